@@ -1,0 +1,133 @@
+#include "FreeFormatReader.h"
+
+#include "NumberText.h"
+
+#include <cmath>
+#include <utility>
+
+namespace tavir {
+
+FreeFormatReader::FreeFormatReader(QString content) : m_text(std::move(content)) {}
+
+bool FreeFormatReader::isLineEnd(qsizetype i) const
+{
+    return i < m_text.size() && (m_text[i] == u'\r' || m_text[i] == u'\n');
+}
+
+void FreeFormatReader::consumeLineEnd()
+{
+    if (m_pos < m_text.size() && m_text[m_pos] == u'\r') {
+        ++m_pos;
+        if (m_pos < m_text.size() && m_text[m_pos] == u'\n') ++m_pos;
+    } else if (m_pos < m_text.size() && m_text[m_pos] == u'\n') {
+        ++m_pos;
+    }
+    ++m_nextLine;
+}
+
+bool FreeFormatReader::readText(QString& out)
+{
+    m_problem.clear();
+    if (atEnd()) {
+        m_problem = QStringLiteral("unexpected end of file");
+        return false;
+    }
+    m_line = m_nextLine;
+    while (m_pos < m_text.size() && (m_text[m_pos] == u' ' || m_text[m_pos] == u'\t')) ++m_pos;
+    out.clear();
+    if (m_pos < m_text.size() && m_text[m_pos] == u'"') {
+        ++m_pos;
+        while (m_pos < m_text.size() && m_text[m_pos] != u'"') {
+            if (isLineEnd(m_pos)) { consumeLineEnd(); out.append(u'\n'); continue; }
+            out.append(m_text[m_pos++]);
+        }
+        if (m_pos < m_text.size()) ++m_pos;   // closing quote
+        while (m_pos < m_text.size() && m_text[m_pos] != u',' && !isLineEnd(m_pos)) ++m_pos;
+    } else {
+        while (m_pos < m_text.size() && m_text[m_pos] != u',' && !isLineEnd(m_pos))
+            out.append(m_text[m_pos++]);
+    }
+    if (m_pos < m_text.size() && m_text[m_pos] == u',') ++m_pos;
+    else if (isLineEnd(m_pos)) consumeLineEnd();
+    return true;
+}
+
+bool FreeFormatReader::readNumber(double& out)
+{
+    m_problem.clear();
+    while (m_pos < m_text.size()) {
+        const QChar c = m_text[m_pos];
+        if (c == u' ' || c == u'\t') ++m_pos;
+        else if (isLineEnd(m_pos)) consumeLineEnd();
+        else break;
+    }
+    if (atEnd()) {
+        m_problem = QStringLiteral("unexpected end of file");
+        return false;
+    }
+    m_line = m_nextLine;
+    QString token;
+    while (m_pos < m_text.size()) {
+        const QChar c = m_text[m_pos];
+        if (c == u' ' || c == u'\t' || c == u',' || isLineEnd(m_pos)) break;
+        token.append(c);
+        ++m_pos;
+    }
+    while (m_pos < m_text.size() && (m_text[m_pos] == u' ' || m_text[m_pos] == u'\t')) ++m_pos;
+    if (m_pos < m_text.size() && m_text[m_pos] == u',') ++m_pos;
+    else if (isLineEnd(m_pos)) consumeLineEnd();
+
+    if (token.isEmpty()) {   // an empty item between two commas
+        out = 0;
+        return true;
+    }
+    if (!parseNumber(token, out)) {
+        m_problem = QStringLiteral("'%1' is not a number").arg(token);
+        return false;
+    }
+    return true;
+}
+
+bool FreeFormatReader::readNumber(float& out)
+{
+    double d = 0;
+    if (!readNumber(d)) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool FreeFormatReader::readInt(long& out)
+{
+    double d = 0;
+    if (!readNumber(d)) return false;
+    if (d != std::floor(d) || std::fabs(d) > 2147483647.0) {
+        m_problem = QStringLiteral("'%1' is not a whole number").arg(d);
+        return false;
+    }
+    out = static_cast<long>(d);
+    return true;
+}
+
+bool FreeFormatReader::readInt(int& out)
+{
+    long l = 0;
+    if (!readInt(l)) return false;
+    out = static_cast<int>(l);
+    return true;
+}
+
+bool FreeFormatReader::readLine(QString& out)
+{
+    m_problem.clear();
+    if (atEnd()) {
+        m_problem = QStringLiteral("unexpected end of file");
+        return false;
+    }
+    m_line = m_nextLine;
+    out.clear();
+    while (m_pos < m_text.size() && !isLineEnd(m_pos)) out.append(m_text[m_pos++]);
+    if (isLineEnd(m_pos)) consumeLineEnd();
+    return true;
+}
+
+} // namespace tavir

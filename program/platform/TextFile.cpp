@@ -1,0 +1,116 @@
+#include "TextFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace tavir {
+namespace {
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F; 0 marks the five unused codes.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+}
+
+QString decodeWindows1252(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 && b < 0xA0)
+            out.append(QChar(kHigh[b - 0x80] ? kHigh[b - 0x80] : char16_t(b)));
+        else
+            out.append(QChar(char16_t(b)));
+    }
+    return out;
+}
+
+QByteArray encodeWindows1252(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF) || (u >= 0x80 && u < 0xA0 && kHigh[u - 0x80] == 0)) {
+            out.append(static_cast<char>(u));
+            continue;
+        }
+        char mapped = '?';
+        for (int i = 0; i < 32; ++i)
+            if (kHigh[i] == u && u != 0) { mapped = static_cast<char>(0x80 + i); break; }
+        out.append(mapped);
+    }
+    return out;
+}
+
+bool readTextFile(const QString& path, QString& content, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    content = decodeWindows1252(bytes);
+    return true;
+}
+
+QStringList splitLines(const QString& content)
+{
+    QStringList lines;
+    QString current;
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        const QChar c = content[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.append(current);
+            current.clear();
+            if (c == u'\r' && i + 1 < content.size() && content[i + 1] == u'\n') ++i;
+        } else {
+            current.append(c);
+        }
+    }
+    if (!current.isEmpty()) lines.append(current);
+    return lines;
+}
+
+bool readTextLines(const QString& path, QStringList& lines, QString* error)
+{
+    QString content;
+    if (!readTextFile(path, content, error)) return false;
+    lines = splitLines(content);
+    return true;
+}
+
+bool writeTextFile(const QString& path, const QString& content, QString* error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    const QByteArray bytes = encodeWindows1252(content);
+    if (f.write(bytes) != bytes.size() || !f.commit()) {
+        if (error) *error = f.errorString();
+        f.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool writeTextLines(const QString& path, const QStringList& lines, QString* error)
+{
+    QString content;
+    for (const QString& l : lines) {
+        content += l;
+        content += QStringLiteral("\r\n");
+    }
+    return writeTextFile(path, content, error);
+}
+
+} // namespace tavir

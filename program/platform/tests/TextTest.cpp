@@ -1,0 +1,114 @@
+#include "FreeFormatReader.h"
+#include "NumberText.h"
+#include "TextFile.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tavir;
+
+TEST(TextFile, Windows1252RoundTrip)
+{
+    QByteArray bytes;
+    for (int b = 0x20; b < 0x100; ++b) bytes.append(static_cast<char>(b));
+    const QString text = decodeWindows1252(bytes);
+    EXPECT_EQ(text[0x80 - 0x20], QChar(0x20AC));   // euro sign
+    EXPECT_EQ(text[0xF1 - 0x20], QChar(0xF1));     // n with tilde
+    EXPECT_EQ(encodeWindows1252(text), bytes);
+}
+
+TEST(TextFile, SplitLinesAcceptsEveryLineEnd)
+{
+    EXPECT_EQ(splitLines("a\r\nb\nc\rd"), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(splitLines("a\r\n\r\n"), (QStringList{"a", ""}));
+    EXPECT_EQ(splitLines("last line without end"), (QStringList{"last line without end"}));
+}
+
+TEST(TextFile, WritesCrlfAndKeepsOldFileOnFailure)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.txt");
+    ASSERT_TRUE(writeTextLines(path, {"Año", "b"}));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("A\xF1o\r\nb\r\n"));
+    QString err;
+    EXPECT_FALSE(writeTextLines(dir.filePath("no/such/folder/x.txt"), {"a"}, &err));
+    EXPECT_FALSE(err.isEmpty());
+}
+
+TEST(FreeFormatReader, TextAndNumberItems)
+{
+    FreeFormatReader r(" Beef, cattle\r\n\"Quoted, with comma\"\r\n\r\n 1  2,3\n-.5 1E-05\n  7\n");
+    QString t;
+    ASSERT_TRUE(r.readText(t)); EXPECT_EQ(t, "Beef");
+    ASSERT_TRUE(r.readText(t)); EXPECT_EQ(t, "cattle");
+    ASSERT_TRUE(r.readText(t)); EXPECT_EQ(t, "Quoted, with comma");
+    ASSERT_TRUE(r.readText(t)); EXPECT_EQ(t, "");
+    double d;
+    for (double expected : {1.0, 2.0, 3.0, -0.5, 1e-5, 7.0}) {
+        ASSERT_TRUE(r.readNumber(d)); EXPECT_DOUBLE_EQ(d, expected);
+    }
+    EXPECT_FALSE(r.readNumber(d));
+    EXPECT_TRUE(r.atEnd());
+}
+
+TEST(FreeFormatReader, RefusesWhatIsNotANumberAndNamesTheLine)
+{
+    FreeFormatReader r("1\n2\n1O\n");
+    double d;
+    ASSERT_TRUE(r.readNumber(d));
+    ASSERT_TRUE(r.readNumber(d));
+    EXPECT_FALSE(r.readNumber(d));
+    EXPECT_EQ(r.line(), 3);
+    EXPECT_EQ(r.problem(), "'1O' is not a number");
+    int i;
+    FreeFormatReader f("2.5");
+    EXPECT_FALSE(f.readInt(i));
+}
+
+TEST(NumberText, PrintNumberRows)
+{
+    struct Row { double value; int digits; const char* text; } rows[] = {
+        {0.25, 7, " .25 "}, {-0.4, 7, "-.4 "}, {1e-5, 7, " 1E-05 "}, {0.0001, 7, " .0001 "},
+        {0, 7, " 0 "}, {200, 7, " 200 "}, {-5, 7, "-5 "}, {0.85f, 7, " .85 "},
+        {1.5, 15, " 1.5 "}, {0.123456789012345, 15, " .123456789012345 "},
+        {12345678, 7, " 1.234568E+07 "}, {1234567, 7, " 1234567 "}, {350, 7, " 350 "}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.value);
+        EXPECT_EQ(printNumber(r.value, r.digits).toStdString(), r.text);
+    }
+}
+
+TEST(NumberText, PrintedNumbersReadBackToTheirDigits)
+{
+    for (double v : {0.1, 1.0 / 3.0, -2.718281828459045, 123456.789, 9.87654e-9, 3.4e12}) {
+        SCOPED_TRACE(v);
+        double back = 0;
+        ASSERT_TRUE(parseNumber(numberText(v, 15), back));
+        EXPECT_NEAR(back, v, std::abs(v) * 1e-14);
+        ASSERT_TRUE(parseNumber(numberText(v, 7), back));
+        EXPECT_NEAR(back, v, std::abs(v) * 1e-6);
+    }
+    double back = 0;
+    ASSERT_TRUE(parseNumber(numberText(0.85, 7), back));
+    EXPECT_EQ(static_cast<float>(back), 0.85f);   // typed values come back exactly
+}
+
+TEST(NumberText, ValIsAPrefixParse)
+{
+    struct Row { const char* text; double value; } rows[] = {
+        {"", 0}, {"abc", 0}, {"12abc", 12}, {" -3.5", -3.5}, {".25", 0.25}, {"1e3x", 1000},
+        {"1e", 1}, {"+", 0}, {"2,5", 2}, {"-.", 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_DOUBLE_EQ(Val(r.text), r.value);
+    }
+}
+
+TEST(NumberText, PrintZones)
+{
+    PrintLine l;
+    l.zoned(" 1 ").zoned(" 2 ").nextZone();
+    EXPECT_EQ(l.text(), QString(" 1 ") + QString(11, ' ') + " 2 " + QString(11, ' '));
+}
