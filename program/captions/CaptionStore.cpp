@@ -1,0 +1,66 @@
+#include "CaptionStore.h"
+
+#include "LangTexts.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace tavir {
+
+bool applyCaption(QObject* target, CaptionProperty property, const QString& text)
+{
+    if (!target) return false;
+    switch (property) {
+    case CaptionProperty::WindowCaption:
+        if (auto* w = qobject_cast<QWidget*>(target)) { w->setWindowTitle(text); return true; }
+        return false;
+    case CaptionProperty::ToolTip:
+        if (auto* w = qobject_cast<QWidget*>(target)) { w->setToolTip(text); return true; }
+        if (auto* a = qobject_cast<QAction*>(target)) { a->setToolTip(text); return true; }
+        return false;
+    case CaptionProperty::MenuCaption:
+    case CaptionProperty::Caption:
+    case CaptionProperty::Text:
+        if (auto* m = qobject_cast<QMenu*>(target)) { m->setTitle(text); return true; }
+        if (auto* a = qobject_cast<QAction*>(target)) { a->setText(text); return true; }
+        if (auto* g = qobject_cast<QGroupBox*>(target)) { g->setTitle(text); return true; }
+        if (auto* b = qobject_cast<QAbstractButton*>(target)) { b->setText(text); return true; }
+        if (auto* l = qobject_cast<QLabel*>(target)) { l->setText(text); return true; }
+        if (auto* e = qobject_cast<QLineEdit*>(target)) { e->setText(text); return true; }
+        if (auto* p = qobject_cast<QPlainTextEdit*>(target)) { p->setPlainText(text); return true; }
+        if (auto* t = qobject_cast<QTextEdit*>(target)) { t->setPlainText(text); return true; }
+        // Any other object with a text property (a custom control).
+        if (target->metaObject()->indexOfProperty("text") >= 0) return target->setProperty("text", text);
+        if (target->metaObject()->indexOfProperty("title") >= 0) return target->setProperty("title", text);
+        return false;
+    }
+    return false;
+}
+
+int applyCaptions(QWidget* window, std::span<const CaptionStore> stores)
+{
+    if (!window) return 0;
+    int found = 0;
+    for (const CaptionStore& s : stores) {
+        const QString& text = LT(s.key);
+        QObject* target = nullptr;
+        if (s.property == CaptionProperty::WindowCaption) {
+            target = window;
+        } else {
+            const QString name = QString::fromLatin1(s.control);
+            target = window->findChild<QObject*>(name);
+            if (!target && window->objectName() == name) target = window;
+        }
+        if (applyCaption(target, s.property, text)) ++found;
+    }
+    return found;
+}
+
+} // namespace tavir
