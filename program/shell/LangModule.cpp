@@ -1,0 +1,126 @@
+#include "LangModule.h"
+
+#include "FreeFormatReader.h"
+#include "LangTexts.h"
+#include "TextFile.h"
+#include "UiServices.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace tavir {
+
+LangModule::LangModule(UiServices& ui, LangTexts& texts, QString programDir, QString configDir)
+    : m_ui(ui), m_texts(texts), m_programDir(std::move(programDir)), m_configDir(std::move(configDir))
+{
+}
+
+QString LangModule::settingPath() const
+{
+    return QDir(m_configDir.isEmpty() ? m_programDir : m_configDir).filePath(QStringLiteral("LangSetting.lng"));
+}
+
+QString LangModule::readSettingItem(const QString& path, bool* found) const
+{
+    QString content;
+    *found = false;
+    if (!readTextFile(path, content)) return {};
+    FreeFormatReader r(content);
+    QString item, last;
+    while (r.readText(item)) {
+        last = item;
+        *found = true;
+    }
+    return last;
+}
+
+void LangModule::ReadLangSetting()
+{
+    bool found = false;
+    QString item;
+    if (!m_configDir.isEmpty()) item = readSettingItem(settingPath(), &found);
+    if (!found) item = readSettingItem(QDir(m_programDir).filePath(QStringLiteral("LangSetting.lng")), &found);
+    if (found) LangSettingLine = item;
+    if (LangSettingLine.isEmpty()) LangSettingLine = QStringLiteral("LO:00");
+}
+
+bool LangModule::showDialogAtStart() const
+{
+    return LangSettingLine.size() >= 4 && LangSettingLine[3] == u'1';
+}
+
+int LangModule::settingLanguage() const
+{
+    bool ok = false;
+    const int n = LangSettingLine.mid(4).trimmed().toInt(&ok);
+    return ok && n >= 0 ? n : 0;
+}
+
+void LangModule::setShowDialogAtStart(bool show)
+{
+    QString s = LangSettingLine;
+    if (s.size() < 4) s = QStringLiteral("LO:0");
+    s[3] = show ? u'1' : u'0';
+    LangSettingLine = s.left(4) + QString::number(LangNo);
+}
+
+void LangModule::SaveLangSetting()
+{
+    QString flag = LangSettingLine.size() >= 4 ? QString(LangSettingLine[3]) : QString();
+    const QString line = QStringLiteral("LO:") + flag + QString::number(LangNo);
+    if (!m_configDir.isEmpty()) QDir().mkpath(m_configDir);
+    // The setting is a convenience: a folder that cannot be written changes nothing else.
+    writeTextLines(settingPath(), {line});
+    LangSettingLine = line;
+}
+
+QList<LangModule::Entry> LangModule::languages() const
+{
+    QList<Entry> out;
+    QStringList lines;
+    if (readTextLines(QDir(m_programDir).filePath(QStringLiteral("Languages.lng")), lines)) {
+        for (const QString& raw : lines) {
+            const QString l = raw.trimmed();
+            const qsizetype eq = l.indexOf(u'=');
+            if (eq < 0) continue;
+            bool ok = false;
+            const int n = l.left(eq).trimmed().toInt(&ok);
+            if (!ok) continue;
+            out.append({n, l.mid(eq + 1).trimmed()});
+        }
+    }
+    if (out.isEmpty()) out.append({0, QStringLiteral("English")});
+    return out;
+}
+
+void LangModule::FindLangName()
+{
+    const QList<Entry> entries = languages();
+    for (const Entry& e : entries) {
+        LangEntryNo = static_cast<short>(e.number);
+        LangName = e.name;
+        if (e.number == LangNo) return;
+    }
+}
+
+void LangModule::LoadLangTexts()
+{
+    BusyCursor busy(m_ui);
+    QStringList lines;
+    // A name is a file stem in the program's folder, never a path.
+    const bool plainName = !LangName.isEmpty() && !LangName.contains(u'/') && !LangName.contains(u'\\')
+                           && LangName != QLatin1String("..") && LangName != QLatin1String(".");
+    if (plainName && readTextLines(QDir(m_programDir).filePath(LangName + QStringLiteral(".lng")), lines)) {
+        m_texts.loadLines(lines);
+        return;
+    }
+    m_ui.inform(QStringLiteral("Sorry, ") + LangName + QStringLiteral(" is not yet supported in Tavir."));
+    LangNo = 0;
+    SaveLangSetting();
+    const QString english = QStringLiteral("English.lng");
+    if (readTextLines(QDir(m_programDir).filePath(english), lines) || readTextLines(english, lines)
+        || readTextLines(QStringLiteral(":/English.lng"), lines))
+        m_texts.loadLines(lines);
+}
+
+} // namespace tavir

@@ -1,0 +1,202 @@
+#include "ParamFile.h"
+
+#include "FreeFormatReader.h"
+#include "LangTexts.h"
+#include "NumberText.h"
+#include "TextFile.h"
+#include "UiServices.h"
+
+#include <QDir>
+
+namespace tavir {
+namespace {
+
+const int kPairs[6][2] = {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
+
+// A text item as the reader takes it back: quoted when it holds a comma or would lose a
+// leading blank or quote. A quote inside a quoted text cannot be read back, so it becomes '.
+QString textItem(QString s)
+{
+    const bool needsQuotes = s.contains(u',') || s.startsWith(u'"') || s.startsWith(u' ') || s.startsWith(u'\t');
+    if (!needsQuotes) return s;
+    s.replace(u'"', u'\'');
+    return u'"' + s + u'"';
+}
+
+} // namespace
+
+std::optional<CoreData> parseParamText(const QString& content, ParamReadError& error)
+{
+    FreeFormatReader r(content);
+    CoreData d;
+    QString skip;
+    bool ok = true;
+    auto text = [&](QString& s) { if (ok && !r.readText(s)) ok = false; };
+    auto number = [&](float& f) { if (ok && !r.readNumber(f)) ok = false; };
+    auto real = [&](double& f) { if (ok && !r.readNumber(f)) ok = false; };
+
+    text(d.SystemName);
+    for (int t = 1; t <= 4; ++t) text(d.TraitNames[t][1]);
+    for (int t = 1; t <= 4; ++t) text(d.TraitNames[t][0]);
+    for (int b = 1; b <= 4; ++b) text(d.BreedNames[b]);
+    for (int t = 1; t <= 4; ++t) text(d.TraitUnits[t]);
+    text(skip);
+    for (int b = 1; b <= 4; ++b) {
+        for (int t = 1; t <= 4; ++t) number(d.DirectMeans[t][b]);
+        for (int t = 1; t <= 4; ++t) number(d.MaternalDeviations[t][b]);
+    }
+    text(skip);
+    text(skip);
+    for (int t = 1; t <= 4; ++t) number(d.PhenSD[t]);
+    text(skip);
+    for (int t = 1; t <= 4; ++t) number(d.Heritabilities[t]);
+    text(skip);
+    for (int t = 1; t <= 4; ++t) real(d.EconWeights[t]);
+    text(skip);
+    for (int t = 1; t <= 4; ++t) real(d.IndexWeights[t]);
+    text(skip);
+    for (const auto& p : kPairs) number(d.PhenCorr[p[0]][p[1]]);
+    for (const auto& p : kPairs) number(d.GenCorr[p[0]][p[1]]);
+    text(skip);
+    for (int t = 1; t <= 4; ++t) {
+        number(d.HeterosisDirect[t]);
+        number(d.HeterosisMaternal[t]);
+    }
+    text(skip);
+    number(d.PopBreedingMales);
+    number(d.PopBreedingFemales);
+    number(d.PopWeaningRate);
+    number(d.PopMaleFirstDrop);
+    number(d.PopMaleLastDrop);
+    number(d.PopFemaleFirstDrop);
+    number(d.PopFemaleLastDrop);
+    number(d.PopMaleSurvival);
+    number(d.PopFemaleSurvival);
+    if (!ok) {
+        error.line = r.line();
+        error.problem = r.problem();
+        return std::nullopt;
+    }
+    d.symmetriseCorrelations();
+    d.resetChosenLists();
+    return d;
+}
+
+QStringList paramFileLines(const CoreData& d)
+{
+    QStringList lines;
+    lines << textItem(d.SystemName);
+    for (int t = 1; t <= 4; ++t) lines << textItem(d.TraitNames[t][1]);
+    for (int t = 1; t <= 4; ++t) lines << textItem(d.TraitNames[t][0]);
+    for (int b = 1; b <= 4; ++b) lines << textItem(d.BreedNames[b]);
+    for (int t = 1; t <= 4; ++t) lines << textItem(d.TraitUnits[t]);
+    lines << QString();
+    for (int b = 1; b <= 4; ++b) {
+        PrintLine l;
+        for (int t = 1; t <= 4; ++t) l.zoned(printNumber(d.DirectMeans[t][b]));
+        for (int t = 1; t <= 4; ++t) l.zoned(printNumber(d.MaternalDeviations[t][b]));
+        l.nextZone();
+        lines << l.text();
+    }
+    lines << QString();
+    auto zoned4 = [](auto values, int digits) {
+        PrintLine l;
+        for (int t = 1; t <= 4; ++t) l.zoned(printNumber(values[t], digits));
+        return l.text();
+    };
+    lines << QStringLiteral("Standard Deviations") << zoned4(d.PhenSD, 7);
+    lines << QStringLiteral("Heritabilities") << zoned4(d.Heritabilities, 7);
+    lines << QStringLiteral("Economic weights") << zoned4(d.EconWeights, 15);
+    lines << QStringLiteral("Selection Index weights") << zoned4(d.IndexWeights, 15);
+    lines << QString();
+    QString pc, gc;
+    for (const auto& p : kPairs) {
+        pc += printNumber(d.PhenCorr[p[0]][p[1]]);
+        gc += printNumber(d.GenCorr[p[0]][p[1]]);
+    }
+    lines << pc << gc << QString();
+    for (int t = 1; t <= 4; ++t) {
+        PrintLine l;
+        l.zoned(printNumber(d.HeterosisDirect[t])).zoned(printNumber(d.HeterosisMaternal[t]));
+        lines << l.text();
+    }
+    lines << QString();
+    PrintLine a, b, c;
+    a.zoned(printNumber(d.PopBreedingMales)).zoned(printNumber(d.PopBreedingFemales)).zoned(printNumber(d.PopWeaningRate));
+    b.zoned(printNumber(d.PopMaleFirstDrop)).zoned(printNumber(d.PopMaleLastDrop))
+        .zoned(printNumber(d.PopFemaleFirstDrop)).zoned(printNumber(d.PopFemaleLastDrop));
+    c.zoned(printNumber(d.PopMaleSurvival)).zoned(printNumber(d.PopFemaleSurvival));
+    lines << a.text() << b.text() << c.text();
+    return lines;
+}
+
+ParamFiles::ParamFiles(UiServices& ui, CoreData& data) : m_ui(ui), m_data(data) {}
+
+bool ParamFiles::ReadParamFile()
+{
+    const QString path = m_data.ParamFileName;
+    QString content, reason;
+    ParamReadError err;
+    std::optional<CoreData> read;
+    if (readTextFile(path, content, &reason)) {
+        read = parseParamText(content, err);
+        if (!read) reason = QStringLiteral("line %1: %2").arg(err.line).arg(err.problem);
+    }
+    if (read) {
+        m_data.assignProductionSystem(*read);
+        m_data.resetChosenLists();
+        if (setMainCaption)
+            setMainCaption(LT("MV029_0026") + m_data.ParamFileName + QStringLiteral("  [ ") + m_data.SystemName + QStringLiteral(" ]"));
+        return true;
+    }
+    // Nothing of the damaged file reaches the core data.
+    m_data.ParamFileName = LT("MV029_0027");
+    if (setMainCaption) setMainCaption(LT("MV029_0028") + m_data.ParamFileName);
+    m_ui.inform(LT("MV029_0029") + u'\r' + LT("MV029_0030") + QStringLiteral("\r\r") + LT("MV029_0031")
+                + QStringLiteral("\r\r") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
+    OpenParamFile();
+    return false;
+}
+
+bool ParamFiles::writeTo(const QString& path)
+{
+    QString reason;
+    if (!writeTextLines(path, paramFileLines(m_data), &reason)) {
+        m_ui.warn(QStringLiteral("%1\r%2\r\r%3").arg(LT("MV029_0029"), QDir::toNativeSeparators(path), reason));
+        return false;
+    }
+    return true;
+}
+
+bool ParamFiles::WriteParamFile()
+{
+    if (!writeTo(m_data.ParamFileName)) return false;
+    if (setMainCaption)
+        setMainCaption(LT("MV029_0032") + m_data.ParamFileName + QStringLiteral("  [ ") + m_data.SystemName + QStringLiteral(" ]"));
+    return true;
+}
+
+void ParamFiles::OpenParamFile()
+{
+    FileDialogRequest req{m_data.StartDir, QString(), LT("MV029_0023"), LT("MV029_0024"), LT("MV029_0025")};
+    const QString chosen = m_ui.openFileName(req);
+    if (chosen.isEmpty()) return;
+    m_data.ParamFileName = chosen;
+    ReadParamFile();
+    if (listCoreData) listCoreData();
+}
+
+void ParamFiles::SaveParamFileAs()
+{
+    FileDialogRequest req{m_data.StartDir, QString(), LT("MV013_0017"), LT("MV013_0018"), LT("MV013_0019")};
+    const QString chosen = m_ui.saveFileName(req);
+    if (chosen.isEmpty()) return;
+    if (chosen.toLower().endsWith(QStringLiteral("default.tvr"))) {
+        if (!m_ui.askOkCancel(LT("MV013_0020") + u'\r' + LT("MV013_0021"), LT("MV013_0022"), MsgIcon::Warning)) return;
+    }
+    const QString previous = m_data.ParamFileName;
+    m_data.ParamFileName = chosen;
+    if (!WriteParamFile()) m_data.ParamFileName = previous;
+}
+
+} // namespace tavir

@@ -1,0 +1,11 @@
+#include "ShellHost.h"
+
+namespace tavir {
+
+ShellHost& shellHost()
+{
+    static ShellHost host;
+    return host;
+}
+
+} // namespace tavir

@@ -1,0 +1,106 @@
+#include "LangModule.h"
+#include "LangTexts.h"
+#include "ScriptedUi.h"
+#include "TextFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tavir;
+
+namespace {
+QString line(const QString& key, const QString& text) { return QString(31, u' ') + key + u' ' + text; }
+
+class Lang : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(prog.isValid());
+        ASSERT_TRUE(conf.isValid());
+        writeTextLines(prog.filePath("Languages.lng"), {"0 = English", " 1= Spanish ", "2 = French"});
+        writeTextLines(prog.filePath("English.lng"), {line("FV026_0002", "&Change"), line("FV026_0003", "Rerun")});
+        writeTextLines(prog.filePath("Spanish.lng"), {line("FV026_0002", "&Cambiar")});
+        writeTextLines(prog.filePath("LangSetting.lng"), {"LO:11"});
+    }
+    QTemporaryDir prog, conf;
+    ScriptedUi ui;
+    LangTexts texts;
+    LangModule lang{ui, texts, prog.path(), conf.path()};
+};
+}
+
+TEST_F(Lang, SettingFromShippedFileThenUserCopy)
+{
+    lang.ReadLangSetting();
+    EXPECT_TRUE(lang.showDialogAtStart());
+    EXPECT_EQ(lang.settingLanguage(), 1);
+    lang.LangNo = 2;
+    lang.SaveLangSetting();
+    QStringList saved;
+    ASSERT_TRUE(readTextLines(lang.settingPath(), saved));
+    EXPECT_EQ(saved, QStringList{"LO:12"});
+    writeTextLines(lang.settingPath(), {"LO:00", "LO:03,LO:01"});   // only the last item counts
+    lang.ReadLangSetting();
+    EXPECT_FALSE(lang.showDialogAtStart());
+    EXPECT_EQ(lang.settingLanguage(), 1);
+}
+
+TEST_F(Lang, FindNameAndLoadTexts)
+{
+    lang.LangNo = 1;
+    lang.FindLangName();
+    EXPECT_EQ(lang.LangName, "Spanish");
+    lang.LangNo = 0;
+    lang.FindLangName();
+    lang.LoadLangTexts();
+    lang.LangNo = 1;
+    lang.FindLangName();
+    lang.LoadLangTexts();
+    EXPECT_EQ(texts.text("FV026_0002"), "&Cambiar");
+    EXPECT_EQ(texts.text("FV026_0003"), "Rerun");   // a key the new file lacks keeps its text
+    lang.LangNo = 7;                                // no such entry: the last one is taken
+    lang.FindLangName();
+    EXPECT_EQ(lang.LangName, "French");
+    EXPECT_EQ(ui.busyDepth, 0);
+}
+
+TEST_F(Lang, MissingLanguageFallsBackToEnglish)
+{
+    lang.ReadLangSetting();
+    lang.LangNo = 2;
+    lang.FindLangName();
+    lang.LoadLangTexts();
+    EXPECT_EQ(ui.texts(), QStringList{"Sorry, French is not yet supported in Tavir."});
+    EXPECT_EQ(lang.LangNo, 0);
+    EXPECT_EQ(texts.text("FV026_0002"), "&Change");
+    QStringList saved;
+    ASSERT_TRUE(readTextLines(lang.settingPath(), saved));
+    EXPECT_EQ(saved, QStringList{"LO:10"});
+}
+
+TEST_F(Lang, PathInLanguageNameIsRefused)
+{
+    writeTextLines(prog.filePath("Languages.lng"), {"0 = English", "1 = ../English"});
+    lang.LangNo = 1;
+    lang.FindLangName();
+    lang.LoadLangTexts();
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(lang.LangNo, 0);
+}
+
+TEST_F(Lang, NoIndexMeansEnglishAlone)
+{
+    QFile::remove(prog.filePath("Languages.lng"));
+    lang.LangNo = 1;
+    lang.FindLangName();
+    EXPECT_EQ(lang.LangName, "English");
+    EXPECT_EQ(lang.LangEntryNo, 0);
+}
+
+TEST(LangBuiltIn, EnglishIsBuiltIn)
+{
+    QStringList lines;
+    ASSERT_TRUE(readTextLines(":/English.lng", lines));
+    EXPECT_FALSE(lines.isEmpty());
+}

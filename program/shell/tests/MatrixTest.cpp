@@ -1,0 +1,120 @@
+#include "Matrix.h"
+#include "SelectionIndex.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavir;
+
+namespace {
+Matrix make(std::initializer_list<std::initializer_list<double>> rows)
+{
+    const int n = static_cast<int>(rows.size());
+    const int m = static_cast<int>(rows.begin()->size());
+    Matrix a(n, m);
+    int i = 1;
+    for (const auto& r : rows) {
+        int j = 1;
+        for (double v : r) a(i, j++) = v;
+        ++i;
+    }
+    return a;
+}
+}
+
+TEST(Matrix, InverseCases)
+{
+    struct Row { Matrix a; Matrix expected; int ierr; } rows[] = {
+        {make({{4}}), make({{0.25}}), 0},
+        {make({{0.0001}}), make({{0}}), 1},
+        {make({{4, 2}, {2, 3}}), make({{0.375, -0.25}, {-0.25, 0.5}}), 0},
+        {make({{1, 2}, {2, 4}}), make({{1, 0}, {0, 0}}), 1},
+        {make({{-2, 1}, {1, 3}}), make({{0, 0}, {0, 1.0 / 3}}), 1},
+        {make({{2, 1, 0}, {0, 3, 1}, {1, 0, 4}}), make({{12.0 / 25, -4.0 / 25, 1.0 / 25}, {1.0 / 25, 8.0 / 25, -2.0 / 25}, {-3.0 / 25, 1.0 / 25, 6.0 / 25}}), 0},
+    };
+    for (const Row& r : rows) {
+        const Matrix before = r.a;
+        Matrix ainv(r.a.rows(), r.a.rows());
+        int ierr = 0;
+        inv(r.a, ainv, ierr);
+        EXPECT_EQ(ierr, r.ierr);
+        EXPECT_EQ(r.a, before);
+        for (int i = 1; i <= r.a.rows(); ++i)
+            for (int j = 1; j <= r.a.rows(); ++j) EXPECT_NEAR(ainv(i, j), r.expected(i, j), 1e-12) << i << "," << j;
+    }
+    Matrix out(1, 1);
+    int ierr = 1;
+    inv(make({{4}}), out, ierr);
+    EXPECT_EQ(ierr, 1);   // a set flag stays set
+}
+
+TEST(Matrix, ProductWritesOnlyItsRowsAndColumns)
+{
+    Matrix c(3, 3);
+    c(3, 3) = 7;
+    c(1, 2) = 9;
+    mult(c, make({{1, 2, 3}, {4, 5, 6}}), make({{1}, {0}, {2}}));
+    EXPECT_EQ(c(1, 1), 7);
+    EXPECT_EQ(c(2, 1), 16);
+    EXPECT_EQ(c(1, 2), 9);
+    EXPECT_EQ(c(3, 3), 7);
+    Matrix t(3, 2);
+    trans(make({{1, 2, 3}, {4, 5, 6}}), t);
+    EXPECT_EQ(t(3, 2), 6);
+    EXPECT_EQ(MaxOf(2, 5), 5);
+    EXPECT_EQ(MaxOf(-1, -4), -1);
+    EXPECT_THROW(c(4, 1), std::out_of_range);
+}
+
+TEST(SelectionIntensity, ReferenceRows)
+{
+    struct Row { double p; double x; double i; } rows[] = {
+        {0.01, 2.32679, 2.66250}, {0.1, 1.28173, 1.75458}, {0.2, 0.84146, 1.40000},
+        {0.5, 0.0, 0.79788}, {0.9, -1.28173, 0.19496}, {0.99, -2.32679, 0.02689}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.p);
+        EXPECT_NEAR(TruncationPoint(r.p), r.x, 5e-6);
+        EXPECT_NEAR(SelIntensity(r.p), r.i, 5e-5);
+    }
+    for (double p : {0.0, 1.0, 1.5, -0.2}) EXPECT_EQ(SelIntensity(p), 0);
+    struct NRow { double sel, cand, i; } nrows[] = {
+        {1, 10, 1.50458}, {10, 100, 1.72958}, {1, 2, 0.54788}, {5, 5, 0}, {0, 10, 0}, {1, 0.5, 0}, {1, 1.5, 0.29550}};
+    for (const NRow& r : nrows) {
+        double i = -1;
+        SelIntensityN(r.sel, r.cand, i);
+        EXPECT_NEAR(i, r.i, 5e-5) << r.sel << " of " << r.cand;
+    }
+}
+
+TEST(SelectionIndex, IdentityCorrelationsGiveHeritabilityTimesWeight)
+{
+    CoreData d = CoreData::builtInDefault();
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j) d.PhenCorr[i][j] = d.GenCorr[i][j] = i == j ? 1.0f : 0.0f;
+    const auto r = ComputeIndexWeights(d, {false, true, true, true, true});
+    ASSERT_EQ(r.status, IndexWeightsResult::Status::Ok);
+    for (int t = 1; t <= 4; ++t) EXPECT_NEAR(r.weights[t], d.Heritabilities[t] * d.EconWeights[t], 1e-6);
+}
+
+TEST(SelectionIndex, TwoTraitsByHandAndRefusals)
+{
+    CoreData d;
+    d.PhenSD = {0, 2, 1, 1, 1};
+    d.Heritabilities = {0, 0.25f, 0.5f, 0, 0};
+    d.EconWeights = {0, 1, 2, 0, 0};
+    d.symmetriseCorrelations();
+    d.PhenCorr[1][2] = d.PhenCorr[2][1] = 0.5f;
+    d.GenCorr[1][2] = d.GenCorr[2][1] = 0.0f;
+    // P = [[4,1],[1,1]], G·a = [σA1²·1, σA2²·2] = [1, 1] -> b = P⁻¹ (1,1)' = (0, 1)
+    auto r = ComputeIndexWeights(d, {false, true, true, false, false});
+    ASSERT_EQ(r.status, IndexWeightsResult::Status::Ok);
+    EXPECT_NEAR(r.weights[1], 0.0, 1e-9);
+    EXPECT_NEAR(r.weights[2], 1.0, 1e-9);
+    EXPECT_NEAR(r.indexSD, 1.0, 1e-9);
+    EXPECT_EQ(ComputeIndexWeights(d, {}).status, IndexWeightsResult::Status::NoTraitChosen);
+    d.PhenSD[3] = 0;
+    EXPECT_EQ(ComputeIndexWeights(d, {false, false, false, true, false}).status, IndexWeightsResult::Status::Singular);
+    d.EconWeights = {};
+    r = ComputeIndexWeights(d, {false, true, true, false, false});
+    EXPECT_EQ(r.indexSD, 0);
+    EXPECT_EQ(r.response[1], 0);
+}

@@ -1,0 +1,166 @@
+#include "LangTexts.h"
+#include "ParamFile.h"
+#include "ScriptedUi.h"
+#include "TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tavir;
+
+TEST(ParamFile, ShippedDefaultIsTheBuiltInRecord)
+{
+    QString content;
+    ASSERT_TRUE(readTextFile(TAVIR_DATA_DIR "/default.tvr", content));
+    ParamReadError err;
+    const auto read = parseParamText(content, err);
+    ASSERT_TRUE(read) << err.line << " " << err.problem.toStdString();
+    EXPECT_TRUE(read->sameProductionSystem(CoreData::builtInDefault()));
+    // The golden text: written lines of the built-in record are the shipped file.
+    EXPECT_EQ(splitLines(content), paramFileLines(CoreData::builtInDefault()));
+}
+
+TEST(ParamFile, RoundTripKeepsEveryField)
+{
+    CoreData d = CoreData::builtInDefault();
+    d.SystemName = "Sheep, wool";               // a comma survives through quotes
+    d.BreedNames[2] = "\"Quoted";
+    d.TraitNames[3][1] = "  indented";
+    d.Heritabilities[2] = -0.3f;
+    d.EconWeights[1] = 0.123456789012345;
+    d.IndexWeights[4] = -1234567.25;
+    d.DirectMeans[4][3] = 1e-5f;
+    d.PopBreedingFemales = 1234567;   // 7 digits: the most a single-precision field keeps
+    d.TraitUnits[1] = "";
+    const QString text = paramFileLines(d).join("\r\n") + "\r\n";
+    ParamReadError err;
+    auto back = parseParamText(text, err);
+    ASSERT_TRUE(back);
+    d.BreedNames[2] = "'Quoted";
+    EXPECT_TRUE(back->sameProductionSystem(d));
+    EXPECT_EQ(back->ChosenBreeds, (ByTrait<short>{0, 1, 2, 3, 4}));
+    // LF line ends read the same.
+    back = parseParamText(paramFileLines(d).join("\n"), err);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->sameProductionSystem(d));
+}
+
+TEST(ParamFile, LayoutOfZonedLines)
+{
+    const QStringList l = paramFileLines(CoreData::builtInDefault());
+    ASSERT_EQ(l.size(), 43);
+    EXPECT_EQ(l[18].size(), 8 * 14);                  // the breed lines end at the ninth zone
+    EXPECT_EQ(l[18].indexOf(" 350 "), 14);
+    EXPECT_EQ(l[18].indexOf(" 8 "), 28);
+    EXPECT_EQ(l[32], " .7  .1  0  .2  0  .1 ");
+    EXPECT_EQ(l[23], "Standard Deviations");
+    EXPECT_EQ(l[42], " .8 " + QString(10, ' ') + " .85 ");
+}
+
+TEST(ParamFile, DamagedFilesAreRefusedWithTheirLine)
+{
+    const QStringList good = paramFileLines(CoreData::builtInDefault());
+    struct Row { QString text; int line; } rows[] = {
+        {good.mid(0, 40).join("\r\n"), 40},                         // ends after line 40
+        {QStringList(good).replaceInStrings(" 350 ", " 3S0 ").join("\r\n"), 19},
+        {QString(), 1},
+    };
+    for (const Row& r : rows) {
+        ParamReadError err;
+        EXPECT_FALSE(parseParamText(r.text, err));
+        EXPECT_GE(err.line, r.line - 1);
+        EXPECT_LE(err.line, r.line);
+        EXPECT_FALSE(err.problem.isEmpty());
+    }
+    // Numbers of a group may be spread over lines differently.
+    QStringList split = good;
+    split[18] = " 200 350 8 85";
+    split.insert(19, " 5 3 0 2");
+    ParamReadError err;
+    EXPECT_TRUE(parseParamText(split.join("\r\n"), err));
+}
+
+class ParamFlow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        data = CoreData::builtInDefault();
+        data.StartDir = dir.path();
+        LangTexts::instance().store("MV029_0026", "Read ");
+        LangTexts::instance().store("MV029_0027", "(none)");
+        LangTexts::instance().store("MV029_0028", "Failed ");
+        LangTexts::instance().store("MV029_0032", "Saved ");
+        files.setMainCaption = [this](const QString& c) { caption = c; };
+    }
+    QTemporaryDir dir;
+    CoreData data;
+    ScriptedUi ui;
+    ParamFiles files{ui, data};
+    QString caption;
+};
+
+TEST_F(ParamFlow, TruncatedFileChangesNothingAndOffersTheDialog)
+{
+    const QString path = dir.filePath("short.tvr");
+    CoreData other = data;
+    other.SystemName = "Other";
+    other.PhenSD[1] = 99;
+    ASSERT_TRUE(writeTextLines(path, paramFileLines(other).mid(0, 40)));
+    data.ChosenTraits = {0, 3, 0, 0, 0};
+    data.ParamFileName = path;
+    ui.answerCancel();                       // the file dialog that follows
+    EXPECT_FALSE(files.ReadParamFile());
+    EXPECT_EQ(data.SystemName, "Beef cattle");
+    EXPECT_EQ(data.PhenSD[1], 20);
+    EXPECT_EQ(data.ChosenTraits[1], 3);
+    EXPECT_EQ(data.ParamFileName, "(none)");
+    EXPECT_EQ(caption, "Failed (none)");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.contains("short.tvr"));
+    EXPECT_TRUE(ui.messages[0].text.contains("line"));
+}
+
+TEST_F(ParamFlow, FailedReadThenGoodFileReadsIt)
+{
+    const QString good = dir.filePath("good.tvr");
+    CoreData other = data;
+    other.SystemName = "Dairy";
+    ASSERT_TRUE(writeTextLines(good, paramFileLines(other)));
+    data.ParamFileName = dir.filePath("missing.tvr");
+    ui.answerText(good);
+    EXPECT_FALSE(files.ReadParamFile());
+    EXPECT_EQ(data.SystemName, "Dairy");
+    EXPECT_EQ(caption, "Read " + good + "  [ Dairy ]");
+}
+
+TEST_F(ParamFlow, SaveAsksBeforeReplacingADefaultFile)
+{
+    struct Row { const char* name; bool asks; } rows[] = {
+        {"DEFAULT.TVR", true}, {"default.tvr", true}, {"mydefault.tvr", true}, {"default2.tvr", false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ui.messages.clear();
+        data.ParamFileName = "default.tvr";
+        const QString path = dir.filePath(r.name);
+        QFile::remove(path);
+        ui.answerText(path);
+        if (r.asks) ui.answer(MsgAnswer::Cancel);
+        files.SaveParamFileAs();
+        EXPECT_EQ(ui.messages.size(), r.asks ? 1u : 0u);
+        EXPECT_EQ(QFile::exists(path), !r.asks);
+        EXPECT_EQ(data.ParamFileName, r.asks ? QString("default.tvr") : path);
+    }
+}
+
+TEST_F(ParamFlow, FailedWriteKeepsOldFileAndName)
+{
+    data.ParamFileName = "before.tvr";
+    ui.answerText(dir.filePath("no/such/folder/x.tvr"));
+    files.SaveParamFileAs();
+    EXPECT_EQ(data.ParamFileName, "before.tvr");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
+}
