@@ -1,7 +1,8 @@
 #include "LangFrm.h"
 
-#include "CaptionsCompat.h"
+#include "Captions.h"
 #include "LangModule.h"
+#include "Launcher.h"
 #include "MainWindow.h"
 #include "TextFile.h"
 

@@ -1,6 +1,6 @@
 #include "Launcher.h"
 
-#include "CaptionsCompat.h"
+#include "Captions.h"
 #include "HelpMenu.h"
 #include "LangTexts.h"
 #include "ModuleWindows.h"

@@ -1,6 +1,6 @@
 #include "MainWindow.h"
 
-#include "CaptionsCompat.h"
+#include "Captions.h"
 #include "Frm_Splash.h"
 #include "HelpMenu.h"
 #include "LangFrm.h"

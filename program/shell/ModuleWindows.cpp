@@ -1,6 +1,6 @@
 #include "ModuleWindows.h"
 
-#include "CaptionsCompat.h"
+#include "Captions.h"
 #include "ShellHost.h"
 #include "UiServices.h"
 

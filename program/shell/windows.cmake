@@ -1,6 +1,5 @@
 # The main window, title window, start page, language dialog and module windows.
 target_sources(shell PRIVATE
-  CaptionsCompat.h CaptionsCompat.cpp
   ModuleWindows.h ModuleWindows.cpp
   StartUp.h StartUp.cpp
   HelpMenu.h HelpMenu.cpp
@@ -13,3 +12,6 @@ tavir_add_test(shell_windows_test GUI
   SOURCES tests/StartUpTest.cpp tests/ModuleWindowsTest.cpp tests/HelpMenuTest.cpp tests/MainWindowTest.cpp
           tests/TitleWindowTest.cpp
   LIBS shell platform_testing)
+if(TARGET shell_windows_test)
+  target_compile_definitions(shell_windows_test PRIVATE TAVIR_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+endif()
