@@ -3,6 +3,8 @@
 #include "Palette.h"
 #include "Twips.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -265,4 +267,27 @@ TEST(Canvas, ModesAndConversionsRoundTrip)
     EXPECT_EQ(c.userToPixel(2, -3), QPointF(600, 300));
     EXPECT_EQ(c.image().pixelColor(10, 10), qbColor(4));
     EXPECT_EQ(c.image().pixelColor(500, 250), QColor(Qt::white));
+}
+
+TEST(Canvas, MouseEventsArriveInUserCoordinates)
+{
+    Surface s(0, 1, 1, 0);
+    double gotX = -1, gotY = -1;
+    Qt::MouseButtons gotButtons;
+    Qt::KeyboardModifiers gotMods;
+    QObject::connect(&s.c, &Canvas::mousePressed, [&](double x, double y, Qt::MouseButtons b, Qt::KeyboardModifiers m) {
+        gotX = x; gotY = y; gotButtons = b; gotMods = m;
+    });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 25), s.c.mapToGlobal(QPointF(50, 25)),
+                      Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(&s.c, &press);
+    EXPECT_DOUBLE_EQ(gotX, 0.25);
+    EXPECT_DOUBLE_EQ(gotY, 0.75);
+    EXPECT_EQ(gotButtons, Qt::MouseButtons(Qt::RightButton));
+    EXPECT_EQ(gotMods, Qt::KeyboardModifiers(Qt::ShiftModifier));
+
+    s.c.setCurrent(0.4, 0.4);
+    s.c.clear();   // clearing also puts the drawing position back at (0, 0)
+    EXPECT_DOUBLE_EQ(s.c.currentX(), 0);
+    EXPECT_DOUBLE_EQ(s.c.currentY(), 0);
 }
