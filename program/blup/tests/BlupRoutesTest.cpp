@@ -113,15 +113,20 @@ TEST_F(BlupRoutes, UnrelatedRecordedAnimalsClosedForm)
 TEST_F(BlupRoutes, CoefficientFileHoldsTheWholeMatrix)
 {
     ScriptedUi ui;
+    BlupRequest meanOnly = blup_test::mrodeExample31();
+    meanOnly.route = BlupRoute::CoefficientFile;
+    meanOnly.fitAnimal = false;
+    meanOnly.factors[0].used = false;
+    BlupResult r = BlupEvaluate(meanOnly, ui);
+    EXPECT_EQ(QFileInfo("xztemp.tmp").size(), 4);
+    EXPECT_NEAR(r.solutions.at(0), (4.5 + 2.9 + 3.9 + 3.5 + 5.0) / 5, 1e-5);
+
     BlupRequest rq = blup_test::mrodeExample31();
     rq.route = BlupRoute::CoefficientFile;
     BlupEvaluate(rq, ui);
     EXPECT_EQ(QFileInfo("xztemp.tmp").size(), 10 * 10 * 4);
-
-    rq.fitAnimal = false;   // only the mean and the sex effect
-    rq.factors[0].used = false;
-    const BlupResult r = BlupEvaluate(rq, ui);
-    EXPECT_EQ(QFileInfo("xztemp.tmp").size(), 10 * 10 * 4);   // the old tail stays
+    r = BlupEvaluate(meanOnly, ui);
+    EXPECT_EQ(QFileInfo("xztemp.tmp").size(), 10 * 10 * 4);   // the old tail stays, unread
     EXPECT_NEAR(r.solutions.at(0), (4.5 + 2.9 + 3.9 + 3.5 + 5.0) / 5, 1e-5);
 }
 
