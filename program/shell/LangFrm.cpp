@@ -2,7 +2,6 @@
 
 #include "Captions.h"
 #include "LangModule.h"
-#include "Launcher.h"
 #include "MainWindow.h"
 #include "TextFile.h"
 

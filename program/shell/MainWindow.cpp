@@ -209,6 +209,10 @@ void MainWindow::addChildWindow(QWidget* window)
     m_mdi->setActiveSubWindow(frame);
 }
 
+LangFrm* MainWindow::langDialog() const { return m_langFrm; }
+
+Launcher* MainWindow::launcher() const { return m_launcher; }
+
 QWidget* MainWindow::activeChild() const
 {
     QMdiSubWindow* s = m_mdi->currentSubWindow();

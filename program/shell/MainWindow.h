@@ -49,8 +49,8 @@ public:
 
     LangModule& lang() { return m_lang; }
     ParamFiles& paramFiles() { return m_files; }
-    LangFrm* langDialog() const { return m_langFrm; }
-    Launcher* launcher() const { return m_launcher; }
+    LangFrm* langDialog() const;
+    Launcher* launcher() const;
     const QString& helpFile() const { return m_helpFile; }
 
     // Menu handlers (public: the core-data editor's Save runs mnuFileSave_Click).
