@@ -202,10 +202,13 @@ void MainWindow::fillWindowMenu()
 
 void MainWindow::addChildWindow(QWidget* window)
 {
+    // The size the window gave itself (or its preferred size) inside the frame's decoration.
+    const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
     QMdiSubWindow* frame = m_mdi->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->show();
     window->show();
+    frame->resize(wanted + (frame->size() - window->size()));
     m_mdi->setActiveSubWindow(frame);
 }
 
