@@ -161,7 +161,8 @@ TEST(MateRun, ReportMatchesGoldenFile)
     ASSERT_EQ(outcome.code, MateCode::Finished) << outcome.message;
     const std::string actual = readFile("mate.out");
     const char* data = std::getenv("TAVIR_TEST_DATA");
-    ASSERT_TRUE(data);
+    if (!data)
+        data = MATE_TEST_DATA;
     const std::string golden = readFile(std::filesystem::path(data) / "report_info2.golden");
     if (actual != golden)
         std::ofstream(folder.path().parent_path() / "report_info2.actual", std::ios::binary) << actual;
