@@ -4,6 +4,8 @@
 #include "MateRun.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -24,8 +26,9 @@ std::function<std::int32_t()> seedFromEnvironment()
     if (!text || !*text)
         return {};
     char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (*end != '\0')
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (*end != '\0' || errno != 0 || value < INT32_MIN || value > INT32_MAX)
         return {};
     return [value] { return static_cast<std::int32_t>(value); };
 }

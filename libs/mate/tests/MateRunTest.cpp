@@ -143,10 +143,10 @@ TEST(MateRun, FixedSeedRepeatsReportByteForByte)
     EXPECT_NE(readFile("mate.out"), first);
 }
 
-TEST(MateRun, ReportMatchesGoldenFile)
+// The window's layout, open population with heterosis, costs and progress abroad.
+DatFile goldenSettings()
 {
-    WorkFolder folder;
-    DatFile dat;   // the window's layout, open population with heterosis, costs and progress abroad
+    DatFile dat;
     dat.genotypes = 14, dat.seed = 4321;
     dat.sires = 6, dat.dams = 4, dat.progeny = 4, dat.nfm = 6, dat.nff = 24;
     dat.sdp = 12.5, dat.h2 = 0.35, dat.deltag = 1.5;
@@ -156,14 +156,25 @@ TEST(MateRun, ReportMatchesGoldenFile)
     dat.dm[0] = 2, dat.dm[1] = 1, dat.dm[2] = 1.5, dat.dm[3] = 0.5, dat.dm[4] = 1, dat.dm[5] = 2.5;
     dat.b2 = 0.35, dat.costm = 4, dat.costf = 1, dat.generations = 3, dat.info = 2;
     dat.eol = "\r\n";
-    dat.write();
-    const MateOutcome outcome = runMate(".");
-    ASSERT_EQ(outcome.code, MateCode::Finished) << outcome.message;
-    const std::string actual = readFile("mate.out");
+    return dat;
+}
+
+std::string goldenReport()
+{
     const char* data = std::getenv("TAVIR_TEST_DATA");
     if (!data)
         data = MATE_TEST_DATA;
-    const std::string golden = readFile(std::filesystem::path(data) / "report_info2.golden");
+    return readFile(std::filesystem::path(data) / "report_info2.golden");
+}
+
+TEST(MateRun, ReportMatchesGoldenFile)
+{
+    WorkFolder folder;
+    goldenSettings().write();
+    const MateOutcome outcome = runMate(".");
+    ASSERT_EQ(outcome.code, MateCode::Finished) << outcome.message;
+    const std::string actual = readFile("mate.out");
+    const std::string golden = goldenReport();
     if (actual != golden)
         std::ofstream(folder.path().parent_path() / "report_info2.actual", std::ios::binary) << actual;
     EXPECT_EQ(actual, golden);
@@ -174,6 +185,34 @@ TEST(MateRun, ReportMatchesGoldenFile)
     EXPECT_EQ(lines[21], "  GEN     BGV      BMV  (P-Xb effects) P    IMPS IMPD    P1    P2    P3    P4 ");
     EXPECT_EQ(lines[23].size(), 78u);
     EXPECT_EQ(lines[23].substr(0, 16), "   0     100.0  ");
+}
+
+// The level does not change the run, only what is shown: level 1 is the golden report
+// without the group counts and without the rows of male groups that gave no sire.
+TEST(MateRun, MediumInfoShowsOnlyMaleGroupsWithSires)
+{
+    WorkFolder folder;
+    DatFile dat = goldenSettings();
+    dat.info = 1;
+    dat.write();
+    ASSERT_EQ(runMate(".").code, MateCode::Finished);
+    std::string expected;
+    const auto lines = linesOf(goldenReport());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        if (l == "  " && i + 1 < lines.size() && l.size() < lines[i + 1].size() &&
+            lines[i + 1].find(" MALE GENOTYPES") == lines[i + 1].size() - 15) {
+            ++i;
+            continue;
+        }
+        const bool row = l.size() > 17 && l[11] == ' ' && l[16] == ' ' &&
+                         l.find_first_not_of(" 0123456789", 1) > 16;
+        if (row && l.substr(12, 4) == "   0")
+            continue;
+        expected += l + "\n";
+    }
+    EXPECT_EQ(readFile("mate.out"), expected);
+    EXPECT_LT(expected.size() + 1000, goldenReport().size());
 }
 
 TEST(MateRun, LowInfoReportHoldsSettingsHeadingAndGenerations)
