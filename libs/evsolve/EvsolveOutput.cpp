@@ -32,7 +32,8 @@ void appendInt(std::string& out, int value, int width)
 // Fixed decimals without a locale; a value that rounds to zero is written without a sign.
 void appendFixed(std::string& out, double value, int width, int decimals)
 {
-    if (std::abs(value) < 0.5 * std::pow(10.0, -decimals))
+    static constexpr double halfUnit[] = {0.5, 0.05, 0.005, 5e-4, 5e-5, 5e-6, 5e-7, 5e-8};
+    if (std::abs(value) < halfUnit[decimals])
         value = 0.0;
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);

@@ -6,7 +6,6 @@
 #include "EvsolveWorkFiles.h"
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace tavir {
@@ -20,11 +19,15 @@ void EvsolveRun::run()
     if (!replaceFile(out, evsolveErrorText()))
         return;
 
-    std::ifstream f(m_folder / EvsolveWorkFiles::WorkFile, std::ios::binary);
+    std::ifstream f(m_folder / EvsolveWorkFiles::WorkFile, std::ios::binary | std::ios::ate);
     if (!f)
         return;
-    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (f.bad())
+    const std::streamoff size = f.tellg();
+    if (size < 0)
+        return;
+    std::string text(static_cast<std::size_t>(size), '\0');
+    f.seekg(0);
+    if (!f.read(text.data(), size))
         return;
     f.close();
 

@@ -208,7 +208,7 @@ std::vector<double> INBREED(const std::vector<int>& sire, const std::vector<int>
 {
     // Colleau (2002), indirect method, as arranged by Sargolzaei and Iwaisaki (2005): with
     // A = T D Tᵀ, column A e_s follows from one pass up the pedigree (Tᵀ e_s), a scaling by D and
-    // one pass down (T). One column per sire serves all of its mates in one generation, and only
+    // one pass down (T). One column per sire serves all of its mates, and only
     // animals that are parents take part, since only they can be common ancestors.
     const int n = static_cast<int>(sire.size());
     std::vector<double> f(n, 0.0);
@@ -233,23 +233,18 @@ std::vector<double> INBREED(const std::vector<int>& sire, const std::vector<int>
         rd[r] = rid[dam[animalOf[r] - 1]];
     }
 
-    // Generation: one more than the later parent. Ancestors of a generation's parents then
-    // all belong to earlier generations, whose coefficients are known.
-    std::vector<int> gen(n, 0);
-    std::vector<int> work;
-    for (int i = 0; i < n; ++i) {
-        const int s = sire[i], d = dam[i];
-        gen[i] = 1 + std::max(s ? gen[s - 1] : -1, d ? gen[d - 1] : -1);
-        if (s && d)
-            work.push_back(i);
-    }
-    std::sort(work.begin(), work.end(), [&](int x, int y) {
-        if (gen[x] != gen[y])
-            return gen[x] < gen[y];
-        if (sire[x] != sire[y])
-            return sire[x] < sire[y];
-        return x < y;
-    });
+    // One column per sire, sires in birth order: the column needs the coefficients of the sire's
+    // ancestors only, and every animal born before the sire has a lower-numbered sire.
+    std::vector<int> start(n + 2, 0);
+    for (int i = 0; i < n; ++i)
+        if (sire[i] && dam[i])
+            ++start[sire[i] + 1];
+    for (int s = 1; s <= n + 1; ++s)
+        start[s] += start[s - 1];
+    std::vector<int> work(start[n + 1]);
+    for (int i = 0; i < n; ++i)
+        if (sire[i] && dam[i])
+            work[start[sire[i]]++] = i;
 
     std::vector<double> up(np + 1, 0.0), down(np + 1, 0.0);
     auto mendelian = [&](int r) {  // D of parent r: its Mendelian sampling variance, in units of VA
@@ -266,7 +261,7 @@ std::vector<double> INBREED(const std::vector<int>& sire, const std::vector<int>
         std::size_t e = g;
         const int s = rid[sire[work[g]]];
         int highest = 0;
-        while (e < work.size() && gen[work[e]] == gen[work[g]] && sire[work[e]] == sire[work[g]]) {
+        while (e < work.size() && sire[work[e]] == sire[work[g]]) {
             highest = std::max(highest, rid[dam[work[e]]]);
             ++e;
         }
@@ -389,10 +384,11 @@ public:
     }
 
     // out = C x for nt traits at once; alpha(t) = residual / genetic variance of trait t.
-    void multiply(const std::vector<double>& x, std::vector<double>& out, const double* alpha, int nt) const
+    template <int nt>
+    void multiply(const std::vector<double>& x, std::vector<double>& out, const double* alpha) const
     {
         std::fill(out.begin(), out.end(), 0.0);
-        double fit[EvsolveWorkFiles::MaxTraits];
+        double fit[nt];
         for (int a = 0; a < m_in.nanim; ++a) {
             std::fill(fit, fit + nt, 0.0);
             forEachRegressor(a, [&](int e, double w) {
@@ -463,8 +459,9 @@ private:
 // Preconditioned conjugate gradients with the diagonal (Jacobi) preconditioner, all traits
 // side by side, each stopping on its own. The stopping rule is that of Jacobi iteration: the
 // preconditioned residual is exactly the correction a Jacobi round would make.
-bool ITERSOLVE(const MixedModel& model, const std::vector<double>& rhs, const double* alpha, int nt,
-               std::vector<double>& x, int& rounds)
+template <int nt>
+bool iterate(const MixedModel& model, const std::vector<double>& rhs, const double* alpha, std::vector<double>& x,
+             int& rounds)
 {
     const std::size_t size = static_cast<std::size_t>(model.neq()) * nt;
     std::vector<double> precond(size), r = rhs, z(size), p(size), q(size);
@@ -477,10 +474,10 @@ bool ITERSOLVE(const MixedModel& model, const std::vector<double>& rhs, const do
             // An equation without data keeps its solution 0.
             precond[static_cast<std::size_t>(e) * nt + t] = diag > 0 ? 1.0 / diag : 0.0;
         }
-    double rz[EvsolveWorkFiles::MaxTraits] = {}, zz[EvsolveWorkFiles::MaxTraits] = {},
-           xx[EvsolveWorkFiles::MaxTraits] = {}, step[EvsolveWorkFiles::MaxTraits] = {},
-           pq[EvsolveWorkFiles::MaxTraits] = {};
-    bool done[EvsolveWorkFiles::MaxTraits] = {};
+    double rz[nt] = {}, zz[nt] = {},
+           xx[nt] = {}, step[nt] = {},
+           pq[nt] = {};
+    bool done[nt] = {};
     for (std::size_t i = 0; i < size; ++i) {
         z[i] = precond[i] * r[i];
         p[i] = z[i];
@@ -495,7 +492,7 @@ bool ITERSOLVE(const MixedModel& model, const std::vector<double>& rhs, const do
     while (remaining > 0) {
         if (++rounds > kMaxRounds)
             return false;
-        model.multiply(p, q, alpha, nt);
+        model.multiply<nt>(p, q, alpha);
         std::fill(pq, pq + nt, 0.0);
         for (std::size_t i = 0; i < size; ++i)
             pq[i % nt] += p[i] * q[i];
@@ -514,7 +511,7 @@ bool ITERSOLVE(const MixedModel& model, const std::vector<double>& rhs, const do
             zz[t] += z[i] * z[i];
             xx[t] += x[i] * x[i];
         }
-        double rzNew[EvsolveWorkFiles::MaxTraits] = {};
+        double rzNew[nt] = {};
         for (std::size_t i = 0; i < size; ++i)
             rzNew[i % nt] += r[i] * z[i];
         for (int t = 0; t < nt; ++t) {
@@ -537,6 +534,19 @@ bool ITERSOLVE(const MixedModel& model, const std::vector<double>& rhs, const do
         }
     }
     return true;
+}
+
+bool ITERSOLVE(const MixedModel& model, const std::vector<double>& rhs, const double* alpha, int nt,
+               std::vector<double>& x, int& rounds)
+{
+    rounds = 0;
+    switch (nt) {
+    case 1: return iterate<1>(model, rhs, alpha, x, rounds);
+    case 2: return iterate<2>(model, rhs, alpha, x, rounds);
+    case 3: return iterate<3>(model, rhs, alpha, x, rounds);
+    case 4: return iterate<4>(model, rhs, alpha, x, rounds);
+    default: x.assign(static_cast<std::size_t>(model.neq()) * nt, 0.0); return nt == 0;
+    }
 }
 
 EvsolveResult failed(EvsolveResult r, const char* why)
