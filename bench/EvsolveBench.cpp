@@ -106,7 +106,7 @@ void BM_Inbreeding(benchmark::State& state)
 BENCHMARK(BM_Inbreeding)->Arg(32767)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // Work file to result file, as the program sees a call.
-void runFromFiles(benchmark::State& state, const EvsolveInput& in, const std::string& workFile)
+void runFromFiles(benchmark::State& state, const std::string& workFile)
 {
     const auto old = std::filesystem::current_path();
     const auto folder = std::filesystem::temp_directory_path() / "evsolve_bench";
@@ -122,7 +122,6 @@ void runFromFiles(benchmark::State& state, const EvsolveInput& in, const std::st
         state.SkipWithError("the run failed");
     std::filesystem::current_path(old);
     std::filesystem::remove_all(folder);
-    (void)in;
 }
 
 std::string item(double v)
@@ -165,7 +164,7 @@ std::string workFile(const EvsolveInput& in)
 void BM_InbreedingFiles(benchmark::State& state)
 {
     const EvsolveInput in = pedigreeOnly(static_cast<int>(state.range(0)));
-    runFromFiles(state, in, workFile(in));
+    runFromFiles(state, workFile(in));
 }
 BENCHMARK(BM_InbreedingFiles)->Arg(32767)->Arg(200000)->Unit(benchmark::kMillisecond);
 
@@ -187,7 +186,7 @@ BENCHMARK(BM_FourTraitBlup)->Arg(32767)->Unit(benchmark::kMillisecond);
 void BM_FourTraitBlupFiles(benchmark::State& state)
 {
     const EvsolveInput in = simulatedPopulation(static_cast<int>(state.range(0)));
-    runFromFiles(state, in, workFile(in));
+    runFromFiles(state, workFile(in));
 }
 BENCHMARK(BM_FourTraitBlupFiles)->Arg(32767)->Unit(benchmark::kMillisecond);
 
