@@ -139,13 +139,13 @@ float real_reg_n(std::span<const float> y, std::span<const float> x, std::option
     return (1.0f / var) * cov;
 }
 
-std::vector<double> calc_fcoef(std::span<const std::int32_t> sire, std::span<const std::int32_t> dam)
+BigVector<double> calc_fcoef(std::span<const std::int32_t> sire, std::span<const std::int32_t> dam)
 {
     const std::size_t n = sire.size();
-    std::vector<double> fcoef(n + 1, 0.0);
+    BigVector<double> fcoef(n + 1, 0.0);
     fcoef[0] = -1.0;
-    std::vector<std::int32_t> high(n + 1, 0), low(n + 1, 0), point(n + 1, 0);
-    std::vector<double> D(n + 1, 0.0), L(n + 1, 0.0);
+    BigVector<std::int32_t> high(n + 1, 0), low(n + 1, 0), point(n + 1, 0);
+    BigVector<double> D(n + 1, 0.0), L(n + 1, 0.0);
 
     for (std::size_t i = 1; i <= n; ++i) {
         const std::int32_t s = sire[i - 1], d = dam[i - 1];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PedflowBigAllocator.h"
+
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -42,6 +44,6 @@ float real_reg_n(std::span<const float> y, std::span<const float> x, std::option
 // Inbreeding coefficients of a pedigree (Meuwissen and Luo 1992). sire[j - 1] and
 // dam[j - 1] belong to animal j (0 = unknown, parents before offspring);
 // returns fcoef indexed 0 .. n with fcoef[0] = -1.
-std::vector<double> calc_fcoef(std::span<const std::int32_t> sire, std::span<const std::int32_t> dam);
+BigVector<double> calc_fcoef(std::span<const std::int32_t> sire, std::span<const std::int32_t> dam);
 
 } // namespace pedflow

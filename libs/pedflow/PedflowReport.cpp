@@ -252,7 +252,7 @@ DrawingFiles write_drawing_files(const PedflowSettings& s, const Simulation& sim
     }
 
     // Mean gene flow from each ancestor to the drawn animals of the last generation.
-    const std::vector<double> flow = meanGeneFlowTo(
+    const BigVector<double> flow = meanGeneFlowTo(
         std::span<const animal_rec>(animals.data(), static_cast<std::size_t>(sim.n_animals()) + 1), lastDrawn);
     auto grLine = [&](float bv, int id) {
         const float r = id > 0 ? static_cast<float>(flow[static_cast<std::size_t>(id)]) : 0.0f;

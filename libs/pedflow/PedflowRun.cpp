@@ -34,8 +34,8 @@ void checkStorage(const PedflowSettings& s)
     const double cols = static_cast<double>(s.M) + s.F;
     const double block = static_cast<double>(s.m + s.f);
     const double zBytes = block * s.n_ageclass * cols * sizeof(float);
-    const double peak = n * (sizeof(animal_rec) + 2 * sizeof(std::int32_t)) + zBytes
-                      + std::max(block * cols * sizeof(float), n * 44.0);
+    // Animal table, parent slots, Z rows; then the inbreeding step's work lists.
+    const double peak = n * (sizeof(animal_rec) + 2 * sizeof(std::int32_t)) + zBytes + n * 52.0;
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGE_SIZE);
     const double physical = pages > 0 && pageSize > 0 ? static_cast<double>(pages) * pageSize : 8e9;

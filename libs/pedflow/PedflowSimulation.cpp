@@ -197,19 +197,20 @@ void Simulation::rank_ageclasses(int firstClass, int lastClass)
     if (firstClass <= 0 || lastClass > m_s.n_ageclass)
         throw PedflowStop("ERROR!!, ageclasses out of range, subroutine rank_ageclasses");
     // Decreasing criterion; among equals the later-born animal ranks better.
-    const auto better = [this](std::int32_t a, std::int32_t b) {
-        const float ea = m_animals[sz(a)].ebv, eb = m_animals[sz(b)].ebv;
-        return ea != eb ? ea > eb : a > b;
+    const auto better = [](const Candidate& a, const Candidate& b) {
+        return a.ebv != b.ebv ? a.ebv > b.ebv : a.id > b.id;
     };
     for (int a = firstClass; a <= lastClass; ++a) {
         m_males.clear();
         m_females.clear();
-        for (int id = classFirstId(a); id <= classLastId(a); ++id)
-            (m_animals[sz(id)].sex == 'm' ? m_males : m_females).push_back(id);
+        for (int id = classFirstId(a); id <= classLastId(a); ++id) {
+            const animal_rec& x = m_animals[sz(id)];
+            (x.sex == 'm' ? m_males : m_females).push_back({x.ebv, id});
+        }
         for (auto* list : {&m_males, &m_females}) {
             std::sort(list->begin(), list->end(), better);
             for (std::size_t k = 0; k < list->size(); ++k)
-                m_animals[sz((*list)[k])].rank = static_cast<std::int32_t>(k + 1);
+                m_animals[sz((*list)[k].id)].rank = static_cast<std::int32_t>(k + 1);
         }
     }
 }
@@ -374,32 +375,41 @@ void Simulation::overwrite_newborn()
     }
 
     // The block of the oldest generation kept is overwritten; parents' rows may lie
-    // in it, so every new row is computed before any is stored.
+    // in it, so every new row is computed before any is stored. A new value needs
+    // only the same column of its parents' rows, so the block is replaced one band
+    // of columns at a time through a small buffer.
     const int firstRow = ((m_gen - anc - 1) % na) * block + 1;
-    obtain(m_Zwork, sz(block) * m_cols, "simp_main1a");
-    int k = 0;
-    std::vector<std::int32_t> newborn;
+    std::vector<std::int32_t> newborn, sireRow, damRow;
     for (int i = first_id(m_gen); i <= m_nAnimals; ++i) {
         const animal_rec& x = m_animals[sz(i)];
         if (!selectedDescendant(x))
             continue;
-        if (k >= block)
+        if (static_cast<int>(newborn.size()) >= block)
             throw PedflowStop("ERROR, number of newborn for overwrite incorrect");
-        const float* dr = rowOf(x.dam);
-        const float* sr = rowOf(x.sire);
-        float* out = m_Zwork.data() + sz(k) * m_cols;
-        for (std::size_t c = 0; c < m_cols; ++c)
-            out[c] = 0.5f * (dr[c] + sr[c]);
+        rowOf(x.dam);
+        rowOf(x.sire);
         newborn.push_back(i);
-        ++k;
+        damRow.push_back(m_zrow[sz(x.dam)]);
+        sireRow.push_back(m_zrow[sz(x.sire)]);
     }
-    if (k != block)
+    if (static_cast<int>(newborn.size()) != block)
         throw PedflowStop("ERROR, number of newborn for overwrite incorrect");
-    std::copy(m_Zwork.begin(), m_Zwork.end(), zRow(firstRow));
+    constexpr std::size_t Band = 256;
+    obtain(m_Zwork, sz(block) * Band, "simp_main1a");
+    for (std::size_t c0 = 0; c0 < m_cols; c0 += Band) {
+        const std::size_t width = std::min(Band, m_cols - c0);
+        for (std::size_t k = 0; k < newborn.size(); ++k) {
+            const float* dr = zRow(damRow[k]) + c0;
+            const float* sr = zRow(sireRow[k]) + c0;
+            float* out = m_Zwork.data() + k * Band;
+            for (std::size_t c = 0; c < width; ++c)
+                out[c] = 0.5f * (dr[c] + sr[c]);
+        }
+        for (std::size_t k = 0; k < newborn.size(); ++k)
+            std::copy_n(m_Zwork.data() + k * Band, width, zRow(firstRow + static_cast<int>(k)) + c0);
+    }
     for (std::size_t j = 0; j < newborn.size(); ++j)
         m_zrow[sz(newborn[j])] = firstRow + static_cast<std::int32_t>(j);
-    // The work block is not needed again before the next overwrite.
-    std::vector<float>().swap(m_Zwork);
 }
 
 void Simulation::calc_r(int irep)
@@ -534,14 +544,14 @@ void Simulation::calc_beta_blup(int irep)
 
 void Simulation::inbreeding()
 {
-    std::vector<std::int32_t> sire, dam;
+    BigVector<std::int32_t> sire, dam;
     obtain(sire, sz(m_nAnimals), "simp_main1a");
     obtain(dam, sz(m_nAnimals), "simp_main1a");
     for (int j = 1; j <= m_nAnimals; ++j) {
         sire[sz(j - 1)] = m_animals[sz(j)].sire;
         dam[sz(j - 1)] = m_animals[sz(j)].dam;
     }
-    const std::vector<double> f = calc_fcoef(sire, dam);
+    const BigVector<double> f = calc_fcoef(sire, dam);
     for (int j = 1; j <= m_nAnimals; ++j)
         m_animals[sz(j)].fcoef = f[sz(j)];
 }
@@ -556,9 +566,9 @@ double calc_rval(std::span<const animal_rec> animals, int anc, int x)
     return 0.5 * calc_rval(animals, anc, r.sire) + 0.5 * calc_rval(animals, anc, r.dam);
 }
 
-std::vector<double> meanGeneFlowTo(std::span<const animal_rec> animals, std::span<const int> targets)
+BigVector<double> meanGeneFlowTo(std::span<const animal_rec> animals, std::span<const int> targets)
 {
-    std::vector<double> w(animals.size(), 0.0);
+    BigVector<double> w(animals.size(), 0.0);
     if (targets.empty())
         return w;
     for (int t : targets)

@@ -44,7 +44,7 @@ public:
 
     const std::vector<ReplicateResult>& results() const { return m_results; }
     // The animal table as the last replicate left it; index 0 is unused.
-    const std::vector<animal_rec>& animals() const { return m_animals; }
+    const BigVector<animal_rec>& animals() const { return m_animals; }
     int n_animals() const { return m_nAnimals; }
     int first_id(int g) const { return m_firstId.at(static_cast<std::size_t>(g + m_s.n_ageclass - 1)); }
     int last_id(int g) const { return g == m_s.n_gen ? m_nAnimals : first_id(g + 1) - 1; }
@@ -79,23 +79,28 @@ private:
     std::array<float, 3> m_bWts;
     BlupWeights m_blup;
 
-    std::vector<animal_rec> m_animals;   // 0 .. N
+    BigVector<animal_rec> m_animals;     // 0 .. N
     int m_nAnimals = 0;
     int m_gen = 0;
     std::vector<int> m_firstId;          // generations 1 - n_ageclass .. n_gen
     std::vector<std::int32_t> m_sires, m_dams;
-    std::vector<std::int32_t> m_slot;    // a current parent's place in its parent list, 0-based
+    BigVector<std::int32_t> m_slot;      // a current parent's place in its parent list, 0-based
 
     std::size_t m_cols = 0;              // M + F
-    std::vector<float> m_Z;              // (m + f) * n_ageclass rows by M + F columns
-    std::vector<float> m_Zwork;          // one block, while a block is overwritten
-    std::vector<std::int32_t> m_zrow;    // 0 .. N
+    BigVector<float> m_Z;                // (m + f) * n_ageclass rows by M + F columns
+    std::vector<float> m_Zwork;          // new rows of a block, a band of columns at a time
+    BigVector<std::int32_t> m_zrow;      // 0 .. N
     std::vector<std::int32_t> m_zcol;    // ancestors by age class
     std::vector<float> m_r;
     int m_firstAnc = 0, m_lastAnc = 0;
 
     std::vector<ReplicateResult> m_results;
-    std::vector<std::int32_t> m_males, m_females, m_perm;   // work lists
+    struct Candidate {
+        float ebv;
+        std::int32_t id;
+    };
+    std::vector<Candidate> m_males, m_females;   // work lists
+    std::vector<std::int32_t> m_perm;
 };
 
 // Gene flow from ancestor anc to animal x by pedigree recursion (exponential in
@@ -104,6 +109,6 @@ double calc_rval(std::span<const animal_rec> animals, int anc, int x);
 
 // For every animal y, (1 / count) times the sum of the gene flow from y to each
 // of the target animals: one backward pass over the table, linear in its size.
-std::vector<double> meanGeneFlowTo(std::span<const animal_rec> animals, std::span<const int> targets);
+BigVector<double> meanGeneFlowTo(std::span<const animal_rec> animals, std::span<const int> targets);
 
 } // namespace pedflow

@@ -107,7 +107,7 @@ TEST(PedflowNumerics, InbreedingOnTextbookPedigrees)
     // 10 = 7 x 3 then 11 = 4 x 5 again after a different pair, 12 one parent known.
     const std::int32_t sire[] = {0, 0, 0, 1, 1, 1, 4, 4, 1, 7, 4, 4, 4};
     const std::int32_t dam[] = {0, 0, 0, 2, 2, 3, 5, 6, 4, 3, 5, 5, 0};
-    const std::vector<double> f = calc_fcoef(sire, dam);
+    const auto f = calc_fcoef(sire, dam);
     ASSERT_EQ(f.size(), 14u);
     EXPECT_EQ(f[0], -1.0);
     const double expected[] = {0, 0, 0, 0, 0, 0, 0.25, 0.125, 0.25, 0, 0.25, 0.25, 0};

@@ -104,7 +104,7 @@ TEST(PedflowSimulation, DrawnContributionsAgreeWithGeneFlowMatrix)
         if (animals[id].sex == 'm' ? animals[id].rank <= 4 : animals[id].rank <= 8)
             last.push_back(id);
     const std::span<const animal_rec> table(animals.data(), static_cast<std::size_t>(run.sim.n_animals()) + 1);
-    const std::vector<double> flow = meanGeneFlowTo(table, last);
+    const auto flow = meanGeneFlowTo(table, last);
     for (const auto& [key, anc] : ancestorByRank) {
         double sum = 0;
         for (int x : last)
