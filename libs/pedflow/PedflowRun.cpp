@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <unistd.h>
@@ -43,13 +44,25 @@ void checkStorage(const PedflowSettings& s)
         throw PedflowStop("null_test fail:. .simp_main1a");
 }
 
+// Writes a whole file under a temporary name and puts it in place only when
+// complete, so that a reader never finds half a file.
 void writeFile(const char* name, const std::string& text)
 {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    const std::string temporary = std::string(name) + ".part";
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
-    if (!out)
+    std::error_code ec;
+    if (out) {
+        // Removing the old file first spares the file system's forced flush of a replaced file.
+        if (std::filesystem::is_regular_file(name, ec))
+            std::filesystem::remove(name, ec);
+        std::filesystem::rename(temporary, name, ec);
+    }
+    if (!out || ec) {
+        std::filesystem::remove(temporary, ec);
         throw PedflowStop(std::string("cannot write the file ") + name);
+    }
 }
 
 void writeStatus(const RunOutcome& outcome)
@@ -58,8 +71,7 @@ void writeStatus(const RunOutcome& outcome)
     for (char& c : message)
         if (c == '\n' || c == '\r')
             c = ' ';
-    std::ofstream out("pedflow.out", std::ios::binary | std::ios::trunc);
-    out << (outcome.ok ? "OK" : "ERROR") << '\n' << message << '\n';
+    writeFile("pedflow.out", std::string(outcome.ok ? "OK" : "ERROR") + '\n' + message + '\n');
 }
 
 void run(const RunOptions& options)
@@ -102,6 +114,9 @@ void run(const RunOptions& options)
     // 5. Report and its input block.
     if (s.out_file.empty())
         throw PedflowStop("cannot create the report file: line 2 of sim_in.txt names none");
+    std::error_code removed;
+    if (std::filesystem::is_regular_file(s.out_file, removed))
+        std::filesystem::remove(s.out_file, removed);
     std::ofstream report(s.out_file, std::ios::binary | std::ios::trunc);
     if (!report)
         throw PedflowStop("cannot create the report file " + s.out_file);
