@@ -33,7 +33,7 @@ void checkStorage(const PedflowSettings& s)
 {
     const double n = static_cast<double>(s.N) + 1.0;
     const double cols = static_cast<double>(s.M) + s.F;
-    const double block = static_cast<double>(s.m + s.f);
+    const double block = static_cast<double>(s.m) + s.f;
     const double zBytes = block * s.n_ageclass * cols * sizeof(float);
     // Animal table, parent slots, Z rows; then the inbreeding step's work lists.
     const double peak = n * (sizeof(animal_rec) + 2 * sizeof(std::int32_t)) + zBytes + n * 52.0;
@@ -157,8 +157,15 @@ RunOutcome runPedflow(const RunOptions& options)
         outcome.message = "internal error";
     }
     try {
-        if (!outcome.ok)
+        if (!outcome.ok) {
             consoleLine(outcome.message);
+            // Drawing files of an earlier run must not pass for this one's.
+            for (const char* name : {"peddraw.txt", "pedcheck.txt", "grdraw.txt"}) {
+                std::error_code ec;
+                if (std::filesystem::is_regular_file(name, ec))
+                    std::filesystem::remove(name, ec);
+            }
+        }
         writeStatus(outcome);
     } catch (...) {
         // The outcome is still returned to the caller.

@@ -263,7 +263,7 @@ PedflowSettings readSettings(std::istream& in, std::vector<std::string>& notices
         consoleLine(notices.back());
     }
 
-    s.N = static_cast<std::int64_t>(s.m + s.f) * s.n_ageclass
+    s.N = (static_cast<std::int64_t>(s.m) + s.f) * s.n_ageclass
         + static_cast<std::int64_t>(s.F) * (static_cast<std::int64_t>(s.n_moff) + s.n_foff) * s.n_gen;
     return s;
 }

@@ -132,6 +132,7 @@ TEST(PedflowReport, FailedRunLeavesAnErrorStatusAndNoDrawingFiles)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
         TempFolder tmp;
+        writeText("peddraw.txt", "left by an earlier run\n");
         writeText("sim_in.txt", row.settings);
         const RunOutcome outcome = runPedflow({1});
         EXPECT_FALSE(outcome.ok);
