@@ -1,0 +1,908 @@
+#include "PopsimWindow.h"
+
+#include "Canvas.h"
+#include "Captions.h"
+#include "CoreData.h"
+#include "LangTexts.h"
+#include "NumberText.h"
+#include "Palette.h"
+#include "PopsimResults.h"
+#include "StrN.h"
+#include "UiServices.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace tavir {
+namespace {
+
+QString boxText(double v, int digits) { return numberText(v, digits); }
+QString signedText(long v) { return v < 0 ? QString::number(v) : QLatin1Char(' ') + QString::number(v); }
+
+QPushButton* button(QWidget* parent, const char* name)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+void setBold(QPushButton* b, bool on)
+{
+    QFont f = b->font();
+    f.setBold(on);
+    b->setFont(f);
+}
+
+} // namespace
+
+PopsimWindow::PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent)
+    : QMainWindow(parent), m_ui(ui), m_windowNumber(windowNumber), m_random(Random::global()), m_core(m_random, ui)
+{
+    setObjectName(QLatin1String(Key));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildUi();
+    buildMenus();
+    SetCaptionsPopsim(this);
+    // These keys read as the Next caption for the rest of the process.
+    LangTexts& lt = LangTexts::instance();
+    for (const char* k : {"MV023_0111", "MV023_0060", "MV023_0061"})
+        lt.store(QLatin1String(k), lt.text(QStringLiteral("MV023_0057")));
+    setNext(NextMode::Idle, LT("MV023_0057"));
+    resize(9400 / 15, 6600 / 15);
+    loadInput();
+    if (m_loadFailed) return;
+    m_blupInternal->setChecked(m_settings.BlupRoute == 0);
+    m_blupLibrary->setChecked(m_settings.BlupRoute == 1);
+    for (int k = 0; k < 3; ++k) m_inb[k]->setChecked(m_settings.InbreedingOption == k);
+    CoreData& d = tavir::core();
+    d.BreedsToChoose = 1;
+    d.TraitsToChoose = 1;
+    d.ChosenBreeds = {0, 1, 0, 0, 0};
+    d.ChosenTraits = {0, 1, 0, 0, 0};
+    takeTraitFromCore();
+    m_settings.nSires = static_cast<int>(std::nearbyint(d.PopBreedingMales));
+    m_settings.nDams = d.PopBreedingMales != 0 ? static_cast<int>(std::nearbyint(d.PopBreedingFemales / d.PopBreedingMales)) : 0;
+    showParameters();
+    setWindowTitle(LT("MV023_0029") + QLatin1Char(' ') + QString::number(m_windowNumber) + QStringLiteral(" - ")
+                   + d.TraitNames[1][1].trimmed() + LT("MV023_0030") + d.BreedNames[1].trimmed());
+    resize(9750 / 15, 7000 / 15);
+    const double u = m_random.uniform();
+    if (m_windowNumber == 2 && u < 0.1)
+        m_ui.message(QStringList{LT("MV023_0031"), LT("MV023_0032"), LT("MV023_0033"), QString(), LT("MV023_0034"),
+                                 LT("MV023_0035")}.join(QLatin1Char('\r')),
+                     MsgButtons::Ok, MsgIcon::Warning, LT("MV023_0036"));
+    for (Canvas* c : {m_age, m_means}) c->setScaleCorners(0, 1, 1, 0);
+}
+
+void PopsimWindow::takeTraitFromCore()
+{
+    const CoreData& d = tavir::core();
+    const int t = std::clamp<int>(d.ChosenTraits[1], 1, 4), b = std::clamp<int>(d.ChosenBreeds[1], 1, 4);
+    m_settings.MeanPop = d.DirectMeans[t][b] + d.MaternalDeviations[t][b];
+    m_settings.herit = d.Heritabilities[t];
+    m_settings.StdDev = d.PhenSD[t];
+}
+
+void PopsimWindow::buildUi()
+{
+    auto* central = new QWidget(this);
+    auto* top = new QVBoxLayout(central);
+    m_stack = new QStackedWidget(central);
+    top->addWidget(m_stack);
+    setCentralWidget(central);
+
+    // Parameters page.
+    auto* params = new QWidget;
+    auto* pl = new QGridLayout(params);
+    auto* frame4 = new QGroupBox(params);
+    frame4->setObjectName(QStringLiteral("Frame3d4"));
+    auto* g4 = new QGridLayout(frame4);
+    auto addBox = [&](QGridLayout* g, int row, int col, const char* label, const char* name) {
+        if (label) {
+            auto* l = new QLabel;
+            l->setObjectName(QLatin1String(label));
+            g->addWidget(l, row, col);
+        }
+        auto* e = new QLineEdit;
+        e->setObjectName(QLatin1String(name));
+        e->setMaximumWidth(80);
+        g->addWidget(e, row, col + 1);
+        m_boxes[QLatin1String(name)] = e;
+    };
+    addBox(g4, 0, 0, "Label3", "MeanPop");
+    addBox(g4, 1, 0, "Label14", "herit");
+    addBox(g4, 2, 0, "Label15", "StdDev");
+    addBox(g4, 3, 0, "Label16", "YSD");
+    addBox(g4, 4, 0, "Label17", "SexEff");
+    addBox(g4, 5, 0, "Label18", "Rseed");
+    auto* change = button(frame4, "ChangeTrait");
+    g4->addWidget(change, 6, 0, 1, 2);
+    connect(change, &QPushButton::clicked, this, &PopsimWindow::changeTrait);
+    pl->addWidget(frame4, 0, 0);
+
+    auto* frame3 = new QGroupBox(params);
+    frame3->setObjectName(QStringLiteral("Frame3D3"));
+    auto* g3 = new QGridLayout(frame3);
+    addBox(g3, 0, 0, "Label1", "nSires");
+    addBox(g3, 1, 0, "Label2", "nDams");
+    auto* sexes = new QLabel;
+    sexes->setObjectName(QStringLiteral("Label4"));
+    g3->addWidget(sexes, 2, 1, 1, 2);
+    addBox(g3, 3, 0, "Label5", "FirstDropm");
+    addBox(g3, 3, 2, nullptr, "FirstDropf");
+    addBox(g3, 4, 0, "Label6", "LastDropm");
+    addBox(g3, 4, 2, nullptr, "LastDropf");
+    addBox(g3, 5, 0, "Label8", "SurvM");
+    addBox(g3, 6, 0, "Label9", "SurvF");
+    m_label7 = new QLabel;
+    m_label7->setObjectName(QStringLiteral("Label7"));
+    g3->addWidget(m_label7, 7, 0, 1, 12);
+    auto* l10 = new QLabel;
+    l10->setObjectName(QStringLiteral("Label10"));
+    g3->addWidget(l10, 8, 0);
+    auto* l11 = new QLabel;
+    l11->setObjectName(QStringLiteral("Label11"));
+    g3->addWidget(l11, 9, 0);
+    for (int k = 0; k < 5; ++k) {
+        addBox(g3, 8, 1 + 2 * k, nullptr, qPrintable(QStringLiteral("Pr%1m").arg(k)));
+        addBox(g3, 9, 1 + 2 * k, nullptr, qPrintable(QStringLiteral("Pr%1a").arg(k)));
+    }
+    addBox(g3, 10, 0, "Label12", "YearGo");
+    addBox(g3, 11, 0, "Label13", "NumYears");
+    pl->addWidget(frame3, 0, 1, 2, 1);
+
+    auto options = [&](const char* frameName, std::initializer_list<std::pair<int, const char*>> items,
+                       std::map<int, QRadioButton*>& into, int PopsimSettings::*field) {
+        auto* f = new QGroupBox(params);
+        f->setObjectName(QLatin1String(frameName));
+        auto* v = new QVBoxLayout(f);
+        for (auto [code, name] : items) {
+            auto* r = new QRadioButton(f);
+            r->setObjectName(QLatin1String(name));
+            v->addWidget(r);
+            into[code] = r;
+            connect(r, &QRadioButton::clicked, this, [this, field, code = code] {
+                m_settings.*field = code;
+                m_core.s.*field = code;   // read by the next simulated year
+            });
+        }
+        return f;
+    };
+    auto* optBox = new QWidget(params);
+    auto* ov = new QVBoxLayout(optBox);
+    ov->addWidget(options("SelCrit", {{1, "RandomSel"}, {2, "PhenSel"}, {3, "CorrSel"}, {4, "BLUPSel"}}, m_criterion,
+                          &PopsimSettings::CriterionCode));
+    ov->addWidget(options("Frame3D1", {{1, "RandMate"}, {2, "AssortMate"}}, m_mating, &PopsimSettings::MatingCode));
+    ov->addWidget(options("Frame3d2", {{1, "ProgSel"}, {2, "ParentSel"}}, m_policy, &PopsimSettings::ReplacementPolicy));
+    pl->addWidget(optBox, 1, 0);
+    m_run = button(params, "Run");
+    connect(m_run, &QPushButton::clicked, this, &PopsimWindow::clickRun);
+    pl->addWidget(m_run, 2, 0, 1, 2);
+    m_stack->addWidget(params);
+
+    // Run view.
+    auto* runView = new QWidget;
+    auto* rl = new QGridLayout(runView);
+    m_frameGraph = new QGroupBox(runView);
+    m_frameGraph->setObjectName(QStringLiteral("FrameGraph"));
+    auto* gl = new QHBoxLayout(m_frameGraph);
+    m_graph = new Canvas(m_frameGraph);
+    m_graph->setObjectName(QStringLiteral("PicGraph"));
+    m_graph->setMinimumSize(420, 300);
+    m_graph->setBackColor(qbColor(1));
+    m_graph->setFontFamily(QStringLiteral("Times New Roman"));
+    m_graph->setFontSize(8.25);
+    m_graph->setFontBold(true);
+    m_graph->setMouseTracking(true);
+    connect(m_graph, &Canvas::mouseMoved, this, [this](double x, double y, Qt::MouseButtons, Qt::KeyboardModifiers) { graphMouseMove(QPointF(x, y)); });
+    gl->addWidget(m_graph, 1);
+    auto* axes = new QGroupBox(m_frameGraph);
+    axes->setObjectName(QStringLiteral("GraphAxes"));
+    auto* al = new QGridLayout(axes);
+    const char* xNames[] = {"xx1", "xx2", "X3", "X4", "X5", "X6"};
+    const char* yNames[] = {"yy1", "yy2", "Y3", "Y4", "Y5", "Y6"};
+    for (int k = 0; k < 6; ++k) {
+        auto* xb = button(axes, xNames[k]);
+        al->addWidget(xb, k, 1);
+        m_xButtons[k + 1] = xb;
+        connect(xb, &QPushButton::clicked, this, [this, k] { setAxis(true, k + 1); });
+        auto* yb = button(axes, yNames[k]);
+        al->addWidget(yb, k, 0);
+        if (k == 1) {
+            m_yy2 = yb;
+            connect(yb, &QPushButton::clicked, this, [this] {
+                if (m_graphState == 0) { m_graphState = 2; m_yy2->setText(LT("MV023_0122")); m_graph->setToolTip({}); }
+                else if (m_graphState == 2) { m_graphState = 1; m_yy2->setText(LT("MV023_0123")); if (m_xAxis == 1) m_graph->setToolTip(LT("MV023_0124")); }
+                else { m_graphState = 0; m_yy2->setText(LT("MV023_0125")); m_graph->setToolTip({}); }
+                drawGraph();
+            });
+        } else {
+            m_yButtons[k + 1] = yb;
+            connect(yb, &QPushButton::clicked, this, [this, k] { setAxis(false, k + 1); });
+        }
+    }
+    gl->addWidget(axes);
+    rl->addWidget(m_frameGraph, 0, 0, 1, 2);
+
+    auto* buttons = new QWidget(runView);
+    auto* bl = new QHBoxLayout(buttons);
+    m_next = button(buttons, "GraphNext");
+    m_zipShow = button(buttons, "GraphZipShow");
+    m_zip = button(buttons, "GraphZip");
+    m_exit = button(buttons, "GraphExit");
+    connect(m_next, &QPushButton::clicked, this, &PopsimWindow::clickNext);
+    connect(m_zipShow, &QPushButton::clicked, this, [this] { clickZip(true); });
+    connect(m_zip, &QPushButton::clicked, this, [this] { clickZip(false); });
+    connect(m_exit, &QPushButton::clicked, this, &PopsimWindow::clickExit);
+    struct Filter { const char* name; int survivors; int sex; };
+    const Filter filters[] = {{"GraphAll", 0, -1}, {"GraphSurv", 1, -1}, {"GraphBoth", -1, 1}, {"Graphmales", -1, 2}, {"Graphfmales", -1, 3}};
+    for (QPushButton* b : {m_next, m_zipShow, m_zip, m_exit}) bl->addWidget(b);
+    for (const Filter& f : filters) {
+        auto* b = button(buttons, f.name);
+        bl->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, f] {
+            if (f.survivors >= 0) m_survivorsOnly = f.survivors;
+            if (f.sex >= 0) m_sexFilter = f.sex;
+            redrawGraph();
+        });
+    }
+    auto* only = button(buttons, "GraphOnly");
+    connect(only, &QPushButton::clicked, this, [this] { resize(7250 / 15, 5025 / 15); });
+    auto* help = button(buttons, "GraphHelp");
+    connect(help, &QPushButton::clicked, this, [this] { m_ui.showHelp(QString(), HelpContext); });
+    auto* toggle = button(buttons, "ViewToggle");
+    connect(toggle, &QPushButton::clicked, this, [this] { showRunView(false); });
+    for (QPushButton* b : {only, help, toggle}) bl->addWidget(b);
+    rl->addWidget(buttons, 1, 0, 1, 2);
+
+    auto* frameAge = new QGroupBox(runView);
+    frameAge->setObjectName(QStringLiteral("FrameAge"));
+    auto* agl = new QVBoxLayout(frameAge);
+    m_age = new Canvas(frameAge);
+    m_age->setObjectName(QStringLiteral("PicAge"));
+    m_age->setMinimumSize(380, 120);
+    agl->addWidget(m_age);
+    rl->addWidget(frameAge, 2, 0);
+    auto* frameMeans = new QGroupBox(runView);
+    frameMeans->setObjectName(QStringLiteral("FrameMeans"));
+    auto* ml = new QVBoxLayout(frameMeans);
+    m_means = new Canvas(frameMeans);
+    m_means->setObjectName(QStringLiteral("PicMeans"));
+    m_means->setMinimumSize(200, 120);
+    m_means->setFontFamily(QStringLiteral("Courier New"));
+    ml->addWidget(m_means);
+    rl->addWidget(frameMeans, 2, 1);
+    m_stack->addWidget(runView);
+}
+
+void PopsimWindow::buildMenus()
+{
+    auto action = [this](QMenu* m, const char* name, std::function<void()> f) {
+        QAction* a = m->addAction(QString());
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, std::move(f));
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QString());
+    file->setObjectName(QStringLiteral("mnuFile"));
+    action(file, "ReadResults", [this] { readResults(); });
+    m_dump = action(file, "DumpResults", [this] { saveResults(); });
+    m_dump->setEnabled(false);
+    action(file, "mnuFileRun", [] {})->setEnabled(false);
+    action(file, "mnuFileExit", [] { QCoreApplication::quit(); });
+    QMenu* edit = menuBar()->addMenu(QString());
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    action(edit, "mnuEditCore", [this] {
+        if (m_runMode == RunButtonMode::ShowRun) m_ui.inform(LT("MV023_0074"));
+    });
+    action(edit, "mnuEditPop", [this] { m_ui.editTextFile(QStringLiteral("popsim.inp")); });
+    QMenu* opt = menuBar()->addMenu(QString());
+    opt->setObjectName(QStringLiteral("mnuOpt"));
+    QMenu* blup = opt->addMenu(QString());
+    blup->setObjectName(QStringLiteral("mnuOptBlup"));
+    auto route = [this](int r) {
+        m_settings.BlupRoute = m_core.s.BlupRoute = r;
+        m_blupInternal->setChecked(r == 0);
+        m_blupLibrary->setChecked(r == 1);
+    };
+    m_blupInternal = action(blup, "mnuOptBlupInternal", [route] { route(0); });
+    m_blupLibrary = action(blup, "mnuOptBlupLibrary", [route] { route(1); });
+    QMenu* inb = opt->addMenu(QString());
+    inb->setObjectName(QStringLiteral("mnuOptInb"));
+    const char* inbNames[] = {"mnuOptInbNever", "mnuOptInbLast", "mnuOptInbYear"};
+    for (int k = 0; k < 3; ++k) {
+        m_inb[k] = action(inb, inbNames[k], [this, k] {
+            m_settings.InbreedingOption = m_core.s.InbreedingOption = k;
+            for (int j = 0; j < 3; ++j) m_inb[j]->setChecked(j == k);
+            if (k == 0) m_ui.inform(LT("MV023_0077"), LT("MV023_0078"));
+            if (k == 1) m_ui.inform(LT("MV023_0075"), LT("MV023_0076"));
+        });
+    }
+    for (QAction* a : {m_blupInternal, m_blupLibrary, m_inb[0], m_inb[1], m_inb[2]}) a->setCheckable(true);
+    QAction* see = menuBar()->addAction(QString());
+    see->setObjectName(QStringLiteral("mnuSee"));
+    QAction* help = menuBar()->addAction(QString());
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    connect(help, &QAction::triggered, this, [this] { m_ui.showHelp(QString(), HelpContext); });
+}
+
+void PopsimWindow::loadInput()
+{
+    PopsimInputError err;
+    auto in = readPopsimInput(QStringLiteral("popsim.inp"), err);
+    if (!in) {
+        m_loadFailed = true;
+        m_run->setEnabled(false);
+        if (err.kind == PopsimInputError::Kind::WrongTag) m_ui.inform(LT("MV023_0028"));
+        else m_ui.inform(QStringLiteral("popsim.inp: line %1: %2").arg(err.line).arg(err.detail));
+        return;
+    }
+    m_settings.takeInput(*in);
+}
+
+void PopsimWindow::showParameters()
+{
+    const CoreData& d = tavir::core();
+    const PopsimSettings& s = m_settings;
+    auto set = [this](const char* name, double v, int digits = 7) { m_boxes.at(QLatin1String(name))->setText(boxText(v, digits)); };
+    set("MeanPop", s.MeanPop); set("herit", s.herit); set("StdDev", s.StdDev); set("YSD", s.YSD, 15);
+    set("SexEff", s.SexEff); set("Rseed", s.Rseed); set("nSires", s.nSires); set("nDams", s.nDams);
+    set("FirstDropm", d.PopMaleFirstDrop); set("FirstDropf", d.PopFemaleFirstDrop);
+    set("LastDropm", d.PopMaleLastDrop); set("LastDropf", d.PopFemaleLastDrop);
+    set("SurvM", d.PopMaleSurvival); set("SurvF", d.PopFemaleSurvival);
+    for (int k = 0; k < 5; ++k) {
+        m_boxes.at(QStringLiteral("Pr%1m").arg(k))->setText(boxText(s.LitterProbMaiden[k], 7));
+        m_boxes.at(QStringLiteral("Pr%1a").arg(k))->setText(boxText(s.LitterProbAdult[k], 7));
+    }
+    set("YearGo", s.YearGo); set("NumYears", s.NumYears);
+    if (m_criterion.count(s.CriterionCode)) m_criterion[s.CriterionCode]->setChecked(true);
+    if (m_mating.count(s.MatingCode)) m_mating[s.MatingCode]->setChecked(true);
+    if (m_policy.count(s.ReplacementPolicy)) m_policy[s.ReplacementPolicy]->setChecked(true);
+    QString label = LT("MV023_0027");
+    for (double v : s.LitterSize) label += strN(7, v);
+    m_label7->setText(label);
+}
+
+bool PopsimWindow::readBoxes(PopsimSettings& s)
+{
+    auto val = [this](const char* name) { return Val(m_boxes.at(QLatin1String(name))->text()); };
+    auto whole = [](double v) { return static_cast<int>(std::clamp(std::floor(v), -32768.0, 32767.0)); };
+    s.MeanPop = val("MeanPop"); s.herit = val("herit"); s.StdDev = val("StdDev"); s.YSD = val("YSD");
+    s.SexEff = static_cast<float>(val("SexEff"));
+    s.Rseed = static_cast<int>(std::clamp(std::nearbyint(val("Rseed")), -32768.0, 32767.0));
+    s.nSires = whole(val("nSires")); s.nDams = whole(val("nDams"));
+    CoreData& d = tavir::core();
+    d.PopMaleFirstDrop = static_cast<float>(std::floor(val("FirstDropm")));
+    d.PopFemaleFirstDrop = static_cast<float>(std::floor(val("FirstDropf")));
+    d.PopMaleLastDrop = static_cast<float>(std::floor(val("LastDropm")));
+    d.PopFemaleLastDrop = static_cast<float>(std::floor(val("LastDropf")));
+    d.PopMaleSurvival = static_cast<float>(val("SurvM"));
+    d.PopFemaleSurvival = static_cast<float>(val("SurvF"));
+    for (int k = 0; k < 5; ++k) {
+        s.LitterProbMaiden[k] = static_cast<float>(Val(m_boxes.at(QStringLiteral("Pr%1m").arg(k))->text()));
+        s.LitterProbAdult[k] = static_cast<float>(Val(m_boxes.at(QStringLiteral("Pr%1a").arg(k))->text()));
+    }
+    s.YearGo = whole(val("YearGo")); s.NumYears = whole(val("NumYears"));
+    s.MaleFirstDrop = d.PopMaleFirstDrop; s.FemaleFirstDrop = d.PopFemaleFirstDrop;
+    s.MaleLastDrop = d.PopMaleLastDrop; s.FemaleLastDrop = d.PopFemaleLastDrop;
+    s.MaleSurvival = d.PopMaleSurvival; s.FemaleSurvival = d.PopFemaleSurvival;
+    return true;
+}
+
+bool PopsimWindow::runViewShown() const { return m_stack->currentIndex() == 1; }
+
+void PopsimWindow::showRunView(bool on) { m_stack->setCurrentIndex(on ? 1 : 0); }
+
+void PopsimWindow::setRunButton(RunButtonMode m, const QString& caption)
+{
+    m_runMode = m;
+    m_run->setText(caption);
+}
+
+void PopsimWindow::setNext(NextMode m, const QString& caption)
+{
+    m_nextMode = m;
+    m_next->setText(caption);
+    const bool canRun = m == NextMode::Step;
+    m_zip->setEnabled(canRun);
+    m_zipShow->setEnabled(canRun);
+}
+
+void PopsimWindow::clickRun()
+{
+    if (m_loadFailed) return;
+    if (m_looping) {   // wait for the year in progress
+        m_stopRequest = true;
+        m_afterLoop = [this] { clickRun(); };
+        return;
+    }
+    if (m_runMode == RunButtonMode::ShowRun) {
+        showRunView(true);
+        return;
+    }
+    startRun();
+}
+
+void PopsimWindow::startRun()
+{
+    BusyCursor busy(m_ui);
+    m_runOrigin = LT("MV023_0081");
+    m_frameGraph->setTitle(LT("MV023_0082"));
+    m_stopRequest = false;
+    PopsimSettings s = m_settings;
+    readBoxes(s);
+    m_settings = s;
+    m_xAxis = m_yAxis = 1;
+    for (auto& [c, b] : m_xButtons) setBold(b, c == 1);
+    for (auto& [c, b] : m_yButtons) setBold(b, c == 1);
+    if (auto why = m_core.startRun(s)) {
+        m_ui.beep();
+        m_ui.inform(why->messageKey ? LT(why->messageKey) : why->text);
+        showRunView(false);
+        setRunButton(RunButtonMode::Start, why->captionKey ? LT(why->captionKey) : LT("FV023_0051"));
+        return;
+    }
+    showRunView(true);
+    clearMeans("MV023_0113");
+    for (int y = m_core.FirstYear; y < s.YearGo; ++y) meansLine(y, true);
+    m_graphState = 0;
+    drawGraph();
+    m_graphState = 2;
+    m_yy2->setText(LT("MV023_0092"));
+    drawGraph();
+    drawAgeTable();
+    m_dump->setEnabled(true);
+    handleReport(m_core.computeBaseCriterion());
+    m_frameGraph->setTitle(LT("MV023_0093"));
+    setRunButton(RunButtonMode::ShowRun, LT("MV023_0115"));
+    setNext(NextMode::Step, LT("MV023_0057"));
+}
+
+bool PopsimWindow::handleReport(const PopsimYearReport& r)
+{
+    if (r.beep) m_ui.beep();
+    for (const QString& m : r.messages) m_ui.inform(m);
+    return !r.failed;
+}
+
+void PopsimWindow::clickNext()
+{
+    if (m_nextMode == NextMode::Zipping) {   // the Next button stops a zip run
+        clickExit();
+        return;
+    }
+    if (m_nextMode != NextMode::Step || m_looping) {
+        if (m_nextMode == NextMode::Finished) m_next->setText(LT("MV023_0058"));
+        return;
+    }
+    runYears(0);
+}
+
+void PopsimWindow::clickZip(bool drawEveryYear)
+{
+    m_runModeCode = drawEveryYear ? 1 : 2;
+    if (m_nextMode != NextMode::Step || m_looping) {
+        m_ui.beep();
+        return;
+    }
+    setNext(NextMode::Zipping, LT(drawEveryYear ? "MV023_0066" : "MV023_0064"));
+    runYears(m_runModeCode);
+}
+
+void PopsimWindow::runYears(int mode)
+{
+    m_runModeCode = mode;
+    m_looping = true;
+    m_stopRequest = false;
+    bool ok = true;
+    while (!m_core.runComplete()) {
+        PopsimYearReport r;
+        {
+            BusyCursor busy(m_ui);
+            r = m_core.simulateYear();
+        }
+        ok = handleReport(r);
+        if (!r.simulated) break;
+        if (mode == 2) m_frameGraph->setTitle(LT("MV023_0013") + signedText(m_core.CurrentYear));
+        else {
+            redrawGraph();
+            drawAgeTable();
+        }
+        meansLine(m_core.CurrentYear, false);
+        m_ui.yieldPoint();
+        if (!ok || m_stopRequest || mode == 0) break;
+    }
+    m_looping = false;
+    if (m_core.runComplete()) {
+        if (mode == 2) {
+            redrawGraph();
+            drawAgeTable();
+        }
+        setNext(NextMode::Finished, LT("MV023_0012"));
+    } else if (!ok || m_core.halted()) {
+        if (mode == 2) { redrawGraph(); drawAgeTable(); }
+        setNext(m_core.halted() ? NextMode::Idle : NextMode::Step, LT("MV023_0057"));
+    } else if (m_stopRequest && !m_afterLoop && !m_closeAfterLoop) {
+        showRunView(false);
+        setNext(NextMode::Step, LT("MV023_0057"));
+    } else {
+        setNext(NextMode::Step, LT("MV023_0057"));
+    }
+    afterLoop();
+}
+
+void PopsimWindow::afterLoop()
+{
+    if (m_closeAfterLoop) {
+        m_closeAfterLoop = false;
+        close();
+        return;
+    }
+    if (auto f = std::move(m_afterLoop)) {
+        m_afterLoop = nullptr;
+        f();
+    }
+}
+
+void PopsimWindow::clickExit()
+{
+    resize(9750 / 15, 7000 / 15);
+    m_stopRequest = true;
+    setRunButton(RunButtonMode::Start, LT("MV023_0055"));
+    m_frameGraph->setTitle(LT("MV023_0056"));
+    if (!m_looping) {
+        m_graph->clear();
+        showRunView(false);
+    }
+}
+
+void PopsimWindow::closeEvent(QCloseEvent* e)
+{
+    if (m_looping) {   // the year in progress ends first
+        m_stopRequest = true;
+        m_closeAfterLoop = true;
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+void PopsimWindow::changeTrait()
+{
+    takeTraitFromCore();
+    showParameters();
+    const CoreData& d = tavir::core();
+    const int t = std::clamp<int>(d.ChosenTraits[1], 1, 4), b = std::clamp<int>(d.ChosenBreeds[1], 1, 4);
+    setWindowTitle(LT("MV023_0021") + QLatin1Char(' ') + QString::number(m_windowNumber) + QStringLiteral(" - ")
+                   + d.TraitNames[t][1].trimmed() + LT("MV023_0022") + d.BreedNames[b].trimmed());
+    setRunButton(RunButtonMode::Start, LT("MV023_0023"));
+}
+
+void PopsimWindow::saveResults()
+{
+    if (!m_core.hasRun() && m_core.AnimalCount() == 0) return;
+    FileDialogRequest req{tavir::core().StartDir, QString(), LT("MV023_0025"), LT("MV023_0024"), LT("MV023_0026")};
+    const QString path = m_ui.saveFileName(req);
+    if (path.isEmpty()) return;
+    QString why;
+    if (!writePopsimResults(path, m_core, why)) m_ui.inform(why);
+}
+
+void PopsimWindow::readResults()
+{
+    if (m_looping) {
+        m_stopRequest = true;
+        m_afterLoop = [this] { readResults(); };
+        return;
+    }
+    showRunView(false);
+    FileDialogRequest req{tavir::core().StartDir, QString(), LT("MV023_0096"), LT("MV023_0095"), LT("MV023_0097")};
+    const QString path = m_ui.openFileName(req);
+    if (path.isEmpty()) return;
+    PopsimResultsError err;
+    std::optional<PopsimResults> res;
+    {
+        BusyCursor busy(m_ui);
+        res = readPopsimResults(path, err);
+    }
+    if (!res) {
+        m_ui.beep();
+        m_ui.inform(path + QStringLiteral(": line %1: %2").arg(err.line).arg(err.text));
+        return;
+    }
+    // Checked: now the window, the core and the core data take it over.
+    m_runOrigin = LT("MV023_0094");
+    const PopsimSettings keep = m_settings;
+    m_settings = res->settings;
+    m_settings.PedigreeWindow = keep.PedigreeWindow;
+    m_settings.PedigreeWindowSize = keep.PedigreeWindowSize;
+    m_settings.BlupRoute = keep.BlupRoute;
+    m_settings.InbreedingOption = keep.InbreedingOption;
+    m_settings.RecordSire = keep.RecordSire;
+    m_settings.RecordDam = keep.RecordDam;
+    m_settings.FixedUsed = keep.FixedUsed;
+    m_core.adoptResults(m_settings, res->FirstYear, res->FirstAliveYear, res->CurrentYear, std::move(res->animals),
+                        std::move(res->years));
+    CoreData& d = tavir::core();
+    d.PopMaleFirstDrop = m_settings.MaleFirstDrop;
+    d.PopFemaleFirstDrop = m_settings.FemaleFirstDrop;
+    d.PopMaleLastDrop = m_settings.MaleLastDrop;
+    d.PopFemaleLastDrop = m_settings.FemaleLastDrop;
+    d.PopMaleSurvival = m_settings.MaleSurvival;
+    d.PopFemaleSurvival = m_settings.FemaleSurvival;
+    showParameters();
+    setRunButton(RunButtonMode::Start, LT("MV023_0101"));
+    setWindowTitle(LT("MV023_0102") + path);
+    m_ui.inform(LT("MV023_0103") + path + QLatin1Char('\r') + LT("MV023_0104"));
+    m_frameGraph->setTitle(LT("MV023_0105") + path);
+    setNext(NextMode::Idle, LT("MV023_0106"));
+    m_xAxis = m_yAxis = 1;
+    for (auto& [c, b] : m_xButtons) setBold(b, c == 1);
+    for (auto& [c, b] : m_yButtons) setBold(b, c == 1);
+    m_yy2->setText(LT("MV023_0107"));
+    m_graphState = 0;
+    drawGraph();
+    m_graphState = 2;
+    drawGraph();
+    drawAgeTable();
+    clearMeans("MV023_0108");
+    for (int y = m_core.FirstYear; y <= m_core.CurrentYear; ++y) meansLine(y, true);
+}
+
+void PopsimWindow::clearMeans(const char* headerKey)
+{
+    m_means->clear();
+    m_means->setScaleCorners(0, 1, 1, 0);
+    m_means->setForeColor(qbColor(0));
+    m_means->setCurrent(0, 1);
+    m_means->print(LT(headerKey));
+}
+
+void PopsimWindow::meansLine(int y, bool baseYears)
+{
+    if (m_means->currentY() < (baseYears ? 0.1 : 0.15)) clearMeans(baseYears ? "MV023_0091" : "MV023_0014");
+    const PopsimYear& yr = m_core.year(y);
+    const double row = m_means->currentY();
+    m_means->text(0, row, strN(4, y), Canvas::TextEnd::SameLine);
+    m_means->text(0.25, row, strN(5, yr.YearMeanMale), Canvas::TextEnd::SameLine);
+    m_means->text(0.5, row, strN(5, yr.YearMeanFemale), Canvas::TextEnd::SameLine);
+    const bool dash = baseYears && (yr.YearMeanMale == 0 || yr.YearMeanFemale == 0);
+    m_means->text(0.75, row, dash ? QStringLiteral("  -  ") : strN(5, (yr.YearMeanMale + yr.YearMeanFemale) / 2));
+}
+
+void PopsimWindow::setAxis(bool xAxis, int code)
+{
+    if (xAxis) {
+        m_xAxis = code;
+        for (auto& [c, b] : m_xButtons) setBold(b, c == code);
+        drawGraph();
+    } else {
+        m_yAxis = code;
+        for (auto& [c, b] : m_yButtons) setBold(b, c == code);
+        setBold(m_yy2, false);
+        redrawGraph();
+    }
+}
+
+void PopsimWindow::redrawGraph()
+{
+    if (m_graphState == 2) {
+        m_graphState = 0;
+        drawGraph();
+        m_graphState = 2;
+    }
+    drawGraph();
+}
+
+void PopsimWindow::drawAgeTable()
+{
+    Canvas* c = m_age;
+    c->clear();
+    c->setScaleCorners(0, 1, 1, 0);
+    const int cy = m_core.CurrentYear;
+    c->setForeColor(qbColor(0));
+    c->setCurrent(0, 1.0);
+    c->print(LT("MV023_0001") + signedText(cy) + LT("MV023_0002"), Canvas::TextEnd::SameLine);
+    c->setForeColor(qbColor(1)); c->print(LT("MV023_0003"), Canvas::TextEnd::SameLine);
+    c->setForeColor(qbColor(0)); c->print(LT("MV023_0004"), Canvas::TextEnd::SameLine);
+    c->setForeColor(qbColor(12)); c->print(LT("MV023_0005"), Canvas::TextEnd::SameLine);
+    c->setForeColor(qbColor(0)); c->print(QStringLiteral(":"));
+    const std::pair<double, const char*> labels[] = {{0.85, "MV023_0006"}, {0.725, "MV023_0007"}, {0.6, "MV023_0008"},
+                                                      {0.45, "MV023_0009"}, {0.3, "MV023_0010"}, {0.175, "MV023_0011"}};
+    for (auto [y, k] : labels) c->text(0, y, LT(k));
+    const int femaleFirst = static_cast<int>(std::lround(m_settings.FemaleFirstDrop));
+    for (int y = cy; y >= m_core.FirstAliveYear && m_core.hasYear(y); --y) {
+        int tally[2][3] = {{0, 0, 0}, {0, 0, 0}};
+        const PopsimYear& yr = m_core.year(y);
+        for (int k = std::max(1, yr.YearFirstAnimal); k <= std::min(yr.YearLastAnimal, m_core.AnimalCount()); ++k) {
+            const PopsimAnimal& a = m_core.animals[static_cast<size_t>(k)];
+            tally[a.AnimalSex == 1][std::clamp(a.AnimalStatus, 0, 2)]++;
+        }
+        const int age = cy - y;
+        const double x = 0.16 + 0.08 * age;
+        c->setForeColor(qbColor(0));
+        c->text(x - 0.03, 0.85, strN(6, y));
+        c->setForeColor(qbColor(age >= femaleFirst - 1 ? 1 : 12));
+        auto num = [](int n) { return signedText(n) + QLatin1Char(' '); };
+        c->text(x, 0.725, num(tally[1][1]));
+        c->text(x, 0.6, num(tally[0][1]));
+        c->text(x, 0.3, num(tally[1][0] + tally[1][1] + tally[1][2]));
+        c->text(x, 0.175, num(tally[0][0] + tally[0][1] + tally[0][2]));
+    }
+}
+
+void PopsimWindow::drawGraph()
+{
+    const PopsimCore& core = m_core;
+    if (core.AnimalCount() < 1 || core.years.empty()) return;
+    if (m_xAxis > 1 && m_graphState > 0) {
+        m_ui.beep();
+        m_graphState = 0;
+        m_yy2->setText(LT("MV023_0049"));
+    }
+    const bool frame = m_graphState != 2;
+    if (m_sexFilter == 0) m_sexFilter = 1;
+    if (m_xAxis > 6) m_xAxis = 1;
+    if (m_yAxis > 6 || m_yAxis == 2) m_yAxis = 1;
+    const QString yTitles[] = {{}, LT("MV023_0037"), LT("MV023_0038"), LT("MV023_0039"), LT("MV023_0040"), LT("MV023_0041"), LT("MV023_0042")};
+    const QString xTitles[] = {{}, LT("MV023_0043"), LT("MV023_0044"), LT("MV023_0045"), LT("MV023_0046"), LT("MV023_0047"), LT("MV023_0048")};
+    m_frameGraph->setTitle(LT("MV023_0050") + yTitles[m_yAxis].trimmed() + LT("MV023_0051") + xTitles[m_xAxis].trimmed()
+                           + LT("MV023_0052") + signedText(core.CurrentYear));
+    auto attr = [](const PopsimAnimal& a, int code, bool x) -> double {
+        switch (code) {
+        case 1: return x ? a.BirthYear : a.Phenotype;
+        case 2: return a.Phenotype;
+        case 3: return x ? a.AnimalSex : a.CorrPhenotype;
+        case 4: return a.EBV;
+        case 5: return a.TrueBV;
+        default: return a.Inbreeding;
+        }
+    };
+    const int n = core.AnimalCount();
+    const int fy = core.FirstYear, ly = std::min(core.CurrentYear, core.LastYear());
+    std::vector<double> M(static_cast<size_t>(ly - fy + 1), 0), F(M.size(), 0);
+    if (m_graphState > 0) {
+        for (int y = fy; y <= ly; ++y) {
+            const PopsimYear& yr = core.year(y);
+            if (m_yAxis == 1) { M[size_t(y - fy)] = yr.YearMeanMale; F[size_t(y - fy)] = yr.YearMeanFemale; continue; }
+            double sm = 0, sf = 0; int nm = 0, nf = 0;
+            for (int k = std::max(1, yr.YearFirstAnimal); k <= std::min(yr.YearLastAnimal, n); ++k) {
+                const PopsimAnimal& a = core.animals[size_t(k)];
+                if (a.AnimalSex == 1) { sm += attr(a, m_yAxis, false); ++nm; } else { sf += attr(a, m_yAxis, false); ++nf; }
+            }
+            if (nm) M[size_t(y - fy)] = sm / nm;
+            if (nf) F[size_t(y - fy)] = sf / nf;
+        }
+    }
+    double ymin = 99999, ymax = -99999, xmin = 99999, xmax = -99999;
+    if (m_graphState == 1) {
+        for (size_t k = 0; k < M.size(); ++k) {
+            const double v = m_sexFilter == 1 ? (M[k] + F[k]) / 2 : m_sexFilter == 2 ? M[k] : F[k];
+            if (v > ymax) ymax = v;
+            if (v < ymin && (m_sexFilter == 1 ? (M[k] != 0 && F[k] != 0) : v != 0)) ymin = v;
+        }
+        if (m_yAxis == 6 || ymin == 99999) ymin = 0;
+    } else {
+        for (int k = 1; k <= n; ++k) {
+            const double v = attr(core.animals[size_t(k)], m_yAxis, false);
+            ymin = std::min(ymin, v); ymax = std::max(ymax, v);
+        }
+    }
+    for (int k = 1; k <= n; ++k) {
+        const double v = attr(core.animals[size_t(k)], m_xAxis, true);
+        xmin = std::min(xmin, v); xmax = std::max(xmax, v);
+    }
+    // Limits rounded to the power of ten at which the value and its widened value part.
+    auto power = [](double a, double b) {
+        int i = 5;
+        while (std::floor(a / std::pow(10.0, i)) * std::pow(10.0, i) == std::floor(b / std::pow(10.0, i)) * std::pow(10.0, i) && i > -5) --i;
+        return std::pow(10.0, i);
+    };
+    double ry = ymax - ymin, rx = xmax - xmin;
+    double p = power(ymin, ymin - 0.1 * ry);
+    const double ymin2 = std::floor(ymin / p) * p;
+    p = power(xmin, xmin - 0.1 * rx);
+    const double xmin2 = std::floor(xmin / p) * p;
+    p = power(ymax, ymax + 0.1 * ry);
+    const double ymax2 = std::fabs(ymax - std::floor(ymax / p) * p) > 0.000001 ? std::floor(ymax / p) * p + p : ymax;
+    p = power(xmax, xmax + 0.1 * rx);
+    const double xmax2 = std::floor((xmax + 0.1 * rx) / p) * p;
+    ymin = ymin2; xmin = xmin2; ymax = ymax2; xmax = xmax2;
+    if (ymin == ymax) { ymin -= 1; ymax += 1; }
+    if (xmin == xmax) { xmin -= 1; xmax += 1; }
+    ry = ymax - ymin; rx = xmax - xmin;
+    const double L = xmin - 0.18 * rx, R = L + 1.5 * rx, B = ymin - 0.23 * ry, T = B + 1.275 * ry;
+    Canvas* c = m_graph;
+    c->setScaleCorners(L, T, R, B);
+    const double r = rx / 300;
+    if (frame) {
+        c->clear();
+        c->filledBox(L, T, R, B, qbColor(1));
+        c->filledBox(xmin - 0.05 * rx, ymin - 0.05 * ry, xmax + 0.025 * rx, ymax + 0.025 * ry, qbColor(0));
+        const double levels[] = {ymin, (ymax + 3 * ymin) / 4, (ymax + ymin) / 2, (3 * ymax + ymin) / 4, ymax};
+        if (m_graphState == 1)
+            for (double v : levels) c->line(xmin - 0.05 * rx, v, xmax + 0.025 * rx, v, qbColor(1));
+        c->box(xmin - 0.05 * rx, ymin - 0.05 * ry, xmax + 0.025 * rx, ymax + 0.025 * ry, qbColor(7));
+        c->setForeColor(qbColor(15));
+        const double fs[] = {0.2, 0.39625, 0.5925, 0.78875, 0.985};
+        for (int k = 0; k < 5; ++k) {
+            c->line(xmin - 0.05 * rx, levels[k], xmin - 0.065 * rx, levels[k], qbColor(7));
+            c->text(L + 0.005 * (R - L), B + fs[k] * (T - B), strN(5, levels[k]));
+        }
+        if (m_xAxis == 1) {
+            int step = (core.CurrentYear - fy) / 5;
+            if (step <= 1) step = 1;
+            for (int t = fy; t <= core.CurrentYear; t += step) {
+                c->line(t, ymin - 0.05 * ry, t, ymin - 0.075 * ry, qbColor(7));
+                c->text(t - 0.05 * rx, ymin - 0.075 * ry, strN(5, t));
+            }
+            c->line(core.CurrentYear, ymin - 0.05 * ry, core.CurrentYear, ymin - 0.075 * ry, qbColor(7));
+        } else {
+            const double xs[] = {xmin, (3 * xmin + xmax) / 4, (xmin + xmax) / 2, (xmin + 3 * xmax) / 4, xmax};
+            const double gs[] = {0.08, 0.245, 0.41, 0.575, 0.74};
+            for (int k = 0; k < 5; ++k) {
+                c->line(xs[k], ymin - 0.05 * ry, xs[k], ymin - 0.075 * ry, qbColor(7));
+                c->text(L + gs[k] * (R - L), B + 0.12 * (T - B), strN(5, xs[k]));
+            }
+        }
+    }
+    auto plot = [&](const PopsimAnimal& a, const QColor& col) {
+        const double x = attr(a, m_xAxis, true), y = attr(a, m_yAxis, false);
+        c->point(x, y, col);
+        c->circle(x, y, r, col);
+    };
+    m_yearSeries.assign(M.size() + 1, 0);
+    m_seriesFirstYear = fy;
+    if (m_graphState > 0 && m_xAxis == 1) {
+        const int from = m_sexFilter == 1 ? std::max(core.OldestMaleYear, core.OldestFemaleYear)
+                         : m_sexFilter == 2 ? core.OldestMaleYear : core.OldestFemaleYear;
+        auto v = [&](int t) { const size_t k = size_t(t - fy); return m_sexFilter == 1 ? (M[k] + F[k]) / 2 : m_sexFilter == 2 ? M[k] : F[k]; };
+        for (int t = std::max(from, fy); t <= ly - 1; ++t) {
+            m_yearSeries[size_t(t - fy)] = v(t);
+            m_yearSeries[size_t(t + 1 - fy)] = v(t + 1);
+            c->line(t, v(t), t + 1, v(t + 1), qbColor(m_sexFilter == 1 ? 13 : 12));
+        }
+        return;
+    }
+    for (int k = 1; k <= n; ++k) {
+        const PopsimAnimal& a = core.animals[size_t(k)];
+        if (m_survivorsOnly && a.AnimalStatus != 1) continue;
+        if (m_sexFilter == 1) plot(a, qbColor(11 + a.AnimalSex));
+        else if ((m_sexFilter == 2) == (a.AnimalSex == 1)) plot(a, qbColor(15));
+    }
+    if (m_sexFilter == 2 || m_sexFilter == 3) {
+        const bool males = m_sexFilter == 2;
+        const std::vector<int>& list = males ? core.SireList : core.DamList;
+        for (size_t k = 1; k < list.size(); ++k)
+            if (list[k] >= 1 && list[k] <= n) plot(core.animals[size_t(list[k])], qbColor(12));
+    }
+}
+
+void PopsimWindow::graphMouseMove(QPointF user)
+{
+    if (m_graphState == 0 || m_xAxis != 1) {
+        m_graph->setToolTip({});
+        return;
+    }
+    const int t = static_cast<int>(std::floor(user.x() + 0.5));
+    const int k = t - m_seriesFirstYear;
+    if (k < 0 || k >= static_cast<int>(m_yearSeries.size())) {
+        m_graph->setToolTip({});
+        return;
+    }
+    m_graph->setToolTip(signedText(t) + QStringLiteral(": ") + strNLeft(6, m_yearSeries[size_t(k)]));
+}
+
+} // namespace tavir

@@ -1,0 +1,118 @@
+#pragma once
+// The Popsim window: parameter boxes and options, the run view (graph of animals and
+// trends, age table, yearly means) and the buttons that drive the core a year at a time.
+
+#include "PopsimCore.h"
+#include "Random.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QGroupBox;
+class QStackedWidget;
+
+namespace tavir {
+
+class Canvas;
+class UiServices;
+
+class PopsimWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr auto Key = "Popsim";
+    static constexpr long HelpContext = 1000000224;
+
+    PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent = nullptr);
+
+    // Run-button modes; the captions only show them.
+    enum class RunButtonMode { Start, ShowRun };
+    enum class NextMode { Idle, Step, Zipping, Finished };
+
+    bool loadFailed() const { return m_loadFailed; }
+    const PopsimCore& core() const { return m_core; }
+    RunButtonMode runButtonMode() const { return m_runMode; }
+    NextMode nextMode() const { return m_nextMode; }
+    bool runViewShown() const;
+
+    // The user's actions, public so that tests can drive them as clicks do.
+    void clickRun();
+    void clickNext();
+    void clickZip(bool drawEveryYear);
+    void clickExit();
+    void saveResults();
+    void readResults();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildUi();
+    void buildMenus();
+    void loadInput();
+    void showParameters();
+    bool readBoxes(PopsimSettings& s);
+    void startRun();
+    void runYears(int mode);
+    bool handleReport(const PopsimYearReport& r);
+    void afterLoop();
+    void showRunView(bool on);
+    void setRunButton(RunButtonMode m, const QString& caption);
+    void setNext(NextMode m, const QString& caption);
+    void redrawGraph();
+    void drawGraph();
+    void drawAgeTable();
+    void clearMeans(const char* headerKey);
+    void meansLine(int y, bool dashWhenMissing);
+    void setAxis(bool xAxis, int code);
+    void graphMouseMove(QPointF user);
+    void changeTrait();
+    void takeTraitFromCore();
+
+    UiServices& m_ui;
+    int m_windowNumber;
+    Random& m_random;
+    PopsimCore m_core;
+    PopsimSettings m_settings;          // the window's fields
+    bool m_loadFailed = false;
+    RunButtonMode m_runMode = RunButtonMode::Start;
+    NextMode m_nextMode = NextMode::Idle;
+    int m_runModeCode = 0;              // 0 a year per press, 1 zip drawing, 2 zip without
+    bool m_looping = false;
+    bool m_stopRequest = false;
+    std::function<void()> m_afterLoop;  // an action that waited for the year in progress
+    bool m_closeAfterLoop = false;
+    QString m_runOrigin;
+
+    int m_xAxis = 1, m_yAxis = 1, m_graphState = 0, m_sexFilter = 1, m_survivorsOnly = 0;
+    std::vector<double> m_yearSeries;   // FirstYear .. CurrentYear of the last lines drawn
+    int m_seriesFirstYear = 0;
+
+    QStackedWidget* m_stack = nullptr;
+    std::map<QString, QLineEdit*> m_boxes;
+    QPushButton* m_run = nullptr;
+    QPushButton* m_next = nullptr;
+    QPushButton* m_zip = nullptr;
+    QPushButton* m_zipShow = nullptr;
+    QPushButton* m_exit = nullptr;
+    QPushButton* m_yy2 = nullptr;
+    std::map<int, QPushButton*> m_xButtons, m_yButtons;
+    std::map<int, QRadioButton*> m_criterion, m_mating, m_policy;
+    QGroupBox* m_frameGraph = nullptr;
+    QLabel* m_label7 = nullptr;
+    Canvas* m_graph = nullptr;
+    Canvas* m_age = nullptr;
+    Canvas* m_means = nullptr;
+    QAction* m_dump = nullptr;
+    QAction* m_blupInternal = nullptr;
+    QAction* m_blupLibrary = nullptr;
+    QAction* m_inb[3] = {nullptr, nullptr, nullptr};
+};
+
+} // namespace tavir

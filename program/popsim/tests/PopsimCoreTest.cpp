@@ -1,0 +1,511 @@
+// Popsim core: input file, base population, year loop, selection, library routes, results file.
+
+#include "CoreData.h"
+#include "LangTexts.h"
+#include "PopsimCore.h"
+#include "PopsimInput.h"
+#include "PopsimResults.h"
+#include "Random.h"
+#include "ScriptedUi.h"
+#include "TextFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <map>
+
+using namespace tavir;
+
+namespace {
+
+#ifdef TAVIR_HAVE_EVSOLVE
+// A QCoreApplication so that the library is looked up beside the test program.
+void ensureApp()
+{
+    static int argc = 1;
+    static char name[] = "popsim_core_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)app;
+}
+#endif
+
+// Runs a test body in a fresh temporary folder (the library's work files go there).
+class InTempDir {
+public:
+    InTempDir() : m_old(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
+    ~InTempDir() { QDir::setCurrent(m_old); }
+private:
+    QTemporaryDir m_dir;
+    QString m_old;
+};
+
+PopsimSettings baseSettings()
+{
+    PopsimSettings s;
+    s.MeanPop = 100; s.herit = 0.3; s.StdDev = 10; s.YSD = 2; s.SexEff = 4; s.Rseed = 17;
+    s.nSires = 5; s.nDams = 8;
+    s.MaleFirstDrop = 2; s.MaleLastDrop = 4; s.FemaleFirstDrop = 2; s.FemaleLastDrop = 5;
+    s.MaleSurvival = 0.9f; s.FemaleSurvival = 0.9f;
+    s.LitterSize = {0, 1, 2, 3, 4};
+    s.LitterProbMaiden = {0.1f, 0.6f, 0.3f, 0, 0};
+    s.LitterProbAdult = {0.1f, 0.4f, 0.4f, 0.1f, 0};
+    s.YearGo = 2000; s.NumYears = 6;
+    s.CriterionCode = 2; s.MatingCode = 1; s.ReplacementPolicy = 2;
+    s.FixedUsed = {0, 1, 1};
+    return s;
+}
+
+struct Fixture {
+    Random random{1};
+    ScriptedUi ui;
+    PopsimCore core{random, ui};
+};
+
+} // namespace
+
+TEST(PopsimInput, ShippedFileReadsAndPassesTheRunStart)
+{
+    PopsimInputError err;
+    auto in = readPopsimInput(QStringLiteral(TAVIR_DATA_DIR "/popsim.inp"), err);
+    ASSERT_TRUE(in) << err.detail.toStdString();
+    const CoreData d = CoreData::builtInDefault();
+    PopsimSettings s;
+    s.takeInput(*in);
+    s.MeanPop = d.DirectMeans[1][1]; s.herit = d.Heritabilities[1]; s.StdDev = d.PhenSD[1];
+    s.nSires = static_cast<int>(std::nearbyint(d.PopBreedingMales));
+    s.nDams = static_cast<int>(std::nearbyint(d.PopBreedingFemales / d.PopBreedingMales));
+    s.MaleFirstDrop = d.PopMaleFirstDrop; s.MaleLastDrop = d.PopMaleLastDrop;
+    s.FemaleFirstDrop = d.PopFemaleFirstDrop; s.FemaleLastDrop = d.PopFemaleLastDrop;
+    s.MaleSurvival = d.PopMaleSurvival; s.FemaleSurvival = d.PopFemaleSurvival;
+    EXPECT_FALSE(PopsimCore::checkSettings(s).has_value());
+}
+
+TEST(PopsimInput, ItemsAnywhereAndRefusals)
+{
+    const QString items = QStringLiteral("1,500 3 1 2 1 1 1,0 2.5 3 4 1 2 1995 10 0 1 2 3 4 .2 .8 0 0 0\r\n.1 .9 0 0 0");
+    PopsimInputError err;
+    auto in = parsePopsimInput(QStringLiteral("a\r\nb\r\nDLL001\r\n") + items, err);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->PedigreeWindow, 1);
+    EXPECT_EQ(in->FixedUsed[1], 1);
+    EXPECT_EQ(in->FixedUsed[2], 0);
+    EXPECT_EQ(in->YearGo, 1995);
+    EXPECT_FLOAT_EQ(in->LitterProbAdult[1], 0.9f);
+
+    struct Row { const char* text; PopsimInputError::Kind kind; } rows[] = {
+        {"a\r\nb\r\nDLL001 \r\n", PopsimInputError::Kind::WrongTag},
+        {"a\r\nb\r\ndll001\r\n", PopsimInputError::Kind::WrongTag},
+        {"a\r\nb\r\n", PopsimInputError::Kind::WrongTag},
+        {"a\r\nb\r\nDLL001\r\n1 500 3", PopsimInputError::Kind::BadItem},          // ends early
+        {"a\r\nb\r\nDLL001\r\n1 500 x3", PopsimInputError::Kind::BadItem},         // not a number
+        {"a\r\nb\r\nDLL001\r\n1 500 40000", PopsimInputError::Kind::BadItem},      // beyond 16 bits
+        {"a\r\nb\r\nDLL001\r\n1.5 500", PopsimInputError::Kind::BadItem},          // integer item with a fraction
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_FALSE(parsePopsimInput(QString::fromLatin1(r.text), err));
+        EXPECT_EQ(err.kind, r.kind);
+    }
+}
+
+TEST(PopsimRunStart, RefusalsInOrder)
+{
+    struct Row { const char* what; void (*change)(PopsimSettings&); const char* key; bool plain; } rows[] = {
+        {"maiden sum .9999", [](PopsimSettings& s) { s.LitterProbMaiden = {0.1f, 0.6f, 0.2999f, 0, 0}; }, "MV023_0083", false},
+        {"adult sum", [](PopsimSettings& s) { s.LitterProbAdult = {0.5f, 0.6f, 0, 0, 0}; }, "MV023_0085", false},
+        {"first drop 0", [](PopsimSettings& s) { s.MaleFirstDrop = 0; }, "MV023_0087", false},
+        {"last below first", [](PopsimSettings& s) { s.FemaleLastDrop = 1; }, "MV023_0089", false},
+        {"heritability", [](PopsimSettings& s) { s.herit = 1.2; }, nullptr, true},
+        {"negative sd", [](PopsimSettings& s) { s.StdDev = -1; }, nullptr, true},
+        {"survival", [](PopsimSettings& s) { s.FemaleSurvival = 1.5f; }, nullptr, true},
+        {"no dams", [](PopsimSettings& s) { s.nDams = 0; }, nullptr, true},
+        {"too many animals", [](PopsimSettings& s) { s.nSires = 200; s.nDams = 100; }, nullptr, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        PopsimSettings s = baseSettings();
+        r.change(s);
+        auto why = PopsimCore::checkSettings(s);
+        ASSERT_TRUE(why);
+        if (r.plain) EXPECT_FALSE(why->text.isEmpty());
+        else EXPECT_STREQ(why->messageKey, r.key);
+    }
+    PopsimSettings ok = baseSettings();
+    ok.LitterProbMaiden = {0.1f, 0.6f, 0.299995f, 0, 0};   // within the tolerance
+    ok.FemaleLastDrop = ok.FemaleFirstDrop;                 // one breeding age passes
+    EXPECT_FALSE(PopsimCore::checkSettings(ok));
+}
+
+TEST(PopsimRunStart, BaseCohortsAsWorkedOut)
+{
+    Fixture f;
+    PopsimSettings s = baseSettings();   // 5 sires, males 2..4; 40 dams, females 2..5
+    s.MaleLastDrop = 4;
+    ASSERT_FALSE(f.core.startRun(s));
+    PopsimCore& c = f.core;
+    EXPECT_EQ(c.FirstYear, 1995);
+    EXPECT_EQ(c.CurrentYear, 1999);
+    // E = 0.4 + 0.8 + 0.3 = 1.5; half a crop per sex: floor(0.5 * 40 * 1.5 + 0.5) = 30.
+    const int young = 30;
+    struct Row { int year, males, females; } rows[] = {
+        {1995, 0, 10}, {1996, 1, 10}, {1997, 2, 10}, {1998, 2, 10}, {1999, young, young}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.year);
+        EXPECT_EQ(c.year(r.year).BaseMaleCount, r.males);
+        EXPECT_EQ(c.year(r.year).BaseFemaleCount, r.females);
+        int m = 0, fm = 0;
+        for (int i = c.year(r.year).YearFirstAnimal; i <= c.year(r.year).YearLastAnimal; ++i) {
+            EXPECT_EQ(c.animals[i].BirthYear, r.year);
+            (c.animals[i].AnimalSex == 1 ? m : fm)++;
+        }
+        EXPECT_EQ(m, r.males);
+        EXPECT_EQ(fm, r.females);
+    }
+    EXPECT_EQ(c.year(1995).YearMeanMale, 0);
+    EXPECT_EQ(c.OldestMaleYear, 1996);
+    EXPECT_EQ(c.OldestFemaleYear, 1995);
+    // Sires oldest first: the one of age 4, then two of age 3, then two of age 2.
+    ASSERT_EQ(c.SireList.size(), 6u);
+    const int expectYears[] = {1996, 1997, 1997, 1998, 1998};
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(c.animals[c.SireList[k]].BirthYear, expectYears[k - 1]);
+        EXPECT_EQ(c.animals[c.SireList[k]].AnimalSex, 1);
+    }
+    for (int k = 1; k <= 40; ++k) EXPECT_LE(c.animals[c.DamList[k]].BirthYear, 1998);
+    EXPECT_EQ(c.AnimalCount(), 5 + 40 + 2 * young);
+}
+
+TEST(PopsimRunStart, EmptyBaseYearGetsAnEmptyRange)
+{
+    Fixture f;
+    PopsimSettings s = baseSettings();
+    s.nSires = 1;                     // one sire over three ages: ages 3 and 4 hold no male
+    s.FemaleLastDrop = 4;
+    s.nDams = 1;
+    s.LitterSize = {0, 0, 0, 0, 0};
+    ASSERT_FALSE(f.core.startRun(s));
+    for (int y = f.core.FirstYear; y < s.YearGo; ++y) {
+        const PopsimYear& yr = f.core.year(y);
+        EXPECT_GE(yr.YearFirstAnimal, 1) << y;
+        EXPECT_EQ(yr.YearLastAnimal - yr.YearFirstAnimal + 1, yr.BaseMaleCount + yr.BaseFemaleCount) << y;
+    }
+}
+
+TEST(PopsimYearLoop, FixedSeedRepeatsTheRun)
+{
+    auto run = [](int criterion) {
+        Fixture f;
+        PopsimSettings s = baseSettings();
+        s.CriterionCode = criterion;
+        EXPECT_FALSE(f.core.startRun(s));
+        f.core.computeBaseCriterion();
+        while (!f.core.runComplete()) EXPECT_TRUE(f.core.simulateYear().simulated);
+        return std::make_pair(f.core.animals, f.core.years);
+    };
+    for (int criterion : {1, 2}) {
+        SCOPED_TRACE(criterion);
+        const auto a = run(criterion), b = run(criterion);
+        EXPECT_GT(a.first.size(), 200u);
+        EXPECT_TRUE(a.first == b.first);
+        EXPECT_TRUE(a.second == b.second);
+    }
+}
+
+TEST(PopsimYearLoop, PhenotypicSelectionGivesTheBreedersResponse)
+{
+    // One breeding age, no year or sex effect: the second year's young come from parents
+    // selected among the first year's young, so R = h² (S_m + S_f) / 2.
+    Fixture f;
+    PopsimSettings s = baseSettings();
+    s.YSD = 0; s.SexEff = 0; s.herit = 0.4; s.StdDev = 10;
+    s.MaleFirstDrop = s.MaleLastDrop = s.FemaleFirstDrop = s.FemaleLastDrop = 1;
+    s.MaleSurvival = s.FemaleSurvival = 1;
+    s.nSires = 40; s.nDams = 10;
+    s.LitterSize = {0, 1, 2, 3, 5};
+    s.LitterProbMaiden = s.LitterProbAdult = {0, 0, 0, 0, 1};
+    s.NumYears = 2;
+    ASSERT_FALSE(f.core.startRun(s));
+    f.core.computeBaseCriterion();
+    ASSERT_TRUE(f.core.simulateYear().simulated);
+    PopsimCore& c = f.core;
+    const PopsimYear& y1 = c.year(2000);
+    double sumAll[2] = {0, 0}, nAll[2] = {0, 0};
+    for (int i = y1.YearFirstAnimal; i <= y1.YearLastAnimal; ++i) {
+        sumAll[c.animals[i].AnimalSex] += c.animals[i].Phenotype;
+        nAll[c.animals[i].AnimalSex] += 1;
+    }
+    double sel[2] = {0, 0};
+    for (int k = 1; k <= s.nSires; ++k) sel[1] += c.animals[c.SireList[k]].Phenotype / s.nSires;
+    for (int k = 1; k <= c.DamCount; ++k) sel[0] += c.animals[c.DamList[k]].Phenotype / c.DamCount;
+    const double sm = sel[1] - sumAll[1] / nAll[1], sf = sel[0] - sumAll[0] / nAll[0];
+    const double mean1 = (sumAll[0] + sumAll[1]) / (nAll[0] + nAll[1]);
+    // About 1000 young per sex: 40 sires (p = .04, i = 2.15) and 400 dams (p = .4, i = .97).
+    EXPECT_NEAR(sm / s.StdDev, 2.15, 0.25);
+    EXPECT_NEAR(sf / s.StdDev, 0.97, 0.15);
+    ASSERT_TRUE(c.simulateYear().simulated);
+    const PopsimYear& y2 = c.year(2001);
+    double sum2 = 0;
+    for (int i = y2.YearFirstAnimal; i <= y2.YearLastAnimal; ++i) sum2 += c.animals[i].Phenotype;
+    const double response = sum2 / (y2.YearLastAnimal - y2.YearFirstAnimal + 1) - mean1;
+    const double expected = s.herit * (sm + sf) / 2;   // about 6.2
+    // Sampling error: 2000 young of 40 sires, about 0.5 in these units.
+    EXPECT_NEAR(response, expected, 1.5);
+}
+
+TEST(PopsimYearLoop, SurvivalAndCullingByAge)
+{
+    for (float survival : {0.0f, 1.0f}) {
+        SCOPED_TRACE(survival);
+        Fixture f;
+        PopsimSettings s = baseSettings();
+        s.MaleSurvival = s.FemaleSurvival = survival;
+        ASSERT_FALSE(f.core.startRun(s));
+        if (survival == 0.0f) {
+            // Nobody survives to breed: the year breeds, culls everyone and the selection stops the run.
+            const PopsimYearReport r = f.core.simulateYear();
+            EXPECT_TRUE(r.failed);
+            EXPECT_TRUE(f.core.halted());
+            for (int i = 1; i <= f.core.AnimalCount(); ++i) {
+                const PopsimAnimal& a = f.core.animals[i];
+                EXPECT_EQ(a.AnimalStatus, a.BirthYear == 2000 ? 1 : 0) << i;
+            }
+            EXPECT_FALSE(f.core.simulateYear().simulated);
+            continue;
+        }
+        ASSERT_TRUE(f.core.simulateYear().simulated);
+        // Males born 2000 - 4 and females born 2000 - 5 reached their last drop: culled.
+        for (int i = 1; i <= f.core.AnimalCount(); ++i) {
+            const PopsimAnimal& a = f.core.animals[i];
+            if ((a.AnimalSex == 1 && a.BirthYear <= 1996) || (a.AnimalSex == 0 && a.BirthYear <= 1995)) {
+                EXPECT_EQ(a.AnimalStatus, 2) << i;
+            }
+            if (a.BirthYear >= 2000) {
+                EXPECT_EQ(a.AnimalStatus, 1) << i;   // below breeding age next season
+            }
+        }
+        // Every place of both lists holds a distinct animal of the right sex.
+        std::map<int, int> seen;
+        for (int k = 1; k <= s.nSires; ++k) { EXPECT_EQ(f.core.animals[f.core.SireList[k]].AnimalSex, 1); seen[f.core.SireList[k]]++; }
+        for (int k = 1; k <= f.core.DamCount; ++k) { EXPECT_EQ(f.core.animals[f.core.DamList[k]].AnimalSex, 0); seen[f.core.DamList[k]]++; }
+        for (auto [animal, n] : seen) EXPECT_EQ(n, 1) << animal;
+    }
+}
+
+TEST(PopsimYearLoop, PedigreeWindowRenumbersAndKeepsTheSameRun)
+{
+    Fixture full, windowed;
+    PopsimSettings s = baseSettings();
+    s.NumYears = 5;
+    s.RecordSire = s.RecordDam = 1;
+    ASSERT_FALSE(full.core.startRun(s));
+    PopsimSettings w = s;
+    w.PedigreeWindow = 1;
+    w.PedigreeWindowSize = 260;
+    ASSERT_FALSE(windowed.core.startRun(w));
+    bool shifted = false;
+    // Up to the first shift both runs draw the same numbers.
+    while (!full.core.runComplete()) {
+        full.core.simulateYear();
+        windowed.core.simulateYear();
+        const int e = full.core.AnimalCount() - windowed.core.AnimalCount();
+        ASSERT_GE(e, 0);
+        if (e == 0) continue;
+        shifted = true;
+        EXPECT_EQ(windowed.core.AnimalCount(), 260);
+        for (int k = 1; k <= windowed.core.AnimalCount(); ++k) {
+            const PopsimAnimal& a = windowed.core.animals[k];
+            const PopsimAnimal& b = full.core.animals[k + e];
+            EXPECT_EQ(a.TrueBV, b.TrueBV);
+            EXPECT_EQ(a.AnimalSire, b.AnimalSire - e < 1 ? 0 : b.AnimalSire - e);
+            EXPECT_EQ(a.AnimalDam, b.AnimalDam - e < 1 ? 0 : b.AnimalDam - e);
+        }
+        for (int y = full.core.FirstYear; y <= full.core.CurrentYear; ++y)
+            EXPECT_EQ(windowed.core.year(y).YearLastAnimal, full.core.year(y).YearLastAnimal - e);
+        // The two runs part here: the survival draws run over fewer animals in the window.
+        break;
+    }
+    EXPECT_TRUE(shifted);
+}
+
+TEST(PopsimSelection, LaterBornWinsTiesAndParentsMayStay)
+{
+    // Criterion 1 with a fixed seed: the same lists in two runs; and progeny selection keeps
+    // this year's breeding males ahead of the young.
+    Fixture a, b;
+    PopsimSettings s = baseSettings();
+    s.CriterionCode = 1;
+    s.ReplacementPolicy = 1;
+    s.MaleSurvival = s.FemaleSurvival = 1;
+    ASSERT_FALSE(a.core.startRun(s));
+    ASSERT_FALSE(b.core.startRun(s));
+    a.core.simulateYear();
+    b.core.simulateYear();
+    EXPECT_EQ(a.core.SireList, b.core.SireList);
+    EXPECT_EQ(a.core.DamList, b.core.DamList);
+    // Males of breeding age this year (born 1997, 1998; 1996 was culled by age) stay sires.
+    int kept = 0;
+    for (int k = 1; k <= s.nSires; ++k) kept += a.core.animals[a.core.SireList[k]].BirthYear <= 1998;
+    EXPECT_EQ(kept, 4);
+}
+
+#ifdef TAVIR_HAVE_BLUP
+TEST(PopsimCriterion, CorrectedPhenotypeRemovesYearAndSexEffects)
+{
+    Fixture f;
+    PopsimSettings s = baseSettings();
+    s.CriterionCode = 3;
+    s.NumYears = 3;
+    ASSERT_FALSE(f.core.startRun(s));
+    f.core.computeBaseCriterion();
+    f.core.simulateYear();
+    f.core.simulateYear();
+    // Least-squares residuals sum to zero within every level: the corrected phenotype has
+    // the same mean in every birth year and in both sexes.
+    std::map<int, std::pair<double, int>> byYear;
+    std::pair<double, int> bySex[2] = {{0, 0}, {0, 0}};
+    for (int i = 1; i <= f.core.AnimalCount(); ++i) {
+        const PopsimAnimal& a = f.core.animals[i];
+        EXPECT_EQ(a.EBV, 0);
+        byYear[a.BirthYear].first += a.CorrPhenotype;
+        byYear[a.BirthYear].second += 1;
+        bySex[a.AnimalSex].first += a.CorrPhenotype;
+        bySex[a.AnimalSex].second += 1;
+    }
+    const double overall = (bySex[0].first + bySex[1].first) / (bySex[0].second + bySex[1].second);
+    for (auto& [y, p] : byYear) EXPECT_NEAR(p.first / p.second, overall, 1e-3) << y;   // the engine iterates to about 1e-6 relative
+    EXPECT_NEAR(bySex[0].first / bySex[0].second, overall, 1e-3);
+    EXPECT_NEAR(bySex[1].first / bySex[1].second, overall, 1e-3);
+}
+#endif
+
+#if defined(TAVIR_HAVE_BLUP) && defined(TAVIR_HAVE_EVSOLVE)
+TEST(PopsimCriterion, ProgramAndLibraryBlupAgree)
+{
+    ensureApp();
+    InTempDir temp;
+    Fixture f;
+    PopsimSettings s = baseSettings();
+    s.CriterionCode = 4;
+    s.BlupRoute = 0;
+    ASSERT_FALSE(f.core.startRun(s));
+    f.core.computeBaseCriterion();
+    for (int k = 0; k < 3; ++k) f.core.simulateYear();
+    std::vector<double> engine;
+    for (int i = 1; i <= f.core.AnimalCount(); ++i) engine.push_back(f.core.animals[i].EBV);
+    f.core.s.BlupRoute = 1;
+    const PopsimYearReport r = f.core.computeBaseCriterion();
+    ASSERT_FALSE(r.failed) << r.messages.join(u'\n').toStdString();
+    double spread = 0;
+    for (int i = 1; i <= f.core.AnimalCount(); ++i) {
+        EXPECT_NEAR(f.core.animals[i].EBV, engine[i - 1], 0.02) << i;
+        spread = std::max(spread, std::fabs(engine[i - 1]));
+    }
+    EXPECT_GT(spread, 0.5);
+}
+#endif
+
+#ifdef TAVIR_HAVE_EVSOLVE
+TEST(PopsimYearLoop, InbreedingThroughTheLibrary)
+{
+    ensureApp();
+    InTempDir temp;
+    Fixture f;
+    PopsimSettings s = baseSettings();
+    s.nSires = 1; s.nDams = 6;
+    s.InbreedingOption = 2;
+    s.NumYears = 4;
+    ASSERT_FALSE(f.core.startRun(s));
+    float highest = 0;
+    while (!f.core.runComplete()) {
+        const PopsimYearReport r = f.core.simulateYear();
+        ASSERT_FALSE(r.failed) << r.messages.join(u'\n').toStdString();
+    }
+    for (int i = 1; i <= f.core.AnimalCount(); ++i) highest = std::max(highest, f.core.animals[i].Inbreeding);
+    EXPECT_GE(highest, 0.125f);   // one sire: his grand-offspring by his daughters
+}
+#endif
+
+TEST(PopsimYearLoop, MissingLibraryStopsAndKeepsTheCoefficients)
+{
+    // A work folder without the library: the program folder has none when QCoreApplication is absent.
+    InTempDir temp;
+    if (QCoreApplication::instance()) GTEST_SKIP() << "the library is found beside the program";
+    Fixture f;
+    PopsimSettings s = baseSettings();
+    s.InbreedingOption = 2;
+    s.PedigreeWindow = 1;
+    s.PedigreeWindowSize = 200;
+    ASSERT_FALSE(f.core.startRun(s));
+    EXPECT_TRUE(f.core.simulateYear().failed);
+    const PopsimYearReport r = f.core.simulateYear();   // a failed library step does not halt the run
+    EXPECT_TRUE(r.simulated);
+    EXPECT_TRUE(r.failed);
+    ASSERT_FALSE(r.messages.isEmpty());
+    EXPECT_TRUE(r.messages.front().contains(QLatin1String("evsolve")));
+    EXPECT_EQ(f.core.AnimalCount(), 200);   // the window moved anyway
+    for (int i = 1; i <= f.core.AnimalCount(); ++i) EXPECT_EQ(f.core.animals[i].Inbreeding, 0.0f);
+}
+
+TEST(PopsimResults, SaveReadSaveGivesTheSameBytes)
+{
+    Fixture f;
+    PopsimSettings s = baseSettings();
+    s.SexEff = -3.25f;
+    ASSERT_FALSE(f.core.startRun(s));
+    for (int k = 0; k < 3; ++k) f.core.simulateYear();
+    const QStringList first = popsimResultsLines(f.core);
+    PopsimResultsError err;
+    auto res = parsePopsimResults(first.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err);
+    ASSERT_TRUE(res) << err.line << " " << err.text.toStdString();
+    EXPECT_EQ(res->animals.size(), f.core.animals.size());
+    Fixture g;
+    g.core.adoptResults(res->settings, res->FirstYear, res->FirstAliveYear, res->CurrentYear, res->animals, res->years);
+    EXPECT_EQ(popsimResultsLines(g.core), first);
+    // Line 2 and the start of an animal line as laid out.
+    EXPECT_EQ(first[1], QStringLiteral(" 2  1  2 "));
+    EXPECT_TRUE(first[6 + 2 * (f.core.CurrentYear - f.core.FirstYear + 1)].startsWith(QStringLiteral(" 1  0  0  1995 ")));
+}
+
+TEST(PopsimResults, MalformedFilesAreRefusedWithTheirLine)
+{
+    Fixture f;
+    ASSERT_FALSE(f.core.startRun(baseSettings()));
+    f.core.simulateYear();
+    const QStringList good = popsimResultsLines(f.core);
+    const int years = f.core.CurrentYear - f.core.FirstYear + 1;
+    const int firstAnimalLine = 6 + 2 * years;       // index of animal 1's line
+    struct Row { const char* what; std::function<void(QStringList&)> damage; int line; } rows[] = {
+        {"animal out of sequence", [&](QStringList& l) { l[firstAnimalLine + 2].replace(0, 3, QStringLiteral(" 4 ")); }, firstAnimalLine + 3},
+        {"parent not below offspring", [&](QStringList& l) { l[firstAnimalLine + 1] = QStringLiteral(" 2  5  0  1995  1  1  1  1  0  0  0 "); }, firstAnimalLine + 2},
+        {"not a number", [&](QStringList& l) { l[0].replace(QLatin1Char('1'), QLatin1Char('x')); }, 1},
+        {"ends early", [&](QStringList& l) { l = l.mid(0, firstAnimalLine + 3); }, firstAnimalLine + 3},
+        {"current year beyond the run", [&](QStringList& l) { l[5] = QStringLiteral(" 1995  1995  2000  6  2010  10 "); }, 6},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QStringList lines = good;
+        r.damage(lines);
+        PopsimResultsError err;
+        EXPECT_FALSE(parsePopsimResults(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err));
+        EXPECT_EQ(err.line, r.line) << err.text.toStdString();
+        EXPECT_FALSE(err.text.isEmpty());
+    }
+}
+
+TEST(PopsimEvsolveFiles, WorkFileLayout)
+{
+    Fixture f;
+    PopsimSettings s = baseSettings();
+    ASSERT_FALSE(f.core.startRun(s));
+    const QStringList ped = evsolvefiles::pedigreeLines(f.core.animals);
+    EXPECT_EQ(ped[0], QStringLiteral(" 2 "));
+    EXPECT_EQ(ped.size(), f.core.AnimalCount() + 2);
+    EXPECT_EQ(ped[2], QStringLiteral(" 0  0 "));
+    const QStringList blup = evsolvefiles::blupLines(f.core, QStringLiteral("Year"), QStringLiteral("Sex"));
+    EXPECT_EQ(blup[2], QStringLiteral("'Year' 5 "));
+    EXPECT_EQ(blup[3], QStringLiteral("'Sex' 2 "));
+    EXPECT_TRUE(blup[6].startsWith(QStringLiteral(" 0  0   1    1   ")));   // first base animal: a female of 1995
+}
