@@ -1,14 +1,13 @@
 #include "ModuleRegistration.h"
 
 #include "ModuleWindows.h"
+#include "PopsimWindow.h"
 
 namespace tavir {
 
 void registerModuleWindows(ModuleWindowFactory& factory)
 {
-    // Modules register here as their windows are built, for example:
-    // factory.setMaker(Module::Popsim, [](UiServices& ui, int number) { return new PopsimWindow(ui, number); });
-    (void)factory;
+    factory.setMaker(Module::Popsim, [](UiServices& ui, int number) -> QWidget* { return new PopsimWindow(ui, number); });
 }
 
 } // namespace tavir

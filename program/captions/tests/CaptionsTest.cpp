@@ -133,8 +133,11 @@ TEST_F(CaptionsTest, EnglishFileHasFixedColumnsAndEveryCaptionKey)
     ASSERT_TRUE(bytes.endsWith("\r\n"));
     EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n")) << "every line ends with CR LF";
 
-    // Texts that the window designs leave empty: starting texts of Diversity's boxes.
-    const QSet<QString> emptyTexts = {"FV010_0034", "FV010_0038", "FV010_0046", "FV010_0047", "FV010_0048"};
+    // Texts that the window designs leave empty: starting texts of Diversity's boxes, and
+    // Popsim's parts of composed texts that English does not need.
+    const QSet<QString> emptyTexts = {"FV010_0034", "FV010_0038", "FV010_0046", "FV010_0047", "FV010_0048",
+                                      "MV023_0009", "MV023_0038", "MV023_0050", "MV023_0053", "MV023_0054",
+                                      "MV023_0069", "MV023_0070"};
 
     QList<QByteArray> lines = bytes.split('\n');
     lines.removeLast();
@@ -159,9 +162,10 @@ TEST_F(CaptionsTest, EnglishFileHasFixedColumnsAndEveryCaptionKey)
         textLines << QString::fromLatin1(line);
     }
     // Message families whose owners are built: every key present with a text.
-    const QStringList completeMessageFamilies = {"028", "029"};
+    const QStringList completeMessageFamilies = {"013", "016", "023", "028", "029"};
     for (const QString& key : LangTexts::allKeys()) {
-        if (key.startsWith(QLatin1String("FV")) || completeMessageFamilies.contains(key.mid(2, 3))) {
+        const bool readByNobody = key >= QLatin1String("MV013_0023") && key <= QLatin1String("MV013_0037");
+        if (key.startsWith(QLatin1String("FV")) || (completeMessageFamilies.contains(key.mid(2, 3)) && !readByNobody)) {
             EXPECT_TRUE(seen.contains(key)) << key.toStdString();
         }
     }
