@@ -44,6 +44,24 @@ bool applyCaption(QObject* target, CaptionProperty property, const QString& text
     return false;
 }
 
+namespace {
+
+// Control names are not case-sensitive in this program's window designs ("Frame3D2" and
+// "Frame3d2" name one frame), so a store that misses by exact name tries again ignoring case.
+QObject* findControl(QWidget* window, const QString& name)
+{
+    if (QObject* exact = window->findChild<QObject*>(name)) return exact;
+    if (window->objectName() == name) return window;
+    if (window->objectName().compare(name, Qt::CaseInsensitive) == 0) return window;
+    const QList<QObject*> all = window->findChildren<QObject*>();
+    for (QObject* o : all) {
+        if (o->objectName().compare(name, Qt::CaseInsensitive) == 0) return o;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 int applyCaptions(QWidget* window, std::span<const CaptionStore> stores)
 {
     if (!window) return 0;
@@ -54,9 +72,7 @@ int applyCaptions(QWidget* window, std::span<const CaptionStore> stores)
         if (s.property == CaptionProperty::WindowCaption) {
             target = window;
         } else {
-            const QString name = QString::fromLatin1(s.control);
-            target = window->findChild<QObject*>(name);
-            if (!target && window->objectName() == name) target = window;
+            target = findControl(window, QString::fromLatin1(s.control));
         }
         if (applyCaption(target, s.property, text)) ++found;
     }

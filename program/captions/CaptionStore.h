@@ -26,8 +26,8 @@ struct CaptionStore {
 };
 
 // Applies the stores in order to window and its children (found by objectName, menus and
-// actions included). A control the window does not have is skipped. Returns the number of
-// stores that found their control.
+// actions included; a name that matches no object exactly is matched ignoring case). A control
+// the window does not have is skipped. Returns the number of stores that found their control.
 int applyCaptions(QWidget* window, std::span<const CaptionStore> stores);
 
 // Sets one property of one object from text, as a store does.

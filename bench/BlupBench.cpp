@@ -1,0 +1,56 @@
+// Sparse Gauss-Seidel BLUP on a simulated population of 32767 animals in 20 overlapping
+// yearly cohorts, with a year-of-birth and a sex factor and h2 = 0.3.
+
+#include "BlupEngine.h"
+#include "BlupTestData.h"
+#include "Inbreeding.h"
+#include "UiServices.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class QuietUi final : public tavir::UiServices {
+public:
+    tavir::MsgAnswer message(const QString&, tavir::MsgButtons, tavir::MsgIcon, const QString&) override { return tavir::MsgAnswer::Ok; }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    QString openFileName(const tavir::FileDialogRequest&) override { return {}; }
+    QString saveFileName(const tavir::FileDialogRequest&) override { return {}; }
+    bool openDocument(const QString&) override { return false; }
+    bool editTextFile(const QString&) override { return false; }
+    bool startProgram(const QString&, const QStringList&) override { return false; }
+    void showHelp(const QString&, long) override {}
+    void beep() override {}
+    void setBusy(bool) override {}
+    void yieldPoint() override {}
+};
+
+const tavir::BlupRequest& population()
+{
+    static const tavir::BlupRequest rq = blup_test::simulatedPopulation(32767, 20, 2024);
+    return rq;
+}
+
+void BM_SparseRoute32767(benchmark::State& state)
+{
+    QuietUi ui;
+    const tavir::BlupRequest& rq = population();
+    int rounds = 0;
+    for (auto _ : state) {
+        const tavir::BlupResult r = tavir::BlupEvaluate(rq, ui);
+        if (r.status != tavir::BlupStatus::Solved) state.SkipWithError("not solved");
+        rounds = r.iterations;
+        benchmark::DoNotOptimize(r.values.data());
+    }
+    state.counters["rounds"] = rounds;
+}
+BENCHMARK(BM_SparseRoute32767)->Unit(benchmark::kMillisecond);
+
+void BM_Inbreeding32767(benchmark::State& state)
+{
+    const tavir::BlupRequest& rq = population();
+    for (auto _ : state) benchmark::DoNotOptimize(tavir::CalcInbreeding(rq.sires, rq.dams).data());
+}
+BENCHMARK(BM_Inbreeding32767)->Unit(benchmark::kMillisecond);
+
+} // namespace

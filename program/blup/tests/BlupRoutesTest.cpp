@@ -1,0 +1,270 @@
+#include "BlupEngine.h"
+#include "BlupExternal.h"
+#include "BlupTestData.h"
+#include "LangTexts.h"
+#include "MixedModel.h"
+#include "ScriptedUi.h"
+#include "TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tavir;
+
+namespace {
+
+// Runs each test in a fresh folder, as the engine's work files go to the current folder.
+class BlupRoutes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_old = QDir::currentPath();
+        m_stub = QDir(m_old).absoluteFilePath("blup_solver_stub");
+        ASSERT_TRUE(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+    }
+    void TearDown() override { QDir::setCurrent(m_old); }
+    BlupRequest external(const QStringList& args = {}) const
+    {
+        BlupRequest rq = blup_test::mrodeExample31();
+        rq.route = BlupRoute::ExternalProgram;
+        rq.external.program = m_stub;
+        rq.external.arguments = args;
+        rq.external.timeoutMs = 20000;
+        return rq;
+    }
+    QString m_old, m_stub;
+    QTemporaryDir m_dir;
+};
+
+BlupResult run(BlupRequest rq, BlupRoute route, ScriptedUi& ui)
+{
+    rq.route = route;
+    return BlupEvaluate(rq, ui);
+}
+
+void expectMrode(const BlupResult& r, double tolerance)
+{
+    ASSERT_EQ(r.solutions.size(), 2u);
+    EXPECT_NEAR(r.solutions[0], blup_test::kMrodeMean, tolerance);
+    EXPECT_NEAR(r.solutions[1], blup_test::kMrodeFemale, tolerance);
+    ASSERT_EQ(r.values.size(), 8u);
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(r.values[i], blup_test::kMrodeEbv[i], tolerance) << "animal " << i + 1;
+}
+
+} // namespace
+
+TEST_F(BlupRoutes, MrodeExampleByEveryRoute)
+{
+    ScriptedUi ui;
+    const BlupRequest rq = blup_test::mrodeExample31();
+    BlupResult direct = run(rq, BlupRoute::Direct, ui);
+    EXPECT_EQ(direct.status, BlupStatus::Solved);
+    EXPECT_EQ(direct.rank, 10);
+    expectMrode(direct, 1e-6);   // the reference is rounded to 6 decimals
+    for (BlupRoute route : {BlupRoute::DenseIteration, BlupRoute::SparseIteration, BlupRoute::CoefficientFile}) {
+        SCOPED_TRACE(static_cast<int>(route));
+        const BlupResult r = run(rq, route, ui);
+        EXPECT_EQ(r.status, BlupStatus::Solved);
+        EXPECT_GT(r.iterations, 1);
+        expectMrode(r, 2e-3);    // the rounds stop when no solution moves by more than 1e-4
+    }
+    EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_EQ(ui.beeps, 0);
+}
+
+TEST_F(BlupRoutes, DenseAndSparseIterationAreIdentical)
+{
+    ScriptedUi ui;
+    BlupRequest population = blup_test::simulatedPopulation(600, 6, 3);
+    for (int i = 0; i < 600; i += 7) population.recorded[i] = false;
+    population.covariates = {{"x", true, {}}};
+    for (int i = 0; i < 600; ++i) population.covariates[0].values.push_back((i * 37) % 11);
+    for (const BlupRequest& rq : {blup_test::mrodeExample31(), population}) {
+        const BlupResult dense = run(rq, BlupRoute::DenseIteration, ui);
+        const BlupResult sparse = run(rq, BlupRoute::SparseIteration, ui);
+        EXPECT_EQ(dense.iterations, sparse.iterations);
+        EXPECT_EQ(dense.solutions, sparse.solutions);
+        EXPECT_EQ(dense.values, sparse.values);
+        const BlupResult direct = run(rq, BlupRoute::Direct, ui);
+        for (std::size_t i = 0; i < direct.values.size(); ++i) ASSERT_NEAR(sparse.values[i], direct.values[i], 5e-3);
+    }
+}
+
+TEST_F(BlupRoutes, UnrelatedRecordedAnimalsClosedForm)
+{
+    BlupRequest rq;
+    rq.phenotypes = {3, 5, 9, 11, 2};
+    rq.sires.assign(5, 0);
+    rq.dams.assign(5, 0);
+    rq.recorded.assign(5, true);
+    rq.heritability = 0.25;   // lambda 3
+    ScriptedUi ui;
+    for (BlupRoute route : {BlupRoute::Direct, BlupRoute::SparseIteration, BlupRoute::CoefficientFile}) {
+        const BlupResult r = run(rq, route, ui);
+        EXPECT_NEAR(r.solutions.at(0), 6, 1e-3);
+        for (int i = 0; i < 5; ++i) EXPECT_NEAR(r.values.at(i), (rq.phenotypes[i] - 6) / 4, 1e-3);
+    }
+}
+
+TEST_F(BlupRoutes, CoefficientFileHoldsTheWholeMatrix)
+{
+    ScriptedUi ui;
+    BlupRequest meanOnly = blup_test::mrodeExample31();
+    meanOnly.route = BlupRoute::CoefficientFile;
+    meanOnly.fitAnimal = false;
+    meanOnly.factors[0].used = false;
+    BlupResult r = BlupEvaluate(meanOnly, ui);
+    EXPECT_EQ(QFileInfo("xztemp.tmp").size(), 4);
+    EXPECT_NEAR(r.solutions.at(0), (4.5 + 2.9 + 3.9 + 3.5 + 5.0) / 5, 1e-5);
+
+    BlupRequest rq = blup_test::mrodeExample31();
+    rq.route = BlupRoute::CoefficientFile;
+    BlupEvaluate(rq, ui);
+    EXPECT_EQ(QFileInfo("xztemp.tmp").size(), 10 * 10 * 4);
+    r = BlupEvaluate(meanOnly, ui);
+    EXPECT_EQ(QFileInfo("xztemp.tmp").size(), 10 * 10 * 4);   // the old tail stays, unread
+    EXPECT_NEAR(r.solutions.at(0), (4.5 + 2.9 + 3.9 + 3.5 + 5.0) / 5, 1e-5);
+}
+
+TEST_F(BlupRoutes, RoundLimitIsToldOnce)
+{
+    LangTexts::instance().store("MV028_0012", "No convergence. Rounds:");
+    BlupRequest rq = blup_test::simulatedPopulation(300, 5, 9);
+    rq.heritability = 1;   // lambda 0.0001: the mean and the animal effects barely separate
+    ScriptedUi ui;
+    const BlupResult r = run(rq, BlupRoute::SparseIteration, ui);
+    EXPECT_EQ(r.status, BlupStatus::NotConverged);
+    EXPECT_EQ(r.iterations, 500);
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(ui.texts(), QStringList{"No convergence. Rounds: 500"});
+    EXPECT_EQ(r.values.size(), 300u);
+}
+
+TEST_F(BlupRoutes, ZeroDiagonalIsSkipped)
+{
+    // A covariate equal for every animal has an empty equation once centred.
+    BlupRequest rq = blup_test::mrodeExample31();
+    rq.covariates = {{"x", true, std::vector<double>(8, 7.0)}};
+    ScriptedUi ui;
+    for (BlupRoute route : {BlupRoute::DenseIteration, BlupRoute::SparseIteration, BlupRoute::Direct}) {
+        const BlupResult r = run(rq, route, ui);
+        ASSERT_EQ(r.solutions.size(), 3u);
+        EXPECT_EQ(r.solutions[2], 0.0);
+        BlupResult withoutCovariate = r;
+        withoutCovariate.solutions.pop_back();
+        expectMrode(withoutCovariate, 2e-3);
+    }
+}
+
+TEST_F(BlupRoutes, ExternalProgramAgreesWithSparseRoute)
+{
+    ScriptedUi ui;
+    const BlupResult mine = run(blup_test::mrodeExample31(), BlupRoute::SparseIteration, ui);
+    const BlupResult theirs = BlupEvaluate(external(), ui);
+    ASSERT_EQ(theirs.status, BlupStatus::Solved) << ui.texts().join("|").toStdString();
+    for (std::size_t k = 0; k < 2; ++k) EXPECT_NEAR(theirs.solutions[k], mine.solutions[k], 1e-9);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_NEAR(theirs.values[i], mine.values[i], 1e-9);
+    EXPECT_GT(ui.yields, 0);
+    EXPECT_FALSE(QFile::exists("blup.out"));   // ours, so removed
+    EXPECT_TRUE(QFile::exists("blup.tmp"));
+
+    BlupRequest fixed = external();
+    fixed.fitAnimal = false;
+    const BlupResult corrected = BlupEvaluate(fixed, ui);
+    ASSERT_EQ(corrected.status, BlupStatus::Solved);
+    EXPECT_NEAR(corrected.values[3], 4.5 - corrected.solutions[1] * -1, 1e-9);   // a male: level "1" is coded -1
+}
+
+TEST_F(BlupRoutes, ExternalWorkFileLayout)
+{
+    BlupModel m;
+    m.fixedColumns = 3;
+    m.lambda = 3;
+    m.sires.assign(10, 0);
+    m.dams.assign(10, 0);
+    m.phenotypes.assign(10, 0.5);
+    m.recorded.assign(10, true);
+    m.recorded[1] = false;
+    m.design.assign(30, 0.0);
+    m.design[0] = 1;
+    m.design[1] = -1;
+    ASSERT_TRUE(writeBlupWorkFile("blup.tmp", m, 0));
+    QStringList lines;
+    ASSERT_TRUE(readTextLines("blup.tmp", lines));
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines[0], " 3  10  1  3  0 ");
+    EXPECT_EQ(lines[1], " 1  0  0  .5  1 -1  0 ");
+    EXPECT_EQ(lines[2], " 2  0  0  0  0  0  0 ");
+    QFile f("blup.tmp");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith(" 3  10  1  3  0 \r\n"));
+}
+
+TEST_F(BlupRoutes, ExternalProgramFailures)
+{
+    LangTexts::instance().store("MV028_0013", "The external solver gave no solutions.");
+    struct Row { const char* name; QStringList args; bool missing; bool cancel; int timeout; BlupStatus status; int messages; } rows[] = {
+        {"program missing", {}, true, false, 20000, BlupStatus::ExternalFailed, 1},
+        {"too few numbers", {"partial"}, false, false, 20000, BlupStatus::ExternalFailed, 1},
+        {"no answer at all", {"silent"}, false, false, 20000, BlupStatus::ExternalFailed, 1},
+        {"time limit", {"hang"}, false, false, 300, BlupStatus::ExternalFailed, 1},
+        {"cancelled", {"hang"}, false, true, 20000, BlupStatus::Cancelled, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ScriptedUi ui;
+        BlupRequest rq = external(r.args);
+        if (r.missing) rq.external.program = QDir::current().absoluteFilePath("no_such_solver");
+        rq.external.timeoutMs = r.timeout;
+        if (r.cancel) rq.external.stopRequested = [&ui] { return ui.yields >= 3; };
+        const BlupResult res = BlupEvaluate(rq, ui);
+        EXPECT_EQ(res.status, r.status);
+        EXPECT_TRUE(res.values.empty());
+        EXPECT_EQ(ui.texts().size(), r.messages);
+        EXPECT_FALSE(QFile::exists("blup.out"));
+    }
+}
+
+TEST_F(BlupRoutes, StaleResultFileIsNotRead)
+{
+    writeTextLines("blup.out", {" 99  99  99  99  99  99  99  99  99  99  99  99  99  99  99  99  99  99 "});
+    ScriptedUi ui;
+    const BlupResult res = BlupEvaluate(external({"silent"}), ui);
+    EXPECT_EQ(res.status, BlupStatus::ExternalFailed);
+}
+
+namespace {
+// A window that starts a second evaluation while the first one waits.
+class ReentrantUi final : public UiServices {
+public:
+    ScriptedUi inner;
+    std::function<void()> onYield;
+    MsgAnswer message(const QString& t, MsgButtons b, MsgIcon i, const QString& ti) override { return inner.message(t, b, i, ti); }
+    std::optional<QString> inputBox(const QString& p, const QString& t, const QString& d) override { return inner.inputBox(p, t, d); }
+    QString openFileName(const FileDialogRequest& r) override { return inner.openFileName(r); }
+    QString saveFileName(const FileDialogRequest& r) override { return inner.saveFileName(r); }
+    bool openDocument(const QString& p) override { return inner.openDocument(p); }
+    bool editTextFile(const QString& p) override { return inner.editTextFile(p); }
+    bool startProgram(const QString& p, const QStringList& a) override { return inner.startProgram(p, a); }
+    void showHelp(const QString& f, long c) override { inner.showHelp(f, c); }
+    void beep() override { inner.beep(); }
+    void setBusy(bool b) override { inner.setBusy(b); }
+    void yieldPoint() override { if (onYield) { auto f = std::move(onYield); onYield = nullptr; f(); } }
+};
+}
+
+TEST_F(BlupRoutes, SecondEvaluationWhilePendingIsRefused)
+{
+    ReentrantUi ui;
+    BlupStatus inner = BlupStatus::Solved;
+    ui.onYield = [&] { inner = BlupEvaluate(blup_test::mrodeExample31(), ui).status; };
+    const BlupResult outer = BlupEvaluate(external(), ui);
+    EXPECT_EQ(inner, BlupStatus::Busy);
+    EXPECT_EQ(outer.status, BlupStatus::Solved);
+    // Afterwards the engine is free again.
+    EXPECT_EQ(BlupEvaluate(blup_test::mrodeExample31(), ui).status, BlupStatus::Solved);
+}

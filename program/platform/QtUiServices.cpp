@@ -1,0 +1,200 @@
+#include "QtUiServices.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+namespace tavir {
+
+QString qtFileFilter(const QString& filter)
+{
+    if (!filter.contains(u'|')) return filter;
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        QStringList patterns;
+        if (i + 1 < parts.size())
+            for (const QString& p : parts[i + 1].split(u';', Qt::SkipEmptyParts))
+                patterns << (p.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : p.trimmed());
+        if (description.isEmpty() && patterns.isEmpty()) continue;
+        if (patterns.isEmpty()) patterns << QStringLiteral("*");
+        const QString list = u'(' + patterns.join(u' ') + u')';
+        // Qt reads the patterns from the last brackets, so "Files (*.tvr)" needs no second copy.
+        out << (description.endsWith(list) ? description : (description + u' ' + list).trimmed());
+    }
+    return out.join(QLatin1String(";;"));
+}
+
+QString withDefaultExtension(const QString& name, const QString& ext)
+{
+    QString e = ext.trimmed();
+    if (e.startsWith(u'.')) e.remove(0, 1);
+    if (name.isEmpty() || e.isEmpty() || !QFileInfo(name).suffix().isEmpty()) return name;
+    return name.endsWith(u'.') ? name + e : name + u'.' + e;
+}
+
+QString openNameWithDefaultExtension(const QString& name, const QString& ext)
+{
+    if (name.isEmpty() || QFileInfo::exists(name)) return name;
+    const QString with = withDefaultExtension(name, ext);
+    return QFileInfo::exists(with) ? with : name;
+}
+
+QString dialogStartPath(const FileDialogRequest& request)
+{
+    if (request.fileName.isEmpty()) return request.startDir;
+    if (request.startDir.isEmpty() || QDir::isAbsolutePath(request.fileName)) return request.fileName;
+    return QDir(request.startDir).filePath(request.fileName);
+}
+
+QString messageBoxText(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(u'\r', u'\n');
+    return t;
+}
+
+std::optional<std::pair<QString, QStringList>> editorCommand(const QString& visual, const QString& editor,
+                                                             const QString& path)
+{
+    for (const QString& command : {visual, editor}) {
+        QStringList words = QProcess::splitCommand(command);
+        if (words.isEmpty()) continue;
+        const QString program = words.takeFirst();
+        return std::pair(program, words << path);
+    }
+    return std::nullopt;
+}
+
+QString findHelpFile(const QString& name, const QString& programDir, const QString& currentDir)
+{
+    if (name.isEmpty()) return {};
+    if (QDir::isAbsolutePath(name)) return QFileInfo::exists(name) ? name : QString();
+    for (const QString& dir : {programDir, currentDir}) {
+        if (dir.isEmpty()) continue;
+        const QString path = QDir(dir).filePath(name);
+        if (QFileInfo::exists(path)) return path;
+    }
+    return {};
+}
+
+QWidget* QtUiServices::dialogParent() const
+{
+    return m_parent ? m_parent.data() : QApplication::activeWindow();
+}
+
+QString QtUiServices::titleOrAppName(const QString& title) const
+{
+    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+}
+
+MsgAnswer QtUiServices::message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
+{
+    QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
+    switch (icon) {
+    case MsgIcon::None: qtIcon = QMessageBox::NoIcon; break;
+    case MsgIcon::Information: qtIcon = QMessageBox::Information; break;
+    case MsgIcon::Warning: qtIcon = QMessageBox::Warning; break;
+    case MsgIcon::Stop: qtIcon = QMessageBox::Critical; break;
+    case MsgIcon::Question: qtIcon = QMessageBox::Question; break;
+    }
+    QMessageBox::StandardButtons qtButtons = QMessageBox::Ok;
+    switch (buttons) {
+    case MsgButtons::Ok: qtButtons = QMessageBox::Ok; break;
+    case MsgButtons::OkCancel: qtButtons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case MsgButtons::YesNo: qtButtons = QMessageBox::Yes | QMessageBox::No; break;
+    }
+    QMessageBox box(qtIcon, titleOrAppName(title), messageBoxText(text), qtButtons, dialogParent());
+    box.setTextFormat(Qt::PlainText);
+    const int result = box.exec();
+    switch (result) {
+    case QMessageBox::Ok: return MsgAnswer::Ok;
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    default: break;
+    }
+    // Closed with Escape or the title bar.
+    switch (buttons) {
+    case MsgButtons::Ok: return MsgAnswer::Ok;
+    case MsgButtons::OkCancel: return MsgAnswer::Cancel;
+    case MsgButtons::YesNo: return MsgAnswer::No;
+    }
+    return MsgAnswer::Cancel;
+}
+
+std::optional<QString> QtUiServices::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(dialogParent(), titleOrAppName(title), messageBoxText(prompt),
+                                               QLineEdit::Normal, defaultText, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+QString QtUiServices::openFileName(const FileDialogRequest& request)
+{
+    const QString name = QFileDialog::getOpenFileName(dialogParent(), request.title, dialogStartPath(request),
+                                                      qtFileFilter(request.filter));
+    return openNameWithDefaultExtension(name, request.defaultExt);
+}
+
+QString QtUiServices::saveFileName(const FileDialogRequest& request)
+{
+    const QString name = QFileDialog::getSaveFileName(dialogParent(), request.title, dialogStartPath(request),
+                                                      qtFileFilter(request.filter));
+    return withDefaultExtension(name, request.defaultExt);
+}
+
+bool QtUiServices::openDocument(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+bool QtUiServices::editTextFile(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (auto command = editorCommand(qEnvironmentVariable("VISUAL"), qEnvironmentVariable("EDITOR"), absolute))
+        if (QProcess::startDetached(command->first, command->second)) return true;
+    return openDocument(absolute);
+}
+
+bool QtUiServices::startProgram(const QString& program, const QStringList& arguments)
+{
+    if (program.trimmed().isEmpty()) return false;
+    return QProcess::startDetached(program, arguments);
+}
+
+void QtUiServices::showHelp(const QString& helpFile, long)
+{
+    const QString path = findHelpFile(helpFile, QCoreApplication::applicationDirPath(), QDir::currentPath());
+    if (!path.isEmpty() && openDocument(path)) return;
+    message(path.isEmpty() ? QStringLiteral("The help file \"%1\" was not found beside the program or in the current folder.").arg(helpFile)
+                           : QStringLiteral("The help file \"%1\" could not be opened.").arg(path),
+            MsgButtons::Ok, MsgIcon::Warning, {});
+}
+
+void QtUiServices::beep() { QApplication::beep(); }
+
+void QtUiServices::setBusy(bool busy)
+{
+    // One override cursor for the outermost call; an unpaired "off" is ignored.
+    if (busy) {
+        if (m_busyDepth++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (m_busyDepth > 0) {
+        if (--m_busyDepth == 0) QApplication::restoreOverrideCursor();
+    }
+}
+
+void QtUiServices::yieldPoint() { QCoreApplication::processEvents(); }
+
+} // namespace tavir

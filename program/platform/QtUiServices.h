@@ -1,0 +1,61 @@
+#pragma once
+// UiServices for the running program: Qt's message, input and file dialogs, the desktop's
+// viewers and editors, and programs started with an argument list (never through a shell).
+
+#include "UiServices.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+#include <utility>
+
+namespace tavir {
+
+// "Description|*.ext|Description 2|*.*" becomes Qt's "Description (*.ext);;Description 2 (*)";
+// a filter without "|" is taken as Qt's own form already.
+QString qtFileFilter(const QString& filter);
+// The name with "." and ext added when it has no extension of its own.
+QString withDefaultExtension(const QString& name, const QString& ext);
+// For the open dialog: ext is added only when the name as chosen does not exist and the
+// name with ext does.
+QString openNameWithDefaultExtension(const QString& name, const QString& ext);
+// Where the dialog starts: the file name inside the starting folder.
+QString dialogStartPath(const FileDialogRequest& request);
+// Message text with "\r\n" and a lone "\r" turned into "\n".
+QString messageBoxText(const QString& text);
+// The editor to start for path: $VISUAL, else $EDITOR, each split into program and
+// arguments without a shell; nullopt when neither names a program.
+std::optional<std::pair<QString, QStringList>> editorCommand(const QString& visual, const QString& editor,
+                                                             const QString& path);
+// The help file beside the program, else in the current folder; empty when in neither.
+QString findHelpFile(const QString& name, const QString& programDir, const QString& currentDir);
+
+class QtUiServices final : public UiServices {
+public:
+    // Dialogs are owned by parent, or by the active window when there is none.
+    explicit QtUiServices(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+    MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    QString openFileName(const FileDialogRequest& request) override;
+    QString saveFileName(const FileDialogRequest& request) override;
+    bool openDocument(const QString& path) override;
+    bool editTextFile(const QString& path) override;
+    bool startProgram(const QString& program, const QStringList& arguments) override;
+    // The desktop has no help viewer for numbered topics: the file opens at its start.
+    void showHelp(const QString& helpFile, long context) override;
+    void beep() override;
+    void setBusy(bool busy) override;
+    void yieldPoint() override;
+
+private:
+    QWidget* dialogParent() const;
+    QString titleOrAppName(const QString& title) const;
+
+    QPointer<QWidget> m_parent;
+    int m_busyDepth = 0;
+};
+
+} // namespace tavir

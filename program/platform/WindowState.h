@@ -1,0 +1,74 @@
+#pragma once
+// Small pieces of state every module window keeps: whether it is still being built, a
+// stop request for its running loop, redraw on resize, and the clamp-and-warn range check.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+namespace tavir {
+
+class UiServices;
+
+// Set while a window is being built; the window's resize handler draws nothing meanwhile.
+class LoadingState {
+public:
+    bool isLoading() const { return m_depth > 0; }
+private:
+    friend class LoadingGuard;
+    int m_depth = 0;
+};
+
+// Marks a window as loading for the lifetime of this object (nests).
+class LoadingGuard {
+public:
+    explicit LoadingGuard(LoadingState& state) : m_state(state) { ++m_state.m_depth; }
+    ~LoadingGuard() { --m_state.m_depth; }
+    LoadingGuard(const LoadingGuard&) = delete;
+    LoadingGuard& operator=(const LoadingGuard&) = delete;
+private:
+    LoadingState& m_state;
+};
+
+// A per-window flag: a stop button requests, the running loop tests it after each step.
+class StopRequest {
+public:
+    void request() { m_requested = true; }
+    void reset() { m_requested = false; }
+    bool requested() const { return m_requested; }
+private:
+    bool m_requested = false;
+};
+
+// Calls redraw after each resize of the watched widget, unless the widget (or a window it
+// sits in, an MDI frame included) is minimised or still loading. Owned by the widget.
+class RedrawOnResize : public QObject {
+    Q_OBJECT
+public:
+    RedrawOnResize(QWidget* watched, const LoadingState* loading, std::function<void()> redraw);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // True when a resize of the widget should redraw it now.
+    static bool shouldRedraw(const QWidget* widget, const LoadingState* loading);
+private:
+    const LoadingState* m_loading;
+    std::function<void()> m_redraw;
+};
+
+// Installs a RedrawOnResize on widget; returns it (the widget owns it).
+RedrawOnResize* redrawOnResize(QWidget* widget, const LoadingState* loading, std::function<void()> redraw);
+
+// A value outside lo..hi is set to the limit it crossed; the system beep sounds, a message
+// box shows reason, and the corrected number is written back into box (when given).
+// A value that is not a number counts as below lo. Returns whether it clamped.
+bool ClampAndWarn(UiServices& ui, double& value, double lo, double hi, const QString& reason,
+                  QLineEdit* box, const std::function<QString(double)>& format);
+// The same, writing the number back in a field of the given width through the box's own
+// formatter (a MaskEdBox) or the default MaskEdBox formatter.
+bool ClampAndWarn(UiServices& ui, double& value, double lo, double hi, const QString& reason,
+                  QLineEdit* box, int width);
+
+} // namespace tavir

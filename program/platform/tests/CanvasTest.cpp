@@ -1,0 +1,293 @@
+#include "Canvas.h"
+#include "GuiTestApp.h"
+#include "Palette.h"
+#include "Twips.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace tavir;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+// A 200 x 100 canvas, white, with the given user corners.
+struct Surface {
+    bool appReady = (ensureGuiApp(), true);   // before the widget
+    Canvas c;
+    Surface(double x1, double y1, double x2, double y2)
+    {
+        c.resize(200, 100);
+        c.setBackColor(Qt::white);
+        c.clear();
+        EXPECT_TRUE(c.setScaleCorners(x1, y1, x2, y2));
+    }
+    // Whether any pixel within one pixel of the image point has the colour.
+    bool nearPixel(int px, int py, const QColor& colour) const
+    {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (c.image().valid(px + dx, py + dy) && c.image().pixelColor(px + dx, py + dy) == colour)
+                    return true;
+        return false;
+    }
+    // Bounding box of the pixels that differ from white.
+    QRect inked() const
+    {
+        QRect r;
+        for (int y = 0; y < c.image().height(); ++y)
+            for (int x = 0; x < c.image().width(); ++x)
+                if (c.image().pixelColor(x, y) != QColor(Qt::white)) r |= QRect(x, y, 1, 1);
+        return r;
+    }
+};
+
+} // namespace
+
+TEST(Palette, SixteenColoursAndClampedIndex)
+{
+    const int rgb[16][3] = {{0, 0, 0},       {0, 0, 128},   {0, 128, 0},   {0, 128, 128},
+                            {128, 0, 0},     {128, 0, 128}, {128, 128, 0}, {192, 192, 192},
+                            {128, 128, 128}, {0, 0, 255},   {0, 255, 0},   {0, 255, 255},
+                            {255, 0, 0},     {255, 0, 255}, {255, 255, 0}, {255, 255, 255}};
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(qbColor(i), QColor(rgb[i][0], rgb[i][1], rgb[i][2]));
+    }
+    EXPECT_EQ(qbColor(-1), qbColor(0));
+    EXPECT_EQ(qbColor(16), qbColor(15));
+    EXPECT_EQ(qbColor(std::numeric_limits<int>::min()), qbColor(0));
+    EXPECT_EQ(rgbColor(214, 300, -4), QColor(214, 255, 0));
+}
+
+TEST(Twips, FifteenPerPixelBothWays)
+{
+    EXPECT_EQ(twipsToPixels(7200), 480);
+    EXPECT_EQ(twipsToPixels(5400), 360);
+    EXPECT_EQ(pixelsToTwips(480), 7200);
+    EXPECT_EQ(twipsToPixels(22), 1);     // nearest pixel
+    EXPECT_EQ(twipsToPixels(23), 2);
+    EXPECT_EQ(twipsToPixels(-23), -2);
+    for (int px : {0, 1, 7, 640, 1920})
+        EXPECT_EQ(twipsToPixels(pixelsToTwips(px)), px);
+}
+
+TEST(Canvas, LineBoxAndCircleLandWhereUserCoordinatesSayYUp)
+{
+    Surface s(0, 1, 1, 0);   // y points up
+    s.c.line(0, 0.5, 1, 0.5, qbColor(1));
+    EXPECT_EQ(s.c.pixelAt(0.5, 0.5), qbColor(1));
+    EXPECT_EQ(s.c.image().pixelColor(100, 50), qbColor(1));
+    EXPECT_EQ(s.c.pixelAt(0.5, 0.7), QColor(Qt::white));
+    EXPECT_DOUBLE_EQ(s.c.currentX(), 1);
+    EXPECT_DOUBLE_EQ(s.c.currentY(), 0.5);
+
+    // A box high up in user y lies near the top of the image.
+    s.c.filledBox(0.1, 0.9, 0.3, 0.7, qbColor(12));
+    EXPECT_EQ(s.c.pixelAt(0.2, 0.8), qbColor(12));
+    EXPECT_EQ(s.c.image().pixelColor(40, 20), qbColor(12));
+    EXPECT_EQ(s.c.image().pixelColor(40, 80), QColor(Qt::white));
+
+    // Outline box with a solid fill.
+    s.c.setFillStyle(Canvas::FillStyle::Solid);
+    s.c.setFillColor(qbColor(14));
+    s.c.box(0.6, 0.4, 0.9, 0.1, qbColor(0));
+    EXPECT_EQ(s.c.pixelAt(0.75, 0.25), qbColor(14));
+    EXPECT_EQ(s.c.image().pixelColor(120, 75), qbColor(0));   // left edge, x = 0.6
+
+    // lineTo continues from the drawing position.
+    s.c.setCurrent(0, 0);
+    s.c.lineTo(0, 1, qbColor(2));
+    EXPECT_EQ(s.c.image().pixelColor(0, 30), qbColor(2));
+}
+
+TEST(Canvas, CircleRadiusIsInHorizontalUnits)
+{
+    Surface s(0, 5, 20, 0);   // 10 pixels per unit across, 20 up
+    s.c.setFillStyle(Canvas::FillStyle::Transparent);
+    s.c.circle(10, 2.5, 3, qbColor(4));   // centre pixel (100, 50), radius 30 pixels
+    EXPECT_TRUE(s.nearPixel(130, 50, qbColor(4)));
+    EXPECT_TRUE(s.nearPixel(70, 50, qbColor(4)));
+    EXPECT_TRUE(s.nearPixel(100, 20, qbColor(4)));   // round on the screen, not 60 pixels high
+    EXPECT_TRUE(s.nearPixel(100, 80, qbColor(4)));
+    EXPECT_EQ(s.c.image().pixelColor(100, 50), QColor(Qt::white));   // not filled
+    EXPECT_EQ(s.inked(), QRect(70, 20, 61, 61));
+
+    s.c.setFillStyle(Canvas::FillStyle::Solid);
+    s.c.setFillColor(qbColor(9));
+    s.c.circle(10, 2.5, 1, qbColor(4));
+    EXPECT_EQ(s.c.image().pixelColor(100, 50), qbColor(9));
+}
+
+TEST(Canvas, TextSitsBelowAndRightOfItsPositionAndMovesToTheNextLine)
+{
+    for (bool yUp : {true, false}) {
+        SCOPED_TRACE(yUp ? "y up" : "y down");
+        Surface s(0, yUp ? 1 : 0, 1, yUp ? 0 : 1);
+        const double y = yUp ? 0.8 : 0.2;   // 20 pixels from the top either way
+        s.c.text(0.25, y, QStringLiteral("Hello"));
+        const QRect ink = s.inked();
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GE(ink.left(), 49);
+        EXPECT_GE(ink.top(), 20);
+        EXPECT_LE(ink.right(), 50 + s.c.textWidth(QStringLiteral("Hello")) * 200 + 1);
+        EXPECT_LE(ink.bottom(), 20 + s.c.textHeight() * 100 + 1);
+        EXPECT_GT(s.c.textHeight(), 0);
+
+        // The next line starts at the left edge, one text height further down.
+        EXPECT_DOUBLE_EQ(s.c.currentX(), 0);
+        EXPECT_NEAR(s.c.currentY(), yUp ? y - s.c.textHeight() : y + s.c.textHeight(), 1e-12);
+
+        // Text that does not end its line lets the next follow it.
+        s.c.text(0.1, y, QStringLiteral("ab"), Canvas::TextEnd::SameLine);
+        EXPECT_NEAR(s.c.currentX(), 0.1 + s.c.textWidth(QStringLiteral("ab")), 1e-12);
+        EXPECT_DOUBLE_EQ(s.c.currentY(), y);
+    }
+}
+
+TEST(Canvas, RotatedTextAtNinetyDegreesRunsUpwards)
+{
+    Surface s(0, 0, 200, 100);
+    s.c.setFontSize(12);
+    s.c.rotatedText(100, 90, QStringLiteral("Tavir"), 90, qbColor(4));
+    const QRect ink = s.inked();
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.height(), ink.width());
+    EXPECT_LE(ink.bottom(), 91);
+    EXPECT_GE(ink.left(), 99);
+}
+
+TEST(Canvas, OverlayNeverTouchesTheImage)
+{
+    Surface s(0, 1, 1, 0);
+    s.c.line(0, 0.5, 1, 0.5);
+    const QImage before = s.c.image();
+    s.c.overlayLine(0.5, 0, 0.5, 1, qbColor(12));
+    s.c.overlayBox(0.1, 0.9, 0.2, 0.8, qbColor(12));
+    s.c.overlayText(0.6, 0.9, QStringLiteral("x = 0.6"), qbColor(12));
+    EXPECT_EQ(s.c.image(), before);
+    EXPECT_EQ(s.c.composed().pixelColor(100, 20), qbColor(12));
+    s.c.grab();   // a real paint
+    EXPECT_EQ(s.c.image(), before);
+    s.c.clearOverlay();
+    EXPECT_FALSE(s.c.hasOverlay());
+    EXPECT_EQ(s.c.composed(), before);
+}
+
+TEST(Canvas, NonFiniteCoordinatesDrawNothing)
+{
+    Surface s(0, 1, 1, 0);
+    const QImage blank = s.c.image();
+    for (double bad : {NaN, Inf, -Inf}) {
+        SCOPED_TRACE(bad);
+        s.c.line(bad, 0.5, 1, 0.5);
+        s.c.line(0, 0.5, 1, bad);
+        s.c.box(0, 0, bad, 1);
+        s.c.filledBox(bad, 0, 1, 1);
+        s.c.circle(0.5, 0.5, bad);
+        s.c.circle(bad, 0.5, 0.1);
+        s.c.arc(0.5, 0.5, 0.1, 0, bad);
+        s.c.ellipse(0.5, 0.5, 0.1, bad);
+        s.c.point(bad, bad);
+        s.c.text(bad, 0.5, QStringLiteral("x"));
+        s.c.rotatedText(0.5, 0.5, QStringLiteral("x"), bad);
+        s.c.overlayLine(bad, 0, 1, 1, Qt::red);
+        EXPECT_FALSE(s.c.pixelAt(bad, 0.5).isValid());
+    }
+    EXPECT_EQ(s.c.image(), blank);
+    EXPECT_FALSE(s.c.hasOverlay());
+}
+
+TEST(Canvas, HugeCoordinatesAreClippedNotWrapped)
+{
+    Surface s(0, 1, 1, 0);
+    s.c.line(0.5, 0.5, 1e300, 0.5, qbColor(1));      // the visible half still shows
+    EXPECT_EQ(s.c.pixelAt(0.75, 0.5), qbColor(1));
+    EXPECT_EQ(s.c.pixelAt(0.25, 0.5), QColor(Qt::white));
+    s.c.line(0.5, 0.5, 1e12, 1e12, qbColor(2));   // a diagonal keeps its slope when clipped
+    EXPECT_TRUE(s.nearPixel(150, 25, qbColor(2)));
+    EXPECT_TRUE(s.nearPixel(198, 1, qbColor(2)));
+    s.c.filledBox(-1e300, 0.2, 1e300, 0.1, qbColor(3));
+    EXPECT_EQ(s.c.image().pixelColor(0, 85), qbColor(3));
+    EXPECT_EQ(s.c.image().pixelColor(199, 85), qbColor(3));
+    s.c.circle(0.5, 0.5, 1e300);   // skipped, no crash
+    s.c.text(1e300, 0.5, QStringLiteral("far"));
+    EXPECT_FALSE(s.c.pixelAt(1e300, 0.5).isValid());
+}
+
+TEST(Canvas, ZeroSizeScaleIsRefused)
+{
+    Surface s(0, 1, 1, 0);
+    EXPECT_FALSE(s.c.setScale(0, 0, 0, 1));
+    EXPECT_FALSE(s.c.setScale(0, 0, 1, 0));
+    EXPECT_FALSE(s.c.setScaleCorners(1, 1, 1, 0));
+    EXPECT_FALSE(s.c.setScale(NaN, 0, 1, 1));
+    EXPECT_DOUBLE_EQ(s.c.scaleTop(), 1);
+    EXPECT_DOUBLE_EQ(s.c.scaleHeight(), -1);
+
+    Canvas empty;   // a canvas of no size draws nothing and converts safely
+    empty.resize(0, 0);
+    empty.setScaleCorners(0, 1, 1, 0);
+    empty.line(0, 0, 1, 1);
+    empty.text(0, 0, QStringLiteral("x"));
+    EXPECT_TRUE(std::isfinite(empty.pixelToUser(5, 5).x()));
+}
+
+TEST(Canvas, ModesAndConversionsRoundTrip)
+{
+    ensureGuiApp();
+    Canvas c;
+    c.resize(300, 150);
+    EXPECT_EQ(c.scaleMode(), Canvas::ScaleMode::Pixels);
+    EXPECT_EQ(c.userToPixel(12, 34), QPointF(12, 34));
+    c.setScaleMode(Canvas::ScaleMode::Twips);
+    EXPECT_EQ(c.userToPixel(150, 300), QPointF(10, 20));
+    EXPECT_DOUBLE_EQ(c.scaleWidth(), 4500);
+
+    c.setScale(-2, 3, 4, -6);   // the old Scale (-2, 3)-(2, -3)
+    EXPECT_EQ(c.userToPixel(-2, 3), QPointF(0, 0));
+    EXPECT_EQ(c.userToPixel(2, -3), QPointF(300, 150));
+    const QPointF u = c.pixelToUser(c.userToPixel(0.7, -1.3));
+    EXPECT_NEAR(u.x(), 0.7, 1e-12);
+    EXPECT_NEAR(u.y(), -1.3, 1e-12);
+
+    // A user scale keeps its numbers over a resize; the drawing is kept where it fits.
+    c.setBackColor(Qt::white);
+    c.clear();
+    c.filledBox(-2, 3, -1, 2, qbColor(4));
+    c.resize(600, 300);
+    c.filledBox(-2, 3, -1.99, 2.99);   // draws through the new size
+    EXPECT_EQ(c.image().size(), QSize(600, 300));
+    EXPECT_EQ(c.userToPixel(2, -3), QPointF(600, 300));
+    EXPECT_EQ(c.image().pixelColor(10, 10), qbColor(4));
+    EXPECT_EQ(c.image().pixelColor(500, 250), QColor(Qt::white));
+}
+
+TEST(Canvas, MouseEventsArriveInUserCoordinates)
+{
+    Surface s(0, 1, 1, 0);
+    double gotX = -1, gotY = -1;
+    Qt::MouseButtons gotButtons;
+    Qt::KeyboardModifiers gotMods;
+    QObject::connect(&s.c, &Canvas::mousePressed, [&](double x, double y, Qt::MouseButtons b, Qt::KeyboardModifiers m) {
+        gotX = x; gotY = y; gotButtons = b; gotMods = m;
+    });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 25), s.c.mapToGlobal(QPointF(50, 25)),
+                      Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(&s.c, &press);
+    EXPECT_DOUBLE_EQ(gotX, 0.25);
+    EXPECT_DOUBLE_EQ(gotY, 0.75);
+    EXPECT_EQ(gotButtons, Qt::MouseButtons(Qt::RightButton));
+    EXPECT_EQ(gotMods, Qt::KeyboardModifiers(Qt::ShiftModifier));
+
+    s.c.setCurrent(0.4, 0.4);
+    s.c.clear();   // clearing also puts the drawing position back at (0, 0)
+    EXPECT_DOUBLE_EQ(s.c.currentX(), 0);
+    EXPECT_DOUBLE_EQ(s.c.currentY(), 0);
+}

@@ -1,0 +1,96 @@
+#include "GuiTestApp.h"
+#include "MaskEdBox.h"
+#include "ScriptedUi.h"
+#include "WindowState.h"
+
+#include <QCoreApplication>
+#include <QResizeEvent>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace tavir;
+
+TEST(ClampAndWarn, OutOfRangeTakesTheLimitBeepsWarnsAndRewritesTheBox)
+{
+    ensureGuiApp();
+    const struct { double value; double expected; bool clamped; } rows[] = {
+        {0.5, 0.5, false}, {0, 0, false}, {1, 1, false},
+        {-0.2, 0, true}, {1.7, 1, true}, {NAN, 0, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.value);
+        ScriptedUi ui;
+        MaskEdBox box;
+        box.setFormatter([](int width, double v) { return QString::number(v, 'f', 1).rightJustified(width); });
+        box.setText(QStringLiteral("typed"));
+        double v = r.value;
+        EXPECT_EQ(ClampAndWarn(ui, v, 0, 1, QStringLiteral("Heritability must lie between 0 and 1"), &box, 4), r.clamped);
+        EXPECT_EQ(v, r.expected);
+        EXPECT_EQ(ui.beeps, r.clamped ? 1 : 0);
+        if (r.clamped) {
+            EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Heritability must lie between 0 and 1")});
+            EXPECT_EQ(ui.messages.at(0).buttons, MsgButtons::Ok);
+            EXPECT_EQ(box.text(), QString::number(r.expected, 'f', 1).rightJustified(4));
+        } else {
+            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_EQ(box.text(), QStringLiteral("typed"));   // an edited box is left alone
+        }
+    }
+
+    // A plain line edit with a formatter of the caller's, and no box at all.
+    ScriptedUi ui;
+    QLineEdit plain;
+    double v = 250;
+    EXPECT_TRUE(ClampAndWarn(ui, v, 1, 99, "too many", &plain, [](double x) { return QString::number(x); }));
+    EXPECT_EQ(plain.text(), QStringLiteral("99"));
+    EXPECT_TRUE(ClampAndWarn(ui, v = -5, 1, 99, "too few", nullptr, 3));
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(ui.beeps, 2);
+}
+
+TEST(RedrawOnResize, SkipsWhileLoadingOrMinimised)
+{
+    ensureGuiApp();
+    QWidget w;
+    LoadingState loading;
+    int redraws = 0;
+    redrawOnResize(&w, &loading, [&] { ++redraws; });
+    const auto resizeTo = [&](int width) {
+        QResizeEvent e(QSize(width, 100), w.size());
+        QCoreApplication::sendEvent(&w, &e);
+    };
+    {
+        LoadingGuard guard(loading);
+        LoadingGuard nested(loading);
+        resizeTo(200);
+        EXPECT_TRUE(loading.isLoading());
+    }
+    EXPECT_FALSE(loading.isLoading());
+    EXPECT_EQ(redraws, 0);
+    resizeTo(300);
+    EXPECT_EQ(redraws, 1);
+
+    QWidget frame;   // a minimised frame around the watched widget
+    auto* inner = new QWidget(&frame);
+    int innerRedraws = 0;
+    redrawOnResize(inner, nullptr, [&] { ++innerRedraws; });
+    frame.setWindowState(Qt::WindowMinimized);
+    QResizeEvent e(QSize(50, 50), QSize(10, 10));
+    QCoreApplication::sendEvent(inner, &e);
+    EXPECT_EQ(innerRedraws, 0);
+    frame.setWindowState(Qt::WindowNoState);
+    QCoreApplication::sendEvent(inner, &e);
+    EXPECT_EQ(innerRedraws, 1);
+}
+
+TEST(StopRequest, SetByOneSideTestedByTheOther)
+{
+    StopRequest stop;
+    int years = 0;
+    for (; years < 10 && !stop.requested(); ++years)
+        if (years == 3) stop.request();   // the button's click arrives during year 3
+    EXPECT_EQ(years, 4);
+    stop.reset();
+    EXPECT_FALSE(stop.requested());
+}
