@@ -1,8 +1,10 @@
 #include "BreedTrait.h"
 
+#include "Captions.h"
 #include "DialogSupport.h"
 #include "LangTexts.h"
 #include "ShellHost.h"
+#include "Twips.h"
 #include "UiServices.h"
 
 #include <QCheckBox>
@@ -70,32 +72,32 @@ BreedTraitDialog::BreedTraitDialog(CoreData& data, QWidget* parent)
     for (int i = 1; i <= 4; ++i) {
         auto* b = new QCheckBox(breedFrame);
         b->setObjectName(QStringLiteral("Breed%1").arg(i));
-        b->setGeometry(twips(120), twips(240 + 300 * (i - 1)), twips(2400), twips(255));
+        b->setGeometry(twipsToPixels(120), twipsToPixels(240 + 300 * (i - 1)), twipsToPixels(2400), twipsToPixels(255));
         m_breeds[static_cast<size_t>(i)] = b;
         auto* t = new QCheckBox(traitFrame);
         t->setObjectName(QStringLiteral("Trait%1").arg(i));
-        t->setGeometry(twips(120), twips(240 + 300 * (i - 1)), twips(2400), twips(255));
+        t->setGeometry(twipsToPixels(120), twipsToPixels(240 + 300 * (i - 1)), twipsToPixels(2400), twipsToPixels(255));
         m_traits[static_cast<size_t>(i)] = t;
     }
-    breedFrame->setGeometry(twips(120), twips(120), twips(2700), twips(1560));
-    traitFrame->setGeometry(twips(2940), twips(120), twips(2700), twips(1560));
+    breedFrame->setGeometry(twipsToPixels(120), twipsToPixels(120), twipsToPixels(2700), twipsToPixels(1560));
+    traitFrame->setGeometry(twipsToPixels(2940), twipsToPixels(120), twipsToPixels(2700), twipsToPixels(1560));
     m_instruct = new QLineEdit(this);
     m_instruct->setObjectName(QStringLiteral("Instruct"));
     m_instruct->setReadOnly(true);
-    m_instruct->setGeometry(twips(120), twips(1800), twips(5520), twips(300));
+    m_instruct->setGeometry(twipsToPixels(120), twipsToPixels(1800), twipsToPixels(5520), twipsToPixels(300));
     auto* ok = new QPushButton(this);
     ok->setObjectName(QStringLiteral("OK"));
-    ok->setGeometry(twips(1200), twips(2220), twips(1500), twips(375));
+    ok->setGeometry(twipsToPixels(1200), twipsToPixels(2220), twipsToPixels(1500), twipsToPixels(375));
     ok->setDefault(true);
     auto* cancel = new QPushButton(this);
     cancel->setObjectName(QStringLiteral("Cancel"));
-    cancel->setGeometry(twips(3000), twips(2220), twips(1500), twips(375));
-    setFixedSize(twips(5760), twips(2760));
+    cancel->setGeometry(twipsToPixels(3000), twipsToPixels(2220), twipsToPixels(1500), twipsToPixels(375));
+    setFixedSize(twipsToPixels(5760), twipsToPixels(2760));
     connect(ok, &QPushButton::clicked, this, &BreedTraitDialog::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Form_Load
-    applyDialogCaptions(DialogKind::BreedTrait, this);
+    SetCaptionsBreedTrait(this);
     setWindowTitle(m_data.BreedTraitPurpose + QStringLiteral(": ") + m_data.SystemName);
     const Ticks breeds = ticksFromList(m_data.ChosenBreeds);
     const Ticks traits = ticksFromList(m_data.ChosenTraits);

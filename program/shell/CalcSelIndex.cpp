@@ -1,8 +1,11 @@
 #include "CalcSelIndex.h"
 
+#include "Captions.h"
 #include "DialogSupport.h"
 #include "LangTexts.h"
+#include "Palette.h"
 #include "ShellHost.h"
+#include "Twips.h"
 #include "UiServices.h"
 
 #include <QCheckBox>
@@ -17,15 +20,6 @@ namespace {
 
 constexpr int LineHeight = 240;   // twips
 constexpr int Cyan = 3, LightRed = 12, White = 15;
-
-QColor paletteColour(int index)
-{
-    switch (index) {
-    case Cyan: return QColor(0, 128, 128);
-    case LightRed: return QColor(255, 0, 0);
-    default: return QColor(255, 255, 255);
-    }
-}
 
 QString rightIn13(const QString& s) { return (QString(15, u' ') + s).right(13); }
 
@@ -97,30 +91,30 @@ CalcSelIndexDialog::CalcSelIndexDialog(CoreData& data, QWidget* parent)
     setPalette(pal);
     auto* frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame3D1"));
-    frame->setGeometry(twips(240), twips(120), twips(2895), twips(1935));
+    frame->setGeometry(twipsToPixels(240), twipsToPixels(120), twipsToPixels(2895), twipsToPixels(1935));
     for (int t = 1; t <= 4; ++t) {
         auto* box = new QCheckBox(frame);
         box->setObjectName(QStringLiteral("tr%1").arg(t));
-        box->setGeometry(twips(120), twips(240 + 360 * (t - 1)), twips(2175), twips(255));
+        box->setGeometry(twipsToPixels(120), twipsToPixels(240 + 360 * (t - 1)), twipsToPixels(2175), twipsToPixels(255));
         box->setChecked(true);
         m_tr[static_cast<size_t>(t)] = box;
     }
     auto button = [this](const char* name, int top) {
         auto* b = new QPushButton(this);
         b->setObjectName(QLatin1String(name));
-        b->setGeometry(twips(3360), twips(top), twips(3135), twips(495));
+        b->setGeometry(twipsToPixels(3360), twipsToPixels(top), twipsToPixels(3135), twipsToPixels(495));
         return b;
     };
     auto* ok = button("OK", 120);
     auto* okPlus = button("OkPlus", 840);
     m_cancel = button("Cancel", 1560);
-    resize(twips(6675), twips(2295));
+    resize(twipsToPixels(6675), twipsToPixels(2295));
     connect(ok, &QPushButton::clicked, this, &CalcSelIndexDialog::okClicked);
     connect(okPlus, &QPushButton::clicked, this, &CalcSelIndexDialog::okPlusClicked);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Form_Load
-    applyDialogCaptions(DialogKind::CalcSelIndex, this);
+    SetCaptionsCalcSelIndex(this);
     setProperty("helpContext", 1000000112);
     for (size_t t = 1; t <= 4; ++t) m_tr[t]->setText(m_data.TraitNames[t][1]);
 }
@@ -159,7 +153,7 @@ void CalcSelIndexDialog::okPlusClicked()
 {
     const auto r = computeIndexWeights();
     if (!r) return;
-    if (height() < twips(3000)) resize(width(), twips(4550));
+    if (height() < twipsToPixels(3000)) resize(width(), twipsToPixels(4550));
     m_cancel->setText(LT("MV003_0003"));
     m_data.IndexSD = r->indexSD;
     std::array<bool, 5> chosen{};
@@ -178,9 +172,9 @@ void CalcSelIndexDialog::paintEvent(QPaintEvent* event)
     const QFontMetrics fm = p.fontMetrics();
     int x = 0;
     for (const PrintedText& t : m_details) {
-        if (!t.follows) x = twips(t.x);
-        p.setPen(paletteColour(t.colour));
-        p.drawText(x, twips(t.y) + fm.ascent(), t.text);
+        if (!t.follows) x = twipsToPixels(t.x);
+        p.setPen(qbColor(t.colour));
+        p.drawText(x, twipsToPixels(t.y) + fm.ascent(), t.text);
         x += fm.horizontalAdvance(t.text);
     }
 }

@@ -2,9 +2,11 @@
 
 #include "CoreData.h"
 #include "CoreDataListing.h"
+#include "Captions.h"
 #include "DialogSupport.h"
 #include "LangTexts.h"
 #include "ShellHost.h"
+#include "Twips.h"
 
 #include <QFontDatabase>
 #include <QListWidget>
@@ -47,16 +49,16 @@ DataViewWindow::DataViewWindow(QWidget* parent) : QWidget(parent)
     connect(m_update, &QPushButton::clicked, this, &DataViewWindow::refresh);
 
     // Form_Load
-    applyDialogCaptions(DialogKind::DataView, this);
-    resize(twips(3350), twips(2060));
+    SetCaptionsDataView(this);
+    resize(twipsToPixels(3350), twipsToPixels(2060));
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setFamilies({QStringLiteral("Courier New"), font.family()});
     font.setPointSize(8);
     font.setBold(true);
     m_list->setFont(font);
-    m_list->setGeometry(0, 0, twips(3275), twips(1500));
-    m_expand->setGeometry(0, twips(1485), twips(1650), twips(255));
-    m_update->setGeometry(twips(1650), twips(1485), twips(1725), twips(255));
+    m_list->setGeometry(0, 0, twipsToPixels(3275), twipsToPixels(1500));
+    m_expand->setGeometry(0, twipsToPixels(1485), twipsToPixels(1650), twipsToPixels(255));
+    m_update->setGeometry(twipsToPixels(1650), twipsToPixels(1485), twipsToPixels(1725), twipsToPixels(255));
     refresh();
 }
 
@@ -82,20 +84,20 @@ void DataViewWindow::expandClicked()
     frame->setWindowState(frame->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     QWidget* main = shellHost().mainWindow;
     const int step = main && heightTwips(main) > 8500 ? 5900 : 4400;
-    const int grow = twips(static_cast<int>(0.995 * step));
+    const int grow = twipsToPixels(static_cast<int>(0.995 * step));
     const int extra = frame->height() - height();
     if (heightTwips(this) <= 3000) {
         m_expand->setText(LT("MV008_0002"));
         m_list->resize(m_list->width(), height() + grow);
         frame->resize(frame->width(), height() + grow + extra);
-        m_expand->move(m_expand->x(), m_expand->y() + twips(step));
-        m_update->move(m_update->x(), m_update->y() + twips(step));
+        m_expand->move(m_expand->x(), m_expand->y() + twipsToPixels(step));
+        m_update->move(m_update->x(), m_update->y() + twipsToPixels(step));
     } else {
         m_expand->setText(LT("MV008_0001"));
-        m_list->resize(m_list->width(), twips(1500));
+        m_list->resize(m_list->width(), twipsToPixels(1500));
         frame->resize(frame->width(), height() - grow + extra);
-        m_expand->move(m_expand->x(), m_expand->y() - twips(step));
-        m_update->move(m_update->x(), m_update->y() - twips(step));
+        m_expand->move(m_expand->x(), m_expand->y() - twipsToPixels(step));
+        m_update->move(m_update->x(), m_update->y() - twipsToPixels(step));
     }
     refresh();
 }
@@ -114,7 +116,7 @@ void ListCoreData()
             if (host.mainWindow) {
                 QWidget* frame = frameOf(w);
                 const int left = host.mainWindow->width() - static_cast<int>(1.04 * frame->width());
-                frame->move(std::max(0, left), twips(50));
+                frame->move(std::max(0, left), twipsToPixels(50));
             }
         } else {
             w->show();

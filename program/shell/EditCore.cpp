@@ -1,10 +1,13 @@
 #include "EditCore.h"
 
 #include "CoreData.h"
+#include "Captions.h"
 #include "DialogSupport.h"
 #include "EditCoreCells.h"
 #include "LangTexts.h"
+#include "MaskEdBox.h"
 #include "ShellHost.h"
+#include "Twips.h"
 #include "UiServices.h"
 
 #include <QCloseEvent>
@@ -32,7 +35,7 @@ QWidget* frameOf(QWidget* w)
 
 QRect twipsRect(int left, int top, int width = 615, int height = 270)
 {
-    return QRect(twips(left), twips(top), twips(width), twips(height));
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
 // Where a cell stands, in twips, from its array name and element.
@@ -95,7 +98,7 @@ EditCoreWindow::EditCoreWindow(QWidget* parent) : QWidget(parent)
         traitbar[static_cast<size_t>(i)]->setGeometry(bars[i]);
     }
     for (const EditCoreCell& c : editCoreCells()) {
-        auto* box = new QLineEdit(this);
+        QLineEdit* box = c.kind == CellKind::Name ? new QLineEdit(this) : new MaskEdBox(this);
         box->setObjectName(c.name);
         box->setGeometry(cellRect(c.name));
         m_cells.push_back(box);
@@ -116,11 +119,11 @@ EditCoreWindow::EditCoreWindow(QWidget* parent) : QWidget(parent)
     connect(recalc, &QPushButton::clicked, this, &EditCoreWindow::recalcClicked);
 
     // Form_Load
-    applyDialogCaptions(DialogKind::EditCore, this);
+    SetCaptionsEditCore(this);
     setProperty("helpContext", 1000000096);
     if (shellHost().setFileOpenEnabled) shellHost().setFileOpenEnabled(false);
     BusyCursor busy(shellUi());
-    resize(twips(8600), twips(6600));
+    resize(twipsToPixels(8600), twipsToPixels(6600));
     const CoreData& d = core();
     setWindowTitle(LT("MV011_0001") + d.ParamFileName);
     m_shown = editCoreCellTexts(d);

@@ -3,6 +3,7 @@
 // fresh core data for each test.
 
 #include "CoreData.h"
+#include "GuiTestApp.h"
 #include "LangTexts.h"
 #include "ScriptedUi.h"
 #include "ShellHost.h"
@@ -15,21 +16,11 @@
 
 namespace tavir {
 
-inline void ensureDialogTestApp()
-{
-    if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "shell_dialogs_test";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);   // never destroyed: exit-time order is not ours to choose
-}
-
 class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureDialogTestApp();
+        ensureGuiApp();
         QString content;
         ASSERT_TRUE(readTextFile(TAVIR_DATA_DIR "/English.lng", content));
         LangTexts::instance().clear();
