@@ -3,6 +3,7 @@
 #include "BreedTrait.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QPushButton>
 
 using namespace tavir;
@@ -38,6 +39,7 @@ TEST_F(BreedTrait, LoadShowsNamesTicksAndInstruction)
     BreedTraitDialog dlg(d);
     EXPECT_EQ(dlg.windowTitle(), "Choose for Sel: " + d.SystemName);
     EXPECT_EQ(dlg.breedBox(2)->text(), d.BreedNames[2]);
+    EXPECT_EQ(dlg.findChild<QGroupBox*>("Frame3d2")->title(), LT("FV002_0010"));
     EXPECT_EQ(dlg.traitBox(4)->text(), d.TraitNames[4][1]);
     EXPECT_TRUE(dlg.breedBox(1)->isChecked());
     EXPECT_FALSE(dlg.breedBox(2)->isChecked());

@@ -54,6 +54,8 @@ TEST_F(DataView, ListCoreDataMakesOneWindowAndKeepsTheScrollPosition)
     EXPECT_EQ(w->list()->verticalScrollBar()->value(), first);
     EXPECT_TRUE(w->lines()[1].contains("   99"));
 
+    EXPECT_EQ(w->windowTitle(), LT("FV008_0001"));
+    EXPECT_EQ(w->findChild<QPushButton*>("UpdateBut")->toolTip(), LT("FV008_0005"));
     const int shortHeight = w->height();
     w->findChild<QPushButton*>("Expand")->click();
     EXPECT_GT(w->height(), shortHeight);

@@ -6,6 +6,7 @@
 #include "EditCoreCells.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -132,6 +133,9 @@ TEST_F(EditCore, OkWithoutEditsChangesNothing)
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(fileOpenEnabled);
     EXPECT_EQ(w->windowTitle(), LT("MV011_0001") + "default.tvr");
+    EXPECT_EQ(w->findChild<QPushButton*>("RecalcIW")->text(), LT("FV011_0005"));   // captions applied
+    EXPECT_EQ(w->findChild<QLabel*>("Label19")->text(), LT("FV011_0006"));
+    EXPECT_FALSE(LT("FV011_0006").isEmpty());
     w->okClicked();
     EXPECT_TRUE(sameBits(before, d));
     EXPECT_TRUE(ui.messages.empty());
