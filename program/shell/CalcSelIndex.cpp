@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 
 namespace tavir {
@@ -159,7 +160,33 @@ void CalcSelIndexDialog::okPlusClicked()
     std::array<bool, 5> chosen{};
     for (size_t t = 1; t <= 4; ++t) chosen[t] = m_tr[t]->isChecked();
     m_details = indexDetails(m_data, *r, chosen);
+    // Four trait columns need more room than the dialog's width.
+    const int right = drawDetails(nullptr) + twipsToPixels(240);
+    if (right > width()) resize(right, height());
     update();
+}
+
+// Draws the details, or only measures them (painter null); returns the right edge in pixels.
+int CalcSelIndexDialog::drawDetails(QPainter* painter) const
+{
+    // The 13-character columns of names and weights need a fixed pitch to line up.
+    const QFont plain = font();
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const int ascent = QFontMetrics(plain).ascent();
+    int x = 0, right = 0, columns = 0;
+    for (const PrintedText& t : m_details) {
+        const QFont& f = t.follows ? fixed : plain;
+        if (!t.follows) x = twipsToPixels(t.x);
+        else x = columns = std::max(x, columns);   // the weights stand under the names
+        if (painter) {
+            painter->setFont(f);
+            painter->setPen(qbColor(t.colour));
+            painter->drawText(x, twipsToPixels(t.y) + ascent, t.text);
+        }
+        x += QFontMetrics(f).horizontalAdvance(t.text);
+        right = std::max(right, x);
+    }
+    return right;
 }
 
 void CalcSelIndexDialog::paintEvent(QPaintEvent* event)
@@ -167,16 +194,7 @@ void CalcSelIndexDialog::paintEvent(QPaintEvent* event)
     QDialog::paintEvent(event);
     if (m_details.empty()) return;
     QPainter p(this);
-    // Fixed pitch keeps the 13-character columns of names and weights aligned.
-    p.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    const QFontMetrics fm = p.fontMetrics();
-    int x = 0;
-    for (const PrintedText& t : m_details) {
-        if (!t.follows) x = twipsToPixels(t.x);
-        p.setPen(qbColor(t.colour));
-        p.drawText(x, twipsToPixels(t.y) + fm.ascent(), t.text);
-        x += fm.horizontalAdvance(t.text);
-    }
+    drawDetails(&p);
 }
 
 bool ShowCalcSelIndex()

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QCheckBox;
+class QPainter;
 class QPushButton;
 
 namespace tavir {
@@ -53,6 +54,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int drawDetails(QPainter* painter) const;
+
     CoreData& m_data;
     std::array<QCheckBox*, 5> m_tr{};
     QPushButton* m_cancel = nullptr;

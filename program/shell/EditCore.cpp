@@ -145,7 +145,7 @@ void EditCoreWindow::showCell(int index)
 {
     QLineEdit* box = cell(index);
     box->setText(m_shown.at(index));
-    box->setSelection(0, editCoreCells().at(static_cast<size_t>(index)).selectLength);
+    box->setCursorPosition(0);   // long texts show their start
 }
 
 bool EditCoreWindow::store(bool indexInputsOnly)

@@ -18,25 +18,25 @@ QString arrayName(const char* base, int i)
 std::vector<EditCoreCell> buildCells()
 {
     std::vector<EditCoreCell> cells;
-    auto name = [&](QString n, QString what, int sel, std::function<QString*(CoreData&)> f) {
-        cells.push_back({std::move(n), std::move(what), CellKind::Name, sel, false, std::move(f), {}, {}});
+    auto name = [&](QString n, QString what, std::function<QString*(CoreData&)> f) {
+        cells.push_back({std::move(n), std::move(what), CellKind::Name, false, std::move(f), {}, {}});
     };
     auto single = [&](QString n, QString what, bool index, std::function<float*(CoreData&)> f,
                       CellKind kind = CellKind::Single) {
-        cells.push_back({std::move(n), std::move(what), kind, 10, index, {}, std::move(f), {}});
+        cells.push_back({std::move(n), std::move(what), kind, index, {}, std::move(f), {}});
     };
     auto real = [&](QString n, QString what, bool index, std::function<double*(CoreData&)> f) {
-        cells.push_back({std::move(n), std::move(what), CellKind::Double, 10, index, {}, {}, std::move(f)});
+        cells.push_back({std::move(n), std::move(what), CellKind::Double, index, {}, {}, std::move(f)});
     };
 
-    name(QStringLiteral("pname"), QStringLiteral("the production system name"), 35,
+    name(QStringLiteral("pname"), QStringLiteral("the production system name"),
          [](CoreData& d) { return &d.SystemName; });
     for (int i = 0; i < 4; ++i) {
         const int t = i + 1;
         const QString trait = QStringLiteral(" of trait %1").arg(t);
-        name(arrayName("Tname", i), "the full name" + trait, 25, [t](CoreData& d) { return &d.TraitNames[t][1]; });
-        name(arrayName("Tshort", i), "the short name" + trait, 10, [t](CoreData& d) { return &d.TraitNames[t][0]; });
-        name(arrayName("TUnits", i), "the units" + trait, 10, [t](CoreData& d) { return &d.TraitUnits[t]; });
+        name(arrayName("Tname", i), "the full name" + trait, [t](CoreData& d) { return &d.TraitNames[t][1]; });
+        name(arrayName("Tshort", i), "the short name" + trait, [t](CoreData& d) { return &d.TraitNames[t][0]; });
+        name(arrayName("TUnits", i), "the units" + trait, [t](CoreData& d) { return &d.TraitUnits[t]; });
         single(arrayName("Tsd", i), "the standard deviation" + trait, true, [t](CoreData& d) { return &d.PhenSD[t]; });
         single(arrayName("Th2", i), "the heritability" + trait, true, [t](CoreData& d) { return &d.Heritabilities[t]; });
         real(arrayName("Tew", i), "the economic weight" + trait, true, [t](CoreData& d) { return &d.EconWeights[t]; });
@@ -47,7 +47,7 @@ std::vector<EditCoreCell> buildCells()
     // DirMeans(4i + j): trait i + 1, breed j + 1; the second half holds the maternal deviations.
     for (int i = 0; i < 4; ++i) {
         const int b = i + 1;
-        name(arrayName("Tbreeds", i), QStringLiteral("the name of breed %1").arg(b), 25,
+        name(arrayName("Tbreeds", i), QStringLiteral("the name of breed %1").arg(b),
              [b](CoreData& d) { return &d.BreedNames[b]; });
         for (int j = 0; j < 4; ++j) {
             const int t = i + 1, br = j + 1;

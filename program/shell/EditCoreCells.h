@@ -23,7 +23,6 @@ struct EditCoreCell {
     QString name;           // objectName of the box: "pname", "Tsd(0)", "DirMeans(17)"
     QString what;           // how a message names the cell
     CellKind kind;
-    int selectLength;       // characters selected after the text is set
     bool indexInput;        // stored by the index recalculation as well
     std::function<QString*(CoreData&)> text;   // Name cells
     std::function<float*(CoreData&)> single;   // Single and Correlation cells
