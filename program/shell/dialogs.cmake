@@ -10,9 +10,9 @@ target_sources(shell PRIVATE
 
 tavir_add_test(shell_dialogs_test GUI
   SOURCES tests/EditCoreTest.cpp tests/DataViewTest.cpp tests/CalcSelIndexTest.cpp tests/BreedTraitTest.cpp
+          tests/CoreDataWindowsTest.cpp
           tests/DialogTestSupport.h
   LIBS shell platform_testing)
 if(TARGET shell_dialogs_test)
-  target_compile_definitions(shell_dialogs_test PRIVATE TAVIR_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
-    TAVIR_SHELL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  target_compile_definitions(shell_dialogs_test PRIVATE TAVIR_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
 endif()
