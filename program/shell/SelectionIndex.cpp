@@ -17,6 +17,11 @@ IndexWeightsResult ComputeIndexWeights(const CoreData& d, const std::array<bool,
         r.status = IndexWeightsResult::Status::NoTraitChosen;
         return r;
     }
+    for (int t = 1; t <= 4; ++t)
+        if (!(d.Heritabilities[t] >= 0)) {
+            r.status = IndexWeightsResult::Status::NegativeHeritability;
+            return r;
+        }
     Matrix P(n, n), G(n, 4), a(4, 1);
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j)

@@ -8,7 +8,8 @@
 namespace tavir {
 
 struct IndexWeightsResult {
-    enum class Status { Ok, NoTraitChosen, Singular } status = Status::Ok;
+    // NegativeHeritability: the genetic covariances need √h² of all four traits.
+    enum class Status { Ok, NoTraitChosen, Singular, NegativeHeritability } status = Status::Ok;
     ByTrait<double> weights{};       // by trait; 0 for traits not chosen
     double indexSD = 0;              // √(b'Pb); 0 when the index has no variance
     ByTrait<double> response{};      // response of each trait per unit of selection intensity

@@ -1,0 +1,78 @@
+// The editor, listing and selection-index dialog inside the real main window.
+#include "CalcSelIndex.h"
+#include "CoreData.h"
+#include "DataView.h"
+#include "EditCore.h"
+#include "GuiTestApp.h"
+#include "LangTexts.h"
+#include "MainWindow.h"
+#include "ModuleWindows.h"
+#include "ScriptedUi.h"
+#include "ShellHost.h"
+#include "TextFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace tavir;
+
+TEST(CoreDataWindows, EditStoreListAndRecalculateInTheMainWindow)
+{
+    ensureGuiApp();
+    QTemporaryDir prog, conf, lock, work;
+    ASSERT_TRUE(prog.isValid() && conf.isValid() && lock.isValid() && work.isValid());
+    QFile::copy(QStringLiteral(TAVIR_DATA_DIR "/English.lng"), prog.filePath("English.lng"));
+    writeTextLines(prog.filePath("Languages.lng"), {"0 = English"});
+    writeTextLines(prog.filePath("LangSetting.lng"), {"LO:00"});
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVIR_DATA_DIR "/default.tvr"), work.filePath("default.tvr")));
+    const QString oldDir = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    WindowRegistry::instance().resetForTests();
+    ModuleWindowFactory::instance().resetForTests();
+    ScriptedUi ui;
+    {
+        MainWindow w(ui, {prog.path(), conf.path(), lock.path(), work.path()});
+        w.MDIForm_Load({});
+        QAction* fileOpen = w.findChild<QAction*>("mnuFileOpen");
+        w.findChild<QAction*>("mnuEditCore")->trigger();
+        EditCoreWindow* editor = editCoreWindow();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_FALSE(fileOpen->isEnabled());
+        w.findChild<QAction*>("mnuEditCore")->trigger();   // still one editor
+        EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
+
+        editor->cell("Tsd(0)")->setText("25");
+        editor->findChild<QPushButton*>("OK")->click();
+        EXPECT_EQ(core().PhenSD[1], 25.0f);
+        ASSERT_NE(dataViewWindow(), nullptr);
+        EXPECT_TRUE(dataViewWindow()->lines()[1].contains("   25"));
+        EXPECT_TRUE(w.windowTitle().startsWith(LT("MV011_0003")));
+
+        // Identity correlations and the recalculation: weights h² × economic weight.
+        for (int p = 0; p < 12; ++p) editor->cell(QString("Corrs(%1)").arg(p))->setText("0");
+        QTimer::singleShot(0, [] {
+            if (auto* d = qobject_cast<CalcSelIndexDialog*>(QApplication::activeModalWidget()))
+                d->findChild<QPushButton*>("OK")->click();
+        });
+        editor->findChild<QPushButton*>("RecalcIW")->click();
+        for (int t = 1; t <= 4; ++t)
+            EXPECT_NEAR(core().IndexWeights[t], core().Heritabilities[t] * core().EconWeights[t], 1e-6);
+
+        editor->findChild<QPushButton*>("Cancel")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(editCoreWindow(), nullptr);
+        EXPECT_TRUE(fileOpen->isEnabled());
+        EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);   // the listing stays
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QDir::setCurrent(oldDir);
+}

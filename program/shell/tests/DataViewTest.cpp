@@ -1,0 +1,71 @@
+#include "DialogTestSupport.h"
+
+#include "CoreDataListing.h"
+#include "DataView.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+
+using namespace tavir;
+
+class DataView : public DialogTest {};
+
+TEST_F(DataView, DefaultRecordMatchesGoldenListing)
+{
+    QString golden;
+    ASSERT_TRUE(readTextFile(TAVIR_TEST_DATA "/listing_default.txt", golden));
+    EXPECT_EQ(coreDataListing(core()).join('\n') + '\n', golden);
+}
+
+TEST_F(DataView, NameWidthsDiagonalAndOverflow)
+{
+    CoreData& d = core();
+    d.TraitNames[1][0] = "ABC";         // heading of 5
+    d.TraitNames[2][0] = "ABCDEFGH";    // only the last 6 kept
+    d.BreedNames[1] = "AB";
+    d.BreedNames[2] = "Longbreed";
+    d.PhenCorr[1][1] = 0.5f;            // the diagonal shows "-" whatever it holds
+    d.PhenCorr[1][2] = 0.25f;
+    d.GenCorr[2][1] = -0.75f;
+    d.PopBreedingMales = 1e6f;
+    const QStringList lines = coreDataListing(d);
+    ASSERT_EQ(lines.size(), 35);
+    EXPECT_EQ(lines[0].mid(LT("MV029_0001").size(), 11), "  ABCCDEFGH");
+    EXPECT_TRUE(lines[9].startsWith("AB    ."));
+    EXPECT_TRUE(lines[10].startsWith("Longbr."));
+    EXPECT_EQ(lines[21], "ABC       -   .25" + lines[21].mid(17));
+    EXPECT_TRUE(lines[22].startsWith("ABCDEFG -.75   - "));
+    EXPECT_EQ(lines[25], " ");
+    EXPECT_EQ(lines[26], LT("MV029_0014") + LT("MV029_0035"));
+}
+
+TEST_F(DataView, ListCoreDataMakesOneWindowAndKeepsTheScrollPosition)
+{
+    ListCoreData();
+    DataViewWindow* w = dataViewWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lines(), coreDataListing(core()));
+    w->list()->verticalScrollBar()->setValue(20);
+    const int first = w->list()->verticalScrollBar()->value();
+    core().PhenSD[1] = 99;
+    ListCoreData();
+    EXPECT_EQ(dataViewWindow(), w);
+    EXPECT_EQ(w->list()->verticalScrollBar()->value(), first);
+    EXPECT_TRUE(w->lines()[1].contains("   99"));
+
+    EXPECT_EQ(w->windowTitle(), LT("FV008_0001"));
+    EXPECT_EQ(w->findChild<QPushButton*>("UpdateBut")->toolTip(), LT("FV008_0005"));
+    const int shortHeight = w->height();
+    w->findChild<QPushButton*>("Expand")->click();
+    EXPECT_GT(w->height(), shortHeight);
+    EXPECT_EQ(w->findChild<QPushButton*>("Expand")->text(), LT("MV008_0002"));
+    w->findChild<QPushButton*>("Expand")->click();
+    EXPECT_EQ(w->findChild<QPushButton*>("Expand")->text(), LT("MV008_0001"));
+
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dataViewWindow(), nullptr);
+    ListCoreData();                      // closed: created again
+    EXPECT_NE(dataViewWindow(), nullptr);
+}
