@@ -28,7 +28,7 @@ TEST(RelativesCore, InbreedingOfThe9AnimalPedigreeWithAndWithoutALink)
     EXPECT_EQ(labels(r).join(u' '), QStringLiteral("0 0 0 0 .25 .25 .313 .313 .469"));
 
     // The link from animal 3 to its sire 1 is vertical; a press on it switches it off.
-    const auto link = core.linkAt(2.5, 2.0);
+    const auto link = core.linkAt(2.5, 1.5);
     ASSERT_TRUE(link);
     EXPECT_EQ(*link, (RelativesCore::LinkRef{3, true}));
     core.toggleLink(*link);
