@@ -8,10 +8,10 @@ function(tavir_add_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  set(env "QT_QPA_PLATFORM=offscreen" "TAVIR_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-          "ASAN_OPTIONS=detect_leaks=0" "UBSAN_OPTIONS=print_stacktrace=1")
+  # The folder's fixtures (tests/data); tools/test.sh sets the sanitizer options.
+  target_compile_definitions(${name} PRIVATE TAVIR_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${TAVIR_BIN_DIR}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 600)
 endfunction()

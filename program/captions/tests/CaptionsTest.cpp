@@ -153,13 +153,15 @@ TEST_F(CaptionsTest, EnglishFileHasFixedColumnsAndEveryCaptionKey)
         seen.insert(key);
         previous = key;
         const QByteArray text = line.mid(42);
-        if (key.startsWith(QLatin1String("FV")) && !emptyTexts.contains(key)) {
+        if (!emptyTexts.contains(key)) {
             EXPECT_FALSE(text.isEmpty());
         }
         textLines << QString::fromLatin1(line);
     }
+    // Message families whose owners are built: every key present with a text.
+    const QStringList completeMessageFamilies = {"028", "029"};
     for (const QString& key : LangTexts::allKeys()) {
-        if (key.startsWith(QLatin1String("FV"))) {
+        if (key.startsWith(QLatin1String("FV")) || completeMessageFamilies.contains(key.mid(2, 3))) {
             EXPECT_TRUE(seen.contains(key)) << key.toStdString();
         }
     }

@@ -1,0 +1,17 @@
+#pragma once
+#include <filesystem>
+
+namespace tavir {
+
+// One call of the library: reads "evsolve.tmp" in the folder, computes and writes "evsolve.out".
+// All state of a call lives in this object, so calls never influence each other.
+class EvsolveRun {
+public:
+    explicit EvsolveRun(std::filesystem::path folder);
+    void run();
+
+private:
+    std::filesystem::path m_folder;
+};
+
+}  // namespace tavir

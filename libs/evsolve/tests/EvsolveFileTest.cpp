@@ -1,0 +1,167 @@
+#include "EvsolveRun.h"
+#include "EvsolveTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <sstream>
+
+using namespace tavir;
+using tavir::evtest::TempFolder;
+
+namespace {
+
+// The built shared library, loaded as the program loads it; proves the export.
+class EvsolveLibrary {
+public:
+    EvsolveLibrary() : m_handle(dlopen(EVSOLVE_LIBRARY, RTLD_NOW | RTLD_LOCAL))
+    {
+        if (m_handle)
+            m_entry = reinterpret_cast<void (*)()>(dlsym(m_handle, "evsolve"));
+    }
+    ~EvsolveLibrary()
+    {
+        if (m_handle)
+            dlclose(m_handle);
+    }
+    void* handle() const { return m_handle; }
+    void call() const { m_entry(); }
+    bool loaded() const { return m_entry != nullptr; }
+
+private:
+    void* m_handle;
+    void (*m_entry)() = nullptr;
+};
+
+std::string runInFolder(const std::string& workFile)
+{
+    TempFolder folder;
+    folder.write("evsolve.tmp", workFile);
+    EvsolveRun(".").run();
+    return folder.read("evsolve.out");
+}
+
+std::vector<std::vector<double>> numbersPerLine(const std::string& text)
+{
+    std::vector<std::vector<double>> lines;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        lines.emplace_back();
+        for (double v; fields >> v;)
+            lines.back().push_back(v);
+    }
+    return lines;
+}
+
+const std::string kFourTraitHeader =
+    " 1 \r\n 3  4  2  0 \r\n'Year' 2 \r\n'Sex' 2 \r\n"
+    " 1  .3  .2  .1 \r\n .3  2  .4  .2 \r\n .2  .4  1.5  .3 \r\n .1  .2  .3  .8 \r\n"
+    " 3  .5  .4  .2 \r\n .5  4  .6  .4 \r\n .4  .6  3  .5 \r\n .2  .4  .5  2 \r\n";
+
+}  // namespace
+
+TEST(EvsolveFiles, InbreedingThroughTheLibrary)
+{
+    EvsolveLibrary lib;
+    ASSERT_TRUE(lib.loaded()) << dlerror();
+    // Only the entry point is visible.
+    EXPECT_EQ(dlsym(lib.handle(), "_ZN5tavir12solveEvsolveERKNS_11EvsolveInputE"), nullptr);
+
+    TempFolder folder;
+    folder.write("evsolve.tmp", " 2 \r\n 4 \r\n 0  0 \r\n 0  0 \r\n 1  2 \r\n 3  1 \r\n");
+    lib.call();
+    EXPECT_EQ(folder.read("evsolve.out"),
+              " No Error\r\n     1 0.00000\r\n     2 0.00000\r\n     3 0.00000\r\n     4 0.25000\r\n");
+
+    // A second call in the same process, after a failing one, gives the same file.
+    folder.write("evsolve.tmp", " 2 \r\n 3 \r\n 0  0 \r\n 0  0 \r\n 1 ");
+    lib.call();
+    EXPECT_EQ(folder.read("evsolve.out"), " Error\r\n");
+    folder.write("evsolve.tmp", " 2 \n 4 \n 0  0 \n 0  0 \n 1  2 \n 3  1 \n");
+    lib.call();
+    EXPECT_EQ(folder.read("evsolve.out"),
+              " No Error\r\n     1 0.00000\r\n     2 0.00000\r\n     3 0.00000\r\n     4 0.25000\r\n");
+}
+
+TEST(EvsolveFiles, BlupResultLayout)
+{
+    // FILEMODE 7 is the full model; levels written as 0 or negative are level 1.
+    const std::string work = " 7 " + kFourTraitHeader.substr(3) +
+                             " 0  0   1    1   10  20  15  12 \r\n"
+                             " 0  0   2    0   11  22  14  13 \r\n"
+                             " 1  2   -3   2   12  19  16  11 \r\n";
+    const std::string out = runInFolder(work);
+    ASSERT_EQ(out.substr(0, 10), "No Error\r\n");
+    const auto lines = numbersPerLine(out);
+    ASSERT_EQ(lines.size(), 3u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(lines[i].size(), 6u);  // animal, four solutions, F
+        EXPECT_EQ(lines[i][0], i + 1.0);
+    }
+    // Two calls give the same file; CR LF and LF work files read alike.
+    EXPECT_EQ(runInFolder(work), out);
+    std::string lf = work;
+    std::erase(lf, '\r');
+    EXPECT_EQ(runInFolder(lf), out);
+}
+
+TEST(EvsolveFiles, WideSolutionsStaySeparated)
+{
+    // Solutions of -999995 and 999995 (mean 0, α = 1): within the size limit, so written in
+    // full, and each still has a blank before it.
+    const std::string out = runInFolder(" 1 \n 2  1  0  0 \n 1 \n 1 \n 0  0  -1999990 \n 0  0  1999990 \n");
+    EXPECT_EQ(out, "No Error\r\n"
+                   "     1 -999995.000000     0.000000\r\n"
+                   "     2  999995.000000     0.000000\r\n");
+}
+
+TEST(EvsolveFiles, FaultsLeaveErrorStatusAlone)
+{
+    const std::string animals2 = " 0  0   1    1   10  20  15  12 \n 0  0   2    2   11  22  14  13 \n";
+    struct Row {
+        const char* name;
+        std::string work;
+    } rows[] = {
+        {"singular GCOV (genetic correlation 1)", " 1 \n 2  2  0  0 \n 1  2 \n 2  4 \n 2  0 \n 0  2 \n 0  0  1  2 \n 0  0  3  1 \n"},
+        {"heritability 0", " 1 \n 2  1  0  0 \n 0 \n 5 \n 0  0  1 \n 0  0  3 \n"},
+        {"NTRT 5", " 1 \n 1  5  0  0 \n" + std::string(10, '\n') + " 0  0  1  2  3  4  5 \n"},
+        {"RCOV not positive definite", " 1 \n 2  2  0  0 \n 1  0 \n 0  1 \n 1  2 \n 2  1 \n 0  0  1  2 \n 0  0  3  1 \n"},
+        {"RCOV negative", " 1 \n 2  1  0  0 \n 1 \n -4 \n 0  0  1 \n 0  0  3 \n"},
+        {"missing work file", ""},
+        {"empty work file", "\n"},
+        {"short pedigree", " 2 \n 3 \n 0  0 \n 0  0 \n"},
+        {"record cut short", " 2 \n 2 \n 0  0 \n 1 \n"},
+        {"unreadable value", " 2 \n 2 \n 0  0 \n 1  x2 \n"},
+        {"decimal in a whole number", " 2 \n 2 \n 0  0 \n 1.0  0 \n"},
+        {"not a number", " 1 \n 1  1  0  0 \n 1 \n 1 \n 0  0  nan \n"},
+        {"number out of range", " 1 \n 1  1  0  0 \n 1 \n 1 \n 0  0  1e400 \n"},
+        {"NANIM negative", " 2 \n -1 \n"},
+        {"NTRT negative", " 1 \n 1  -1  0  0 \n 0  0 \n"},
+        {"NFIX negative", " 1 \n 1  1  -1  0 \n 1 \n 1 \n 0  0  1 \n"},
+        {"NCOV negative", " 1 \n 1  1  0  -1 \n 1 \n 1 \n 0  0  1 \n"},
+        {"NLEVEL 0", " 1 \n 1  1  1  0 \n 'Year' 0 \n 1 \n 1 \n 0  0  1  1 \n"},
+        {"level above NLEVEL", " 1 \n 1  1  1  0 \n 'Year' 2 \n 1 \n 1 \n 0  0  3  1 \n"},
+        {"name without closing apostrophe", " 1 \n 1  1  1  0 \n 'Year 2 \n 1 \n 1 \n 0  0  1  1 \n"},
+        {"parent not below its offspring", " 2 \n 2 \n 0  0 \n 2  1 \n"},
+        {"parent beyond NANIM", " 2 \n 2 \n 0  0 \n 0  7 \n"},
+        {"negative parent", " 2 \n 2 \n 0  0 \n -1  1 \n"},
+        {"solution too large", " 1 \n 2  1  0  0 \n 1 \n 1 \n 0  0  -2e7 \n 0  0  2e7 \n"},
+        {"fewer animal records than NANIM", " 1 \n 3  4  2  0 \n" + kFourTraitHeader.substr(19) + animals2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        folder.write("evsolve.out", "stale\r\n");
+        if (std::string(row.name) != "missing work file")
+            folder.write("evsolve.tmp", row.work);
+        ::testing::internal::CaptureStdout();
+        EvsolveRun(".").run();
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(folder.read("evsolve.out"), " Error\r\n");
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "evsolve.out.part"));
+    }
+}

@@ -1,0 +1,164 @@
+#include "PedflowRun.h"
+#include "PedflowText.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+using namespace pedflow;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+const std::string* findLine(const std::vector<std::string>& all, const std::string& prefix, std::size_t* at = nullptr)
+{
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].rfind(prefix, 0) == 0) {
+            if (at)
+                *at = i;
+            return &all[i];
+        }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(PedflowReport, FixedWidthFields)
+{
+    struct Row { std::string text, expected; } rows[] = {
+        {fmtE(-9.0, 10, 4), "-.9000E+01"},
+        {fmtE(0.5, 10, 4), "0.5000E+00"},
+        {fmtE(0.0, 10, 4), "0.0000E+00"},
+        {fmtE(0.000123456, 10, 4), "0.1235E-03"},
+        {fmtE(99999.9, 10, 4), "0.1000E+06"},
+        {fmtE(-1.5e120, 10, 4), "-.1500+121"},
+        {fmtF(0.7f, 6, 2), "  0.70"},
+        {fmtF(-0.1090, 8, 4), " -0.1090"},
+        {fmtF(-0.00001, 8, 4), "  0.0000"},
+        {fmtF(123456.0, 8, 4), "********"},
+        {fmtF(0.5, 5, 4), ".5000"},
+        {fmtI(42, 6), "    42"},
+        {fmtI(-62934256, 16), "       -62934256"},
+        {fmtI(1000, 3), "***"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(r.text, r.expected);
+}
+
+TEST(PedflowReport, FixedSeedRunReproducesItsFilesByteForByte)
+{
+    TempFolder tmp;
+    writeText("sim_in.txt", contributionsSettings(3, 6, 2, 1));
+    ASSERT_TRUE(runPedflow({777}).ok);
+    const std::string report = readText("zqout.txt"), ped = readText("peddraw.txt"), gr = readText("grdraw.txt");
+    ASSERT_TRUE(runPedflow({777}).ok);
+    EXPECT_EQ(readText("zqout.txt"), report);
+    EXPECT_EQ(readText("peddraw.txt"), ped);
+    EXPECT_EQ(readText("grdraw.txt"), gr);
+    EXPECT_EQ(readText("pedflow.out"), "OK\n\n");
+    ASSERT_TRUE(runPedflow({778}).ok);
+    EXPECT_NE(readText("zqout.txt"), report);
+
+    // The first seed is never positive, the second never negative.
+    long long s1 = 1, s2 = -1;
+    std::istringstream(report.substr(24)) >> s1 >> s2;
+    EXPECT_LE(s1, 0);
+    EXPECT_GE(s2, 0);
+    EXPECT_EQ(lines(ped).size(), 6u * 9u);
+    EXPECT_EQ(lines(ped)[0].size(), 41u);
+    EXPECT_EQ(lines(gr)[0].size(), 19u);
+}
+
+TEST(PedflowReport, ContributionsDefaultRunMatchesGoldenReport)
+{
+    const char* data = std::getenv("TAVIR_TEST_DATA");
+    if (!data)
+        data = PEDFLOW_TEST_DATA;
+    const std::string golden = readText(fs::path(data) / "contributions_default_report.txt");
+    ASSERT_FALSE(golden.empty());
+    TempFolder tmp;
+    writeText("sim_in.txt", contributionsSettings());
+    ASSERT_TRUE(runPedflow({12345}).ok);
+    EXPECT_EQ(readText("zqout.txt"), golden);
+}
+
+TEST(PedflowReport, ManyClassesWrapTenValuesALineAndReplicatesGiveStandardErrors)
+{
+    TempFolder tmp;
+    writeText("sim_in.txt", "\"six classes\"\n\"six.txt\"\n9\n2\n6\n1 1 1 1 1 1\n2 2 2 2 2 2\n1\n1\n0.4\n3\n1\n");
+    const RunOutcome outcome = runPedflow({4242});
+    ASSERT_TRUE(outcome.ok) << outcome.message;
+    const auto r = lines(readText("six.txt"));
+    std::size_t at = 0;
+    const std::string* alpha = findLine(r, "alpha :", &at);
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(alpha->size(), 24u + 10 * 11);
+    EXPECT_EQ(alpha->substr(0, 25), std::string("alpha :") + std::string(17, ' ') + ' ');
+    EXPECT_EQ(r[at + 1].size(), 2u * 11);            // continuation from column 1
+    EXPECT_EQ(r[at + 1][0], ' ');
+    ASSERT_NE(findLine(r, "se.mean alpha :"), nullptr);
+    ASSERT_NE(findLine(r, "se. mean Gen. int. :"), nullptr);
+    const std::string* beta = findLine(r, "beta :");
+    ASSERT_NE(beta, nullptr);
+    EXPECT_EQ(beta->size(), 24u + 10 * 11);
+    EXPECT_EQ(readText("six.txt").find("-.9000E+01"), std::string::npos);
+    EXPECT_EQ(*findLine(r, "Number of male parents by ageclass: "),
+              "Number of male parents by ageclass:                   1   1   1   1   1   1 ");
+    EXPECT_EQ(*findLine(r, "Averaged over "), "Averaged over               3 replicates.");
+}
+
+TEST(PedflowReport, FailedRunLeavesAnErrorStatusAndNoDrawingFiles)
+{
+    struct Row { std::string settings; const char* message; bool reportExists; } rows[] = {
+        {"\"r\"\n\"z.txt\"\n6\n6\n1\n2,4\n1\n1\n0.7\n1\n1\n",
+         "ERROR, ancestor generation must be below the total number of generations", false},
+        {"\"r\"\n\"z.txt\"\n6\n1\n1\n2,5\n1\n1\n0.7\n1\n1\n", "error, non-integer mating ratio", true},
+        {"\"r\"\n\"z.txt\"\n6\n1\n1\n10,20\n2\n2\n0\n1\n3\n", "SUBROUTINE INVERT : MATRIX IS SINGULAR", false},
+        {"\"r\"\n\"\"\n6\n1\n1\n2,4\n1\n1\n0.7\n1\n1\n",
+         "cannot create the report file: line 2 of sim_in.txt names none", false},
+        {"\"r\"\n\"z.txt\"\n6\n1\n1\n2000000000,2000000000\n1\n1\n0.7\n1\n1\n", "null_test fail:. .simp_main1a", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
+        TempFolder tmp;
+        writeText("peddraw.txt", "left by an earlier run\n");
+        writeText("sim_in.txt", row.settings);
+        const RunOutcome outcome = runPedflow({1});
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.message, row.message);
+        EXPECT_EQ(readText("pedflow.out"), std::string("ERROR\n") + row.message + "\n");
+        EXPECT_EQ(fs::exists("z.txt"), row.reportExists);
+        EXPECT_FALSE(fs::exists("peddraw.txt"));
+        EXPECT_FALSE(fs::exists("grdraw.txt"));
+    }
+    TempFolder none;
+    EXPECT_EQ(runPedflow({}).message, "cannot open sim_in.txt");
+}
+
+TEST(PedflowReport, BlupRunWritesWeightsAndTrace)
+{
+    TempFolder tmp;
+    writeText("sim_in.txt", "\"blup\"\n\"b.txt\"\n4\n1\n1\n10,20\n2\n2\n0.25\n2\n3\n");
+    const RunOutcome outcome = runPedflow({99});
+    ASSERT_TRUE(outcome.ok) << outcome.message;
+    const auto r = lines(readText("b.txt"));
+    ASSERT_NE(findLine(r, "Selection method: BLUP (Wray&Hill, 1989) "), nullptr);
+    const std::string* self = findLine(r, "blup weights (self) :");
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->size(), 24u + 6 * 11);
+    EXPECT_EQ(findLine(r, "E(a) :"), nullptr);
+    EXPECT_EQ(findLine(r, "beta :")->size(), 24u + 4 * 11);
+    EXPECT_EQ(lines(readText(Trace26File)).size(), 60u);
+    EXPECT_EQ(lines(readText(Trace27File)).size(), 27u);
+}
