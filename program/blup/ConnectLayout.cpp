@@ -16,7 +16,7 @@ ConnectLayout::ConnectLayout(double width, double height, int sets, int currentS
 
 double ConnectLayout::sireLeft(int s) const { return m_u * (s - 0.9); }
 double ConnectLayout::sireRight(int s) const { return m_u * (s - 0.1); }
-double ConnectLayout::anchorX(int s) const { return m_g * s + m_sireBox * (s - 0.5); }
+double ConnectLayout::anchorX(int s) const { return (sireLeft(s) + sireRight(s)) / 2; }
 
 double ConnectLayout::slotLeft(int herd, int j) const
 {
