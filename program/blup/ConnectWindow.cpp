@@ -56,6 +56,7 @@ ConnectWindow::ConnectWindow(UiServices& ui, int number, QWidget* parent)
     : QWidget(parent), m_ui(ui)
 {
     setObjectName(QString::fromLatin1(Key));
+    std::optional<LoadingGuard> loading(std::in_place, m_loading);
     buildControls();
     SetCaptionsConnect(this);
     CoreData& cd = CoreData::instance();
@@ -83,7 +84,7 @@ ConnectWindow::ConnectWindow(UiServices& ui, int number, QWidget* parent)
     m_sets->setCurrentIndex(4);
 
     restartDesign(5);
-    m_loading = false;
+    loading.reset();
     DrawDiagram();
 }
 
@@ -149,9 +150,7 @@ void ConnectWindow::buildControls()
     connect(m_reset, &QPushButton::clicked, this, &ConnectWindow::resetButton_Click);
     connect(m_showFull, &QPushButton::clicked, this, &ConnectWindow::ShowFull_Click);
     connect(m_canvas, &Canvas::mousePressed, this, [this](double x, double y) { Form_MouseDown(x, y); });
-    connect(m_canvas, &Canvas::resized, this, [this] {
-        if (!m_loading && !isMinimized()) DrawDiagram();
-    });
+    redrawOnResize(m_canvas, &m_loading, [this] { DrawDiagram(); });
 }
 
 ConnectLayout ConnectWindow::layout() const

@@ -4,6 +4,7 @@
 // difference between the herds once a sire links them.
 
 #include "ConnectCore.h"
+#include "WindowState.h"
 
 #include <QWidget>
 
@@ -71,7 +72,7 @@ private:
     QComboBox* m_sets = nullptr;
     QPushButton* m_reset = nullptr;
     QPushButton* m_showFull = nullptr;
-    bool m_loading = true;
+    LoadingState m_loading;          // no drawing on resize until the first design is evaluated
     bool m_showAllLinks = false;
     int m_currentSet = 0;
     Pending m_pending;
