@@ -1,0 +1,352 @@
+#include "MainWindow.h"
+
+#include "Captions.h"
+#include "Frm_Splash.h"
+#include "HelpMenu.h"
+#include "LangFrm.h"
+#include "LangTexts.h"
+#include "Launcher.h"
+#include "ModuleWindows.h"
+#include "ShellHost.h"
+#include "TextFile.h"
+#include "UiServices.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QStandardPaths>
+
+namespace tavir {
+
+ShellPaths ShellPaths::forApplication()
+{
+    ShellPaths p;
+    p.programDir = QCoreApplication::applicationDirPath();
+    p.configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    p.lockDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (p.lockDir.isEmpty()) p.lockDir = QDir::tempPath();
+    p.workDir = QDir::currentPath();
+    return p;
+}
+
+void closeChildWindow(QWidget* window)
+{
+    if (!window) return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) frame->close();
+    else window->close();
+}
+
+MainWindow::MainWindow(UiServices& ui, ShellPaths paths, QWidget* parent)
+    : QMainWindow(parent), m_ui(ui), m_paths(std::move(paths)),
+      m_lang(ui, LangTexts::instance(), m_paths.programDir, m_paths.configDir), m_files(ui, core()),
+      m_instance(m_paths.lockDir)
+{
+    setObjectName(QStringLiteral("Tavir"));
+    setWindowTitle(QStringLiteral("Tavir"));
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("MDIForm"));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+    buildMenus();
+    resize(1000, 720);
+
+    m_files.setMainCaption = [this](const QString& caption) { setWindowTitle(caption); };
+    m_files.listCoreData = [] { ListCoreData(); };
+
+    auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
+    f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this, &MainWindow::contextHelp);
+
+    ShellHost& host = shellHost();
+    host.ui = &m_ui;
+    host.mainWindow = this;
+    host.addChildWindow = [this](QWidget* w) { addChildWindow(w); };
+    host.saveParamFile = [this] { mnuFileSave_Click(); };
+    host.setFileOpenEnabled = [this](bool on) { m_fileOpen->setEnabled(on); };
+}
+
+MainWindow::~MainWindow()
+{
+    ShellHost& host = shellHost();
+    if (host.mainWindow == this || !host.mainWindow) host = ShellHost{};
+}
+
+QAction* MainWindow::item(QMenu* menu, const char* name, const QString& text)
+{
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+void MainWindow::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    const auto menu = [this](QMenuBar* b, const char* name, const QString& title) {
+        QMenu* m = b->addMenu(title);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+
+    QMenu* file = menu(bar, "mnuFile", tr("&File"));
+    m_fileOpen = item(file, "mnuFileOpen", tr("&Open Core Data file"));
+    connect(m_fileOpen, &QAction::triggered, this, &MainWindow::mnuFileOpen_Click);
+    connect(item(file, "mnuFileSave", tr("&Save Core Data file")), &QAction::triggered, this, &MainWindow::mnuFileSave_Click);
+    connect(item(file, "mnuFileExit", tr("E&xit")), &QAction::triggered, this, &QWidget::close);
+
+    QMenu* edit = menu(bar, "mnuEdit", tr("&Edit"));
+    connect(item(edit, "mnuEditCore", tr("Edit Core &Data")), &QAction::triggered, this, [this] {
+        BusyCursor busy(m_ui);
+        ShowEditCore();
+    });
+
+    QMenu* mod = menu(bar, "mnuMod", tr("&Modules"));
+    for (const ModuleInfo& info : moduleTable()) {
+        const Module m = info.module;
+        connect(item(mod, info.menuControl, WindowRegistry::className(m)), &QAction::triggered, this,
+                [m] { OpenModuleWindow(m); });
+    }
+    QMenu* unsupported = mod->addMenu(tr("&Unsupported modules"));
+    unsupported->setObjectName(QStringLiteral("mnuModUnsupport"));
+    connect(item(unsupported, "mnuModMate", tr("&Mate - Crossing with selection and costs")), &QAction::triggered,
+            this, [] { OpenMateWindow(); });
+
+    QMenu* view = menu(bar, "mnuView", tr("&View"));
+    connect(item(view, "mnuViewData", tr("View Core &Data")), &QAction::triggered, this, [] { ListCoreData(); });
+    connect(item(view, "mnuViewLaunch", tr("View activity &launcher")), &QAction::triggered, this,
+            &MainWindow::mnuViewLaunch_Click);
+
+    QMenu* lang = menu(bar, "Mnu_Language", tr("&Language"));
+    connect(item(lang, "Mnu_SetLang", tr("Set Language")), &QAction::triggered, this, &MainWindow::Mnu_SetLang_Click);
+    connect(item(lang, "Mnu_English", tr("&English")), &QAction::triggered, this,
+            [this] { chooseLanguageNamed(QStringLiteral("english")); });
+    connect(item(lang, "Mnu_Spanish", tr("&Spanish")), &QAction::triggered, this,
+            [this] { chooseLanguageNamed(QStringLiteral("spanish")); });
+    connect(item(lang, "Mnu_LangOpt", tr("Show Language Option at Startup")), &QAction::triggered, this,
+            &MainWindow::Mnu_LangOpt_Click);
+
+    m_winMenu = menu(bar, "mnuWin", tr("&Window"));
+    connect(item(m_winMenu, "mnuWinCas", tr("&Cascade")), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
+    connect(item(m_winMenu, "mnuWinTileH", tr("Tile &horizonatally")), &QAction::triggered, this, [this] {
+        // Full-width windows stacked top to bottom.
+        const QList<QMdiSubWindow*> shown = m_mdi->subWindowList();
+        QList<QMdiSubWindow*> normal;
+        for (QMdiSubWindow* s : shown)
+            if (!s->isMinimized() && s->isVisible()) normal << s;
+        if (normal.isEmpty()) return;
+        const QRect area = m_mdi->viewport()->rect();
+        const int h = area.height() / int(normal.size());
+        for (int i = 0; i < normal.size(); ++i) {
+            normal[i]->showNormal();
+            normal[i]->setGeometry(0, i * h, area.width(), h);
+        }
+    });
+    connect(item(m_winMenu, "mnuWinTileV", tr("Tile &vertically")), &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
+    connect(item(m_winMenu, "MnuWinArr", tr("&Arrange icons")), &QAction::triggered, this, [this] {
+        // Minimised windows in a row along the bottom edge.
+        int x = 0;
+        const QRect area = m_mdi->viewport()->rect();
+        for (QMdiSubWindow* s : m_mdi->subWindowList()) {
+            if (!s->isMinimized()) continue;
+            s->move(x, area.height() - s->height());
+            x += s->width();
+        }
+    });
+    m_winMenu->addSeparator();
+    connect(m_winMenu, &QMenu::aboutToShow, this, &MainWindow::fillWindowMenu);
+
+    QMenu* help = menu(bar, "mnuHelp", tr("&Help"));
+    connect(item(help, "mnuHelpCon", tr("&Contents of Tavir help")), &QAction::triggered, this,
+            [this] { m_ui.showHelp(mainHelpFile(), 0); });
+    connect(item(help, "mnuHelpTech", tr("&Technical help from notes")), &QAction::triggered, this,
+            [this] { m_ui.showHelp(techHelpFile(), 0); });
+    QMenu* topic = help->addMenu(tr("Current &Topic"));
+    topic->setObjectName(QStringLiteral("mnuHelpTopic"));
+    connect(item(topic, "mnuHelpTopicHow", tr("&How to use this module")), &QAction::triggered, this,
+            &MainWindow::contextHelp);
+    connect(item(topic, "mnuHelpTopicTech", tr("&Technical help from notes")), &QAction::triggered, this,
+            [this] { TechNotesTopic(m_ui, activeClassName()); });
+    connect(item(topic, "mnuHelpTopicExercise", tr("&Exercise using this module")), &QAction::triggered, this,
+            [this] { mnuHelpTopicExercise(m_ui, activeClassName()); });
+    connect(item(topic, "mnuHelpTopicQuiz", tr("&Quiz on this topic area")), &QAction::triggered, this,
+            [this] { mnuHelpTopicQuiz(m_ui, activeClassName()); });
+    connect(item(help, "mnuHelpAbout", tr("&About")), &QAction::triggered, this, [this] {
+        DismissSplash(m_ui);
+        showAboutBox(m_ui);
+    });
+}
+
+void MainWindow::fillWindowMenu()
+{
+    qDeleteAll(m_windowItems);
+    m_windowItems.clear();
+    const QList<QMdiSubWindow*> list = m_mdi->subWindowList();
+    QMdiSubWindow* current = m_mdi->currentSubWindow();
+    for (int i = 0; i < list.size(); ++i) {
+        QMdiSubWindow* s = list[i];
+        QAction* a = m_winMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(s->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(s == current);
+        connect(a, &QAction::triggered, this, [this, s = QPointer<QMdiSubWindow>(s)] {
+            if (!s) return;
+            if (s->isMinimized()) s->showNormal();
+            m_mdi->setActiveSubWindow(s);
+        });
+        m_windowItems << a;
+    }
+}
+
+void MainWindow::addChildWindow(QWidget* window)
+{
+    // The size the window gave itself (or its preferred size) inside the frame's decoration.
+    const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+    QMdiSubWindow* frame = m_mdi->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->show();
+    window->show();
+    frame->resize(wanted + (frame->size() - window->size()));
+    m_mdi->setActiveSubWindow(frame);
+}
+
+LangFrm* MainWindow::langDialog() const { return m_langFrm; }
+
+Launcher* MainWindow::launcher() const { return m_launcher; }
+
+QWidget* MainWindow::activeChild() const
+{
+    QMdiSubWindow* s = m_mdi->currentSubWindow();
+    return s ? s->widget() : nullptr;
+}
+
+std::optional<QString> MainWindow::activeClassName() const
+{
+    QWidget* w = activeChild();
+    if (!w) return std::nullopt;
+    const QString name = windowClassName(w);
+    return name.isEmpty() ? w->objectName() : name;
+}
+
+void MainWindow::contextHelp()
+{
+    m_ui.showHelp(m_helpFile.isEmpty() ? mainHelpFile() : m_helpFile, windowHelpContext(activeChild()));
+}
+
+void MainWindow::InitLanguage()
+{
+    m_lang.ReadLangSetting();
+    m_lang.LangNo = m_lang.settingLanguage();
+    m_lang.FindLangName();
+    m_lang.LoadLangTexts();
+    SetCaptionsTavir(this);
+    if (m_lang.showDialogAtStart()) {
+        show();
+        Mnu_SetLang_Click();
+    }
+}
+
+void MainWindow::MDIForm_Load(const QString& commandLine)
+{
+    InitLanguage();
+    if (!commandLine.isEmpty() && m_instance.anotherCopyRunning())
+        m_ui.message(LT("MV013_0001") + QStringLiteral("\r\r") + LT("MV013_0002") + u'\r' + LT("MV013_0003"),
+                     MsgButtons::Ok, MsgIcon::Warning, LT("MV013_0004"));
+    show();
+    m_helpFile = mainHelpFile();
+    CoreData& data = core();
+    data.StartDir = m_paths.workDir;
+    // A failed read leaves the shipped production system, not an empty one.
+    data.assignProductionSystem(CoreData::builtInDefault());
+    data.resetChosenLists();
+    data.ParamFileName = QStringLiteral("default.tvr");
+    m_files.ReadParamFile();
+
+    const CommandLineAction action = commandLineAction(commandLine);
+    switch (action.kind) {
+    case CommandLineAction::OpenModule:
+        OpenModuleWindow(action.module);
+        return;
+    case CommandLineAction::OpenParamFile:
+        m_files.OpenParamFile();
+        return;
+    case CommandLineAction::LoadMate:
+        OpenMateWindow();
+        break;
+    case CommandLineAction::WriteTestOnly:
+        break;
+    }
+    writeTest(m_ui, m_paths.workDir);
+}
+
+void MainWindow::mnuFileOpen_Click()
+{
+    DismissSplash(m_ui);
+    m_files.OpenParamFile();
+}
+
+void MainWindow::mnuFileSave_Click()
+{
+    DismissSplash(m_ui);
+    m_files.SaveParamFileAs();
+}
+
+void MainWindow::mnuViewLaunch_Click()
+{
+    DismissSplash(m_ui);
+    if (!m_launcher) {
+        Launcher::Actions actions;
+        actions.openParamFile = [this] { m_files.OpenParamFile(); };
+        actions.exitProgram = [this] { close(); };
+        m_launcher = new Launcher(m_ui, std::move(actions), this);
+    }
+    m_launcher->showOver(this);
+}
+
+void MainWindow::Mnu_SetLang_Click()
+{
+    if (m_langFrm) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(m_langFrm->parentWidget())) m_mdi->setActiveSubWindow(frame);
+        m_langFrm->raise();
+        return;
+    }
+    m_langFrm = new LangFrm(m_lang, m_paths.programDir, [this] { afterLanguageChange(); });
+    addChildWindow(m_langFrm);
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(m_langFrm->parentWidget())) {
+        frame->adjustSize();
+        const QRect area = m_mdi->viewport()->rect();
+        frame->move(qMax(0, (area.width() - frame->width()) / 2), qMax(0, (area.height() - frame->height()) / 2));
+    }
+}
+
+void MainWindow::chooseLanguageNamed(const QString& sought)
+{
+    for (const LangModule::Entry& e : m_lang.languages())
+        if (e.name.toLower() == sought) m_lang.LangNo = e.number;
+    m_lang.SaveLangSetting();
+    m_lang.FindLangName();
+    m_lang.LoadLangTexts();
+    afterLanguageChange();
+}
+
+void MainWindow::Mnu_LangOpt_Click()
+{
+    m_lang.ReadLangSetting();
+    QDir().mkpath(m_paths.configDir);
+    writeTextLines(m_lang.settingPath(), {QStringLiteral("LO:1") + m_lang.LangSettingLine.mid(4)});
+}
+
+void MainWindow::afterLanguageChange() { SetCaptionsTavir(this); }
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing the main window ends the program: nothing is asked and nothing is saved.
+    event->accept();
+    DismissSplash(m_ui);
+    if (m_launcher) m_launcher->hide();
+    QCoreApplication::exit(0);
+}
+
+} // namespace tavir

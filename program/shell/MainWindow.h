@@ -1,0 +1,95 @@
+#pragma once
+// The main window: the multiple-document parent of every module window, its menus, and the
+// program's start-up sequence (MDIForm_Load).
+
+#include "LangModule.h"
+#include "ParamFile.h"
+#include "StartUp.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <optional>
+
+class QMdiArea;
+class QMenu;
+
+namespace tavir {
+
+class LangFrm;
+class Launcher;
+class UiServices;
+
+// Where the shell finds and keeps its files.
+struct ShellPaths {
+    QString programDir;   // shipped language files and the title sound
+    QString configDir;    // the user's language setting
+    QString lockDir;      // the lock file that tells another copy is running
+    QString workDir;      // the current folder: StartDir, "default.tvr", the write test
+
+    // The running program's folders (application, configuration, runtime, current).
+    static ShellPaths forApplication();
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(UiServices& ui, ShellPaths paths, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up sequence; commandLine is the program's argument text.
+    void MDIForm_Load(const QString& commandLine);
+
+    QMdiArea* mdiArea() const { return m_mdi; }
+    // Shows window as a child window inside the main window.
+    void addChildWindow(QWidget* window);
+    // The child window the Help items act on; null when there is none.
+    QWidget* activeChild() const;
+    // Class name of the active child window; nullopt when none is active.
+    std::optional<QString> activeClassName() const;
+
+    LangModule& lang() { return m_lang; }
+    ParamFiles& paramFiles() { return m_files; }
+    LangFrm* langDialog() const;
+    Launcher* launcher() const;
+    const QString& helpFile() const { return m_helpFile; }
+
+    // Menu handlers (public: the core-data editor's Save runs mnuFileSave_Click).
+    void mnuFileOpen_Click();
+    void mnuFileSave_Click();
+    void mnuViewLaunch_Click();
+    void Mnu_SetLang_Click();
+    void Mnu_LangOpt_Click();
+    // Mnu_English_Click and Mnu_Spanish_Click: the language whose index name, in lower
+    // case, equals sought (the last such entry).
+    void chooseLanguageNamed(const QString& sought);
+    // F1 and Help > Current Topic > How to use: the active window's help context.
+    void contextHelp();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void fillWindowMenu();
+    void InitLanguage();
+    void afterLanguageChange();
+    QAction* item(QMenu* menu, const char* name, const QString& text);
+
+    UiServices& m_ui;
+    ShellPaths m_paths;
+    LangModule m_lang;
+    ParamFiles m_files;
+    InstanceLock m_instance;
+    QString m_helpFile;
+    QMdiArea* m_mdi = nullptr;
+    QMenu* m_winMenu = nullptr;
+    QAction* m_fileOpen = nullptr;
+    QList<QAction*> m_windowItems;
+    QPointer<LangFrm> m_langFrm;
+    QPointer<Launcher> m_launcher;
+};
+
+// Closes a child window, or its frame inside the main window.
+void closeChildWindow(QWidget* window);
+
+} // namespace tavir

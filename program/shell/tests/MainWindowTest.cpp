@@ -1,0 +1,227 @@
+#include "GuiTestSupport.h"
+#include "LangFrm.h"
+#include "LangTexts.h"
+#include "Launcher.h"
+#include "MainWindow.h"
+#include "ModuleWindows.h"
+#include "ScriptedUi.h"
+#include "ShellHost.h"
+#include "TextFile.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tavir;
+
+namespace {
+
+QString lngLine(const QString& key, const QString& text) { return QString(31, u' ') + key + u' ' + text; }
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureGuiApp();
+        ASSERT_TRUE(prog.isValid() && conf.isValid() && lock.isValid() && work.isValid());
+        QFile::copy(QStringLiteral(":/English.lng"), prog.filePath("English.lng"));
+        QFile::setPermissions(prog.filePath("English.lng"), QFile::ReadOwner | QFile::WriteOwner);
+        writeTextLines(prog.filePath("Languages.lng"), {"0 = English", "1 = Spanish"});
+        writeTextLines(prog.filePath("LangSetting.lng"), {"LO:00"});
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVIR_DATA_DIR "/default.tvr"), work.filePath("default.tvr")));
+        WindowRegistry::instance().resetForTests();
+        ModuleWindowFactory::instance().resetForTests();
+        paths = {prog.path(), conf.path(), lock.path(), work.path()};
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    MainWindow& start(const QString& commandLine = {})
+    {
+        window = std::make_unique<MainWindow>(ui, paths);
+        window->MDIForm_Load(commandLine);
+        return *window;
+    }
+    QAction* action(const char* name) { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+    QString menuTitle(const char* name) { return window->findChild<QMenu*>(QString::fromLatin1(name))->title(); }
+
+    QTemporaryDir prog, conf, lock, work;
+    ChangeDir cd{work.path()};
+    ShellPaths paths;
+    ScriptedUi ui;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, StartsAndOpensEveryModule)
+{
+    MainWindow& w = start();
+    EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(shellHost().mainWindow, &w);
+    EXPECT_EQ(menuTitle("mnuFile"), "&File");
+    EXPECT_EQ(menuTitle("mnuHelpTopic"), "Current &Topic");
+    EXPECT_EQ(action("mnuModPopsim")->text(), "&Popsim - Simulate a selected population");
+    EXPECT_TRUE(w.windowTitle().contains("default.tvr"));
+    EXPECT_EQ(core().StartDir, work.path());
+    EXPECT_EQ(w.helpFile(), "Tavir.hlp");
+    for (const ModuleInfo& info : moduleTable()) action(info.menuControl)->trigger();
+    action("mnuModMate")->trigger();
+    action("mnuModMate")->trigger();
+    const QList<QMdiSubWindow*> children = w.mdiArea()->subWindowList();
+    ASSERT_EQ(children.size(), ModuleKinds + 1);
+    QStringList classes;
+    for (QMdiSubWindow* s : children) classes << windowClassName(s->widget());
+    EXPECT_TRUE(classes.contains("Index22"));
+    EXPECT_TRUE(classes.contains("mate"));
+    EXPECT_EQ(*w.activeClassName(), "mate");
+    // F1 asks for the active window's topic.
+    w.mdiArea()->setActiveSubWindow(children[12]);
+    w.contextHelp();
+    ASSERT_EQ(ui.helpShown.size(), 1u);
+    EXPECT_EQ(ui.helpShown[0], std::make_pair(QString("Tavir.hlp"), 1000000224L));
+    // The Help items act on the active window through its class name.
+    action("mnuHelpTopicExercise")->trigger();
+    EXPECT_EQ(ui.texts(), QStringList{LT("MV013_0069") + "Popsim.doc" + LT("MV013_0070")});
+    action("mnuWinCas")->trigger();
+    action("mnuWinTileH")->trigger();
+    action("mnuWinTileV")->trigger();
+    action("MnuWinArr")->trigger();
+}
+
+TEST_F(MainWindowTest, CommandLineOpensAModuleBeforeAnythingElse)
+{
+    MainWindow& w = start("popsim");
+    ASSERT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    QWidget* popsim = w.mdiArea()->subWindowList()[0]->widget();
+    EXPECT_EQ(windowClassName(popsim), "Popsim");
+    EXPECT_EQ(windowNumber(popsim), 1);
+    action("mnuModPopsim")->trigger();
+    EXPECT_EQ(WindowRegistry::instance().count(Module::Popsim), 2);
+}
+
+TEST_F(MainWindowTest, CommandLineParamFileShowsTheOpenDialog)
+{
+    ui.answerCancel();
+    start("*.tvr");
+    EXPECT_EQ(ui.prompts, QStringList{LT("MV029_0024")});
+}
+
+TEST_F(MainWindowTest, BadDefaultFileKeepsTheShippedValues)
+{
+    writeTextLines(work.filePath("default.tvr"), {"\"Broken\"", "1,2,x"});
+    core().SystemName.clear();
+    ui.answerCancel();   // the open dialog the reader offers
+    start();
+    EXPECT_EQ(core().SystemName, CoreData::builtInDefault().SystemName);
+    EXPECT_FALSE(core().SystemName.isEmpty());
+}
+
+TEST_F(MainWindowTest, SaveAskBeforeReplacingDefault)
+{
+    start();
+    const QString target = work.filePath("default.tvr");
+    writeTextLines(target, {"original"});
+    ui.answerText(target);
+    ui.answer(MsgAnswer::Cancel);
+    action("mnuFileSave")->trigger();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, LT("MV013_0020") + "\r" + LT("MV013_0021"));
+    EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OkCancel);
+    QStringList lines;
+    readTextLines(target, lines);
+    EXPECT_EQ(lines, QStringList{"original"});
+    ui.answerText(target);
+    ui.answer(MsgAnswer::Ok);
+    action("mnuFileSave")->trigger();
+    readTextLines(target, lines);
+    EXPECT_EQ(lines.size(), 43);
+    EXPECT_TRUE(window->windowTitle().contains(target));
+}
+
+TEST_F(MainWindowTest, LanguageChangeRecaptionsTheMenus)
+{
+    writeTextLines(prog.filePath("Spanish.lng"),
+                   {lngLine("FV013_0001", "Tavir ES"), lngLine("FV013_0002", "&Archivo"), lngLine("FV013_0021", "&Popsim - Simular")});
+    MainWindow& w = start();
+    action("Mnu_Spanish")->trigger();
+    EXPECT_EQ(menuTitle("mnuFile"), "&Archivo");
+    EXPECT_EQ(action("mnuModPopsim")->text(), "&Popsim - Simular");
+    EXPECT_EQ(w.windowTitle(), "Tavir ES");
+    QStringList setting;
+    readTextLines(w.lang().settingPath(), setting);
+    EXPECT_EQ(setting, QStringList{"LO:01"});
+    action("Mnu_English")->trigger();
+    EXPECT_EQ(menuTitle("mnuFile"), "&File");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(MainWindowTest, MissingLanguageFallsBackToEnglish)
+{
+    start();
+    action("Mnu_Spanish")->trigger();
+    EXPECT_EQ(ui.texts(), QStringList{"Sorry, Spanish is not yet supported in Tavir."});
+    EXPECT_EQ(menuTitle("mnuFile"), "&File");
+    QStringList setting;
+    readTextLines(window->lang().settingPath(), setting);
+    EXPECT_EQ(setting, QStringList{"LO:00"});
+}
+
+TEST_F(MainWindowTest, LanguageDialog)
+{
+    writeTextLines(prog.filePath("Spanish.lng"), {lngLine("FV013_0002", "&Archivo")});
+    writeTextLines(prog.filePath("LangSetting.lng"), {"LO:10"});
+    MainWindow& w = start();   // the setting asks for the dialog at start
+    LangFrm* dialog = w.langDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->list()->count(), 2);
+    EXPECT_TRUE(dialog->showAtStart()->isChecked());
+    EXPECT_EQ(dialog->windowTitle(), "Select Language Option");
+    action("Mnu_SetLang")->trigger();   // brings the one dialog to the front
+    EXPECT_EQ(w.langDialog(), dialog);
+    dialog->list()->setCurrentIndex(1);
+    dialog->showAtStart()->setChecked(false);
+    dialog->Bt_OK_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w.langDialog(), nullptr);
+    EXPECT_EQ(menuTitle("mnuFile"), "&Archivo");
+    QStringList setting;
+    readTextLines(w.lang().settingPath(), setting);
+    EXPECT_EQ(setting, QStringList{"LO:01"});
+    action("Mnu_LangOpt")->trigger();
+    readTextLines(w.lang().settingPath(), setting);
+    EXPECT_EQ(setting, QStringList{"LO:11"});
+}
+
+TEST_F(MainWindowTest, StartPageOpensModulesAndCountsWithTheMenu)
+{
+    MainWindow& w = start();
+    action("mnuModPopsim")->trigger();
+    action("mnuModPopsim")->trigger();
+    action("mnuViewLaunch")->trigger();
+    Launcher* page = w.launcher();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->windowTitle(), "Tavir Launcher");
+    ASSERT_EQ(page->list()->count(), 18);
+    EXPECT_EQ(page->list()->item(12)->text(), LT("MV016_0013"));
+    page->LaunchMod_Click(12);
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_EQ(WindowRegistry::instance().count(Module::Popsim), 3);
+    page->LaunchMod_Click(8);
+    EXPECT_EQ(WindowRegistry::instance().count(Module::Index22), 1);
+    action("mnuViewLaunch")->trigger();
+    EXPECT_EQ(w.launcher(), page);
+    EXPECT_EQ(page->list()->count(), 18);
+    for (int i = 0; i < 18; ++i) EXPECT_EQ(Launcher::moduleAt(i) == Module::Popsim, i == 12);
+}

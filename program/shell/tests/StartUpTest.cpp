@@ -1,0 +1,99 @@
+#include "GuiTestSupport.h"
+#include "LangTexts.h"
+#include "ScriptedUi.h"
+#include "StartUp.h"
+#include "TextFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tavir;
+
+namespace {
+void loadEnglish()
+{
+    QStringList lines;
+    ASSERT_TRUE(readTextLines(QStringLiteral(":/English.lng"), lines));
+    LangTexts::instance().loadLines(lines);
+}
+} // namespace
+
+TEST(StartUp, CommandLineWords)
+{
+    using A = CommandLineAction;
+    struct Row { const char* text; A::Kind kind; Module module; } rows[] = {
+        {"popsim", A::OpenModule, Module::Popsim},
+        {"index", A::OpenModule, Module::Index22},
+        {"sirebr", A::OpenModule, Module::SireBr},
+        {"contributions", A::OpenModule, Module::Contributions},
+        {"popsimmt", A::OpenModule, Module::PopsimMT},
+        {"*.tvr", A::OpenParamFile, Module::Ages},
+        {"mate", A::LoadMate, Module::Ages},
+        {"Popsim", A::WriteTestOnly, Module::Ages},
+        {"popsim ", A::WriteTestOnly, Module::Ages},
+        {"index22", A::WriteTestOnly, Module::Ages},
+        {"x.tvr", A::WriteTestOnly, Module::Ages},
+        {"", A::WriteTestOnly, Module::Ages},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        const A a = commandLineAction(QString::fromLatin1(r.text));
+        EXPECT_EQ(a.kind, r.kind);
+        if (r.kind == A::OpenModule) {
+            EXPECT_EQ(a.module, r.module);
+        }
+    }
+}
+
+TEST(StartUp, WriteTestLeavesTheFolderAsItWas)
+{
+    loadEnglish();
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeTextLines(dir.filePath("temp"), {"user's own file"}));
+    ScriptedUi ui;
+    EXPECT_TRUE(writeTest(ui, dir.path()));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"temp"});
+    QStringList kept;
+    ASSERT_TRUE(readTextLines(dir.filePath("temp"), kept));
+    EXPECT_EQ(kept, QStringList{"user's own file"});
+}
+
+TEST(StartUp, WriteTestInFolderThatCannotBeWrittenWarnsAndGoesOn)
+{
+    loadEnglish();
+    QTemporaryDir dir;
+    {
+        ScriptedUi ui;   // a folder that is not there
+        EXPECT_FALSE(writeTest(ui, dir.filePath("gone")));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].title, LT("MV013_0016"));
+    }
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    {
+        QFile probe(dir.filePath("probe"));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            GTEST_SKIP() << "the folder stays writable (running as root)";
+        }
+    }
+    ScriptedUi ui;
+    EXPECT_FALSE(writeTest(ui, dir.path()));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(ui.messages[0].title, LT("MV013_0016"));
+    EXPECT_TRUE(ui.messages[0].text.startsWith(LT("MV013_0013") + "\r\r"));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(StartUp, SecondCopySeesTheLock)
+{
+    QTemporaryDir dir;
+    InstanceLock first(dir.path());
+    EXPECT_FALSE(first.anotherCopyRunning());
+    // Another process would fail to take it; within one process a second QLockFile fails too.
+    InstanceLock second(dir.path());
+    EXPECT_TRUE(second.anotherCopyRunning());
+}
