@@ -74,6 +74,9 @@ void RelativesWindow::buildControls()
         auto* b = new QPushButton(m_canvas);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(r);
+        QFont bf = b->font();
+        bf.setBold(false);   // the long captions fit their narrow buttons
+        b->setFont(bf);
         return b;
     };
     m_pedTen = button("PedTen", twipsRect(0, 5100, 1815, 375));
