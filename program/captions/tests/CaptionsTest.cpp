@@ -162,7 +162,7 @@ TEST_F(CaptionsTest, EnglishFileHasFixedColumnsAndEveryCaptionKey)
         textLines << QString::fromLatin1(line);
     }
     // Message families whose owners are built: every key present with a text.
-    const QStringList completeMessageFamilies = {"013", "016", "023", "028", "029"};
+    const QStringList completeMessageFamilies = {"002", "003", "004", "008", "011", "013", "016", "023", "025", "028", "029"};
     for (const QString& key : LangTexts::allKeys()) {
         const bool readByNobody = key >= QLatin1String("MV013_0023") && key <= QLatin1String("MV013_0037");
         if (key.startsWith(QLatin1String("FV")) || (completeMessageFamilies.contains(key.mid(2, 3)) && !readByNobody)) {

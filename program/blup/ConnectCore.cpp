@@ -1,0 +1,178 @@
+#include "ConnectCore.h"
+
+#include "Random.h"
+
+#include <cassert>
+#include <cmath>
+
+namespace tavir {
+
+ConnectCore::ConnectCore(int sets)
+    : m_sets(sets < 1 ? 1 : (sets > MaxSets ? MaxSets : sets))
+{
+    m_slotSire.assign(2 * m_sets * Slots, 0);
+    m_slotEdited.assign(m_slotSire.size(), false);
+    const int n = animalCount();
+    m_sire.assign(n + 1, 0);
+    m_simulatedSire.assign(n + 1, 0);
+    m_tbv.assign(n + 1, 0.0);
+    m_phen.assign(n + 1, 0.0);
+    m_ebv.assign(n + 1, 0.0);
+    m_cov.assign(n + 1, 0.0);
+    restoreOriginalDesign();
+}
+
+int ConnectCore::index(int herd, int set, int slot) const
+{
+    assert(herd >= 1 && herd <= 2 && set >= 0 && set < m_sets && slot >= 1 && slot <= Slots);
+    return ((herd - 1) * m_sets + set) * Slots + (slot - 1);
+}
+
+int ConnectCore::animalOf(int herd, int set, int slot) const
+{
+    return Sires + (herd - 1) * Slots * m_sets + Slots * set + slot;
+}
+
+void ConnectCore::clearSlot(int herd, int set, int slot)
+{
+    const int i = index(herd, set, slot);
+    m_slotSire.at(i) = Cleared;
+    m_slotEdited.at(i) = true;
+}
+
+void ConnectCore::setSlotSire(int herd, int set, int slot, int sire)
+{
+    assert(sire >= 1 && sire <= Sires);
+    m_slotSire.at(index(herd, set, slot)) = sire;
+}
+
+bool ConnectCore::isOriginal() const
+{
+    for (bool e : m_slotEdited)
+        if (e) return false;
+    return true;
+}
+
+bool ConnectCore::isComplete() const
+{
+    for (int s : m_slotSire)
+        if (s < 1 || s > Sires) return false;
+    return true;
+}
+
+void ConnectCore::restoreOriginalDesign()
+{
+    for (int p = 0; p < m_sets; ++p) {
+        for (int j = 1; j <= Slots; ++j) {
+            m_slotSire.at(index(1, p, j)) = j;
+            m_slotSire.at(index(2, p, j)) = 11 - j;
+        }
+    }
+    m_slotEdited.assign(m_slotEdited.size(), false);
+    buildPedigree();
+    m_simulatedSire = m_sire;
+}
+
+void ConnectCore::buildPedigree()
+{
+    for (int k = 1; k <= Sires; ++k) m_sire[k] = 0;
+    for (int herd = 1; herd <= 2; ++herd)
+        for (int p = 0; p < m_sets; ++p)
+            for (int j = 1; j <= Slots; ++j) m_sire[animalOf(herd, p, j)] = slotSire(herd, p, j);
+}
+
+void ConnectCore::simulate(const ConnectParams& prm, Random& random)
+{
+    buildPedigree();
+    m_simulatedSire = m_sire;
+    const double genSd = std::sqrt(prm.heritability) * prm.sdPhenotypic;
+    // A progeny's value spreads around half its sire's by its dam's half and Mendelian sampling.
+    const double mendelianSd = genSd * std::sqrt(0.75);
+    const double resSd = std::sqrt(1.0 - prm.heritability) * prm.sdPhenotypic;
+    const double g = prm.genetic;
+    const double e = prm.environmental;
+    const int first1 = Sires + 1, last1 = Sires + Slots * m_sets;
+    const int first2 = last1 + 1, last2 = animalCount();
+    auto bvDeviate = [&] { return random.BoxMullerPlain().sinPart; };
+    auto resDeviate = [&] { return random.BoxMullerPlain().cosPart; };
+    // Draws for animals a..b, then shifts them to average exactly `mean`.
+    auto drawCentred = [&](int a, int b, double sd, double mean) {
+        double sum = 0;
+        for (int i = a; i <= b; ++i) sum += (m_tbv[i] = bvDeviate() * sd);
+        const double shift = mean - sum / (b - a + 1);
+        for (int i = a; i <= b; ++i) m_tbv[i] += shift;
+    };
+
+    drawCentred(1, 5, genSd, -g / 2);
+    drawCentred(6, 10, genSd, g / 2);
+    for (int i = 1; i <= Sires; ++i) m_cov[i] = i <= 5 ? 0.0 : 1.0;
+    // The non-sire half comes from the herd's dams, whose mean is the herd's sire mean, so it
+    // carries half of that: -G/4 and +G/4. The progeny of each herd then average -G/2 and +G/2
+    // with the herd's own sires, as the gene-fraction covariate assumes.
+    drawCentred(first1, last1, mendelianSd, -g / 4);
+    drawCentred(first2, last2, mendelianSd, g / 4);
+    for (int i = first1; i <= last2; ++i) {
+        const double damFraction = i <= last1 ? 0.0 : 0.5;
+        m_cov[i] = damFraction + 0.5 * m_cov[m_sire[i]];
+        m_tbv[i] += 0.5 * m_tbv[m_sire[i]];
+    }
+    for (int i = first1; i <= last2; ++i) m_phen[i] = m_tbv[i] + resDeviate() * resSd + (i <= last1 ? -e / 2 : e / 2);
+    for (int i = 1; i <= Sires; ++i) m_phen[i] = 0;
+}
+
+ConnectEvaluation ConnectCore::evaluate(double heritability, UiServices& ui)
+{
+    ConnectEvaluation ev;
+    if (!isComplete()) {
+        ev.status = BlupStatus::InvalidInput;
+        return m_eval = ev;
+    }
+    buildPedigree();
+    const int n = animalCount();
+    for (int i = Sires + 1; i <= n; ++i) {
+        // A new sire replaces the old one's half; the progeny keeps its own deviation and residual.
+        const int now = m_sire[i], before = m_simulatedSire[i];
+        const double d = m_tbv[now] / 2 - m_tbv[before] / 2;
+        m_tbv[i] += d;
+        m_phen[i] += d;
+        m_cov[i] += m_cov[now] / 2 - m_cov[before] / 2;
+        m_simulatedSire[i] = now;
+        if (m_cov[i] != 0.0 && m_cov[i] != 1.0) ev.covariateFitted = true;
+    }
+
+    BlupRequest rq;
+    rq.sires.assign(m_sire.begin() + 1, m_sire.end());
+    rq.dams.assign(n, 0);
+    rq.phenotypes.assign(m_phen.begin() + 1, m_phen.end());
+    // Sires have no record; every progeny has one, whatever its value.
+    rq.recorded.assign(n, true);
+    for (int i = 0; i < Sires; ++i) rq.recorded[i] = false;
+    BlupFactor herd{QStringLiteral("herd"), true, std::vector<QString>(n)};
+    for (int i = 1; i <= n; ++i)
+        herd.levels[i - 1] = i <= Sires ? QStringLiteral("0") : (i <= Sires + Slots * m_sets ? QStringLiteral("1") : QStringLiteral("2"));
+    rq.factors = {herd};
+    rq.covariates = {{QStringLiteral("group"), ev.covariateFitted, std::vector<double>(m_cov.begin() + 1, m_cov.end())}};
+    rq.heritability = heritability;
+    rq.fitMean = true;
+    rq.fitAnimal = true;
+    rq.route = BlupRoute::Direct;
+    const BlupResult r = BlupEvaluate(rq, ui);
+    ev.status = r.status;
+    if (!r.solved() || static_cast<int>(r.values.size()) != n || r.solutions.size() < 2) {
+        std::fill(m_ebv.begin(), m_ebv.end(), 0.0);
+        return m_eval = ev;
+    }
+    const int equations = 2 + (ev.covariateFitted ? 1 : 0) + n;
+    ev.dependent = r.rank < equations;
+    // Level "2" has the first column (+1), level "1" is coded -1: the solution is half the difference.
+    const bool level2First = !r.levels.empty() && !r.levels[0].isEmpty() && r.levels[0].front() == QLatin1String("2");
+    ev.estEnvironmental = (level2First ? 2 : -2) * r.solutions[1];
+    const double b = ev.covariateFitted && r.solutions.size() > 2 ? r.solutions[2] : 0.0;
+    ev.estGenetic = b;
+    // The EBVs take the group effect too, centred between the groups.
+    m_ebv[0] = 0;
+    for (int i = 1; i <= n; ++i) m_ebv[i] = r.values[i - 1] + (m_cov[i] - 0.5) * b;
+    return m_eval = ev;
+}
+
+} // namespace tavir

@@ -1,0 +1,401 @@
+#include "ConnectWindow.h"
+
+#include "Canvas.h"
+#include "Captions.h"
+#include "ConnectLayout.h"
+#include "CoreData.h"
+#include "LangTexts.h"
+#include "NumberText.h"
+#include "Palette.h"
+#include "Random.h"
+#include "StrN.h"
+#include "Twips.h"
+#include "UiServices.h"
+#include "WindowState.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tavir {
+namespace {
+
+const QColor kLinkOriginal = rgbColor(255, 255, 255);
+const QColor kLinkEdited = rgbColor(0, 0, 0);
+QColor tbvColour() { return qbColor(11); }
+QColor ebvColour() { return qbColor(14); }
+QColor phenColour() { return qbColor(10); }
+QColor herdColour() { return qbColor(3); }
+QColor clearedColour() { return qbColor(12); }
+
+// A number as the boxes show it: a blank in front of one that is not negative (" .25").
+QString boxText(double v) { return (v >= 0 ? QStringLiteral(" ") : QString()) + numberText(v); }
+
+QLabel* keyLabel(QWidget* parent, const char* name, const QColor& colour, QRect r)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(p);
+    l->setAlignment(Qt::AlignCenter);
+    l->setGeometry(r);
+    return l;
+}
+
+} // namespace
+
+ConnectWindow::ConnectWindow(UiServices& ui, int number, QWidget* parent)
+    : QWidget(parent), m_ui(ui)
+{
+    setObjectName(QString::fromLatin1(Key));
+    std::optional<LoadingGuard> loading(std::in_place, m_loading);
+    buildControls();
+    SetCaptionsConnect(this);
+    CoreData& cd = CoreData::instance();
+    cd.BreedTraitPurpose = LT("MV004_0001");
+    cd.ChosenBreeds[1] = 1;
+    cd.ChosenTraits[1] = 1;
+    QString title = LT("MV004_0002");
+    if (number > 1) title += u'(' + QString::number(number) + u')';
+    setWindowTitle(title + QStringLiteral(":   ") + cd.TraitNames[1][1].trimmed() + LT("MV004_0003") + cd.BreedNames[1].trimmed());
+    resize(twipsToPixels(9900), twipsToPixels(7500));
+
+    m_herd1Label = LT("MV004_0004");
+    m_herd2Label = LT("MV004_0005");
+    m_herd1MeansLabel = LT("MV004_0006");
+    m_herd2MeansLabel = LT("MV004_0007");
+
+    // Default superiorities: 100 for a trait with a phenotypic SD above 5, else 10.
+    float x = 10.0f * cd.PhenSD[1];
+    if (x > 50) x = 100;
+    if (x < 99) x = 10;
+    m_genetic->setText(boxText(x));
+    m_environmental->setText(boxText(-2.0 * x));
+    m_heritability->setText(boxText(cd.Heritabilities[1]));
+    m_stdDev->setText(boxText(cd.PhenSD[1]));
+    m_sets->setCurrentIndex(4);
+
+    restartDesign(5);
+    loading.reset();
+    DrawDiagram();
+}
+
+void ConnectWindow::buildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_canvas = new Canvas(this);
+    m_canvas->setObjectName(QStringLiteral("ConnectCanvas"));
+    m_canvas->setScaleMode(Canvas::ScaleMode::Twips);
+    m_canvas->setBackColor(qbColor(7));
+    m_canvas->setMinimumSize(400, 300);
+    layout->addWidget(m_canvas);
+    QFont f = font();
+    f.setBold(true);
+    m_canvas->setDrawFont(f);
+
+    auto frame = [&](const char* name, QRect r) {
+        auto* g = new QGroupBox(m_canvas);
+        g->setObjectName(QString::fromLatin1(name));
+        g->setGeometry(r);
+        return g;
+    };
+    auto label = [](QWidget* parent, const char* name, QRect r) {
+        auto* l = new QLabel(parent);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(r);
+        return l;
+    };
+    auto edit = [](QWidget* parent, const char* name, QRect r) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setGeometry(r);
+        return e;
+    };
+    QGroupBox* f1 = frame("Frame1", QRect(4, 0, 250, 42));
+    label(f1, "GeneticLabel", QRect(6, 17, 48, 18));
+    m_genetic = edit(f1, "GeneticTextBox", QRect(56, 16, 42, 20));
+    label(f1, "EnvironmentalLabel", QRect(104, 17, 92, 18));
+    m_environmental = edit(f1, "EnvironmentalTextBox", QRect(198, 16, 46, 20));
+    QGroupBox* f2 = frame("Frame2", QRect(258, 0, 214, 42));
+    label(f2, "HeritabilityLabel", QRect(6, 17, 70, 18));
+    m_heritability = edit(f2, "HeritabilityTextBox", QRect(76, 16, 40, 20));
+    label(f2, "StdDevLabel", QRect(122, 17, 52, 18));
+    m_stdDev = edit(f2, "StdDevTextBox", QRect(172, 16, 36, 20));
+    QGroupBox* f3 = frame("Frame3", QRect(476, 0, 56, 42));
+    m_sets = new QComboBox(f3);
+    m_sets->setObjectName(QStringLiteral("NumberOfSets"));
+    m_sets->setEditable(true);
+    for (int i = 1; i <= ConnectCore::MaxSets; ++i) m_sets->addItem(QString::number(i));
+    m_sets->setGeometry(4, 16, 48, 21);
+    m_reset = new QPushButton(m_canvas);
+    m_reset->setObjectName(QStringLiteral("resetButton"));
+    m_reset->setGeometry(536, 2, 54, 20);
+    m_showFull = new QPushButton(m_canvas);
+    m_showFull->setObjectName(QStringLiteral("ShowFull"));
+    m_showFull->setGeometry(536, 22, 54, 20);
+    keyLabel(m_canvas, "TBVKey", tbvColour(), QRect(594, 2, 62, 13));
+    keyLabel(m_canvas, "EBVKey", ebvColour(), QRect(594, 15, 62, 13));
+    keyLabel(m_canvas, "PhenKey", phenColour(), QRect(594, 28, 62, 13));
+
+    connect(m_sets, &QComboBox::activated, this, [this] { NumberOfSets_Click(); });
+    connect(m_reset, &QPushButton::clicked, this, &ConnectWindow::resetButton_Click);
+    connect(m_showFull, &QPushButton::clicked, this, &ConnectWindow::ShowFull_Click);
+    connect(m_canvas, &Canvas::mousePressed, this, [this](double x, double y) { Form_MouseDown(x, y); });
+    redrawOnResize(m_canvas, &m_loading, [this] { DrawDiagram(); });
+}
+
+ConnectLayout ConnectWindow::layout() const
+{
+    return ConnectLayout(m_canvas->scaleWidth(), m_canvas->scaleHeight(), m_core->setCount(), m_currentSet);
+}
+
+QString ConnectWindow::num(double v) const { return strNWithMarks(5, v, LT("MV004_0026"), LT("MV004_0027")); }
+
+// --- Design and simulation ------------------------------------------------------------
+
+void ConnectWindow::restartWithBoxes()
+{
+    double sets = std::nearbyint(Val(m_sets->currentText()));
+    ClampAndWarn(m_ui, sets, 1, ConnectCore::MaxSets, LT("FV004_0006") + QStringLiteral(": 1 - 10"), m_sets->lineEdit(),
+                 [](double v) { return QString::number(static_cast<int>(v)); });
+    m_showAllLinks = false;
+    m_currentSet = 0;
+    m_showFull->setEnabled(true);
+    restartDesign(static_cast<int>(sets));
+}
+
+void ConnectWindow::restartDesign(int sets)
+{
+    m_core.emplace(sets);
+    m_pending = {};
+    m_ui.yieldPoint();
+    if (const std::optional<ConnectParams> p = readParams()) {
+        m_core->simulate(*p, Random::global());
+        evaluateDesign();
+    }
+}
+
+std::optional<ConnectParams> ConnectWindow::readParams()
+{
+    ConnectParams p;
+    p.genetic = Val(m_genetic->text());
+    p.environmental = Val(m_environmental->text());
+    p.heritability = checkedHeritability();
+    p.sdPhenotypic = Val(m_stdDev->text());
+    if (p.sdPhenotypic == 0) {
+        p.sdPhenotypic = 1;
+        m_ui.beep();
+        m_stdDev->setText(QStringLiteral("1"));
+        m_ui.message(LT("MV004_0023"));
+    } else if (p.sdPhenotypic < 0) {
+        p.sdPhenotypic = -p.sdPhenotypic;
+        m_stdDev->setText(numberText(p.sdPhenotypic));
+    }
+    return p;
+}
+
+double ConnectWindow::checkedHeritability()
+{
+    double h2 = Val(m_heritability->text());
+    const QString reason = LT(h2 < 0 ? "MV004_0021" : "MV004_0022");
+    ClampAndWarn(m_ui, h2, 0, 1, reason, nullptr, std::function<QString(double)>{});
+    m_heritability->setText(numberText(h2));
+    return h2;
+}
+
+void ConnectWindow::evaluateDesign() { m_core->evaluate(checkedHeritability(), m_ui); }
+
+void ConnectWindow::NumberOfSets_Click()
+{
+    if (!m_core->isOriginal() && !m_ui.askYesNo(LT("MV004_0013"), LT("MV004_0014"))) return;
+    setCursor(Qt::WaitCursor);
+    m_showFull->setText(LT("MV004_0015"));
+    restartWithBoxes();
+    DrawDiagram();
+}
+
+void ConnectWindow::resetButton_Click()
+{
+    if (!m_core->isOriginal() && !m_ui.askYesNo(LT("MV004_0016"), LT("MV004_0017"))) return;
+    m_showFull->setText(LT("MV004_0018"));
+    restartWithBoxes();
+    DrawDiagram();
+}
+
+void ConnectWindow::ShowFull_Click()
+{
+    m_showAllLinks = !m_showAllLinks;
+    m_showFull->setText(LT(m_showAllLinks ? "MV004_0019" : "MV004_0020"));
+    DrawDiagram();
+}
+
+// --- Mouse: a slot (or a herd's row of a set) first, then the sire that fills it ------
+
+void ConnectWindow::Form_MouseDown(double x, double y)
+{
+    const ConnectHit h = layout().hit(x, y, m_pending.kind != Pending::Kind::None, m_showAllLinks);
+    switch (h.kind) {
+    case ConnectHit::Kind::None:
+        return;
+    case ConnectHit::Kind::Sire:
+        if (m_pending.kind != Pending::Kind::None) placeSire(h.index);
+        return;
+    case ConnectHit::Kind::Slot:
+        m_pending = {Pending::Kind::Slot, h.herd, m_currentSet, h.index};
+        m_core->clearSlot(h.herd, m_currentSet, h.index);
+        break;
+    case ConnectHit::Kind::HerdRow:
+        m_pending = {Pending::Kind::Row, h.herd, h.set, 0};
+        for (int j = 1; j <= ConnectCore::Slots; ++j) m_core->clearSlot(h.herd, h.set, j);
+        m_showFull->setEnabled(false);
+        break;
+    case ConnectHit::Kind::LowerRow:
+        m_currentSet = h.set;
+        break;
+    }
+    DrawDiagram();
+}
+
+void ConnectWindow::placeSire(int sire)
+{
+    if (m_pending.kind == Pending::Kind::Slot) {
+        m_core->setSlotSire(m_pending.herd, m_pending.set, m_pending.slot, sire);
+    } else {
+        for (int j = 1; j <= ConnectCore::Slots; ++j) m_core->setSlotSire(m_pending.herd, m_pending.set, j, sire);
+    }
+    setCursor(Qt::WaitCursor);
+    m_ui.yieldPoint();
+    evaluateDesign();
+    DrawDiagram();
+    m_showFull->setEnabled(true);
+    m_pending = {};
+}
+
+// --- The diagram ----------------------------------------------------------------------
+
+void ConnectWindow::DrawDiagram()
+{
+    Canvas& c = *m_canvas;
+    const ConnectCore& d = *m_core;
+    const ConnectLayout l = layout();
+    const double W = l.width(), H = l.height(), R = l.right();
+    const double P = l.progenyWidth();
+    const int S = d.setCount();
+    const int cur = m_currentSet;
+    auto box = [&](double x1, double y1, double x2, double y2, const QColor& fill) {
+        c.filledBox(x1, y1, x2, y2, fill);
+        c.setFillStyle(Canvas::FillStyle::Transparent);
+        c.box(x1, y1, x2, y2, qbColor(0));
+    };
+    c.clear();
+    c.setForeColor(Qt::black);
+
+    // Sires: true and estimated breeding values.
+    for (int s = 1; s <= ConnectCore::Sires; ++s) {
+        box(l.sireLeft(s), 900, l.sireRight(s), 1200, tbvColour());
+        box(l.sireLeft(s), 1200, l.sireRight(s), 1500, ebvColour());
+        c.text(l.sireLeft(s) + 40, 960, num(d.trueBV(s)));
+        c.text(l.sireLeft(s) + 40, 1260, num(d.ebv(s)));
+    }
+    c.text(W / 2 - 310, 650, LT("MV004_0008"));
+    c.text(W / 2 - 520, H / 3.5 - 250, LT("MV004_0009"));
+
+    // Herd backgrounds.
+    c.filledBox(l.progenyGap() * 0.5, H / 3.1, l.herdBlockWidth(), H * 1.79 / 2, herdColour());
+    c.filledBox(R - l.progenyGap() * 0.5, H / 3.1, R - l.herdBlockWidth(), H * 1.79 / 2, herdColour());
+
+    // Lower rows: the sets after the current one, without values.
+    for (int k = 1; k < S; ++k) {
+        const int p = l.setAtPosition(k);
+        const double y = l.lowerRowTop(k);
+        for (int herd = 1; herd <= 2; ++herd) {
+            const QColor tbv = d.slotSire(herd, p, 1) == ConnectCore::Cleared ? clearedColour() : tbvColour();
+            for (int j = 1; j <= ConnectCore::Slots; ++j) {
+                const double a = l.slotLeft(herd, j), b = l.slotRight(herd, j);
+                box(a, y, b, y + 100, tbv);
+                box(a, y + 100, b, y + 200, ebvColour());
+                box(a, y + 200, b, y + 300, phenColour());
+            }
+        }
+        c.text(W / 2 - 175, y + 50, boxText(p + 1));
+    }
+
+    // Lines from the progeny to their sires: the current set always, the others on request.
+    auto lineToSire = [&](int herd, int set, int j, double y) {
+        const int s = d.slotSire(herd, set, j);
+        if (s < 1) return;
+        const double x = (l.slotLeft(herd, j) + l.slotRight(herd, j)) / 2;
+        c.line(x, y, l.anchorX(s), ConnectLayout::AnchorY, d.slotEdited(herd, set, j) ? kLinkEdited : kLinkOriginal);
+    };
+    for (int herd = 1; herd <= 2; ++herd)
+        for (int j = 1; j <= ConnectCore::Slots; ++j) lineToSire(herd, cur, j, l.currentTop());
+    if (m_showAllLinks)
+        for (int k = 1; k < S; ++k)
+            for (int herd = 1; herd <= 2; ++herd)
+                for (int j = 1; j <= ConnectCore::Slots; ++j) lineToSire(herd, l.setAtPosition(k), j, l.lowerRowTop(k));
+
+    // The current set in full.
+    const double y0 = l.currentTop();
+    for (int herd = 1; herd <= 2; ++herd) {
+        for (int j = 1; j <= ConnectCore::Slots; ++j) {
+            const int n = d.animalOf(herd, cur, j);
+            const double a = l.slotLeft(herd, j), b = l.slotRight(herd, j);
+            box(a, y0, b, y0 + 300, d.slotSire(herd, cur, j) == ConnectCore::Cleared ? clearedColour() : tbvColour());
+            box(a, y0 + 300, b, y0 + 600, ebvColour());
+            box(a, y0 + 600, b, y0 + 900, phenColour());
+            const double tx = a + 0.1 * P;
+            c.text(tx, y0 + 60, num(d.trueBV(n)));
+            c.text(tx, y0 + 360, num(d.ebv(n)));
+            c.text(tx, y0 + 660, num(d.phenotype(n)));
+        }
+    }
+    c.text(W / 2 - 175, y0 + 350, boxText(cur + 1));
+
+    // Means of each herd's progeny over all sets.
+    const double yb = l.meansTop();
+    const double G = l.progenyGap();
+    for (int herd = 1; herd <= 2; ++herd) {
+        double tbv = 0, ebv = 0, phen = 0;
+        for (int p = 0; p < S; ++p)
+            for (int j = 1; j <= ConnectCore::Slots; ++j) {
+                const int n = d.animalOf(herd, p, j);
+                tbv += d.trueBV(n);
+                ebv += d.ebv(n);
+                phen += d.phenotype(n);
+            }
+        const double count = ConnectCore::Slots * S;
+        const double e = herd == 1 ? std::nearbyint(l.herdBlockWidth() - G * 0.5) : std::nearbyint(R - G);
+        c.text(herd == 1 ? G : R - (l.herdBlockWidth() - G * 0.5), yb - 250, herd == 1 ? m_herd1MeansLabel : m_herd2MeansLabel);
+        const double values[] = {tbv / count, ebv / count, phen / count};
+        const QColor colours[] = {tbvColour(), ebvColour(), phenColour()};
+        for (int i = 0; i < 3; ++i) {
+            const double left = e - (3 - i) * P;
+            box(left, yb, left + P, yb + 300, colours[i]);
+            c.text(left + 0.1 * P, yb + 60, num(values[i]));
+        }
+    }
+
+    // Legend: the two estimated superiorities of herd 2.
+    const double yl = 0.91 * H;
+    box(W / 2.5, yl - 40, W / 2.5 + 1500, yl + 240, ebvColour());
+    box(W / 1.7, yl - 40, W / 1.7 + 2000, yl + 240, phenColour());
+    const ConnectEvaluation& ev = d.lastEvaluation();
+    c.text(W / 10, yl, LT("MV004_0010"));
+    c.text(W / 2.5 + 40, yl, LT("MV004_0011") + num(ev.estGenetic));
+    c.text(W / 1.7 + 40, yl, LT("MV004_0012") + num(ev.estEnvironmental));
+
+    c.text(P * 2.5, H / 3.5, m_herd1Label);
+    c.text(R - P * 3.2, H / 3.5, m_herd2Label);
+    unsetCursor();
+}
+
+} // namespace tavir

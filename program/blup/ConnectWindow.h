@@ -1,0 +1,82 @@
+#pragma once
+// The Connect window: two herds, ten sires and sets of progeny. The user moves sires between
+// the herds' progeny slots and sees how BLUP separates the genetic from the environmental
+// difference between the herds once a sire links them.
+
+#include "ConnectCore.h"
+#include "WindowState.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tavir {
+
+class Canvas;
+class UiServices;
+class ConnectLayout;
+
+class ConnectWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr auto Key = "Connect";
+    static constexpr long HelpContext = 1000000416;
+
+    ConnectWindow(UiServices& ui, int number, QWidget* parent = nullptr);
+
+    const ConnectCore& core() const { return *m_core; }
+    Canvas* canvas() const { return m_canvas; }
+    int currentSet() const { return m_currentSet; }
+    bool showAllLinks() const { return m_showAllLinks; }
+    // Where everything stands at the canvas's present size (twips).
+    ConnectLayout layout() const;
+
+    void NumberOfSets_Click();
+    void resetButton_Click();
+    void ShowFull_Click();
+    // A press at (x, y) in twips from the top left of the drawing area.
+    void Form_MouseDown(double x, double y);
+    void DrawDiagram();
+
+private:
+    struct Pending {
+        enum class Kind { None, Slot, Row } kind = Kind::None;
+        int herd = 0;
+        int set = 0;
+        int slot = 0;
+    };
+
+    void buildControls();
+    // Reads and checks the number of sets; starts a new design when it is usable.
+    void restartWithBoxes();
+    void restartDesign(int sets);
+    std::optional<ConnectParams> readParams();
+    // Checks the heritability box (0..1) and evaluates the design.
+    void evaluateDesign();
+    double checkedHeritability();
+    void placeSire(int sire);
+    QString num(double v) const;
+
+    UiServices& m_ui;
+    std::optional<ConnectCore> m_core;
+    Canvas* m_canvas = nullptr;
+    QLineEdit* m_genetic = nullptr;
+    QLineEdit* m_environmental = nullptr;
+    QLineEdit* m_heritability = nullptr;
+    QLineEdit* m_stdDev = nullptr;
+    QComboBox* m_sets = nullptr;
+    QPushButton* m_reset = nullptr;
+    QPushButton* m_showFull = nullptr;
+    LoadingState m_loading;          // no drawing on resize until the first design is evaluated
+    bool m_showAllLinks = false;
+    int m_currentSet = 0;
+    Pending m_pending;
+    QString m_herd1Label, m_herd2Label, m_herd1MeansLabel, m_herd2MeansLabel;
+};
+
+} // namespace tavir

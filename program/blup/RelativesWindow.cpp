@@ -1,0 +1,562 @@
+#include "RelativesWindow.h"
+
+#include "Canvas.h"
+#include "Captions.h"
+#include "LangTexts.h"
+#include "NumberText.h"
+#include "Palette.h"
+#include "StrN.h"
+#include "Twips.h"
+#include "UiServices.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tavir {
+namespace {
+
+constexpr int kLabelWidth = 495;    // twips
+constexpr int kLabelHeight = 255;
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+// A phenotype as the editor writes it: a blank in front of a number that is not negative.
+QString signedText(double v) { return (v >= 0 ? QStringLiteral(" ") : QString()) + numberText(v); }
+
+QString keyText(const char* key) { return LT(key); }
+
+} // namespace
+
+RelativesWindow::RelativesWindow(UiServices& ui, int number, QWidget* parent)
+    : QWidget(parent), m_ui(ui)
+{
+    setObjectName(QString::fromLatin1(Key));
+    buildControls();
+    SetCaptionsRelatives(this);
+    QString title = LT("MV025_0010");
+    if (number > 1) title += u'(' + QString::number(number) + u')';
+    setWindowTitle(title);
+    resize(twipsToPixels(8800), twipsToPixels(6600));
+
+    drawPhenEditorFace();
+    m_phenPic->hide();
+    m_core.loadPedigree16();
+    showPedigree();
+}
+
+void RelativesWindow::buildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_canvas = new Canvas(this);
+    m_canvas->setObjectName(QStringLiteral("RelativesCanvas"));
+    layout->addWidget(m_canvas);
+    m_canvas->setBackColor(rgbColor(0, 0, 128));
+    m_canvas->setForeColor(qbColor(1));
+    QFont f = font();
+    f.setPointSizeF(8.25);
+    f.setBold(true);
+    setFont(f);
+    m_canvas->setDrawFont(f);
+    m_canvas->setScaleCorners(0, 0, 10, 10);
+    m_canvas->setMinimumSize(200, 150);
+
+    auto button = [&](const char* name, QRect r) {
+        auto* b = new QPushButton(m_canvas);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(r);
+        QFont bf = b->font();
+        bf.setBold(false);   // the long captions fit their narrow buttons
+        b->setFont(bf);
+        return b;
+    };
+    m_pedTen = button("PedTen", twipsRect(0, 5100, 1815, 375));
+    m_pedSixteen = button("Pedsixteen", twipsRect(0, 5460, 1815, 375));
+    m_pedCustom = button("PedCustom", twipsRect(0, 5820, 1815, 375));
+    m_allLinks = button("AllLinks", twipsRect(6285, 5100, 2415, 285));
+    m_fitMean = button("FitMeanButton", twipsRect(6285, 5370, 2415, 285));
+    m_globPhen = button("GlobPhen", twipsRect(6285, 5640, 2415, 285));
+    m_globHerit = button("GlobHerit", twipsRect(6285, 5900, 2415, 285));
+    m_optInb = new QRadioButton(m_canvas);
+    m_optInb->setObjectName(QStringLiteral("OptInb"));
+    m_optInb->setGeometry(twipsRect(6285, 4860, 1365, 255));
+    m_optEbv = new QRadioButton(m_canvas);
+    m_optEbv->setObjectName(QStringLiteral("OptEbv"));
+    m_optEbv->setGeometry(twipsRect(7605, 4860, 1100, 255));
+    for (QRadioButton* r : {m_optInb, m_optEbv}) {
+        QPalette p = r->palette();
+        p.setColor(QPalette::WindowText, Qt::white);
+        r->setPalette(p);
+    }
+
+    m_phenPic = new Canvas(m_canvas);
+    m_phenPic->setObjectName(QStringLiteral("PhenPic"));
+    m_phenPic->setFixedSize(twipsToPixels(kLabelWidth), twipsToPixels(kLabelHeight));
+
+    setLabelCount(1);
+
+    connect(m_pedTen, &QPushButton::clicked, this, &RelativesWindow::PedTen_Click);
+    connect(m_pedSixteen, &QPushButton::clicked, this, &RelativesWindow::Pedsixteen_Click);
+    connect(m_pedCustom, &QPushButton::clicked, this, &RelativesWindow::PedCustom_Click);
+    connect(m_allLinks, &QPushButton::clicked, this, &RelativesWindow::AllLinks_Click);
+    connect(m_fitMean, &QPushButton::clicked, this, &RelativesWindow::FitMeanButton_Click);
+    connect(m_globPhen, &QPushButton::clicked, this, &RelativesWindow::GlobPhen_Click);
+    connect(m_globHerit, &QPushButton::clicked, this, &RelativesWindow::GlobHerit_Click);
+    connect(m_optEbv, &QRadioButton::clicked, this, &RelativesWindow::OptEbv_Click);
+    connect(m_optInb, &QRadioButton::clicked, this, &RelativesWindow::OptInb_Click);
+    connect(m_canvas, &Canvas::mousePressed, this, [this](double x, double y) { Form_MouseDown(x, y); });
+    connect(m_canvas, &Canvas::mouseMoved, this, [this](double x, double y) { Form_MouseMove(x, y); });
+    connect(m_canvas, &Canvas::mouseReleased, this, [this](double x, double y) { Form_MouseUp(x, y); });
+    connect(m_canvas, &Canvas::resized, this, [this] { redraw(); });
+    connect(m_phenPic, &Canvas::mousePressed, this, [this](double x, double) { PhenPic_MouseDown(x); });
+}
+
+// Label arrays: element 0 always exists; the others are copies of it, created hidden.
+void RelativesWindow::setLabelCount(int count)
+{
+    count = std::max(count, 1);
+    while (static_cast<int>(m_tphen.size()) > count) {
+        delete m_tphen.back();
+        delete m_tebv.back();
+        m_tphen.pop_back();
+        m_tebv.pop_back();
+    }
+    while (static_cast<int>(m_tphen.size()) < count) {
+        const int j = static_cast<int>(m_tphen.size());
+        for (int pass = 0; pass < 2; ++pass) {
+            auto* l = new QLabel(m_canvas);
+            const bool phen = pass == 0;
+            l->setObjectName(QStringLiteral("%1(%2)").arg(phen ? QStringLiteral("Tphen") : QStringLiteral("Tebv")).arg(j));
+            l->setFixedSize(twipsToPixels(kLabelWidth), twipsToPixels(kLabelHeight));
+            l->setAutoFillBackground(true);
+            QPalette p = l->palette();
+            p.setColor(QPalette::Window, phen ? rgbColor(0, 255, 0) : rgbColor(255, 255, 0));
+            p.setColor(QPalette::WindowText, Qt::black);
+            l->setPalette(p);
+            l->setFont(font());
+            l->installEventFilter(this);
+            if (j > 0) {
+                l->setToolTip((phen ? m_tphen : m_tebv).front()->toolTip());
+                l->hide();
+            }
+            (phen ? m_tphen : m_tebv).push_back(l);
+        }
+    }
+}
+
+void RelativesWindow::showLabels(bool visible)
+{
+    for (int j = 0; j < labelCount(); ++j) {
+        const bool on = visible && j < m_core.animalCount();
+        m_tphen[j]->setVisible(on);
+        m_tebv[j]->setVisible(on);
+    }
+}
+
+void RelativesWindow::placeLabels()
+{
+    for (int j = 0; j < labelCount() && j < m_core.animalCount(); ++j) {
+        const RelativesAnimal& a = m_core.animal(j + 1);
+        m_tebv[j]->move(m_canvas->userToPixel(a.col - 0.8, a.row - 0.9).toPoint());
+        m_tphen[j]->move(m_canvas->userToPixel(a.col - 0.8, a.row - 0.52).toPoint());
+    }
+    if (m_picked > 0 && m_picked <= m_core.animalCount() && m_phenPic->isVisible()) showPhenEditor();
+}
+
+QPointF RelativesWindow::topCentre(int k) const
+{
+    const RelativesAnimal& a = m_core.animal(k);
+    return QPointF(a.col - 0.5, a.row - 1);
+}
+
+void RelativesWindow::showPedigree()
+{
+    m_phenPic->hide();
+    m_shownPhen.clear();
+    for (int k = 1; k <= m_core.animalCount(); ++k) m_shownPhen.push_back(m_core.animal(k).phenotype);
+    setLabelCount(m_core.animalCount());
+    redraw();
+    for (int j = 0; j < m_core.animalCount(); ++j) m_tphen[j]->setText(numberText(m_shownPhen[j]));
+    showLabels(true);
+    const bool ebv = m_core.display() == RelativesCore::Display::Ebv;
+    (ebv ? m_optEbv : m_optInb)->setChecked(true);
+    BusyCursor busy(m_ui);
+    recomputeResults("MV025_0054");
+}
+
+// Draws everything from the window's state; a resize redraws at the new size.
+void RelativesWindow::redraw()
+{
+    m_canvas->clear();
+    if (m_keyShown) drawKey();
+    if (m_core.editState() == RelativesCore::EditState::Normal) drawLinks();
+    else drawCustom();
+    placeLabels();
+}
+
+void RelativesWindow::drawKey()
+{
+    struct Note { QColor colour; double x1, y1, x2, y2; const char* keys[3]; double tx, ty; };
+    const Note notes[] = {
+        {rgbColor(255, 255, 0), 6.8, 6.25, 7.25, 6.0, {"MV025_0056", "MV025_0057", nullptr}, 7.25, 5.8},
+        {rgbColor(0, 255, 0), 6.8, 6.75, 7.25, 7.0, {"MV025_0058", nullptr, nullptr}, 7.25, 6.8},
+        {qbColor(12), 6.6, 2.0, 7.25, 2.0, {"MV025_0059", "MV025_0060", nullptr}, 7.25, 1.8},
+        {qbColor(7), 7.75, 3.45, 8.0, 3.45, {"MV025_0061", "MV025_0062", "MV025_0063"}, 8.0, 3.25},
+    };
+    const QColor fore = m_canvas->foreColor();
+    for (const Note& n : notes) {
+        m_canvas->line(n.x1, n.y1, n.x2, n.y2, n.colour);
+        QStringList lines;
+        for (const char* k : n.keys)
+            if (k) lines << keyText(k);
+        m_canvas->setForeColor(n.colour);
+        m_canvas->text(n.tx, n.ty, lines.join(u'\n'));
+    }
+    m_canvas->setForeColor(fore);
+}
+
+void RelativesWindow::drawLinks()
+{
+    for (int k = 1; k <= m_core.animalCount(); ++k) {
+        const RelativesAnimal& a = m_core.animal(k);
+        const QPointF t = topCentre(k);
+        for (bool sire : {true, false}) {
+            const int p = sire ? a.sire : a.dam;
+            if (p == 0) continue;
+            const bool on = sire ? a.sireLinkOn : a.damLinkOn;
+            const RelativesAnimal& par = m_core.animal(p);
+            m_canvas->line(t.x(), t.y(), par.col - 0.5, par.row, qbColor(on ? 15 : 12));
+        }
+    }
+}
+
+void RelativesWindow::drawCustom()
+{
+    for (int k = 1; k <= 9; ++k) {
+        m_canvas->line(0, k, 10, k, qbColor(3));
+        m_canvas->line(k, 0, k, 10, qbColor(3));
+    }
+    const QColor fore = m_canvas->foreColor();
+    m_canvas->setForeColor(Qt::black);
+    for (int k = 1; k <= m_core.animalCount(); ++k) {
+        const RelativesAnimal& a = m_core.animal(k);
+        const double c = a.col, r = a.row;
+        m_canvas->filledBox(c - 0.775, r - 0.9, c - 0.225, r - 0.5, rgbColor(255, 255, 0));
+        m_canvas->filledBox(c - 0.775, r - 0.5, c - 0.225, r - 0.1, rgbColor(0, 255, 0));
+        m_canvas->setFillStyle(Canvas::FillStyle::Transparent);
+        m_canvas->box(c - 0.775, r - 0.9, c - 0.225, r - 0.5, Qt::black);
+        m_canvas->box(c - 0.775, r - 0.5, c - 0.225, r - 0.1, Qt::black);
+        m_canvas->text(c - 0.7, r - 0.45, QStringLiteral("# ") + numberText(k));
+        if (k <= static_cast<int>(m_parentMark.size()) && !m_parentMark[k - 1].isEmpty())
+            m_canvas->text(c - 0.7, r - 0.85, m_parentMark[k - 1]);
+    }
+    m_canvas->setForeColor(fore);
+    for (int k = 1; k <= m_core.animalCount(); ++k) {
+        const QPointF t = topCentre(k);
+        for (int p : {m_core.animal(k).sire, m_core.animal(k).dam}) {
+            if (p == 0) continue;
+            const RelativesAnimal& par = m_core.animal(p);
+            m_canvas->line(t.x(), t.y(), par.col - 0.5, par.row, qbColor(15));
+        }
+    }
+}
+
+void RelativesWindow::drawPhenEditorFace()
+{
+    m_phenPic->setBackColor(rgbColor(255, 0, 0));
+    m_phenPic->setScaleCorners(0, 100, 100, 0);
+    m_phenPic->clear();
+    QFont f = font();
+    m_phenPic->setDrawFont(f);
+    m_phenPic->setForeColor(Qt::black);
+    m_phenPic->text(8, 100, QStringLiteral("-"));
+    m_phenPic->text(36, 100, QStringLiteral("+"));
+    m_phenPic->setForeColor(qbColor(15));
+    m_phenPic->text(62, 100, LT("MV025_0011"));
+}
+
+void RelativesWindow::recomputeResults(const char* meanKey)
+{
+    const RelativesCore::Results r = m_core.evaluate(m_ui);
+    if (m_core.display() == RelativesCore::Display::Ebv && r.mean)
+        m_fitMean->setText(keyText(meanKey) + strN(5, *r.mean).trimmed());
+    for (int j = 0; j < m_core.animalCount() && j < labelCount(); ++j)
+        m_tebv[j]->setText(strN(4, j < static_cast<int>(r.values.size()) ? r.values[j] : 0.0));
+}
+
+void RelativesWindow::refuse(const char* key)
+{
+    m_ui.beep();
+    m_ui.message(LT(key));
+}
+
+// --- Pedigree buttons -----------------------------------------------------------------
+
+void RelativesWindow::PedTen_Click()
+{
+    if (m_core.editState() != RelativesCore::EditState::Normal) return;
+    m_keyShown = false;
+    m_core.loadPedigree9();
+    showPedigree();
+}
+
+void RelativesWindow::Pedsixteen_Click()
+{
+    if (m_core.editState() != RelativesCore::EditState::Normal) return;
+    m_keyShown = false;
+    m_core.loadPedigree16();
+    showPedigree();
+}
+
+void RelativesWindow::PedCustom_Click()
+{
+    switch (m_core.editState()) {
+    case RelativesCore::EditState::Normal: {
+        m_pedCustom->setText(LT("MV025_0035"));
+        m_pedTen->setEnabled(false);
+        m_pedSixteen->setEnabled(false);
+        m_phenPic->hide();
+        m_keyShown = false;
+        m_core.startCustom();
+        m_parentMark.clear();
+        setLabelCount(1);
+        showLabels(false);
+        redraw();
+        if (!m_instructionsOff) {
+            const QString text = QStringList{LT("MV025_0036"), LT("MV025_0037"), LT("MV025_0038"), LT("MV025_0039"),
+                                             LT("MV025_0040"), QString(), LT("MV025_0041")}.join(u'\r') + u'\r';
+            m_instructionsOff = m_ui.message(text, MsgButtons::OkCancel, MsgIcon::None, LT("MV025_0042")) == MsgAnswer::Cancel;
+        }
+        break;
+    }
+    case RelativesCore::EditState::Placing:
+        if (!m_instructionsOff) {
+            const QString text = QStringList{LT("MV025_0043"), LT("MV025_0044"), QString(), LT("MV025_0045"), LT("MV025_0046"),
+                                             LT("MV025_0047"), LT("MV025_0048"), QString(), LT("MV025_0049")}.join(u'\r') + u'\r';
+            m_instructionsOff = m_ui.message(text, MsgButtons::OkCancel, MsgIcon::None, LT("MV025_0050")) == MsgAnswer::Cancel;
+        }
+        recomputeResults("MV025_0051");
+        m_core.startLinking();
+        m_pedCustom->setText(LT("MV025_0052"));
+        break;
+    case RelativesCore::EditState::Linking:
+        m_pedCustom->setText(LT("MV025_0053"));
+        m_pedTen->setEnabled(true);
+        m_pedSixteen->setEnabled(true);
+        m_dragging = false;
+        m_canvas->clearOverlay();
+        m_core.finishCustom();
+        m_parentMark.clear();
+        showPedigree();
+        break;
+    }
+}
+
+// --- Model buttons --------------------------------------------------------------------
+
+void RelativesWindow::AllLinks_Click()
+{
+    m_allLinksOn = !m_allLinksOn;
+    m_core.setAllLinks(m_allLinksOn);
+    m_allLinks->setText(LT(m_allLinksOn ? "MV025_0004" : "MV025_0002"));
+    if (m_core.editState() == RelativesCore::EditState::Normal) drawLinks();
+    BusyCursor busy(m_ui);
+    recomputeResults("MV025_0005");
+}
+
+void RelativesWindow::FitMeanButton_Click()
+{
+    m_core.setFitMean(!m_core.fitMean());
+    m_fitMean->setText(LT(m_core.fitMean() ? "MV025_0007" : "MV025_0008"));
+    BusyCursor busy(m_ui);
+    recomputeResults("MV025_0009");
+}
+
+void RelativesWindow::GlobHerit_Click()
+{
+    for (;;) {
+        const std::optional<QString> answer =
+            m_ui.inputBox(LT("MV025_0025"), LT("MV025_0026"), signedText(m_core.heritability()));
+        if (!answer || answer->trimmed().isEmpty()) break;
+        const double v = Val(*answer);
+        if (v >= 0 && v <= 1) {
+            m_core.setHeritability(v);
+            break;
+        }
+        refuse("MV025_0027");
+    }
+    {
+        BusyCursor busy(m_ui);
+        recomputeResults("MV025_0028");
+    }
+    m_globHerit->setText(LT("MV025_0029") + strN(4, m_core.heritability()).trimmed() + u')');
+}
+
+void RelativesWindow::GlobPhen_Click()
+{
+    const std::optional<QString> answer =
+        m_ui.inputBox(LT("MV025_0030"), LT("MV025_0031"), signedText(m_core.defaultPhenotype()));
+    if (answer && !answer->trimmed().isEmpty()) {
+        const double v = std::nearbyint(Val(*answer));   // halves to the even neighbour
+        if (v >= -32768 && v <= 32767) m_core.setDefaultPhenotype(static_cast<int>(v));
+        else m_ui.beep();
+    }
+    m_globPhen->setText(LT("MV025_0032") + strN(3, m_core.defaultPhenotype()).trimmed() + u')');
+    m_core.applyDefaultPhenotype();
+    m_shownPhen.assign(m_core.animalCount(), m_core.defaultPhenotype());
+    for (int j = 0; j < m_core.animalCount() && j < labelCount(); ++j) m_tphen[j]->setText(numberText(m_shownPhen[j]));
+    BusyCursor busy(m_ui);
+    recomputeResults("MV025_0033");
+}
+
+void RelativesWindow::OptEbv_Click()
+{
+    m_core.setDisplay(RelativesCore::Display::Ebv);
+    recomputeResults("MV025_0034");
+}
+
+void RelativesWindow::OptInb_Click()
+{
+    m_core.setDisplay(RelativesCore::Display::Inbreeding);
+    recomputeResults("MV025_0034");
+}
+
+// --- Mouse ----------------------------------------------------------------------------
+
+void RelativesWindow::Form_MouseDown(double x, double y)
+{
+    switch (m_core.editState()) {
+    case RelativesCore::EditState::Placing: {
+        switch (m_core.placeAnimal(x, y)) {
+        case RelativesCore::PlaceResult::Placed:
+            m_parentMark.resize(m_core.animalCount());
+            setLabelCount(m_core.animalCount());
+            showLabels(false);
+            redraw();
+            break;
+        case RelativesCore::PlaceResult::NextToUsedRow:
+            refuse("MV025_0012");
+            break;
+        default:
+            // A cell that holds an animal already, or no room left: one animal per cell.
+            m_ui.beep();
+            break;
+        }
+        return;
+    }
+    case RelativesCore::EditState::Linking:
+        m_picked = m_core.animalAtPoint(x, y);
+        m_dragging = m_picked != 0;
+        return;
+    case RelativesCore::EditState::Normal:
+        break;
+    }
+    if (const int a = m_core.animalAtPoint(x, y)) {
+        m_picked = a;
+        showPhenEditor();
+        return;
+    }
+    const auto link = m_core.linkAt(x, y);
+    if (!link) return;
+    m_core.toggleLink(*link);
+    drawLinks();
+    BusyCursor busy(m_ui);
+    recomputeResults(link->sire ? "MV025_0013" : "MV025_0014");
+}
+
+void RelativesWindow::Form_MouseMove(double x, double y)
+{
+    if (m_core.editState() != RelativesCore::EditState::Linking || !m_dragging) return;
+    const QPointF t = topCentre(m_picked);
+    m_canvas->clearOverlay();
+    m_canvas->overlayLine(t.x(), t.y(), x, y, qbColor(15));
+}
+
+void RelativesWindow::Form_MouseUp(double x, double y)
+{
+    if (m_core.editState() != RelativesCore::EditState::Linking) return;
+    m_dragging = false;
+    m_canvas->clearOverlay();
+    const int k = m_picked;
+    const int p = m_core.animalAtPoint(x, y);
+    m_picked = 0;
+    if (k == 0 || p == 0) {
+        m_ui.beep();
+        return;
+    }
+    using L = RelativesCore::LinkResult;
+    const L r = m_core.linkAnimals(k, p);
+    const char* key = nullptr;
+    switch (r) {
+    case L::NoAnimal: m_ui.beep(); return;
+    case L::NotHigherRow: refuse("MV025_0015"); return;
+    case L::PlacedAfterChild: refuse("MV025_0016"); return;
+    case L::HasBothParents: refuse("MV025_0017"); return;
+    case L::HasSire: refuse("MV025_0021"); return;
+    case L::HasDam: refuse("MV025_0023"); return;
+    case L::SireLinked: key = "MV025_0022"; break;
+    case L::DamLinked: key = "MV025_0024"; break;
+    case L::NewSire: key = "MV025_0018"; break;
+    case L::NewSireAfterDam: key = "MV025_0019"; break;
+    case L::NewDam: key = "MV025_0020"; break;
+    }
+    m_parentMark.resize(m_core.animalCount());
+    m_parentMark.at(p - 1) = LT(key);
+    redraw();
+}
+
+// --- Phenotype editor -----------------------------------------------------------------
+
+void RelativesWindow::showPhenEditor()
+{
+    const RelativesAnimal& a = m_core.animal(m_picked);
+    const double top = a.row > 9.5 ? 8.72 : a.row - 0.12;
+    m_phenPic->move(m_canvas->userToPixel(a.col - 0.8, top).toPoint());
+    m_phenPic->show();
+    m_phenPic->raise();
+}
+
+void RelativesWindow::PhenPic_MouseDown(double x)
+{
+    if (m_core.editState() != RelativesCore::EditState::Normal) return;
+    const int k = m_picked;
+    if (k < 1 || k > static_cast<int>(m_shownPhen.size())) return;
+    const int step = m_core.phenotypeStep();
+    if (x < 30 || (x > 30 && x < 60)) {
+        double& v = m_shownPhen[k - 1];
+        v += x < 30 ? -step : step;
+        m_tphen[k - 1]->setText(signedText(v));
+        return;
+    }
+    // Accept: every phenotype changed since the last accept counts now.
+    for (int i = 1; i <= m_core.animalCount(); ++i) m_core.setPhenotype(i, m_shownPhen[i - 1]);
+    m_phenPic->hide();
+    BusyCursor busy(m_ui);
+    recomputeResults("MV025_0055");
+}
+
+bool RelativesWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && m_core.editState() == RelativesCore::EditState::Normal) {
+        for (int j = 0; j < labelCount(); ++j) {
+            if (watched == m_tphen[j] || watched == m_tebv[j]) {
+                if (j >= m_core.animalCount()) return false;
+                m_picked = j + 1;
+                showPhenEditor();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tavir

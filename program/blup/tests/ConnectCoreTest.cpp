@@ -1,0 +1,187 @@
+#include "ConnectCore.h"
+#include "ConnectLayout.h"
+#include "Random.h"
+#include "ScriptedUi.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+using namespace tavir;
+
+namespace {
+
+double meanTbv(const ConnectCore& c, int first, int last)
+{
+    double s = 0;
+    for (int i = first; i <= last; ++i) s += c.trueBV(i);
+    return s / (last - first + 1);
+}
+
+// Sire 6 of herd 2 fathers slot 1 of herd 1 and sire 1 slot 1 of herd 2, in every set.
+void linkHerds(ConnectCore& c)
+{
+    for (int p = 0; p < c.setCount(); ++p) {
+        c.clearSlot(1, p, 1);
+        c.setSlotSire(1, p, 1, 6);
+        c.clearSlot(2, p, 1);
+        c.setSlotSire(2, p, 1, 1);
+    }
+}
+
+}
+
+TEST(ConnectCore, GroupMeansAreExactlyHalfTheGeneticDifference)
+{
+    Random random(11);
+    for (int sets : {1, 5, 10}) {
+        SCOPED_TRACE(sets);
+        ConnectCore c(sets);
+        c.simulate({10, -20, 0.3, 4}, random);
+        EXPECT_NEAR(meanTbv(c, 1, 5), -5.0, 1e-9);
+        EXPECT_NEAR(meanTbv(c, 6, 10), 5.0, 1e-9);
+        // With the original design the progeny of each herd average as their sires do.
+        const int half = 5 * sets;
+        EXPECT_NEAR(meanTbv(c, 11, 10 + half), -5.0, 1e-9);
+        EXPECT_NEAR(meanTbv(c, 11 + half, 10 + 2 * half), 5.0, 1e-9);
+        EXPECT_EQ(c.phenotype(3), 0.0);
+    }
+}
+
+TEST(ConnectCore, OriginalDesignFitsNoCovariate)
+{
+    ScriptedUi ui;
+    Random random(3);
+    ConnectCore c;
+    EXPECT_TRUE(c.isOriginal());
+    EXPECT_EQ(c.slotSire(2, 0, 1), 10);
+    EXPECT_EQ(c.slotSire(2, 4, 5), 6);
+    c.simulate({10, -20, 0.25, 10}, random);
+    const ConnectEvaluation ev = c.evaluate(0.25, ui);
+    ASSERT_EQ(ev.status, BlupStatus::Solved);
+    EXPECT_FALSE(ev.covariateFitted);
+    EXPECT_FALSE(ev.dependent);
+    EXPECT_EQ(ev.estGenetic, 0.0);
+    // Herd and genetic difference are confounded in the environmental estimate.
+    EXPECT_TRUE(std::isfinite(ev.estEnvironmental));
+    for (int i = 11; i <= c.animalCount(); ++i) EXPECT_TRUE(c.geneFraction(i) == 0.0 || c.geneFraction(i) == 1.0);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(ConnectCore, SwapShiftsProgenyByHalfTheSireDifference)
+{
+    ScriptedUi ui;
+    Random random(5);
+    ConnectCore c(2);
+    c.simulate({10, -20, 0.4, 10}, random);
+    c.evaluate(0.4, ui);
+    const int moved = c.animalOf(1, 1, 2);   // set 1, slot 2 of herd 1: sire 2
+    const int kept = c.animalOf(1, 1, 3);
+    const double tbv = c.trueBV(moved), phen = c.phenotype(moved);
+    const double keptTbv = c.trueBV(kept), keptPhen = c.phenotype(kept);
+
+    c.clearSlot(1, 1, 2);
+    EXPECT_FALSE(c.isOriginal());
+    c.setSlotSire(1, 1, 2, 9);
+    const ConnectEvaluation ev = c.evaluate(0.4, ui);
+    const double d = (c.trueBV(9) - c.trueBV(2)) / 2;
+    EXPECT_NEAR(c.trueBV(moved) - tbv, d, 1e-12);
+    EXPECT_NEAR(c.phenotype(moved) - phen, d, 1e-12);
+    EXPECT_EQ(c.trueBV(kept), keptTbv);
+    EXPECT_EQ(c.phenotype(kept), keptPhen);
+    EXPECT_EQ(c.geneFraction(moved), 0.5);
+    EXPECT_TRUE(ev.covariateFitted);
+    EXPECT_NE(ev.estGenetic, 0.0);
+
+    c.clearSlot(1, 1, 2);
+    c.setSlotSire(1, 1, 2, 2);
+    const ConnectEvaluation back = c.evaluate(0.4, ui);
+    EXPECT_NEAR(c.trueBV(moved), tbv, 1e-12);
+    EXPECT_NEAR(c.phenotype(moved), phen, 1e-12);
+    EXPECT_FALSE(back.covariateFitted);
+    EXPECT_FALSE(c.isOriginal());   // a slot once cleared stays edited
+}
+
+TEST(ConnectCore, ConfoundedDesignReportsItsDependency)
+{
+    ScriptedUi ui;
+    Random random(8);
+    ConnectCore c(3);
+    c.simulate({10, -20, 0.25, 10}, random);
+    // Every herd-1 progeny has a herd-2 sire: the gene fraction is 0.5 in herd 1 and 1 in
+    // herd 2, the same contrast as the herd factor.
+    for (int p = 0; p < 3; ++p)
+        for (int j = 1; j <= 5; ++j) {
+            c.clearSlot(1, p, j);
+            c.setSlotSire(1, p, j, 5 + j);
+        }
+    const ConnectEvaluation ev = c.evaluate(0.25, ui);
+    EXPECT_TRUE(ev.covariateFitted);
+    EXPECT_TRUE(ev.dependent);
+    EXPECT_FALSE(ui.messages.empty());        // the engine names the dependent equations
+    EXPECT_LT(std::fabs(ev.estGenetic), 1000.0);
+    EXPECT_LT(std::fabs(ev.estEnvironmental), 1000.0);
+    for (int i = 1; i <= c.animalCount(); ++i) EXPECT_LT(std::fabs(c.ebv(i)), 1000.0);
+}
+
+TEST(ConnectCore, EvaluationWaitsForEverySlot)
+{
+    ScriptedUi ui;
+    ConnectCore c(1);
+    c.clearSlot(2, 0, 4);
+    EXPECT_FALSE(c.isComplete());
+    EXPECT_EQ(c.evaluate(0.25, ui).status, BlupStatus::InvalidInput);
+}
+
+// Replicated simulations of a linked design: the estimates average the entered differences.
+TEST(ConnectCore, LinkedDesignEstimatesAreUnbiased)
+{
+    ScriptedUi ui;
+    Random random(2024);
+    const int runs = 400;
+    double sumG = 0, sumE = 0;
+    for (int r = 0; r < runs; ++r) {
+        ConnectCore c(5);
+        linkHerds(c);
+        c.simulate({10, -20, 0.3, 10}, random);
+        const ConnectEvaluation ev = c.evaluate(0.3, ui);
+        ASSERT_EQ(ev.status, BlupStatus::Solved);
+        ASSERT_TRUE(ev.covariateFitted);
+        sumG += ev.estGenetic;
+        sumE += ev.estEnvironmental;
+    }
+    // The standard error of each mean is well below 1 here; a bias of G/2 would show as 5.
+    EXPECT_NEAR(sumG / runs, 10.0, 1.5);
+    EXPECT_NEAR(sumE / runs, -20.0, 1.5);
+}
+
+TEST(ConnectLayout, HitsLandOnWhatIsDrawn)
+{
+    for (double w : {9900.0, 15000.0}) {
+        SCOPED_TRACE(w);
+        const ConnectLayout l(w, 7500, 5, 2);
+        for (int s = 1; s <= 10; ++s) {
+            const ConnectHit h = l.hit((l.sireLeft(s) + l.sireRight(s)) / 2, 1000, false, false);
+            EXPECT_EQ(h.kind, ConnectHit::Kind::Sire);
+            EXPECT_EQ(h.index, s);
+        }
+        for (int herd = 1; herd <= 2; ++herd)
+            for (int j = 1; j <= 5; ++j) {
+                const ConnectHit h = l.hit((l.slotLeft(herd, j) + l.slotRight(herd, j)) / 2, l.currentTop() + 100, false, false);
+                EXPECT_EQ(h.kind, ConnectHit::Kind::Slot);
+                EXPECT_EQ(h.herd, herd);
+                EXPECT_EQ(h.index, j);
+                // With a slot pending only sires count.
+                EXPECT_EQ(l.hit((l.slotLeft(herd, j) + l.slotRight(herd, j)) / 2, l.currentTop() + 100, true, false).kind,
+                          ConnectHit::Kind::None);
+            }
+        // Lower row at position 1 holds set 3; herd rows need the links shown.
+        const double y = l.lowerRowTop(1) + 150;
+        EXPECT_EQ(l.hit(w / 2 - 75, y, false, false).kind, ConnectHit::Kind::LowerRow);
+        EXPECT_EQ(l.hit(w / 2 - 75, y, false, false).set, 3);
+        EXPECT_EQ(l.hit(200, y, false, false).kind, ConnectHit::Kind::None);
+        const ConnectHit row = l.hit(w - 400, y, false, true);
+        EXPECT_EQ(row.kind, ConnectHit::Kind::HerdRow);
+        EXPECT_EQ(row.herd, 2);
+        EXPECT_EQ(row.set, 3);
+    }
+}

@@ -1,0 +1,121 @@
+#include "ConnectWindow.h"
+
+#include "Canvas.h"
+#include "ConnectLayout.h"
+#include "CoreData.h"
+#include "GuiTestApp.h"
+#include "LangTexts.h"
+#include "Palette.h"
+#include "ScriptedUi.h"
+#include "TextFile.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace tavir;
+
+namespace {
+
+void loadEnglish()
+{
+    QStringList lines;
+    ASSERT_TRUE(readTextLines(QStringLiteral(":/English.lng"), lines));
+    LangTexts::instance().loadLines(lines);
+}
+
+// A press at (x, y) in twips.
+void press(Canvas* c, double x, double y)
+{
+    const QPointF p = c->userToPixel(x, y);
+    QMouseEvent e(QEvent::MouseButtonPress, p, c->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(c, &e);
+}
+
+void pressSlot(ConnectWindow& w, int herd, int j)
+{
+    const ConnectLayout l = w.layout();
+    press(w.canvas(), (l.slotLeft(herd, j) + l.slotRight(herd, j)) / 2, l.currentTop() + 150);
+}
+
+void pressSire(ConnectWindow& w, int s)
+{
+    const ConnectLayout l = w.layout();
+    press(w.canvas(), (l.sireLeft(s) + l.sireRight(s)) / 2, 1000);
+}
+
+}
+
+TEST(ConnectWindow, MovesSiresWithTheMouseAndReevaluates)
+{
+    ensureGuiApp();
+    loadEnglish();
+    CoreData& cd = core();
+    cd.PhenSD[1] = 5;
+    cd.Heritabilities[1] = 0.25f;
+    cd.TraitNames[1][1] = QStringLiteral("Weight ");
+    cd.BreedNames[1] = QStringLiteral("Merino");
+    ScriptedUi ui;
+    ConnectWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.windowTitle(), LT("MV004_0002") + QStringLiteral(":   Weight") + LT("MV004_0003") + QStringLiteral("Merino"));
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("GeneticTextBox"))->text(), QStringLiteral(" 10"));
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("EnvironmentalTextBox"))->text(), QStringLiteral("-20"));
+    EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("resetButton"))->text(), LT("FV004_0002"));
+    EXPECT_FALSE(w.core().lastEvaluation().covariateFitted);
+    EXPECT_EQ(w.core().lastEvaluation().estGenetic, 0.0);
+
+    // A slot first (cleared, its TBV band light red), then the sire that fills it.
+    pressSlot(w, 1, 1);
+    EXPECT_EQ(w.core().slotSire(1, 0, 1), ConnectCore::Cleared);
+    {
+        const ConnectLayout l = w.layout();
+        EXPECT_EQ(w.canvas()->pixelAt(l.slotLeft(1, 1) + 30, l.currentTop() + 30), qbColor(12));
+    }
+    pressSire(w, 7);
+    EXPECT_EQ(w.core().slotSire(1, 0, 1), 7);
+    EXPECT_TRUE(w.core().lastEvaluation().covariateFitted);
+    EXPECT_NE(w.core().lastEvaluation().estGenetic, 0.0);
+
+    // After a resize a click still lands on what is drawn.
+    w.resize(900, 640);
+    QApplication::processEvents();
+    pressSlot(w, 2, 2);
+    EXPECT_EQ(w.core().slotSire(2, 0, 2), ConnectCore::Cleared);
+    pressSire(w, 2);
+    EXPECT_EQ(w.core().slotSire(2, 0, 2), 2);
+
+    // A lower row becomes the current set.
+    {
+        const ConnectLayout l = w.layout();
+        press(w.canvas(), l.width() / 2 - 75, l.lowerRowTop(2) + 150);
+        EXPECT_EQ(w.currentSet(), 2);
+    }
+
+    // Run on an edited design asks first; No keeps it.
+    ui.answer(MsgAnswer::No);
+    w.findChild<QPushButton*>(QStringLiteral("resetButton"))->click();
+    EXPECT_FALSE(w.core().isOriginal());
+
+    // A typed number of sets outside 1..10 is set to the limit with a message; Yes restarts.
+    w.findChild<QComboBox*>(QStringLiteral("NumberOfSets"))->setEditText(QStringLiteral("12"));
+    ui.answer(MsgAnswer::Yes);
+    w.findChild<QPushButton*>(QStringLiteral("resetButton"))->click();
+    EXPECT_TRUE(w.core().isOriginal());
+    EXPECT_EQ(w.core().setCount(), 10);
+    EXPECT_EQ(w.currentSet(), 0);
+    EXPECT_EQ(w.findChild<QComboBox*>(QStringLiteral("NumberOfSets"))->currentText(), QStringLiteral("10"));
+
+    // The heritability box is checked at the next evaluation too.
+    w.findChild<QLineEdit*>(QStringLiteral("HeritabilityTextBox"))->setText(QStringLiteral("1.5"));
+    pressSlot(w, 1, 3);
+    pressSire(w, 3);
+    EXPECT_EQ(ui.messages.back().text, LT("MV004_0022"));
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("HeritabilityTextBox"))->text(), QStringLiteral("1"));
+    EXPECT_TRUE(ui.answers.empty());
+}

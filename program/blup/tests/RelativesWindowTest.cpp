@@ -1,0 +1,153 @@
+#include "RelativesWindow.h"
+
+#include "Canvas.h"
+#include "GuiTestApp.h"
+#include "LangTexts.h"
+#include "Palette.h"
+#include "ScriptedUi.h"
+#include "TextFile.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace tavir;
+
+namespace {
+
+void loadEnglish()
+{
+    QStringList lines;
+    ASSERT_TRUE(readTextLines(QStringLiteral(":/English.lng"), lines));
+    LangTexts::instance().loadLines(lines);
+}
+
+void mouse(Canvas* c, QEvent::Type type, double x, double y)
+{
+    const QPointF p = c->userToPixel(x, y);
+    const Qt::MouseButton b = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent e(type, p, c->mapToGlobal(p), b, held, Qt::NoModifier);
+    QApplication::sendEvent(c, &e);
+}
+
+void click(Canvas* c, double x, double y)
+{
+    mouse(c, QEvent::MouseButtonPress, x, y);
+    mouse(c, QEvent::MouseButtonRelease, x, y);
+}
+
+QString results(const RelativesWindow& w)
+{
+    QStringList out;
+    for (int j = 0; j < w.core().animalCount(); ++j) out << w.resultLabel(j)->text().trimmed();
+    return out.join(u' ');
+}
+
+}
+
+TEST(RelativesWindow, PedigreesLinksAndPhenotypesByMouse)
+{
+    ensureGuiApp();
+    loadEnglish();
+    ScriptedUi ui;
+    RelativesWindow w(ui, 3);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.windowTitle(), LT("MV025_0010") + QStringLiteral("(3)"));
+    EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("AllLinks"))->text(), LT("FV025_0002"));
+
+    // At start: the 16-animal pedigree with EBVs, every phenotype 1.
+    ASSERT_EQ(w.labelCount(), 16);
+    EXPECT_TRUE(w.findChild<QRadioButton*>(QStringLiteral("OptEbv"))->isChecked());
+    for (int j = 0; j < 16; ++j) {
+        EXPECT_EQ(w.phenotypeLabel(j)->text(), QStringLiteral("1"));
+        EXPECT_TRUE(w.resultLabel(j)->isVisible());
+    }
+
+    w.findChild<QPushButton*>(QStringLiteral("PedTen"))->click();
+    ASSERT_EQ(w.labelCount(), 9);
+    EXPECT_TRUE(w.findChild<QRadioButton*>(QStringLiteral("OptInb"))->isChecked());
+    EXPECT_EQ(results(w), QStringLiteral("0 0 0 0 .25 .25 .313 .313 .469"));
+
+    // A press on the link from animal 3 to its sire switches it off and shows it light red.
+    click(w.canvas(), 2.5, 1.5);
+    EXPECT_EQ(results(w), QStringLiteral("0 0 0 0 .125 .25 .281 .281 .438"));
+    EXPECT_EQ(w.canvas()->pixelAt(2.5, 1.5), qbColor(12));
+    click(w.canvas(), 2.5, 1.5);
+    EXPECT_EQ(results(w), QStringLiteral("0 0 0 0 .25 .25 .313 .313 .469"));
+    EXPECT_EQ(w.canvas()->pixelAt(2.5, 1.5), qbColor(15));
+
+    // The phenotype editor: plus twice on animal 9, minus once, accept.
+    w.findChild<QRadioButton*>(QStringLiteral("OptEbv"))->click();
+    click(w.canvas(), 4.5, 8.5);
+    ASSERT_TRUE(w.phenotypeEditor()->isVisible());
+    for (double x : {45.0, 45.0, 10.0, 80.0}) click(w.phenotypeEditor(), x, 50);
+    EXPECT_FALSE(w.phenotypeEditor()->isVisible());
+    EXPECT_EQ(w.core().animal(9).phenotype, 2);
+    EXPECT_GT(w.resultLabel(8)->text().toDouble(), 0.0);
+
+    // The fit-mean button keeps its state in the window, whatever its caption says.
+    auto* fit = w.findChild<QPushButton*>(QStringLiteral("FitMeanButton"));
+    fit->click();
+    EXPECT_TRUE(w.core().fitMean());
+    EXPECT_TRUE(fit->text().startsWith(LT("MV025_0009")));
+    fit->setText(QStringLiteral("anything"));
+    fit->click();
+    EXPECT_FALSE(w.core().fitMean());
+    EXPECT_EQ(ui.busyDepth, 0);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(RelativesWindow, CustomPedigreeDrawnWithTheMouse)
+{
+    ensureGuiApp();
+    loadEnglish();
+    ScriptedUi ui;
+    RelativesWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    auto* custom = w.findChild<QPushButton*>(QStringLiteral("PedCustom"));
+
+    ui.answer(MsgAnswer::Ok);
+    custom->click();
+    EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("PedTen"))->isEnabled());
+    click(w.canvas(), 0.5, 0.5);   // 1
+    click(w.canvas(), 2.5, 0.5);   // 2
+    click(w.canvas(), 1.5, 4.5);   // 3
+    click(w.canvas(), 1.5, 1.5);   // next to row 1: refused with a message
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages.back().text, LT("MV025_0012"));
+    const int beeps = ui.beeps;
+    click(w.canvas(), 0.6, 0.4);   // an occupied cell: a beep only
+    EXPECT_EQ(ui.beeps, beeps + 1);
+    EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(w.core().animalCount(), 3);
+    EXPECT_EQ(w.canvas()->pixelAt(0.5, 0.3), rgbColor(255, 255, 0));
+
+    ui.answerCancel();             // no more instruction boxes
+    custom->click();
+    auto drag = [&](double x1, double y1, double x2, double y2) {
+        mouse(w.canvas(), QEvent::MouseButtonPress, x1, y1);
+        mouse(w.canvas(), QEvent::MouseMove, (x1 + x2) / 2, (y1 + y2) / 2);
+        EXPECT_TRUE(w.canvas()->hasOverlay());
+        mouse(w.canvas(), QEvent::MouseButtonRelease, x2, y2);
+        EXPECT_FALSE(w.canvas()->hasOverlay());
+    };
+    drag(1.5, 4.5, 0.5, 0.5);
+    drag(1.5, 4.5, 2.5, 0.5);
+    drag(1.5, 4.5, 0.5, 0.5);      // the third link
+    EXPECT_EQ(ui.messages.back().text, LT("MV025_0017"));
+
+    custom->click();               // finish: no box after Cancel
+    EXPECT_EQ(w.core().editState(), RelativesCore::EditState::Normal);
+    EXPECT_EQ(w.core().animal(3).sire, 1);
+    EXPECT_EQ(w.core().animal(3).dam, 2);
+    EXPECT_EQ(w.labelCount(), 3);
+    EXPECT_TRUE(w.resultLabel(2)->isVisible());
+    EXPECT_TRUE(ui.answers.empty());
+}
