@@ -1,6 +1,8 @@
 #include "NumberText.h"
 
 #include <cctype>
+#include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +21,12 @@ bool parseNumber(const QString& token, double& out)
         if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e'))
             return false;
     const char* begin = t.constData();
-    char* end = nullptr;
-    const double v = std::strtod(begin, &end);
-    if (end != begin + t.size() || !std::isfinite(v)) return false;
+    const char* end = begin + t.size();
+    if (*begin == '+') ++begin;
+    if (begin == end || *begin == '+') return false;
+    double v = 0;
+    const auto r = std::from_chars(begin, end, v);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v)) return false;
     out = v;
     return true;
 }
@@ -61,12 +66,20 @@ namespace {
 // compared in the precision of the field.
 std::string shortestE(double value, int digits)
 {
+    // The shortest text that reads back to the same value in the field's precision;
+    // to_chars finds it directly, and only a value needing more digits than the field
+    // keeps is rounded to that many.
     char buf[64];
-    for (int p = 1; p <= digits; ++p) {
-        std::snprintf(buf, sizeof buf, "%.*E", p - 1, value);
-        const double back = std::strtod(buf, nullptr);
-        const bool same = digits <= 7 ? static_cast<float>(back) == static_cast<float>(value) : back == value;
-        if (same) return buf;
+    const auto r = digits <= 7
+        ? std::to_chars(buf, buf + sizeof buf - 1, static_cast<float>(value), std::chars_format::scientific)
+        : std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific);
+    *r.ptr = '\0';
+    const char* e = std::strchr(buf, 'e');
+    const long mantissaDigits = e ? (e - buf) - (buf[0] == '-' ? 1 : 0) - (std::strchr(buf, '.') ? 1 : 0) : digits + 1;
+    if (e && mantissaDigits <= digits) {
+        std::string out(buf);
+        out[static_cast<size_t>(e - buf)] = 'E';
+        return out;
     }
     std::snprintf(buf, sizeof buf, "%.*E", digits - 1, value);
     return buf;
