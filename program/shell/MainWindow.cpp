@@ -344,6 +344,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Closing the main window ends the program: nothing is asked and nothing is saved.
     event->accept();
+    // Each child hears of the close first, so a running simulation stops after the year in
+    // progress instead of running on unseen until its last year.
+    m_mdi->closeAllSubWindows();
     DismissSplash(m_ui);
     if (m_launcher) m_launcher->hide();
     QCoreApplication::exit(0);

@@ -9,6 +9,8 @@
 #include "TextFile.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -224,4 +226,41 @@ TEST_F(MainWindowTest, StartPageOpensModulesAndCountsWithTheMenu)
     EXPECT_EQ(w.launcher(), page);
     EXPECT_EQ(page->list()->count(), 18);
     for (int i = 0; i < 18; ++i) EXPECT_EQ(Launcher::moduleAt(i) == Module::Popsim, i == 12);
+}
+
+namespace {
+
+// A child that refuses to close while "running", as a simulation does during a year.
+class BusyChild : public QWidget {
+public:
+    int closeRequests = 0;
+    bool running = true;
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        ++closeRequests;
+        if (running) e->ignore();
+        else e->accept();
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, ClosingTheMainWindowAsksEveryChildToClose)
+{
+    QPointer<BusyChild> busy;
+    ModuleWindowFactory::instance().setMaker(Module::Popsim, [&busy](UiServices&, int) {
+        busy = new BusyChild;
+        return busy.data();
+    });
+    MainWindow& w = start("popsim");
+    action("mnuModRel")->trigger();
+    ASSERT_TRUE(busy);
+    w.close();
+    EXPECT_EQ(busy->closeRequests, 1);
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);   // the busy one stays until its year ends
+    busy->running = false;
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(busy);
 }
