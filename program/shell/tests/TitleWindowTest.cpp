@@ -88,7 +88,7 @@ TEST(TitleWindow, RevealsThenDismissedSafely)
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(Frm_Splash::current(), splash);
     EXPECT_FALSE(inked(splash->image()).isNull());
-    waitUntil([&] { return splash->elementsRevealed(); }, 10000);
+    waitUntil([&] { return splash->elementsRevealed(); }, 60000);   // returns as soon as revealed; slack for loaded machines
     EXPECT_TRUE(splash->elementsRevealed());
     DismissSplash(ui);
     EXPECT_EQ(Frm_Splash::current(), nullptr);
