@@ -315,7 +315,10 @@ void PopsimWindow::buildMenus()
         BusyCursor busy(m_ui);
         ShowEditCore();
     });
-    action(edit, "mnuEditPop", [this] { m_ui.editTextFile(QStringLiteral("popsim.inp")); });
+    action(edit, "mnuEditPop", [this] {
+        const QString input = QStringLiteral("popsim.inp");
+        if (!m_ui.editTextFile(input)) m_ui.inform(QStringLiteral("No plain-text editor could be started for %1.").arg(input));
+    });
     QMenu* opt = menuBar()->addMenu(QString());
     opt->setObjectName(QStringLiteral("mnuOpt"));
     QMenu* blup = opt->addMenu(QString());

@@ -215,6 +215,14 @@ TEST_F(PopsimWindowTest, MenusReachTheSharedEditorListingRegistryAndMainWindow)
     ASSERT_NE(opened, nullptr);
     EXPECT_FALSE(opened->loadFailed());
 
+    // Edit Popsim.inp says so when no editor starts.
+    ui.documentsExist = false;
+    const size_t shownBeforeEdit = ui.messages.size();
+    trigger(a, "mnuEditPop");
+    EXPECT_EQ(ui.opened.back(), QStringLiteral("popsim.inp"));
+    ASSERT_EQ(ui.messages.size(), shownBeforeEdit + 1);
+    EXPECT_TRUE(ui.messages.back().text.contains(QLatin1String("popsim.inp")));
+
     // File > Exit closes the main window, whose close ends the program.
     trigger(a, "mnuFileExit");
     EXPECT_FALSE(main.isVisible());
