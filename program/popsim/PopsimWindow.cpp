@@ -305,7 +305,7 @@ void PopsimWindow::buildMenus()
     m_dump = action(file, "DumpResults", [this] { saveResults(); });
     m_dump->setEnabled(false);
     // Another window of this module, numbered and kept by the registry as from the Modules menu.
-    m_fileRun = action(file, "mnuFileRun", [] { OpenModuleWindow(Module::Popsim); });
+    action(file, "mnuFileRun", [] { OpenModuleWindow(Module::Popsim); });
     action(file, "mnuFileExit", [this] { exitProgram(); });
     QMenu* edit = menuBar()->addMenu(QString());
     edit->setObjectName(QStringLiteral("mnuEdit"));
@@ -607,8 +607,8 @@ void PopsimWindow::changeTrait()
     d.TraitsToChoose = 1;
     d.ChosenBreeds = {0, 0, 0, 0, 0};
     d.ChosenTraits = {0, 0, 0, 0, 0};
-    d.ChosenBreeds[m_breed] = 1;
-    d.ChosenTraits[m_trait] = 1;
+    d.ChosenBreeds.at(static_cast<size_t>(m_breed)) = 1;
+    d.ChosenTraits.at(static_cast<size_t>(m_trait)) = 1;
     const bool chosen = m_breedTraitDialog && m_breedTraitDialog();
     // Cancel reloads the unchanged choice; either way every box is rewritten.
     if (chosen) takeTrait(d.ChosenTraits[1], d.ChosenBreeds[1]);

@@ -116,7 +116,6 @@ private:
     Canvas* m_age = nullptr;
     Canvas* m_means = nullptr;
     QAction* m_dump = nullptr;
-    QAction* m_fileRun = nullptr;
     QAction* m_blupInternal = nullptr;
     QAction* m_blupLibrary = nullptr;
     QAction* m_inb[3] = {nullptr, nullptr, nullptr};
