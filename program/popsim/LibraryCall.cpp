@@ -8,13 +8,16 @@
 
 namespace tavir {
 
-LibraryCallResult callLibraryEntry(const QString& library, const char* entry)
+LibraryCallResult callLibraryEntry(const QString& library, const char* entry, const QString& folder)
 {
-    static QHash<QString, std::shared_ptr<QLibrary>> loaded;
-    std::shared_ptr<QLibrary>& lib = loaded[library];
+    static QHash<QString, std::shared_ptr<QLibrary>> loaded;   // by file path
+    QString dir = folder;
+    if (dir.isEmpty())
+        dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    const QString path = QDir(dir).absoluteFilePath(library);
+    std::shared_ptr<QLibrary>& lib = loaded[path];
     if (!lib || !lib->isLoaded()) {
-        const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-        lib = std::make_shared<QLibrary>(QDir(dir).filePath(library));
+        lib = std::make_shared<QLibrary>(path);
         if (!lib->load()) {
             LibraryCallResult r{LibraryCallStatus::LibraryMissing, lib->errorString()};
             lib.reset();

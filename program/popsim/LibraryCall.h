@@ -1,6 +1,6 @@
 #pragma once
-// Calls an entry point `extern "C" void f(void)` of a shared library that lies beside the
-// program. The library is loaded at its first call and stays loaded.
+// Calls an entry point `extern "C" void f(void)` of a shared library, by default the one that
+// lies beside the program. Each library file is loaded at its first call and stays loaded.
 
 #include <QString>
 
@@ -14,7 +14,8 @@ struct LibraryCallResult {
     bool ok() const { return status == LibraryCallStatus::Called; }
 };
 
-// library: base name ("evsolve"), looked up in QCoreApplication::applicationDirPath().
-LibraryCallResult callLibraryEntry(const QString& library, const char* entry);
+// library: base name ("evsolve"), looked up in folder; an empty folder means the program's
+// folder (QCoreApplication::applicationDirPath(), or the current folder without an application).
+LibraryCallResult callLibraryEntry(const QString& library, const char* entry, const QString& folder = QString());
 
 } // namespace tavir

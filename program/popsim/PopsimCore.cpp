@@ -58,14 +58,14 @@ const QString kWorkFile = QStringLiteral("evsolve.tmp");
 const QString kResultFile = QStringLiteral("evsolve.out");
 
 // Writes the work file, removes any old result and calls the library; why says what failed.
-bool runEvsolve(const QStringList& lines, QString& why)
+bool runEvsolve(const QStringList& lines, const QString& folder, QString& why)
 {
     QFile::remove(kResultFile);
     if (!writeTextLines(kWorkFile, lines, &why)) {
         why = QStringLiteral("The work file %1 could not be written: %2").arg(kWorkFile, why);
         return false;
     }
-    const LibraryCallResult call = callLibraryEntry(QStringLiteral("evsolve"), "evsolve");
+    const LibraryCallResult call = callLibraryEntry(QStringLiteral("evsolve"), "evsolve", folder);
     if (!call.ok()) {
         why = QStringLiteral("The library evsolve could not be called: %1").arg(call.detail);
         return false;
@@ -311,7 +311,7 @@ void PopsimCore::breedOffspring(PopsimYearReport& report)
 bool PopsimCore::inbreedingStep(PopsimYearReport& report)
 {
     QString why;
-    if (runEvsolve(evsolvefiles::pedigreeLines(animals), why)) {
+    if (runEvsolve(evsolvefiles::pedigreeLines(animals), libraryFolder, why)) {
         if (auto rows = evsolvefiles::readResult(kResultFile, AnimalCount(), 1, why)) {
             for (int i = 1; i <= AnimalCount(); ++i)
                 animals[static_cast<size_t>(i)].Inbreeding = static_cast<float>((*rows)[static_cast<size_t>(i - 1)][0]);
@@ -451,7 +451,7 @@ bool PopsimCore::blupEngine(bool fitAnimal, PopsimYearReport& report)
 bool PopsimCore::evsolveBlup(PopsimYearReport& report)
 {
     QString why;
-    if (runEvsolve(evsolvefiles::blupLines(*this, LT("MV023_0079"), LT("MV023_0080")), why)) {
+    if (runEvsolve(evsolvefiles::blupLines(*this, LT("MV023_0079"), LT("MV023_0080")), libraryFolder, why)) {
         if (auto rows = evsolvefiles::readResult(kResultFile, AnimalCount(), 2, why)) {
             for (int i = 1; i <= AnimalCount(); ++i) {
                 const auto& row = (*rows)[static_cast<size_t>(i - 1)];

@@ -118,6 +118,7 @@ public:
     std::vector<PopsimAnimal> animals{1};   // element 0 is not an animal
     std::vector<PopsimYear> years;          // FirstYear .. YearGo + NumYears
     std::vector<int> SireList{0}, DamList{0};   // 1-based
+    QString libraryFolder;                   // where the evsolve library lies; empty: beside the program
 
 private:
     void breedOffspring(PopsimYearReport& report);

@@ -4,15 +4,16 @@
 #include "Captions.h"
 #include "CoreData.h"
 #include "LangTexts.h"
+#include "ModuleWindows.h"
 #include "NumberText.h"
 #include "Palette.h"
 #include "PopsimResults.h"
+#include "ShellHost.h"
 #include "StrN.h"
 #include "UiServices.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -48,7 +49,8 @@ void setBold(QPushButton* b, bool on)
 } // namespace
 
 PopsimWindow::PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent)
-    : QMainWindow(parent), m_ui(ui), m_windowNumber(windowNumber), m_random(Random::global()), m_core(m_random, ui)
+    : QMainWindow(parent), m_ui(ui), m_windowNumber(windowNumber), m_random(Random::global()), m_core(m_random, ui),
+      m_breedTraitDialog([] { return ShowBreedTraitDialog(); })
 {
     setObjectName(QLatin1String(Key));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -71,7 +73,7 @@ PopsimWindow::PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent)
     d.TraitsToChoose = 1;
     d.ChosenBreeds = {0, 1, 0, 0, 0};
     d.ChosenTraits = {0, 1, 0, 0, 0};
-    takeTraitFromCore();
+    takeTrait(1, 1);
     m_settings.nSires = static_cast<int>(std::nearbyint(d.PopBreedingMales));
     m_settings.nDams = d.PopBreedingMales != 0 ? static_cast<int>(std::nearbyint(d.PopBreedingFemales / d.PopBreedingMales)) : 0;
     showParameters();
@@ -86,10 +88,12 @@ PopsimWindow::PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent)
     for (Canvas* c : {m_age, m_means}) c->setScaleCorners(0, 1, 1, 0);
 }
 
-void PopsimWindow::takeTraitFromCore()
+void PopsimWindow::takeTrait(int trait, int breed)
 {
     const CoreData& d = tavir::core();
-    const int t = std::clamp<int>(d.ChosenTraits[1], 1, 4), b = std::clamp<int>(d.ChosenBreeds[1], 1, 4);
+    m_trait = std::clamp(trait, 1, 4);
+    m_breed = std::clamp(breed, 1, 4);
+    const int t = m_trait, b = m_breed;
     m_settings.MeanPop = d.DirectMeans[t][b] + d.MaternalDeviations[t][b];
     m_settings.herit = d.Heritabilities[t];
     m_settings.StdDev = d.PhenSD[t];
@@ -300,14 +304,21 @@ void PopsimWindow::buildMenus()
     action(file, "ReadResults", [this] { readResults(); });
     m_dump = action(file, "DumpResults", [this] { saveResults(); });
     m_dump->setEnabled(false);
-    action(file, "mnuFileRun", [] {})->setEnabled(false);
-    action(file, "mnuFileExit", [] { QCoreApplication::quit(); });
+    // Another window of this module, numbered and kept by the registry as from the Modules menu.
+    action(file, "mnuFileRun", [] { OpenModuleWindow(Module::Popsim); });
+    action(file, "mnuFileExit", [this] { exitProgram(); });
     QMenu* edit = menuBar()->addMenu(QString());
     edit->setObjectName(QStringLiteral("mnuEdit"));
     action(edit, "mnuEditCore", [this] {
-        if (m_runMode == RunButtonMode::ShowRun) m_ui.inform(LT("MV023_0074"));
+        // The editor opens in every case; the note only says when its changes arrive here.
+        if (m_run->text() != LT("MV023_0073")) m_ui.inform(LT("MV023_0074"));
+        BusyCursor busy(m_ui);
+        ShowEditCore();
     });
-    action(edit, "mnuEditPop", [this] { m_ui.editTextFile(QStringLiteral("popsim.inp")); });
+    action(edit, "mnuEditPop", [this] {
+        const QString input = QStringLiteral("popsim.inp");
+        if (!m_ui.editTextFile(input)) m_ui.inform(QStringLiteral("No plain-text editor could be started for %1.").arg(input));
+    });
     QMenu* opt = menuBar()->addMenu(QString());
     opt->setObjectName(QStringLiteral("mnuOpt"));
     QMenu* blup = opt->addMenu(QString());
@@ -333,6 +344,7 @@ void PopsimWindow::buildMenus()
     for (QAction* a : {m_blupInternal, m_blupLibrary, m_inb[0], m_inb[1], m_inb[2]}) a->setCheckable(true);
     QAction* see = menuBar()->addAction(QString());
     see->setObjectName(QStringLiteral("mnuSee"));
+    connect(see, &QAction::triggered, this, [] { ListCoreData(); });
     QAction* help = menuBar()->addAction(QString());
     help->setObjectName(QStringLiteral("mnuHelp"));
     connect(help, &QAction::triggered, this, [this] { m_ui.showHelp(QString(), HelpContext); });
@@ -579,12 +591,30 @@ void PopsimWindow::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
+void PopsimWindow::exitProgram()
+{
+    m_stopRequest = true;   // a zip run in progress ends with its year
+    if (QWidget* main = shellHost().mainWindow) main->close();
+    else window()->close();
+}
+
 void PopsimWindow::changeTrait()
 {
-    takeTraitFromCore();
+    // One trait of one breed, starting from this window's own choice (another window may
+    // have left other requests and ticks in the core data).
+    CoreData& d = tavir::core();
+    d.BreedsToChoose = 1;
+    d.TraitsToChoose = 1;
+    d.ChosenBreeds = {0, 0, 0, 0, 0};
+    d.ChosenTraits = {0, 0, 0, 0, 0};
+    d.ChosenBreeds.at(static_cast<size_t>(m_breed)) = 1;
+    d.ChosenTraits.at(static_cast<size_t>(m_trait)) = 1;
+    const bool chosen = m_breedTraitDialog && m_breedTraitDialog();
+    // Cancel reloads the unchanged choice; either way every box is rewritten.
+    if (chosen) takeTrait(d.ChosenTraits[1], d.ChosenBreeds[1]);
+    else takeTrait(m_trait, m_breed);
     showParameters();
-    const CoreData& d = tavir::core();
-    const int t = std::clamp<int>(d.ChosenTraits[1], 1, 4), b = std::clamp<int>(d.ChosenBreeds[1], 1, 4);
+    const int t = m_trait, b = m_breed;
     setWindowTitle(LT("MV023_0021") + QLatin1Char(' ') + QString::number(m_windowNumber) + QStringLiteral(" - ")
                    + d.TraitNames[t][1].trimmed() + LT("MV023_0022") + d.BreedNames[b].trimmed());
     setRunButton(RunButtonMode::Start, LT("MV023_0023"));

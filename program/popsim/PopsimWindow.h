@@ -49,6 +49,9 @@ public:
     void saveResults();
     void readResults();
 
+    // The modal breed-and-trait dialog behind Change trait (true after OK); tests replace it.
+    void setBreedTraitDialog(std::function<bool()> dialog) { m_breedTraitDialog = std::move(dialog); }
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 
@@ -73,13 +76,16 @@ private:
     void setAxis(bool xAxis, int code);
     void graphMouseMove(QPointF user);
     void changeTrait();
-    void takeTraitFromCore();
+    void takeTrait(int trait, int breed);
+    void exitProgram();
 
     UiServices& m_ui;
     int m_windowNumber;
     Random& m_random;
     PopsimCore m_core;
     PopsimSettings m_settings;          // the window's fields
+    int m_trait = 1, m_breed = 1;       // the chosen trait and breed, 1..4
+    std::function<bool()> m_breedTraitDialog;
     bool m_loadFailed = false;
     RunButtonMode m_runMode = RunButtonMode::Start;
     NextMode m_nextMode = NextMode::Idle;

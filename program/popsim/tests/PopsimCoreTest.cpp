@@ -430,23 +430,55 @@ TEST(PopsimYearLoop, InbreedingThroughTheLibrary)
 
 TEST(PopsimYearLoop, MissingLibraryStopsAndKeepsTheCoefficients)
 {
-    // A work folder without the library: the program folder has none when QCoreApplication is absent.
-    InTempDir temp;
-    if (QCoreApplication::instance()) GTEST_SKIP() << "the library is found beside the program";
-    Fixture f;
-    PopsimSettings s = baseSettings();
-    s.InbreedingOption = 2;
-    s.PedigreeWindow = 1;
-    s.PedigreeWindowSize = 200;
-    ASSERT_FALSE(f.core.startRun(s));
-    EXPECT_TRUE(f.core.simulateYear().failed);
-    const PopsimYearReport r = f.core.simulateYear();   // a failed library step does not halt the run
-    EXPECT_TRUE(r.simulated);
-    EXPECT_TRUE(r.failed);
-    ASSERT_FALSE(r.messages.isEmpty());
-    EXPECT_TRUE(r.messages.front().contains(QLatin1String("evsolve")));
-    EXPECT_EQ(f.core.AnimalCount(), 200);   // the window moved anyway
-    for (int i = 1; i <= f.core.AnimalCount(); ++i) EXPECT_EQ(f.core.animals[i].Inbreeding, 0.0f);
+    // Inbreeding step and library BLUP: once the library is gone, the year reports the
+    // failure and the coefficients and EBVs found earlier stay as they were.
+    struct Case { const char* name; int criterion; int route; int inbreeding; } cases[] = {
+        {"inbreeding step", 2, 0, 2},
+        {"library BLUP", 4, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InTempDir temp;
+        Fixture f;
+        PopsimSettings s = baseSettings();
+        s.CriterionCode = c.criterion;
+        s.BlupRoute = c.route;
+        s.InbreedingOption = c.inbreeding;
+        s.nSires = 1; s.nDams = 6;   // related matings from the fourth year on
+        ASSERT_FALSE(f.core.startRun(s));
+        QTemporaryDir noLibrary;
+#ifdef TAVIR_HAVE_EVSOLVE
+        ensureApp();
+        ASSERT_FALSE(f.core.computeBaseCriterion().failed);
+        for (int y = 0; y < 4; ++y) ASSERT_FALSE(f.core.simulateYear().failed);
+#endif
+        f.core.libraryFolder = noLibrary.path();
+        const std::vector<PopsimAnimal> before = f.core.animals;
+        const int yearBefore = f.core.CurrentYear;
+        const PopsimYearReport r = f.core.simulateYear();
+        EXPECT_TRUE(r.simulated);
+        EXPECT_TRUE(r.failed);   // the window stops its loop on this
+        ASSERT_FALSE(r.messages.isEmpty());
+        EXPECT_TRUE(r.messages.front().contains(QLatin1String("evsolve"))) << r.messages.front().toStdString();
+        EXPECT_EQ(f.core.CurrentYear, yearBefore + 1);
+        ASSERT_GT(f.core.AnimalCount(), static_cast<int>(before.size()) - 1);
+        [[maybe_unused]] bool someInbred = false, someEbv = false;
+        for (size_t i = 1; i < before.size(); ++i) {
+            EXPECT_EQ(f.core.animals[i].Inbreeding, before[i].Inbreeding) << i;
+            EXPECT_EQ(f.core.animals[i].EBV, before[i].EBV) << i;
+            someInbred = someInbred || before[i].Inbreeding != 0;
+            someEbv = someEbv || before[i].EBV != 0;
+        }
+#ifdef TAVIR_HAVE_EVSOLVE
+        // The earlier years did compute something, so "kept" is not "never set".
+        EXPECT_TRUE(c.inbreeding ? someInbred : someEbv);
+#endif
+        // The library found again: the next year runs clean.
+        f.core.libraryFolder.clear();
+#ifdef TAVIR_HAVE_EVSOLVE
+        EXPECT_FALSE(f.core.simulateYear().failed);
+#endif
+    }
 }
 
 TEST(PopsimResults, SaveReadSaveGivesTheSameBytes)

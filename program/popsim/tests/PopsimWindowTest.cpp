@@ -1,21 +1,32 @@
 // Popsim window offscreen: Run builds the base, Next steps a year, a zip runs to the end;
-// results save and read back; a bad results file changes nothing.
+// results save and read back; a bad results file changes nothing; the menus reach the
+// shell's editor, listing, window registry and main window; Change trait.
 
+#include "BreedTrait.h"
 #include "CoreData.h"
+#include "DataView.h"
+#include "EditCore.h"
 #include "GuiTestApp.h"
 #include "LangModule.h"
 #include "LangTexts.h"
+#include "ModuleWindows.h"
+#include "NumberText.h"
 #include "PopsimResults.h"
 #include "PopsimWindow.h"
 #include "ScriptedUi.h"
+#include "ShellHost.h"
 #include "TextFile.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace tavir;
 
@@ -39,7 +50,30 @@ protected:
         core().PopBreedingMales = 5;
         core().PopBreedingFemales = 100;
     }
-    void TearDown() override { QDir::setCurrent(m_old); }
+    void TearDown() override
+    {
+        m_children.clear();
+        shellHost() = ShellHost{};
+        ModuleWindowFactory::instance().resetForTests();
+        QDir::setCurrent(m_old);
+    }
+    // A shell around the windows: a main window and an MDI area that keeps what it is given.
+    void hostShell(ScriptedUi& ui, QWidget& main)
+    {
+        WindowRegistry::instance().resetForTests();
+        shellHost().ui = &ui;
+        shellHost().mainWindow = &main;
+        shellHost().addChildWindow = [this](QWidget* w) { m_children.emplace_back(w); };
+        ModuleWindowFactory::instance().setMaker(Module::Popsim, [](UiServices& u, int n) { return new PopsimWindow(u, n); });
+    }
+    static void trigger(QWidget& w, const char* action)
+    {
+        auto* a = w.findChild<QAction*>(QLatin1String(action));
+        ASSERT_NE(a, nullptr) << action;
+        ASSERT_TRUE(a->isEnabled()) << action;
+        a->trigger();
+    }
+    QString boxText(PopsimWindow& w, const char* name) { return w.findChild<QLineEdit*>(QLatin1String(name))->text(); }
     void setBox(PopsimWindow& w, const char* name, const QString& text)
     {
         auto* box = w.findChild<QLineEdit*>(QLatin1String(name));
@@ -49,6 +83,7 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_old;
+    std::vector<std::unique_ptr<QWidget>> m_children;
 };
 
 } // namespace
@@ -143,4 +178,106 @@ TEST_F(PopsimWindowTest, ZipWithDrawingAndBlupStopsOnRequest)
     w.clickExit();
     EXPECT_EQ(w.runButtonMode(), PopsimWindow::RunButtonMode::Start);
     EXPECT_FALSE(w.runViewShown());
+}
+
+TEST_F(PopsimWindowTest, MenusReachTheSharedEditorListingRegistryAndMainWindow)
+{
+    ScriptedUi ui;
+    QWidget main;
+    main.show();
+    hostShell(ui, main);
+    PopsimWindow a(ui, 1), b(ui, 4);   // window 2 may greet at random
+
+    // A fresh window opens the editor without a note; both windows share the one editor.
+    trigger(a, "mnuEditCore");
+    EXPECT_TRUE(ui.messages.empty());
+    EditCoreWindow* editor = editCoreWindow();
+    ASSERT_NE(editor, nullptr);
+    // Once a run has started the note comes first, and the editor still opens.
+    setBox(b, "NumYears", QStringLiteral("2"));
+    b.clickRun();
+    ASSERT_TRUE(b.core().hasRun());
+    const size_t shown = ui.messages.size();
+    trigger(b, "mnuEditCore");
+    ASSERT_EQ(ui.messages.size(), shown + 1);
+    EXPECT_EQ(ui.messages.back().text, LT("MV023_0074"));
+    EXPECT_EQ(editCoreWindow(), editor);
+    EXPECT_EQ(ui.busyDepth, 0);
+
+    trigger(a, "mnuSee");
+    EXPECT_NE(dataViewWindow(), nullptr);
+
+    // File > Run opens one more Popsim window through the registry.
+    const int before = WindowRegistry::instance().count(Module::Popsim);
+    trigger(a, "mnuFileRun");
+    EXPECT_EQ(WindowRegistry::instance().count(Module::Popsim), before + 1);
+    auto* opened = qobject_cast<PopsimWindow*>(WindowRegistry::instance().window(Module::Popsim, before + 1));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(opened->loadFailed());
+
+    // Edit Popsim.inp says so when no editor starts.
+    ui.documentsExist = false;
+    const size_t shownBeforeEdit = ui.messages.size();
+    trigger(a, "mnuEditPop");
+    EXPECT_EQ(ui.opened.back(), QStringLiteral("popsim.inp"));
+    ASSERT_EQ(ui.messages.size(), shownBeforeEdit + 1);
+    EXPECT_TRUE(ui.messages.back().text.contains(QLatin1String("popsim.inp")));
+
+    // File > Exit closes the main window, whose close ends the program.
+    trigger(a, "mnuFileExit");
+    EXPECT_FALSE(main.isVisible());
+}
+
+TEST_F(PopsimWindowTest, ChangeTraitAsksForOneTraitAndOneBreed)
+{
+    ScriptedUi ui;
+    PopsimWindow w(ui, 3);
+    CoreData& d = core();
+    // Another module left its own request and ticks behind.
+    d.BreedsToChoose = 2;
+    d.TraitsToChoose = 3;
+    d.ChosenBreeds = {0, 2, 4, 0, 0};
+    d.ChosenTraits = {0, 1, 3, 4, 0};
+    // The dialog as the user works it: untick the starting choice, tick trait 2 and breed 3.
+    struct Seen { int breeds = 0, traits = 0; Ticks breedTicks{}, traitTicks{}; } seen;
+    bool accept = true;
+    w.setBreedTraitDialog([&] {
+        BreedTraitDialog dialog(d);
+        seen.breeds = d.BreedsToChoose;
+        seen.traits = d.TraitsToChoose;
+        for (int k = 1; k <= 4; ++k) {
+            seen.breedTicks[k] = dialog.breedBox(k)->isChecked();
+            seen.traitTicks[k] = dialog.traitBox(k)->isChecked();
+        }
+        if (!accept) return false;
+        for (int k = 1; k <= 4; ++k) {
+            dialog.breedBox(k)->setChecked(k == 3);
+            dialog.traitBox(k)->setChecked(k == 2);
+        }
+        dialog.okClicked();
+        return dialog.result() == QDialog::Accepted;
+    });
+    auto* change = w.findChild<QPushButton*>(QStringLiteral("ChangeTrait"));
+    ASSERT_NE(change, nullptr);
+    change->click();
+    EXPECT_EQ(seen.breeds, 1);
+    EXPECT_EQ(seen.traits, 1);
+    EXPECT_EQ(seen.breedTicks, (Ticks{false, true, false, false, false}));
+    EXPECT_EQ(seen.traitTicks, (Ticks{false, true, false, false, false}));
+    EXPECT_EQ(boxText(w, "MeanPop"), numberText(d.DirectMeans[2][3] + d.MaternalDeviations[2][3], 7));
+    EXPECT_EQ(boxText(w, "herit"), numberText(d.Heritabilities[2], 7));
+    EXPECT_EQ(boxText(w, "StdDev"), numberText(d.PhenSD[2], 7));
+    EXPECT_EQ(w.windowTitle(), LT("MV023_0021") + QStringLiteral(" 3 - ") + d.TraitNames[2][1].trimmed() + LT("MV023_0022")
+                                   + d.BreedNames[3].trimmed());
+    EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("Run"))->text(), LT("MV023_0023"));
+
+    // Cancel keeps trait 2 of breed 3, which the dialog showed ticked, and rewrites typed boxes.
+    accept = false;
+    w.findChild<QLineEdit*>(QStringLiteral("herit"))->setText(QStringLiteral("0.99"));
+    change->click();
+    EXPECT_EQ(seen.breedTicks, (Ticks{false, false, false, true, false}));
+    EXPECT_EQ(seen.traitTicks, (Ticks{false, false, true, false, false}));
+    EXPECT_EQ(boxText(w, "herit"), numberText(d.Heritabilities[2], 7));
+    EXPECT_EQ(boxText(w, "MeanPop"), numberText(d.DirectMeans[2][3] + d.MaternalDeviations[2][3], 7));
+    EXPECT_TRUE(ui.messages.empty());
 }
