@@ -311,7 +311,10 @@ void PopsimWindow::buildMenus()
     edit->setObjectName(QStringLiteral("mnuEdit"));
     action(edit, "mnuEditCore", [this] {
         // The editor opens in every case; the note only says when its changes arrive here.
-        if (m_run->text() != LT("MV023_0073")) m_ui.inform(LT("MV023_0074"));
+        // Decided by which text the Run button shows (its key), never by comparing captions.
+        const QString shown = QString::fromLatin1(m_runCaptionKey);
+        if (shown != QLatin1String("FV023_0051") && shown != QLatin1String("MV023_0073") && shown != QLatin1String("MV023_0101"))
+            m_ui.inform(LT("MV023_0074"));
         BusyCursor busy(m_ui);
         ShowEditCore();
     });
@@ -417,10 +420,11 @@ bool PopsimWindow::runViewShown() const { return m_stack->currentIndex() == 1; }
 
 void PopsimWindow::showRunView(bool on) { m_stack->setCurrentIndex(on ? 1 : 0); }
 
-void PopsimWindow::setRunButton(RunButtonMode m, const QString& caption)
+void PopsimWindow::setRunButton(RunButtonMode m, const char* captionKey)
 {
     m_runMode = m;
-    m_run->setText(caption);
+    m_runCaptionKey = captionKey;
+    m_run->setText(LT(captionKey));
 }
 
 void PopsimWindow::setNext(NextMode m, const QString& caption)
@@ -463,7 +467,7 @@ void PopsimWindow::startRun()
         m_ui.beep();
         m_ui.inform(why->messageKey ? LT(why->messageKey) : why->text);
         showRunView(false);
-        setRunButton(RunButtonMode::Start, why->captionKey ? LT(why->captionKey) : LT("FV023_0051"));
+        setRunButton(RunButtonMode::Start, why->captionKey ? why->captionKey : "FV023_0051");
         return;
     }
     showRunView(true);
@@ -478,7 +482,7 @@ void PopsimWindow::startRun()
     m_dump->setEnabled(true);
     handleReport(m_core.computeBaseCriterion());
     m_frameGraph->setTitle(LT("MV023_0093"));
-    setRunButton(RunButtonMode::ShowRun, LT("MV023_0115"));
+    setRunButton(RunButtonMode::ShowRun, "MV023_0115");
     setNext(NextMode::Step, LT("MV023_0057"));
 }
 
@@ -572,7 +576,7 @@ void PopsimWindow::clickExit()
 {
     resize(9750 / 15, 7000 / 15);
     m_stopRequest = true;
-    setRunButton(RunButtonMode::Start, LT("MV023_0055"));
+    setRunButton(RunButtonMode::Start, "MV023_0055");
     m_frameGraph->setTitle(LT("MV023_0056"));
     if (!m_looping) {
         m_graph->clear();
@@ -617,7 +621,7 @@ void PopsimWindow::changeTrait()
     const int t = m_trait, b = m_breed;
     setWindowTitle(LT("MV023_0021") + QLatin1Char(' ') + QString::number(m_windowNumber) + QStringLiteral(" - ")
                    + d.TraitNames[t][1].trimmed() + LT("MV023_0022") + d.BreedNames[b].trimmed());
-    setRunButton(RunButtonMode::Start, LT("MV023_0023"));
+    setRunButton(RunButtonMode::Start, "MV023_0023");
 }
 
 void PopsimWindow::saveResults()
@@ -673,7 +677,7 @@ void PopsimWindow::readResults()
     d.PopMaleSurvival = m_settings.MaleSurvival;
     d.PopFemaleSurvival = m_settings.FemaleSurvival;
     showParameters();
-    setRunButton(RunButtonMode::Start, LT("MV023_0101"));
+    setRunButton(RunButtonMode::Start, "MV023_0101");
     setWindowTitle(LT("MV023_0102") + path);
     m_ui.inform(LT("MV023_0103") + path + QLatin1Char('\r') + LT("MV023_0104"));
     m_frameGraph->setTitle(LT("MV023_0105") + path);

@@ -66,7 +66,7 @@ private:
     bool handleReport(const PopsimYearReport& r);
     void afterLoop();
     void showRunView(bool on);
-    void setRunButton(RunButtonMode m, const QString& caption);
+    void setRunButton(RunButtonMode m, const char* captionKey);
     void setNext(NextMode m, const QString& caption);
     void redrawGraph();
     void drawGraph();
@@ -88,6 +88,7 @@ private:
     std::function<bool()> m_breedTraitDialog;
     bool m_loadFailed = false;
     RunButtonMode m_runMode = RunButtonMode::Start;
+    const char* m_runCaptionKey = "FV023_0051";   // the text the Run button shows, by key
     NextMode m_nextMode = NextMode::Idle;
     int m_runModeCode = 0;              // 0 a year per press, 1 zip drawing, 2 zip without
     bool m_looping = false;
