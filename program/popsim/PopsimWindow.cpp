@@ -10,11 +10,14 @@
 #include "PopsimResults.h"
 #include "ShellHost.h"
 #include "StrN.h"
+#include "Twips.h"
 #include "UiServices.h"
+#include "WindowState.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +25,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -62,7 +71,7 @@ PopsimWindow::PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent)
     for (const char* k : {"MV023_0111", "MV023_0060", "MV023_0061"})
         lt.store(QLatin1String(k), lt.text(QStringLiteral("MV023_0057")));
     setNext(NextMode::Idle, LT("MV023_0057"));
-    resize(9400 / 15, 6600 / 15);
+    resize(twipsToPixels(9400), twipsToPixels(6600));
     loadInput();
     if (m_loadFailed) return;
     m_blupInternal->setChecked(m_settings.BlupRoute == 0);
@@ -79,13 +88,67 @@ PopsimWindow::PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent)
     showParameters();
     setWindowTitle(LT("MV023_0029") + QLatin1Char(' ') + QString::number(m_windowNumber) + QStringLiteral(" - ")
                    + d.TraitNames[1][1].trimmed() + LT("MV023_0030") + d.BreedNames[1].trimmed());
-    resize(9750 / 15, 7000 / 15);
+    // A narrow screen gets the window maximised once it is shown in its frame.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_startMaximised = screen && pixelsToTwips(screen->geometry().width()) < 10000;
+    resize(normalSize());
     const double u = m_random.uniform();
     if (m_windowNumber == 2 && u < 0.1)
         m_ui.message(QStringList{LT("MV023_0031"), LT("MV023_0032"), LT("MV023_0033"), QString(), LT("MV023_0034"),
                                  LT("MV023_0035")}.join(QLatin1Char('\r')),
                      MsgButtons::Ok, MsgIcon::Warning, LT("MV023_0036"));
     for (Canvas* c : {m_age, m_means}) c->setScaleCorners(0, 1, 1, 0);
+}
+
+QSize PopsimWindow::normalSize() const
+{
+    // The design size, grown to what the boxes and captions need so nothing is cut off.
+    const QSize design(twipsToPixels(9750), twipsToPixels(7000));
+    auto* scroll = static_cast<QScrollArea*>(centralWidget());
+    QSize content = scroll->widget()->sizeHint();
+    content.rheight() += menuBar()->sizeHint().height();
+    return design.expandedTo(content);
+}
+
+void PopsimWindow::setOuterSize(QSize inner)
+{
+    // Inside an MDI frame the frame is sized (and kept inside the area); else the window.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (frame->isMaximized() || frame->isMinimized()) return;
+        frame->resize(inner + (frame->size() - size()));
+        fitIntoArea();
+        return;
+    }
+    if (!isMaximized() && !isMinimized()) resize(inner);
+}
+
+void PopsimWindow::fitIntoArea()
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area || frame->isMaximized() || frame->isMinimized()) return;
+    const QSize room = area->viewport()->size();
+    if (room.isEmpty()) return;
+    const QSize size = frame->size().boundedTo(room);
+    frame->resize(size);
+    frame->move(std::clamp(frame->x(), 0, room.width() - size.width()), std::clamp(frame->y(), 0, room.height() - size.height()));
+}
+
+void PopsimWindow::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (m_placed) return;
+    m_placed = true;
+    // After the shell has sized the new frame: keep it inside the area, or maximise it.
+    QTimer::singleShot(0, this, [this] {
+        auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (m_startMaximised) {
+            if (frame) frame->showMaximized();
+            else if (isWindow()) showMaximized();
+            return;
+        }
+        fitIntoArea();
+    });
 }
 
 void PopsimWindow::takeTrait(int trait, int breed)
@@ -101,19 +164,21 @@ void PopsimWindow::takeTrait(int trait, int breed)
 
 void PopsimWindow::buildUi()
 {
-    auto* central = new QWidget(this);
-    auto* top = new QVBoxLayout(central);
-    m_stack = new QStackedWidget(central);
-    top->addWidget(m_stack);
-    setCentralWidget(central);
+    // Everything lives in a scroll area: a window made smaller than its contents (the
+    // graph-only size, a small screen) scrolls instead of squeezing boxes and captions.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("PopsimScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    m_stack = new QStackedWidget;
+    scroll->setWidget(m_stack);
+    setCentralWidget(scroll);
 
     // Parameters page.
     auto* params = new QWidget;
     auto* pl = new QGridLayout(params);
-    auto* frame4 = new QGroupBox(params);
-    frame4->setObjectName(QStringLiteral("Frame3d4"));
-    auto* g4 = new QGridLayout(frame4);
-    auto addBox = [&](QGridLayout* g, int row, int col, const char* label, const char* name) {
+    const int boxWidth = fontMetrics().horizontalAdvance(QStringLiteral("-8888.888")) + 12;
+    auto addBox = [&](QGridLayout* g, int row, int col, const char* label, const char* name, int minWidth) {
         if (label) {
             auto* l = new QLabel;
             l->setObjectName(QLatin1String(label));
@@ -121,38 +186,43 @@ void PopsimWindow::buildUi()
         }
         auto* e = new QLineEdit;
         e->setObjectName(QLatin1String(name));
-        e->setMaximumWidth(80);
-        g->addWidget(e, row, col + 1);
+        e->setMinimumWidth(minWidth);
+        e->setMaximumWidth(2 * boxWidth);
+        g->addWidget(e, row, label ? col + 1 : col);
         m_boxes[QLatin1String(name)] = e;
     };
-    addBox(g4, 0, 0, "Label3", "MeanPop");
-    addBox(g4, 1, 0, "Label14", "herit");
-    addBox(g4, 2, 0, "Label15", "StdDev");
-    addBox(g4, 3, 0, "Label16", "YSD");
-    addBox(g4, 4, 0, "Label17", "SexEff");
-    addBox(g4, 5, 0, "Label18", "Rseed");
+    auto* frame4 = new QGroupBox(params);
+    frame4->setObjectName(QStringLiteral("Frame3d4"));
+    auto* g4 = new QGridLayout(frame4);
+    addBox(g4, 0, 0, "Label3", "MeanPop", boxWidth);
+    addBox(g4, 1, 0, "Label14", "herit", boxWidth);
+    addBox(g4, 2, 0, "Label15", "StdDev", boxWidth);
+    addBox(g4, 3, 0, "Label16", "YSD", boxWidth);
+    addBox(g4, 4, 0, "Label17", "SexEff", boxWidth);
+    addBox(g4, 5, 0, "Label18", "Rseed", boxWidth);
     auto* change = button(frame4, "ChangeTrait");
     g4->addWidget(change, 6, 0, 1, 2);
+    g4->setColumnStretch(1, 1);
     connect(change, &QPushButton::clicked, this, &PopsimWindow::changeTrait);
-    pl->addWidget(frame4, 0, 0);
 
     auto* frame3 = new QGroupBox(params);
     frame3->setObjectName(QStringLiteral("Frame3D3"));
     auto* g3 = new QGridLayout(frame3);
-    addBox(g3, 0, 0, "Label1", "nSires");
-    addBox(g3, 1, 0, "Label2", "nDams");
+    const int smallBox = fontMetrics().horizontalAdvance(QStringLiteral("8888.8")) + 12;
+    addBox(g3, 0, 0, "Label1", "nSires", smallBox);
+    addBox(g3, 1, 0, "Label2", "nDams", smallBox);
     auto* sexes = new QLabel;
     sexes->setObjectName(QStringLiteral("Label4"));
-    g3->addWidget(sexes, 2, 1, 1, 2);
-    addBox(g3, 3, 0, "Label5", "FirstDropm");
-    addBox(g3, 3, 2, nullptr, "FirstDropf");
-    addBox(g3, 4, 0, "Label6", "LastDropm");
-    addBox(g3, 4, 2, nullptr, "LastDropf");
-    addBox(g3, 5, 0, "Label8", "SurvM");
-    addBox(g3, 6, 0, "Label9", "SurvF");
+    g3->addWidget(sexes, 2, 1, 1, 3);
+    addBox(g3, 3, 0, "Label5", "FirstDropm", smallBox);
+    addBox(g3, 3, 2, nullptr, "FirstDropf", smallBox);
+    addBox(g3, 4, 0, "Label6", "LastDropm", smallBox);
+    addBox(g3, 4, 2, nullptr, "LastDropf", smallBox);
+    addBox(g3, 5, 0, "Label8", "SurvM", smallBox);
+    addBox(g3, 6, 0, "Label9", "SurvF", smallBox);
     m_label7 = new QLabel;
     m_label7->setObjectName(QStringLiteral("Label7"));
-    g3->addWidget(m_label7, 7, 0, 1, 12);
+    g3->addWidget(m_label7, 7, 0, 1, 6);
     auto* l10 = new QLabel;
     l10->setObjectName(QStringLiteral("Label10"));
     g3->addWidget(l10, 8, 0);
@@ -160,12 +230,13 @@ void PopsimWindow::buildUi()
     l11->setObjectName(QStringLiteral("Label11"));
     g3->addWidget(l11, 9, 0);
     for (int k = 0; k < 5; ++k) {
-        addBox(g3, 8, 1 + 2 * k, nullptr, qPrintable(QStringLiteral("Pr%1m").arg(k)));
-        addBox(g3, 9, 1 + 2 * k, nullptr, qPrintable(QStringLiteral("Pr%1a").arg(k)));
+        addBox(g3, 8, 1 + k, nullptr, qPrintable(QStringLiteral("Pr%1m").arg(k)), smallBox);
+        addBox(g3, 9, 1 + k, nullptr, qPrintable(QStringLiteral("Pr%1a").arg(k)), smallBox);
     }
-    addBox(g3, 10, 0, "Label12", "YearGo");
-    addBox(g3, 11, 0, "Label13", "NumYears");
-    pl->addWidget(frame3, 0, 1, 2, 1);
+    addBox(g3, 10, 0, "Label12", "YearGo", smallBox);
+    addBox(g3, 11, 0, "Label13", "NumYears", smallBox);
+    g3->setColumnStretch(6, 1);
+    g3->setRowStretch(12, 1);
 
     auto options = [&](const char* frameName, std::initializer_list<std::pair<int, const char*>> items,
                        std::map<int, QRadioButton*>& into, int PopsimSettings::*field) {
@@ -184,19 +255,28 @@ void PopsimWindow::buildUi()
         }
         return f;
     };
-    auto* optBox = new QWidget(params);
-    auto* ov = new QVBoxLayout(optBox);
-    ov->addWidget(options("SelCrit", {{1, "RandomSel"}, {2, "PhenSel"}, {3, "CorrSel"}, {4, "BLUPSel"}}, m_criterion,
-                          &PopsimSettings::CriterionCode));
-    ov->addWidget(options("Frame3D1", {{1, "RandMate"}, {2, "AssortMate"}}, m_mating, &PopsimSettings::MatingCode));
-    ov->addWidget(options("Frame3d2", {{1, "ProgSel"}, {2, "ParentSel"}}, m_policy, &PopsimSettings::ReplacementPolicy));
-    pl->addWidget(optBox, 1, 0);
+    auto* left = new QVBoxLayout;
+    left->addWidget(frame4);
+    left->addWidget(options("SelCrit", {{1, "RandomSel"}, {2, "PhenSel"}, {3, "CorrSel"}, {4, "BLUPSel"}}, m_criterion,
+                            &PopsimSettings::CriterionCode));
+    left->addStretch(1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(frame3, 1);
+    auto* mating = new QHBoxLayout;
+    mating->addWidget(options("Frame3D1", {{1, "RandMate"}, {2, "AssortMate"}}, m_mating, &PopsimSettings::MatingCode));
+    mating->addWidget(options("Frame3d2", {{1, "ProgSel"}, {2, "ParentSel"}}, m_policy, &PopsimSettings::ReplacementPolicy));
+    right->addLayout(mating);
+    pl->addLayout(left, 0, 0);
+    pl->addLayout(right, 0, 1);
+    pl->setColumnStretch(1, 1);
+    pl->setRowStretch(0, 1);
     m_run = button(params, "Run");
     connect(m_run, &QPushButton::clicked, this, &PopsimWindow::clickRun);
-    pl->addWidget(m_run, 2, 0, 1, 2);
+    pl->addWidget(m_run, 1, 0, 1, 2);
     m_stack->addWidget(params);
 
-    // Run view.
+    // Run view: the graph takes the free space; the buttons and the two tables keep their
+    // natural sizes below it.
     auto* runView = new QWidget;
     auto* rl = new QGridLayout(runView);
     m_frameGraph = new QGroupBox(runView);
@@ -204,7 +284,8 @@ void PopsimWindow::buildUi()
     auto* gl = new QHBoxLayout(m_frameGraph);
     m_graph = new Canvas(m_frameGraph);
     m_graph->setObjectName(QStringLiteral("PicGraph"));
-    m_graph->setMinimumSize(420, 300);
+    m_graph->setMinimumSize(300, 200);
+    m_graph->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_graph->setBackColor(qbColor(1));
     m_graph->setFontFamily(QStringLiteral("Times New Roman"));
     m_graph->setFontSize(8.25);
@@ -214,6 +295,7 @@ void PopsimWindow::buildUi()
     gl->addWidget(m_graph, 1);
     auto* axes = new QGroupBox(m_frameGraph);
     axes->setObjectName(QStringLiteral("GraphAxes"));
+    axes->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* al = new QGridLayout(axes);
     const char* xNames[] = {"xx1", "xx2", "X3", "X4", "X5", "X6"};
     const char* yNames[] = {"yy1", "yy2", "Y3", "Y4", "Y5", "Y6"};
@@ -237,11 +319,16 @@ void PopsimWindow::buildUi()
             connect(yb, &QPushButton::clicked, this, [this, k] { setAxis(false, k + 1); });
         }
     }
+    al->setRowStretch(6, 1);
     gl->addWidget(axes);
     rl->addWidget(m_frameGraph, 0, 0, 1, 2);
+    rl->setRowStretch(0, 1);
+    rl->setColumnStretch(0, 1);
 
+    // Two rows of buttons: the run and window buttons, then the graph filters.
     auto* buttons = new QWidget(runView);
-    auto* bl = new QHBoxLayout(buttons);
+    auto* bl = new QGridLayout(buttons);
+    bl->setContentsMargins(0, 0, 0, 0);
     m_next = button(buttons, "GraphNext");
     m_zipShow = button(buttons, "GraphZipShow");
     m_zip = button(buttons, "GraphZip");
@@ -250,12 +337,14 @@ void PopsimWindow::buildUi()
     connect(m_zipShow, &QPushButton::clicked, this, [this] { clickZip(true); });
     connect(m_zip, &QPushButton::clicked, this, [this] { clickZip(false); });
     connect(m_exit, &QPushButton::clicked, this, &PopsimWindow::clickExit);
+    int col = 0;
+    for (QPushButton* b : {m_next, m_zipShow, m_zip, m_exit}) bl->addWidget(b, 0, col++);
     struct Filter { const char* name; int survivors; int sex; };
     const Filter filters[] = {{"GraphAll", 0, -1}, {"GraphSurv", 1, -1}, {"GraphBoth", -1, 1}, {"Graphmales", -1, 2}, {"Graphfmales", -1, 3}};
-    for (QPushButton* b : {m_next, m_zipShow, m_zip, m_exit}) bl->addWidget(b);
+    col = 0;
     for (const Filter& f : filters) {
         auto* b = button(buttons, f.name);
-        bl->addWidget(b);
+        bl->addWidget(b, 1, col++);
         connect(b, &QPushButton::clicked, this, [this, f] {
             if (f.survivors >= 0) m_survivorsOnly = f.survivors;
             if (f.sex >= 0) m_sexFilter = f.sex;
@@ -263,12 +352,15 @@ void PopsimWindow::buildUi()
         });
     }
     auto* only = button(buttons, "GraphOnly");
-    connect(only, &QPushButton::clicked, this, [this] { resize(7250 / 15, 5025 / 15); });
+    connect(only, &QPushButton::clicked, this, [this] { setOuterSize(QSize(twipsToPixels(7250), twipsToPixels(5025))); });
     auto* help = button(buttons, "GraphHelp");
     connect(help, &QPushButton::clicked, this, [this] { m_ui.showHelp(QString(), HelpContext); });
     auto* toggle = button(buttons, "ViewToggle");
     connect(toggle, &QPushButton::clicked, this, [this] { showRunView(false); });
-    for (QPushButton* b : {only, help, toggle}) bl->addWidget(b);
+    bl->addWidget(help, 0, 6);
+    bl->addWidget(only, 0, 7);
+    bl->addWidget(toggle, 1, 7);
+    bl->setColumnStretch(5, 1);
     rl->addWidget(buttons, 1, 0, 1, 2);
 
     auto* frameAge = new QGroupBox(runView);
@@ -276,7 +368,14 @@ void PopsimWindow::buildUi()
     auto* agl = new QVBoxLayout(frameAge);
     m_age = new Canvas(frameAge);
     m_age->setObjectName(QStringLiteral("PicAge"));
-    m_age->setMinimumSize(380, 120);
+    // Room for the row titles left of x = 0.16 and eleven year columns 0.08 apart.
+    const QFontMetrics ageFont(m_age->drawFont());
+    int titleWidth = 0;
+    for (const char* k : {"MV023_0006", "MV023_0007", "MV023_0008", "MV023_0010", "MV023_0011"})
+        titleWidth = std::max(titleWidth, ageFont.horizontalAdvance(LT(k)));
+    const int yearWidth = ageFont.horizontalAdvance(QStringLiteral("888888 "));
+    m_age->setMinimumSize(std::max({480, (titleWidth + 8) * 100 / 16, yearWidth * 100 / 8}), std::max(130, ageFont.height() * 8));
+    m_age->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     agl->addWidget(m_age);
     rl->addWidget(frameAge, 2, 0);
     auto* frameMeans = new QGroupBox(runView);
@@ -284,11 +383,18 @@ void PopsimWindow::buildUi()
     auto* ml = new QVBoxLayout(frameMeans);
     m_means = new Canvas(frameMeans);
     m_means->setObjectName(QStringLiteral("PicMeans"));
-    m_means->setMinimumSize(200, 120);
     m_means->setFontFamily(QStringLiteral("Courier New"));
+    // The year lines are printed one by one and never redrawn, so this box keeps one size.
+    const QFontMetrics meansFont(m_means->drawFont());
+    m_means->setFixedSize(std::max(240, meansFont.horizontalAdvance(QStringLiteral("8888  88888  88888  88888")) + 16),
+                          m_age->minimumHeight());
     ml->addWidget(m_means);
     rl->addWidget(frameMeans, 2, 1);
     m_stack->addWidget(runView);
+
+    // A new size redraws the graph and the age table from the run's data.
+    redrawOnResize(m_graph, nullptr, [this] { if (m_graphDrawn) redrawGraph(); });
+    redrawOnResize(m_age, nullptr, [this] { if (m_graphDrawn) drawAgeTable(); });
 }
 
 void PopsimWindow::buildMenus()
@@ -574,12 +680,13 @@ void PopsimWindow::afterLoop()
 
 void PopsimWindow::clickExit()
 {
-    resize(9750 / 15, 7000 / 15);
+    setOuterSize(normalSize());
     m_stopRequest = true;
     setRunButton(RunButtonMode::Start, "MV023_0055");
     m_frameGraph->setTitle(LT("MV023_0056"));
     if (!m_looping) {
         m_graph->clear();
+        m_graphDrawn = false;
         showRunView(false);
     }
 }
@@ -781,6 +888,7 @@ void PopsimWindow::drawGraph()
 {
     const PopsimCore& core = m_core;
     if (core.AnimalCount() < 1 || core.years.empty()) return;
+    m_graphDrawn = true;
     if (m_xAxis > 1 && m_graphState > 0) {
         m_ui.beep();
         m_graphState = 0;

@@ -54,9 +54,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void buildUi();
+    QSize normalSize() const;
+    void setOuterSize(QSize inner);
+    void fitIntoArea();
     void buildMenus();
     void loadInput();
     void showParameters();
@@ -87,6 +91,9 @@ private:
     int m_trait = 1, m_breed = 1;       // the chosen trait and breed, 1..4
     std::function<bool()> m_breedTraitDialog;
     bool m_loadFailed = false;
+    bool m_startMaximised = false;
+    bool m_placed = false;
+    bool m_graphDrawn = false;          // the graph shows a run: a resize redraws it
     RunButtonMode m_runMode = RunButtonMode::Start;
     const char* m_runCaptionKey = "FV023_0051";   // the text the Run button shows, by key
     NextMode m_nextMode = NextMode::Idle;
