@@ -3,6 +3,7 @@
 // shell's editor, listing, window registry and main window; Change trait.
 
 #include "BreedTrait.h"
+#include "Canvas.h"
 #include "CoreData.h"
 #include "DataView.h"
 #include "EditCore.h"
@@ -11,19 +12,27 @@
 #include "LangTexts.h"
 #include "ModuleWindows.h"
 #include "NumberText.h"
+#include "Palette.h"
 #include "PopsimResults.h"
 #include "PopsimWindow.h"
 #include "ScriptedUi.h"
 #include "ShellHost.h"
 #include "TextFile.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -280,4 +289,67 @@ TEST_F(PopsimWindowTest, ChangeTraitAsksForOneTraitAndOneBreed)
     EXPECT_EQ(boxText(w, "herit"), numberText(d.Heritabilities[2], 7));
     EXPECT_EQ(boxText(w, "MeanPop"), numberText(d.DirectMeans[2][3] + d.MaternalDeviations[2][3], 7));
     EXPECT_TRUE(ui.messages.empty());
+}
+
+namespace {
+
+// Share of the canvas drawing in one colour.
+double share(const Canvas& c, const QColor& colour)
+{
+    const QImage& img = c.image();
+    qint64 n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) == colour.rgb();
+    return img.isNull() ? 0 : double(n) / (double(img.width()) * img.height());
+}
+
+// Every caption and box of the page lies whole inside the visible part of the window.
+void expectWhole(PopsimWindow& w, QWidget* page)
+{
+    const QWidget* viewport = w.findChild<QScrollArea*>()->viewport();
+    const QRect room(QPoint(0, 0), viewport->size());
+    for (QWidget* c : page->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(&w) || !(qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c)))
+            continue;
+        EXPECT_GE(c->width(), c->minimumSizeHint().width()) << c->objectName().toStdString();
+        EXPECT_TRUE(room.contains(QRect(c->mapTo(viewport, QPoint(0, 0)), c->size()))) << c->objectName().toStdString();
+    }
+}
+
+} // namespace
+
+TEST_F(PopsimWindowTest, OpensInsideTheAreaShowingEveryCaptionAndTheGraphFillsANewSize)
+{
+    ScriptedUi ui;
+    QMdiArea area;
+    area.resize(1000, 660);
+    area.show();
+    auto* w = new PopsimWindow(ui, 1);
+    // As the shell adds a child: the frame takes the size the window gave itself.
+    const QSize wanted = w->size();
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    frame->show();
+    frame->resize(wanted + (frame->size() - w->size()));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QRect(QPoint(0, 0), area.viewport()->size()).contains(frame->geometry()));
+    auto* stack = w->findChild<QStackedWidget*>();
+    expectWhole(*w, stack->widget(0));
+
+    setBox(*w, "NumYears", QStringLiteral("4"));
+    w->clickRun();
+    w->clickNext();
+    ASSERT_TRUE(w->runViewShown());
+    QCoreApplication::processEvents();
+    expectWhole(*w, stack->widget(1));
+
+    // A larger window: the graph takes the room and is drawn again over all of it.
+    auto* graph = w->findChild<Canvas*>(QStringLiteral("PicGraph"));
+    const QSize before = graph->size();
+    const double plotShare = share(*graph, qbColor(0));
+    frame->showMaximized();
+    area.resize(1400, 1000);
+    QCoreApplication::processEvents();
+    EXPECT_GT(graph->width(), before.width());
+    EXPECT_GT(graph->height(), before.height());
+    EXPECT_NEAR(share(*graph, qbColor(0)), plotShare, 0.1);
 }
