@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavir {
@@ -386,12 +387,17 @@ void ConnectWindow::DrawDiagram()
 
     // Legend: the two estimated superiorities of herd 2.
     const double yl = 0.91 * H;
-    box(W / 2.5, yl - 40, W / 2.5 + 1500, yl + 240, ebvColour());
-    box(W / 1.7, yl - 40, W / 1.7 + 2000, yl + 240, phenColour());
     const ConnectEvaluation& ev = d.lastEvaluation();
+    const QString genetic = LT("MV004_0011") + num(ev.estGenetic);
+    const QString environmental = LT("MV004_0012") + num(ev.estEnvironmental);
+    // Each box is at least as wide as its text, so a long number is never cut off.
+    const double geneticWidth = std::max(1500.0, c.textWidth(genetic) + 120);
+    const double environmentalWidth = std::max(2000.0, c.textWidth(environmental) + 120);
+    box(W / 2.5, yl - 40, W / 2.5 + geneticWidth, yl + 240, ebvColour());
+    box(W / 1.7, yl - 40, W / 1.7 + environmentalWidth, yl + 240, phenColour());
     c.text(W / 10, yl, LT("MV004_0010"));
-    c.text(W / 2.5 + 40, yl, LT("MV004_0011") + num(ev.estGenetic));
-    c.text(W / 1.7 + 40, yl, LT("MV004_0012") + num(ev.estEnvironmental));
+    c.text(W / 2.5 + 40, yl, genetic);
+    c.text(W / 1.7 + 40, yl, environmental);
 
     c.text(P * 2.5, H / 3.5, m_herd1Label);
     c.text(R - P * 3.2, H / 3.5, m_herd2Label);

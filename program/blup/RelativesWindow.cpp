@@ -10,6 +10,7 @@
 #include "UiServices.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <tuple>
 
 namespace tavir {
 namespace {
@@ -116,11 +118,46 @@ void RelativesWindow::buildControls()
     connect(m_canvas, &Canvas::mousePressed, this, [this](double x, double y) { Form_MouseDown(x, y); });
     connect(m_canvas, &Canvas::mouseMoved, this, [this](double x, double y) { Form_MouseMove(x, y); });
     connect(m_canvas, &Canvas::mouseReleased, this, [this](double x, double y) { Form_MouseUp(x, y); });
-    connect(m_canvas, &Canvas::resized, this, [this] { redraw(); });
+    connect(m_canvas, &Canvas::resized, this, [this] {
+        placeButtons();
+        redraw();
+    });
     connect(m_phenPic, &Canvas::mousePressed, this, [this](double x, double) { PhenPic_MouseDown(x); });
 }
 
 // Label arrays: element 0 always exists; the others are copies of it, created hidden.
+// The buttons keep their distance from the bottom corners, so a larger window gives the
+// pedigree the room and the buttons never cover it.
+void RelativesWindow::placeButtons()
+{
+    const int dy = m_canvas->height() - twipsToPixels(6600);
+    const int dx = m_canvas->width() - twipsToPixels(8800);
+    for (auto [w, left, top] : {std::tuple<QWidget*, int, int>{m_pedTen, 0, 5100}, {m_pedSixteen, 0, 5460},
+                                {m_pedCustom, 0, 5820}}) {
+        w->move(twipsToPixels(left), std::max(0, twipsToPixels(top) + dy));
+        fitCaption(w);
+    }
+    for (auto [w, left, top] : {std::tuple<QWidget*, int, int>{m_optInb, 6285, 4860}, {m_optEbv, 7605, 4860},
+                                {m_allLinks, 6285, 5100}, {m_fitMean, 6285, 5370}, {m_globPhen, 6285, 5640},
+                                {m_globHerit, 6285, 5900}}) {
+        w->move(std::max(0, twipsToPixels(left) + dx), std::max(0, twipsToPixels(top) + dy));
+        fitCaption(w);
+    }
+}
+
+// A caption longer than its button (a fitted mean, a custom-pedigree step) gets a smaller
+// font rather than losing its ends.
+void RelativesWindow::fitCaption(QWidget* w)
+{
+    auto* b = qobject_cast<QPushButton*>(w);
+    if (!b) return;
+    QFont f = b->font();
+    f.setPointSizeF(font().pointSizeF());
+    const int room = b->width() - 8;
+    while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(b->text()) > room) f.setPointSizeF(f.pointSizeF() - 0.5);
+    b->setFont(f);
+}
+
 void RelativesWindow::setLabelCount(int count)
 {
     count = std::max(count, 1);
@@ -169,7 +206,7 @@ void RelativesWindow::placeLabels()
         m_tebv[j]->move(m_canvas->userToPixel(a.col - 0.8, a.row - 0.9).toPoint());
         m_tphen[j]->move(m_canvas->userToPixel(a.col - 0.8, a.row - 0.52).toPoint());
     }
-    if (m_picked > 0 && m_picked <= m_core.animalCount() && m_phenPic->isVisible()) showPhenEditor();
+    if (m_picked > 0 && m_picked <= m_core.animalCount() && !m_phenPic->isHidden()) showPhenEditor();
 }
 
 QPointF RelativesWindow::topCentre(int k) const
@@ -181,6 +218,10 @@ QPointF RelativesWindow::topCentre(int k) const
 void RelativesWindow::showPedigree()
 {
     m_phenPic->hide();
+    // Every layout switches all links on, so the button offers to switch them off again.
+    m_allLinksOn = true;
+    m_allLinks->setText(LT("MV025_0004"));
+    fitCaption(m_allLinks);
     m_shownPhen.clear();
     for (int k = 1; k <= m_core.animalCount(); ++k) m_shownPhen.push_back(m_core.animal(k).phenotype);
     setLabelCount(m_core.animalCount());
@@ -281,14 +322,18 @@ void RelativesWindow::drawPhenEditorFace()
     m_phenPic->text(8, 100, QStringLiteral("-"));
     m_phenPic->text(36, 100, QStringLiteral("+"));
     m_phenPic->setForeColor(qbColor(15));
-    m_phenPic->text(62, 100, LT("MV025_0011"));
+    f.setBold(false);   // the accept zone is a third of a small box
+    m_phenPic->setDrawFont(f);
+    m_phenPic->text(60, 100, LT("MV025_0011"));
 }
 
 void RelativesWindow::recomputeResults(const char* meanKey)
 {
     const RelativesCore::Results r = m_core.evaluate(m_ui);
-    if (m_core.display() == RelativesCore::Display::Ebv && r.mean)
+    if (m_core.display() == RelativesCore::Display::Ebv && r.mean) {
         m_fitMean->setText(keyText(meanKey) + strN(5, *r.mean).trimmed());
+        fitCaption(m_fitMean);
+    }
     for (int j = 0; j < m_core.animalCount() && j < labelCount(); ++j)
         m_tebv[j]->setText(strN(4, j < static_cast<int>(r.values.size()) ? r.values[j] : 0.0));
 }
@@ -322,6 +367,7 @@ void RelativesWindow::PedCustom_Click()
     switch (m_core.editState()) {
     case RelativesCore::EditState::Normal: {
         m_pedCustom->setText(LT("MV025_0035"));
+        fitCaption(m_pedCustom);
         m_pedTen->setEnabled(false);
         m_pedSixteen->setEnabled(false);
         m_phenPic->hide();
@@ -347,9 +393,11 @@ void RelativesWindow::PedCustom_Click()
         recomputeResults("MV025_0051");
         m_core.startLinking();
         m_pedCustom->setText(LT("MV025_0052"));
+        fitCaption(m_pedCustom);
         break;
     case RelativesCore::EditState::Linking:
         m_pedCustom->setText(LT("MV025_0053"));
+        fitCaption(m_pedCustom);
         m_pedTen->setEnabled(true);
         m_pedSixteen->setEnabled(true);
         m_dragging = false;
@@ -368,6 +416,7 @@ void RelativesWindow::AllLinks_Click()
     m_allLinksOn = !m_allLinksOn;
     m_core.setAllLinks(m_allLinksOn);
     m_allLinks->setText(LT(m_allLinksOn ? "MV025_0004" : "MV025_0002"));
+    fitCaption(m_allLinks);
     if (m_core.editState() == RelativesCore::EditState::Normal) drawLinks();
     BusyCursor busy(m_ui);
     recomputeResults("MV025_0005");
@@ -377,6 +426,7 @@ void RelativesWindow::FitMeanButton_Click()
 {
     m_core.setFitMean(!m_core.fitMean());
     m_fitMean->setText(LT(m_core.fitMean() ? "MV025_0007" : "MV025_0008"));
+    fitCaption(m_fitMean);
     BusyCursor busy(m_ui);
     recomputeResults("MV025_0009");
 }
@@ -399,6 +449,7 @@ void RelativesWindow::GlobHerit_Click()
         recomputeResults("MV025_0028");
     }
     m_globHerit->setText(LT("MV025_0029") + strN(4, m_core.heritability()).trimmed() + u')');
+    fitCaption(m_globHerit);
 }
 
 void RelativesWindow::GlobPhen_Click()
@@ -411,6 +462,7 @@ void RelativesWindow::GlobPhen_Click()
         else m_ui.beep();
     }
     m_globPhen->setText(LT("MV025_0032") + strN(3, m_core.defaultPhenotype()).trimmed() + u')');
+    fitCaption(m_globPhen);
     m_core.applyDefaultPhenotype();
     m_shownPhen.assign(m_core.animalCount(), m_core.defaultPhenotype());
     for (int j = 0; j < m_core.animalCount() && j < labelCount(); ++j) m_tphen[j]->setText(numberText(m_shownPhen[j]));

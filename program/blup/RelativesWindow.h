@@ -53,6 +53,8 @@ protected:
 
 private:
     void buildControls();
+    void placeButtons();
+    void fitCaption(QWidget* w);
     void showPedigree();
     void redraw();
     void drawKey();

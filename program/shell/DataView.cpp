@@ -9,11 +9,15 @@
 #include "Twips.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace tavir {
 namespace {
@@ -50,16 +54,42 @@ DataViewWindow::DataViewWindow(QWidget* parent) : QWidget(parent)
 
     // Form_Load
     SetCaptionsDataView(this);
-    resize(twipsToPixels(3350), twipsToPixels(2060));
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setFamilies({QStringLiteral("Courier New"), font.family()});
-    font.setPointSize(8);
+    QFont font(QStringLiteral("Courier New"), 8);
     font.setBold(true);
+    if (!QFontInfo(font).fixedPitch()) {
+        // Without Courier New any fixed-pitch face keeps the columns of the listing aligned.
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(8);
+        font.setBold(true);
+    }
     m_list->setFont(font);
-    m_list->setGeometry(0, 0, twipsToPixels(3275), twipsToPixels(1500));
-    m_expand->setGeometry(0, twipsToPixels(1485), twipsToPixels(1650), twipsToPixels(255));
-    m_update->setGeometry(twipsToPixels(1650), twipsToPixels(1485), twipsToPixels(1725), twipsToPixels(255));
     refresh();
+
+    // Wide enough for the longest line and high enough for the trait table, so the short
+    // window reads without scrolling across.
+    const QFontMetrics fm(font);
+    int textWidth = 0;
+    for (const QString& line : lines()) textWidth = std::max(textWidth, fm.horizontalAdvance(line));
+    const int frame = 2 * m_list->frameWidth();
+    const int listWidth = std::max(twipsToPixels(3275),
+                                   textWidth + frame + m_list->verticalScrollBar()->sizeHint().width() + 8);
+    const int row = std::max(fm.height(), m_list->sizeHintForRow(0));
+    m_shortListHeight = std::max(twipsToPixels(1500), 7 * row + frame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    placeControls(listWidth, m_shortListHeight);
+}
+
+// The list at the top, the two buttons side by side right under it.
+void DataViewWindow::placeControls(int listWidth, int listHeight)
+{
+    const int buttonHeight = std::max(twipsToPixels(255), m_expand->sizeHint().height());
+    m_list->setGeometry(0, 0, listWidth, listHeight);
+    m_expand->setGeometry(0, listHeight, listWidth / 2, buttonHeight);
+    m_update->setGeometry(listWidth / 2, listHeight, listWidth - listWidth / 2, buttonHeight);
+    QWidget* frame = frameOf(this);
+    const int extraW = frame->width() - width(), extraH = frame->height() - height();
+    resize(listWidth, listHeight + buttonHeight);
+    if (frame != this) frame->resize(listWidth + extraW, listHeight + buttonHeight + extraH);
 }
 
 QStringList DataViewWindow::lines() const
@@ -85,19 +115,12 @@ void DataViewWindow::expandClicked()
     QWidget* main = shellHost().mainWindow;
     const int step = main && heightTwips(main) > 8500 ? 5900 : 4400;
     const int grow = twipsToPixels(static_cast<int>(0.995 * step));
-    const int extra = frame->height() - height();
     if (heightTwips(this) <= 3000) {
         m_expand->setText(LT("MV008_0002"));
-        m_list->resize(m_list->width(), height() + grow);
-        frame->resize(frame->width(), height() + grow + extra);
-        m_expand->move(m_expand->x(), m_expand->y() + twipsToPixels(step));
-        m_update->move(m_update->x(), m_update->y() + twipsToPixels(step));
+        placeControls(m_list->width(), m_shortListHeight + grow);
     } else {
         m_expand->setText(LT("MV008_0001"));
-        m_list->resize(m_list->width(), twipsToPixels(1500));
-        frame->resize(frame->width(), height() - grow + extra);
-        m_expand->move(m_expand->x(), m_expand->y() - twipsToPixels(step));
-        m_update->move(m_update->x(), m_update->y() - twipsToPixels(step));
+        placeControls(m_list->width(), m_shortListHeight);
     }
     refresh();
 }

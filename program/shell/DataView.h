@@ -22,9 +22,12 @@ public:
     void expandClicked();
 
 private:
+    void placeControls(int listWidth, int listHeight);
+
     QListWidget* m_list;
     QPushButton* m_expand;
     QPushButton* m_update;
+    int m_shortListHeight = 0;
 };
 
 // The listing window while it exists (for the host's View menu and tests).

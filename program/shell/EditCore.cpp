@@ -11,6 +11,7 @@
 #include "UiServices.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -69,6 +70,15 @@ QRect cellRect(const QString& name)
     return {};
 }
 
+// A caption longer than its button gets a smaller font rather than losing its ends.
+void fitCaption(QPushButton* b)
+{
+    QFont f = b->font();
+    const int room = b->width() - 12;
+    while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(b->text()) > room) f.setPointSizeF(f.pointSizeF() - 0.5);
+    b->setFont(f);
+}
+
 } // namespace
 
 EditCoreWindow::EditCoreWindow(QWidget* parent) : QWidget(parent)
@@ -88,7 +98,7 @@ EditCoreWindow::EditCoreWindow(QWidget* parent) : QWidget(parent)
         label->setObjectName(QStringLiteral("Label%1").arg(l.n));
         label->setGeometry(twipsRect(l.left, l.top, l.width, 240));
     }
-    const QRect bars[] = {twipsRect(120, 2160, 1575), twipsRect(1680, 2160, 3615), twipsRect(5280, 2160, 3135)};
+    const QRect bars[] = {twipsRect(120, 2160, 1575), twipsRect(1680, 2160, 3600), twipsRect(5280, 2160, 3135)};
     std::array<QLineEdit*, 3> traitbar{};
     for (int i = 0; i < 3; ++i) {
         traitbar[static_cast<size_t>(i)] = new QLineEdit(this);
@@ -96,6 +106,9 @@ EditCoreWindow::EditCoreWindow(QWidget* parent) : QWidget(parent)
         traitbar[static_cast<size_t>(i)]->setReadOnly(true);
         traitbar[static_cast<size_t>(i)]->setFocusPolicy(Qt::NoFocus);
         traitbar[static_cast<size_t>(i)]->setGeometry(bars[i]);
+        // Headings, not cells: no frame, the window's own background.
+        traitbar[static_cast<size_t>(i)]->setFrame(false);
+        traitbar[static_cast<size_t>(i)]->setStyleSheet(QStringLiteral("background: transparent"));
     }
     for (const EditCoreCell& c : editCoreCells()) {
         QLineEdit* box = c.kind == CellKind::Name ? new QLineEdit(this) : new MaskEdBox(this);
@@ -133,6 +146,8 @@ EditCoreWindow::EditCoreWindow(QWidget* parent) : QWidget(parent)
     for (int t = 1; t <= 4; ++t) shortNames += d.TraitNames[t][0] + QString(8, u' ');
     traitbar[1]->setText(shortNames);
     traitbar[2]->setText(shortNames);
+    for (QLineEdit* bar : traitbar) bar->setCursorPosition(0);   // show the start of a long heading
+    fitCaption(recalc);
 }
 
 QLineEdit* EditCoreWindow::cell(const QString& name) const

@@ -6,7 +6,10 @@
 #include "ModuleWindows.h"
 #include "UiServices.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
+#include <QFont>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -32,10 +35,16 @@ Launcher::Launcher(UiServices& ui, Actions actions, QWidget* parent)
     auto* grid = new QGridLayout(this);
     auto* heading = new QLabel(this);
     heading->setObjectName(QStringLiteral("Label1"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    heading->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     grid->addWidget(heading, 0, 0, 1, 2);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("LaunchMod"));
-    grid->addWidget(m_list, 1, 0, 6, 1);
+    // The list takes the spare height; the buttons stay together at its top.
+    grid->addWidget(m_list, 1, 0, 7, 1);
+    grid->setRowStretch(7, 1);
     const auto button = [this, grid](const char* name, int row, auto handler) {
         auto* b = new QPushButton(this);
         b->setObjectName(QString::fromLatin1(name));
@@ -58,10 +67,14 @@ Launcher::Launcher(UiServices& ui, Actions actions, QWidget* parent)
 
     // Form_Load: captions, then the list, filled once for the life of the page.
     SetCaptionsLauncher(this);
+    // The language files pad the heading with blanks; the layout gives it its margin.
+    heading->setText(heading->text().trimmed());
     for (int i = 0; i < 18; ++i)
         m_list->addItem(LangTexts::instance().text(QStringLiteral("MV016_%1").arg(i + 1, 4, 10, QLatin1Char('0'))));
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { LaunchMod_Click(m_list->row(it)); });
-    resize(620, 420);
+    // Tall enough to show every module without scrolling.
+    const int listHeight = m_list->sizeHintForRow(0) * m_list->count() + 2 * m_list->frameWidth();
+    resize(620, std::max(300, listHeight + heading->sizeHint().height() + 3 * grid->spacing() + 30));
 }
 
 void Launcher::showOver(QWidget* mainWindow)

@@ -151,3 +151,38 @@ TEST(RelativesWindow, CustomPedigreeDrawnWithTheMouse)
     EXPECT_TRUE(w.resultLabel(2)->isVisible());
     EXPECT_TRUE(ui.answers.empty());
 }
+
+TEST(RelativesWindow, NewLayoutSwitchesTheAllLinksButtonBack)
+{
+    ensureGuiApp();
+    loadEnglish();
+    ScriptedUi ui;
+    RelativesWindow w(ui, 1);
+    auto* all = w.findChild<QPushButton*>("AllLinks");
+    w.AllLinks_Click();                                   // all off
+    EXPECT_FALSE(w.core().animal(9).sireLinkOn);
+    w.PedTen_Click();                                     // the new layout has every link on
+    EXPECT_TRUE(w.core().animal(5).sireLinkOn);
+    EXPECT_EQ(all->text(), LT("MV025_0004"));
+    w.AllLinks_Click();                                   // one click switches them off again
+    EXPECT_FALSE(w.core().animal(5).sireLinkOn);
+    EXPECT_EQ(results(w), "0 0 0 0 0 0 0 0 0");
+}
+
+TEST(RelativesWindow, PhenotypeEditorFollowsItsAnimalOnResize)
+{
+    ensureGuiApp();
+    loadEnglish();
+    ScriptedUi ui;
+    RelativesWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    click(w.canvas(), 1.5, 0.95);                         // animal 1, outside its labels
+    ASSERT_FALSE(w.phenotypeEditor()->isHidden());
+    w.hide();                                             // resized while not on screen, as in a maximise
+    w.resize(w.width() * 3 / 2, w.height() * 3 / 2);
+    w.show();
+    QApplication::processEvents();
+    const QPoint want = w.canvas()->userToPixel(2 - 0.8, 1 - 0.12).toPoint();
+    EXPECT_EQ(w.phenotypeEditor()->pos(), want);
+}

@@ -3,9 +3,13 @@
 #include "CoreDataListing.h"
 #include "DataView.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <algorithm>
 
 using namespace tavir;
 
@@ -68,4 +72,25 @@ TEST_F(DataView, ListCoreDataMakesOneWindowAndKeepsTheScrollPosition)
     EXPECT_EQ(dataViewWindow(), nullptr);
     ListCoreData();                      // closed: created again
     EXPECT_NE(dataViewWindow(), nullptr);
+}
+
+TEST_F(DataView, ShortWindowShowsWholeLinesInAFixedPitchFont)
+{
+    ListCoreData();
+    DataViewWindow* w = dataViewWindow();
+    ASSERT_NE(w, nullptr);
+    QListWidget* list = w->list();
+    EXPECT_TRUE(QFontInfo(list->font()).fixedPitch());
+    const QFontMetrics fm(list->font());
+    int widest = 0;
+    for (const QString& line : w->lines()) widest = std::max(widest, fm.horizontalAdvance(line));
+    const int room = list->width() - 2 * list->frameWidth() - list->verticalScrollBar()->sizeHint().width();
+    EXPECT_GE(room, widest);
+    // The buttons sit under the list, inside the window.
+    auto* update = w->findChild<QPushButton*>("UpdateBut");
+    EXPECT_GE(update->y(), list->height());
+    EXPECT_LE(update->geometry().right(), w->width());
+    EXPECT_LE(update->geometry().bottom(), w->height());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
