@@ -118,9 +118,10 @@ void LangModule::LoadLangTexts()
     LangNo = 0;
     SaveLangSetting();
     const QString english = QStringLiteral("English.lng");
-    if (readTextLines(QDir(m_programDir).filePath(english), lines) || readTextLines(english, lines)
-        || readTextLines(QStringLiteral(":/English.lng"), lines))
+    if (readTextLines(QDir(m_programDir).filePath(english), lines) || readTextLines(english, lines))
         m_texts.loadLines(lines);
+    else
+        m_texts.loadBuiltInEnglish();
 }
 
 } // namespace tavir

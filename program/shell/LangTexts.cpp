@@ -1,5 +1,7 @@
 #include "LangTexts.h"
 
+#include "TextFile.h"
+
 #include <QSet>
 
 namespace tavir {
@@ -110,6 +112,14 @@ void LangTexts::loadLines(const QStringList& lines)
         while (key.endsWith(u' ')) key.chop(1);
         store(key, line.size() > 42 ? line.mid(42) : QString());
     }
+}
+
+bool LangTexts::loadBuiltInEnglish()
+{
+    QStringList lines;
+    if (!readTextLines(QStringLiteral(":/English.lng"), lines)) return false;
+    loadLines(lines);
+    return true;
 }
 
 } // namespace tavir

@@ -25,6 +25,8 @@ public:
     // Every line of a language text file: key in columns 32..41 (trailing blanks removed),
     // text from column 43 to the line end, blanks kept.
     void loadLines(const QStringList& lines);
+    // The English texts built into the program; false when they cannot be read.
+    bool loadBuiltInEnglish();
     void clear() { m_texts.clear(); }
 
 private:

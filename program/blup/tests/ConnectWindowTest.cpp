@@ -23,9 +23,7 @@ namespace {
 
 void loadEnglish()
 {
-    QStringList lines;
-    ASSERT_TRUE(readTextLines(QStringLiteral(":/English.lng"), lines));
-    LangTexts::instance().loadLines(lines);
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
 }
 
 // A press at (x, y) in twips.

@@ -21,9 +21,7 @@ namespace {
 
 void loadEnglish()
 {
-    QStringList lines;
-    ASSERT_TRUE(readTextLines(QStringLiteral(":/English.lng"), lines));
-    LangTexts::instance().loadLines(lines);
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
 }
 
 void mouse(Canvas* c, QEvent::Type type, double x, double y)

@@ -46,9 +46,7 @@ protected:
     void SetUp() override
     {
         ensureGuiApp();
-        QString content;
-        ASSERT_TRUE(readTextFile(QStringLiteral(":/English.lng"), content));
-        LangTexts::instance().loadLines(splitLines(content));
+        ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
         m_old = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
         QString inp;

@@ -15,9 +15,7 @@ class HelpMenu : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QStringList lines;
-        ASSERT_TRUE(readTextLines(QStringLiteral(":/English.lng"), lines));
-        LangTexts::instance().loadLines(lines);
+        ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
         ASSERT_TRUE(dir.isValid());
         for (const char* name : {"CrossTab.doc", "Relative.doc", "PopsimMT.doc", "Relative.txt", "Sel.txt"})
             ASSERT_TRUE(writeTextLines(dir.filePath(QString::fromLatin1(name)), {"x"}));

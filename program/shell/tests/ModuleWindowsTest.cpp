@@ -19,9 +19,7 @@ protected:
     void SetUp() override
     {
         ensureGuiApp();
-        QStringList lines;
-        ASSERT_TRUE(readTextLines(QStringLiteral(":/English.lng"), lines));
-        LangTexts::instance().loadLines(lines);
+        ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
         WindowRegistry::instance().resetForTests();
         ModuleWindowFactory::instance().resetForTests();
         shellHost().ui = &ui;

@@ -13,9 +13,7 @@ using namespace tavir;
 namespace {
 void loadEnglish()
 {
-    QStringList lines;
-    ASSERT_TRUE(readTextLines(QStringLiteral(":/English.lng"), lines));
-    LangTexts::instance().loadLines(lines);
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
 }
 } // namespace
 
