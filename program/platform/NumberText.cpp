@@ -62,72 +62,82 @@ double Val(const QString& text)
 }
 
 namespace {
-// Shortest %.*E mantissa text (1..digits significant) that reads back as value,
-// compared in the precision of the field.
-std::string shortestE(double value, int digits)
+// Writes the number text of value into out (at least 48 characters) and returns its
+// length. The digits are the shortest that read back to the same value in the field's
+// precision (to_chars finds them directly); only a value needing more digits than the
+// field keeps is rounded to that many.
+int numberChars(double value, int digits, char* out)
 {
-    // The shortest text that reads back to the same value in the field's precision;
-    // to_chars finds it directly, and only a value needing more digits than the field
-    // keeps is rounded to that many.
+    if (!std::isfinite(value)) value = 0;
+    if (digits <= 7) value = static_cast<float>(value);
+    if (value == 0.0) {
+        out[0] = '0';
+        return 1;
+    }
     char buf[64];
     const auto r = digits <= 7
         ? std::to_chars(buf, buf + sizeof buf - 1, static_cast<float>(value), std::chars_format::scientific)
         : std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific);
     *r.ptr = '\0';
-    const char* e = std::strchr(buf, 'e');
-    const long mantissaDigits = e ? (e - buf) - (buf[0] == '-' ? 1 : 0) - (std::strchr(buf, '.') ? 1 : 0) : digits + 1;
-    if (e && mantissaDigits <= digits) {
-        std::string out(buf);
-        out[static_cast<size_t>(e - buf)] = 'E';
-        return out;
+    // Split "-d.ddde±xx" into sign, significant digits and decimal exponent.
+    const char* p = buf;
+    const bool neg = *p == '-';
+    if (neg) ++p;
+    char sig[40];
+    int nsig = 0;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.') sig[nsig++] = *p;
+    int exp10 = *p == 'e' ? std::atoi(p + 1) : 0;
+    if (nsig > digits) {
+        // More digits than the field keeps: round to that many.
+        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, std::fabs(value));
+        nsig = 0;
+        for (p = buf; *p && *p != 'e'; ++p)
+            if (*p != '.') sig[nsig++] = *p;
+        exp10 = std::atoi(p + 1);
     }
-    std::snprintf(buf, sizeof buf, "%.*E", digits - 1, value);
-    return buf;
+    while (nsig > 1 && sig[nsig - 1] == '0') --nsig;
+
+    int n = 0;
+    if (neg) out[n++] = '-';
+    if (exp10 >= digits || exp10 < -4) {
+        // Exponent form: mantissa d[.ddd], "E", sign, at least two digits.
+        out[n++] = sig[0];
+        if (nsig > 1) {
+            out[n++] = '.';
+            for (int i = 1; i < nsig; ++i) out[n++] = sig[i];
+        }
+        n += std::snprintf(out + n, 16, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+    } else if (exp10 < 0) {
+        out[n++] = '.';
+        for (int i = 0; i < -exp10 - 1; ++i) out[n++] = '0';
+        for (int i = 0; i < nsig; ++i) out[n++] = sig[i];
+    } else {
+        const int intLen = exp10 + 1;
+        for (int i = 0; i < intLen; ++i) out[n++] = i < nsig ? sig[i] : '0';
+        if (nsig > intLen) {
+            out[n++] = '.';
+            for (int i = intLen; i < nsig; ++i) out[n++] = sig[i];
+        }
+    }
+    return n;
 }
-}
+} // namespace
 
 QString numberText(double value, int digits)
 {
-    if (!std::isfinite(value)) return QStringLiteral("0");
-    if (digits <= 7) value = static_cast<float>(value);
-    if (value == 0.0) return QStringLiteral("0");
-    const std::string e = shortestE(value, digits);     // e.g. "-1.25E-01"
-    const auto ePos = e.find('E');
-    std::string mant = e.substr(0, ePos);
-    const int exp10 = std::atoi(e.c_str() + ePos + 1);
-    const bool neg = mant[0] == '-';
-    if (neg) mant.erase(0, 1);
-    std::string digitsOnly;
-    for (char c : mant)
-        if (c != '.') digitsOnly += c;
-    while (digitsOnly.size() > 1 && digitsOnly.back() == '0') digitsOnly.pop_back();
-
-    std::string out;
-    if (exp10 >= digits || exp10 < -4) {
-        // Exponent form: mantissa d[.ddd], "E", sign, at least two digits.
-        out = digitsOnly.substr(0, 1);
-        if (digitsOnly.size() > 1) out += "." + digitsOnly.substr(1);
-        char eb[16];
-        std::snprintf(eb, sizeof eb, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
-        out += eb;
-    } else if (exp10 < 0) {
-        out = "." + std::string(static_cast<size_t>(-exp10 - 1), '0') + digitsOnly;
-    } else {
-        const size_t intLen = static_cast<size_t>(exp10) + 1;
-        if (digitsOnly.size() <= intLen) {
-            out = digitsOnly + std::string(intLen - digitsOnly.size(), '0');
-        } else {
-            out = digitsOnly.substr(0, intLen) + "." + digitsOnly.substr(intLen);
-        }
-    }
-    if (neg) out.insert(out.begin(), '-');
-    return QString::fromLatin1(out.c_str());
+    char out[64];
+    return QString::fromLatin1(out, numberChars(value, digits, out));
 }
 
 QString printNumber(double value, int digits)
 {
-    const QString t = numberText(value, digits);
-    return t.startsWith(u'-') ? t + u' ' : u' ' + t + u' ';
+    char out[64];
+    int n = 0;
+    if (!(std::isfinite(value) && value < 0 && (digits > 7 ? value : static_cast<float>(value)) < 0)) out[n++] = ' ';
+    n += numberChars(value, digits, out + n);
+    out[n++] = ' ';
+    return QString::fromLatin1(out, n);
 }
 
 PrintLine& PrintLine::nextZone()
