@@ -14,6 +14,7 @@
 #include "WindowState.h"
 
 #include <QComboBox>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,7 +148,16 @@ void ConnectWindow::buildControls()
     keyLabel(m_canvas, "EBVKey", ebvColour(), QRect(594, 15, 62, 13));
     keyLabel(m_canvas, "PhenKey", phenColour(), QRect(594, 28, 62, 13));
 
-    connect(m_sets, &QComboBox::activated, this, [this] { NumberOfSets_Click(); });
+    // The editable box reports one pick twice on Return (and once more when it loses focus
+    // after typing): the reports of one turn of the event loop make one pick.
+    connect(m_sets, &QComboBox::activated, this, [this] {
+        if (m_setsPickPending) return;
+        m_setsPickPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_setsPickPending = false;
+            NumberOfSets_Click();
+        });
+    });
     connect(m_reset, &QPushButton::clicked, this, &ConnectWindow::resetButton_Click);
     connect(m_showFull, &QPushButton::clicked, this, &ConnectWindow::ShowFull_Click);
     connect(m_canvas, &Canvas::mousePressed, this, [this](double x, double y) { Form_MouseDown(x, y); });

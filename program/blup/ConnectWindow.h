@@ -74,6 +74,7 @@ private:
     QPushButton* m_showFull = nullptr;
     LoadingState m_loading;          // no drawing on resize until the first design is evaluated
     bool m_showAllLinks = false;
+    bool m_setsPickPending = false;   // a pick of the sets box waiting to be handled
     int m_currentSet = 0;
     Pending m_pending;
     QString m_herd1Label, m_herd2Label, m_herd1MeansLabel, m_herd2MeansLabel;

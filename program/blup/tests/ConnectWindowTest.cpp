@@ -95,6 +95,18 @@ TEST(ConnectWindow, MovesSiresWithTheMouseAndReevaluates)
         EXPECT_EQ(w.currentSet(), 2);
     }
 
+    // One pick of the sets box that the box reports twice asks once.
+    {
+        auto* sets = w.findChild<QComboBox*>(QStringLiteral("NumberOfSets"));
+        const size_t asked = ui.messages.size();
+        ui.answer(MsgAnswer::No);
+        emit sets->activated(sets->currentIndex());
+        emit sets->activated(sets->currentIndex());
+        QApplication::processEvents();
+        EXPECT_EQ(ui.messages.size(), asked + 1);
+        EXPECT_FALSE(w.core().isOriginal());
+    }
+
     // Run on an edited design asks first; No keeps it.
     ui.answer(MsgAnswer::No);
     w.findChild<QPushButton*>(QStringLiteral("resetButton"))->click();
