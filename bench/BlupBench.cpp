@@ -10,21 +10,6 @@
 
 namespace {
 
-class QuietUi final : public tavir::UiServices {
-public:
-    tavir::MsgAnswer message(const QString&, tavir::MsgButtons, tavir::MsgIcon, const QString&) override { return tavir::MsgAnswer::Ok; }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFileName(const tavir::FileDialogRequest&) override { return {}; }
-    QString saveFileName(const tavir::FileDialogRequest&) override { return {}; }
-    bool openDocument(const QString&) override { return false; }
-    bool editTextFile(const QString&) override { return false; }
-    bool startProgram(const QString&, const QStringList&) override { return false; }
-    void showHelp(const QString&, long) override {}
-    void beep() override {}
-    void setBusy(bool) override {}
-    void yieldPoint() override {}
-};
-
 const tavir::BlupRequest& population()
 {
     static const tavir::BlupRequest rq = blup_test::simulatedPopulation(32767, 20, 2024);
@@ -33,7 +18,7 @@ const tavir::BlupRequest& population()
 
 void BM_SparseRoute32767(benchmark::State& state)
 {
-    QuietUi ui;
+    tavir::SilentUi ui;
     const tavir::BlupRequest& rq = population();
     int rounds = 0;
     for (auto _ : state) {

@@ -63,6 +63,23 @@ public:
     }
 };
 
+// Answers every question with OK or Cancel and shows nothing: for programs without a
+// user, such as benchmarks and command-line helpers.
+class SilentUi final : public UiServices {
+public:
+    MsgAnswer message(const QString&, MsgButtons, MsgIcon, const QString&) override { return MsgAnswer::Ok; }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    QString openFileName(const FileDialogRequest&) override { return {}; }
+    QString saveFileName(const FileDialogRequest&) override { return {}; }
+    bool openDocument(const QString&) override { return false; }
+    bool editTextFile(const QString&) override { return false; }
+    bool startProgram(const QString&, const QStringList&) override { return false; }
+    void showHelp(const QString&, long) override {}
+    void beep() override {}
+    void setBusy(bool) override {}
+    void yieldPoint() override {}
+};
+
 // The wait cursor for the lifetime of this object: restored on every exit path.
 class BusyCursor {
 public:

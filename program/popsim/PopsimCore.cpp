@@ -1,5 +1,7 @@
 #include "PopsimCore.h"
 
+#include "CoreData.h"
+
 #include "LangTexts.h"
 #include "LibraryCall.h"
 #include "NumberText.h"
@@ -74,6 +76,20 @@ bool runEvsolve(const QStringList& lines, const QString& folder, QString& why)
 }
 
 } // namespace
+
+void PopsimSettings::takeAges(const CoreData& d)
+{
+    MaleFirstDrop = d.PopMaleFirstDrop; FemaleFirstDrop = d.PopFemaleFirstDrop;
+    MaleLastDrop = d.PopMaleLastDrop; FemaleLastDrop = d.PopFemaleLastDrop;
+    MaleSurvival = d.PopMaleSurvival; FemaleSurvival = d.PopFemaleSurvival;
+}
+
+void PopsimSettings::giveAges(CoreData& d) const
+{
+    d.PopMaleFirstDrop = MaleFirstDrop; d.PopFemaleFirstDrop = FemaleFirstDrop;
+    d.PopMaleLastDrop = MaleLastDrop; d.PopFemaleLastDrop = FemaleLastDrop;
+    d.PopMaleSurvival = MaleSurvival; d.PopFemaleSurvival = FemaleSurvival;
+}
 
 void PopsimSettings::takeInput(const PopsimInput& in)
 {

@@ -22,6 +22,8 @@ class UiServices;
 constexpr int kPopsimMaxAnimals = 32767;
 
 // Everything a run start reads: the boxes, the options and the core-data ages.
+struct CoreData;
+
 struct PopsimSettings {
     double MeanPop = 0, herit = 0, StdDev = 0, YSD = 0;
     float SexEff = 0;
@@ -42,6 +44,9 @@ struct PopsimSettings {
 
     // Settings and options from the input file (the rest stays as it is).
     void takeInput(const PopsimInput& in);
+    // The ages and survival rates, which the core data and the run share.
+    void takeAges(const CoreData& d);
+    void giveAges(CoreData& d) const;
 };
 
 struct PopsimAnimal {

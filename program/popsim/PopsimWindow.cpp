@@ -516,9 +516,7 @@ bool PopsimWindow::readBoxes(PopsimSettings& s)
         s.LitterProbAdult[k] = static_cast<float>(Val(m_boxes.at(QStringLiteral("Pr%1a").arg(k))->text()));
     }
     s.YearGo = whole(val("YearGo")); s.NumYears = whole(val("NumYears"));
-    s.MaleFirstDrop = d.PopMaleFirstDrop; s.FemaleFirstDrop = d.PopFemaleFirstDrop;
-    s.MaleLastDrop = d.PopMaleLastDrop; s.FemaleLastDrop = d.PopFemaleLastDrop;
-    s.MaleSurvival = d.PopMaleSurvival; s.FemaleSurvival = d.PopFemaleSurvival;
+    s.takeAges(d);
     return true;
 }
 
@@ -776,13 +774,7 @@ void PopsimWindow::readResults()
     m_settings.FixedUsed = keep.FixedUsed;
     m_core.adoptResults(m_settings, res->FirstYear, res->FirstAliveYear, res->CurrentYear, std::move(res->animals),
                         std::move(res->years));
-    CoreData& d = tavir::core();
-    d.PopMaleFirstDrop = m_settings.MaleFirstDrop;
-    d.PopFemaleFirstDrop = m_settings.FemaleFirstDrop;
-    d.PopMaleLastDrop = m_settings.MaleLastDrop;
-    d.PopFemaleLastDrop = m_settings.FemaleLastDrop;
-    d.PopMaleSurvival = m_settings.MaleSurvival;
-    d.PopFemaleSurvival = m_settings.FemaleSurvival;
+    m_settings.giveAges(tavir::core());
     showParameters();
     setRunButton(RunButtonMode::Start, "MV023_0101");
     setWindowTitle(LT("MV023_0102") + path);

@@ -15,23 +15,6 @@
 
 using namespace tavir;
 
-namespace {
-class SilentUi final : public UiServices {
-public:
-    MsgAnswer message(const QString&, MsgButtons, MsgIcon, const QString&) override { return MsgAnswer::Ok; }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFileName(const FileDialogRequest&) override { return {}; }
-    QString saveFileName(const FileDialogRequest&) override { return {}; }
-    bool openDocument(const QString&) override { return false; }
-    bool editTextFile(const QString&) override { return false; }
-    bool startProgram(const QString&, const QStringList&) override { return false; }
-    void showHelp(const QString&, long) override {}
-    void beep() override {}
-    void setBusy(bool) override {}
-    void yieldPoint() override {}
-};
-}
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -47,7 +30,7 @@ int main(int argc, char** argv)
     if (mode == "partial") {
         numbers << printNumber(1.5) << printNumber(2.5) << printNumber(3.5);
     } else {
-        SilentUi ui;
+        tavir::SilentUi ui;
         BlupResult r;
         BlupInMemory(*model, BlupRoute::SparseIteration, ui, r);
         for (double b : r.solutions) numbers << printNumber(b, 15);
