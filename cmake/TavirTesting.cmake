@@ -15,3 +15,16 @@ function(tavir_add_test name)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 600)
 endfunction()
+
+# tavir_add_fuzzer(<name> SOURCES <files...> LIBS <targets...>)
+# A libFuzzer target (LLVMFuzzerTestOneInput), built only in a clang tree configured with
+# -DTAVIR_FUZZ=ON, where every target carries coverage and the address and undefined sanitizers.
+function(tavir_add_fuzzer name)
+  if(NOT TAVIR_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

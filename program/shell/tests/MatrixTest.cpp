@@ -25,7 +25,8 @@ TEST(Matrix, InverseCases)
 {
     struct Row { Matrix a; Matrix expected; int ierr; } rows[] = {
         {make({{4}}), make({{0.25}}), 0},
-        {make({{0.0001}}), make({{0}}), 1},
+        {make({{0}}), make({{0}}), 1},
+        {make({{1, 1, 0}, {1, 1, 0}, {0, 0, 2}}), make({{1, 0, 0}, {0, 0, 0}, {0, 0, 0.5}}), 1},
         {make({{4, 2}, {2, 3}}), make({{0.375, -0.25}, {-0.25, 0.5}}), 0},
         {make({{1, 2}, {2, 4}}), make({{1, 0}, {0, 0}}), 1},
         {make({{-2, 1}, {1, 3}}), make({{0, 0}, {0, 1.0 / 3}}), 1},
@@ -45,6 +46,29 @@ TEST(Matrix, InverseCases)
     int ierr = 1;
     inv(make({{4}}), out, ierr);
     EXPECT_EQ(ierr, 1);   // a set flag stays set
+}
+
+TEST(Matrix, InverseJudgesDependenceByTheMatrixScale)
+{
+    // Traits in small units (variances near 1e-6) are as invertible as in large ones.
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        Matrix a = make({{4, 2}, {2, 3}});
+        for (int i = 1; i <= 2; ++i)
+            for (int j = 1; j <= 2; ++j) a(i, j) *= scale;
+        Matrix ainv(2, 2);
+        int ierr = 0;
+        inv(a, ainv, ierr);
+        EXPECT_EQ(ierr, 0);
+        const double expected[2][2] = {{0.375, -0.25}, {-0.25, 0.5}};
+        for (int i = 1; i <= 2; ++i)
+            for (int j = 1; j <= 2; ++j) EXPECT_NEAR(ainv(i, j) * scale, expected[i - 1][j - 1], 1e-12);
+    }
+    Matrix singular = make({{1e-6, 2e-6}, {2e-6, 4e-6}});
+    Matrix out(2, 2);
+    int ierr = 0;
+    inv(singular, out, ierr);
+    EXPECT_EQ(ierr, 1);
 }
 
 TEST(Matrix, ProductWritesOnlyItsRowsAndColumns)

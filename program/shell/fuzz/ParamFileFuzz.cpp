@@ -1,0 +1,16 @@
+// Feeds arbitrary bytes to the parameter-file reader as a Windows-1252 file.
+#include "ParamFile.h"
+#include "TextFile.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    tavir::ParamReadError error;
+    (void)tavir::parseParamText(tavir::decodeWindows1252(bytes), error);
+    return 0;
+}
