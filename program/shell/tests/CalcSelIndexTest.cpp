@@ -56,9 +56,11 @@ TEST_F(CalcSelIndex, RefusalsLeaveTheWeights)
     for (int t = 1; t <= 4; ++t) dlg.traitBox(t)->setChecked(false);
     dlg.okPlusClicked();
     dlg.traitBox(1)->setChecked(true);
-    d.PhenSD[1] = 0.01f;                       // variance 0.0001: a refused pivot
+    dlg.traitBox(2)->setChecked(true);
+    const auto corr = d.PhenCorr;
+    d.PhenCorr[1][2] = d.PhenCorr[2][1] = 1;   // two traits that are one: P is singular
     dlg.okPlusClicked();
-    d.PhenSD[1] = 1;
+    d.PhenCorr = corr;
     d.Heritabilities[4] = -0.1f;               // √h² of an unticked trait is needed too
     dlg.okPlusClicked();
     EXPECT_EQ(ui.texts(), (QStringList{LT("MV003_0001"), LT("MV003_0002"), LT("MV003_0002")}));
