@@ -1,6 +1,7 @@
 #include "EvsolveSolver.h"
 
 #include "EvsolveWorkFiles.h"
+#include "PedigreeInbreeding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,92 +207,7 @@ std::optional<CanonicalTransform> CANTRANS(const SmallMatrix& gcov, const SmallM
 
 std::vector<double> INBREED(const std::vector<int>& sire, const std::vector<int>& dam)
 {
-    // Colleau (2002), indirect method, as arranged by Sargolzaei and Iwaisaki (2005): with
-    // A = T D Tᵀ, column A e_s follows from one pass up the pedigree (Tᵀ e_s), a scaling by D and
-    // one pass down (T). One column per sire serves all of its mates, and only
-    // animals that are parents take part, since only they can be common ancestors.
-    const int n = static_cast<int>(sire.size());
-    std::vector<double> f(n, 0.0);
-
-    // Parents, renumbered 1 .. np in birth order; 0 stands for an unknown parent.
-    std::vector<int> rid(n + 1, 0);
-    for (int i = 0; i < n; ++i) {
-        rid[sire[i]] = 1;
-        rid[dam[i]] = 1;
-    }
-    rid[0] = 0;
-    std::vector<int> animalOf(1, 0);
-    for (int i = 1; i <= n; ++i)
-        if (rid[i]) {
-            rid[i] = static_cast<int>(animalOf.size());
-            animalOf.push_back(i);
-        }
-    const int np = static_cast<int>(animalOf.size()) - 1;
-    std::vector<int> rs(np + 1, 0), rd(np + 1, 0);
-    for (int r = 1; r <= np; ++r) {
-        rs[r] = rid[sire[animalOf[r] - 1]];
-        rd[r] = rid[dam[animalOf[r] - 1]];
-    }
-
-    // One column per sire, sires in birth order: the column needs the coefficients of the sire's
-    // ancestors only, and every animal born before the sire has a lower-numbered sire.
-    std::vector<int> start(n + 2, 0);
-    for (int i = 0; i < n; ++i)
-        if (sire[i] && dam[i])
-            ++start[sire[i] + 1];
-    for (int s = 1; s <= n + 1; ++s)
-        start[s] += start[s - 1];
-    std::vector<int> work(start[n + 1]);
-    for (int i = 0; i < n; ++i)
-        if (sire[i] && dam[i])
-            work[start[sire[i]]++] = i;
-
-    std::vector<double> up(np + 1, 0.0), down(np + 1, 0.0);
-    auto mendelian = [&](int r) {  // D of parent r: its Mendelian sampling variance, in units of VA
-        const int a = animalOf[r] - 1;
-        const int s = sire[a], d = dam[a];
-        double v = 1.0;
-        if (s)
-            v -= 0.25 * (1.0 + f[s - 1]);
-        if (d)
-            v -= 0.25 * (1.0 + f[d - 1]);
-        return v;
-    };
-    for (std::size_t g = 0; g < work.size();) {
-        std::size_t e = g;
-        const int s = rid[sire[work[g]]];
-        int highest = 0;
-        while (e < work.size() && sire[work[e]] == sire[work[g]]) {
-            highest = std::max(highest, rid[dam[work[e]]]);
-            ++e;
-        }
-        // 1. up = Tᵀ e_s, nonzero on s and its ancestors only.
-        up[s] = 1.0;
-        int lowest = s;
-        for (int j = s; j >= lowest; --j) {
-            if (up[j] == 0.0)
-                continue;
-            const double half = 0.5 * up[j];
-            if (rs[j]) {
-                up[rs[j]] += half;
-                lowest = std::min(lowest, rs[j]);
-            }
-            if (rd[j]) {
-                up[rd[j]] += half;
-                lowest = std::min(lowest, rd[j]);
-            }
-        }
-        // 2. down = T D up: the column of A for s, up to the last mate.
-        highest = std::max(highest, s);
-        for (int j = lowest; j <= highest; ++j)
-            down[j] = (up[j] != 0.0 ? up[j] * mendelian(j) : 0.0) + 0.5 * (down[rs[j]] + down[rd[j]]);
-        for (std::size_t k = g; k < e; ++k)
-            f[work[k]] = 0.5 * down[rid[dam[work[k]]]];
-        std::fill(up.begin() + lowest, up.begin() + s + 1, 0.0);
-        std::fill(down.begin() + lowest, down.begin() + highest + 1, 0.0);
-        g = e;
-    }
-    return f;
+    return pedigreeInbreeding(sire, dam);
 }
 
 namespace {
