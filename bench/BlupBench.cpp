@@ -1,9 +1,11 @@
 // Sparse Gauss-Seidel BLUP on a simulated population of 32767 animals in 20 overlapping
-// yearly cohorts, with a year-of-birth and a sex factor and h2 = 0.3.
+// yearly cohorts, with a year-of-birth and a sex factor and h2 = 0.3; CalcInbreeding on the
+// pedigree shapes of the evsolve benchmark.
 
 #include "BlupEngine.h"
 #include "BlupTestData.h"
 #include "Inbreeding.h"
+#include "PedigreeShapes.h"
 #include "UiServices.h"
 
 #include <benchmark/benchmark.h>
@@ -37,5 +39,17 @@ void BM_Inbreeding32767(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(tavir::CalcInbreeding(rq.sires, rq.dams).data());
 }
 BENCHMARK(BM_Inbreeding32767)->Unit(benchmark::kMillisecond);
+
+// CalcInbreeding on the shapes of PedigreeShapes.h: {animals, sires per generation (0: 1 in 40)}.
+void BM_InbreedingShapes(benchmark::State& state)
+{
+    const bench_pedigree::Pedigree p = bench_pedigree::overlappingGenerations(
+        static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) benchmark::DoNotOptimize(tavir::CalcInbreeding(p.sires, p.dams).data());
+}
+BENCHMARK(BM_InbreedingShapes)
+    ->ArgNames({"animals", "sires"})
+    ->Args({32767, 0})->Args({200000, 0})->Args({999999, 0})->Args({999999, 50})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,8 +1,10 @@
-// evsolve: inbreeding of a selected pedigree, and four-trait BLUP, on simulated populations.
+// evsolve: inbreeding of a selected pedigree and of the shapes in PedigreeShapes.h, and
+// four-trait BLUP, on simulated populations.
 #include "EvsolveInput.h"
 #include "EvsolveOutput.h"
 #include "EvsolveRun.h"
 #include "EvsolveSolver.h"
+#include "PedigreeShapes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -167,6 +169,40 @@ void BM_InbreedingFiles(benchmark::State& state)
     runFromFiles(state, workFile(in));
 }
 BENCHMARK(BM_InbreedingFiles)->Arg(32767)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+EvsolveInput shapedPedigree(int nanim, int fixedSires)
+{
+    const bench_pedigree::Pedigree p = bench_pedigree::overlappingGenerations(nanim, fixedSires);
+    EvsolveInput in;
+    in.fileMode = 2;
+    in.nanim = nanim;
+    in.sire = p.sires;
+    in.dam = p.dams;
+    return in;
+}
+
+// One library call on the shapes of PedigreeShapes.h, work files included:
+// {animals, sires per generation (0: 1 in 40)}.
+void BM_InbreedingShapesFiles(benchmark::State& state)
+{
+    runFromFiles(state, workFile(shapedPedigree(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))));
+}
+BENCHMARK(BM_InbreedingShapesFiles)
+    ->ArgNames({"animals", "sires"})
+    ->Args({32767, 0})->Args({200000, 0})->Args({999999, 0})->Args({999999, 50})
+    ->Unit(benchmark::kMillisecond);
+
+// The numbers alone, without the files.
+void BM_InbreedingShapes(benchmark::State& state)
+{
+    const EvsolveInput in = shapedPedigree(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(INBREED(in.sire, in.dam).data());
+}
+BENCHMARK(BM_InbreedingShapes)
+    ->ArgNames({"animals", "sires"})
+    ->Args({32767, 0})->Args({200000, 0})->Args({999999, 0})->Args({999999, 50})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FourTraitBlup(benchmark::State& state)
 {

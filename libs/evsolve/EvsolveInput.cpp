@@ -214,6 +214,10 @@ bool readBlupFile(RecordReader& r, EvsolveInput& in)
         return r.fail("the number of traits is out of range");
     if (nfix < 0 || ncov < 0)
         return r.fail("a negative number of effects");
+    if (nfix > EvsolveWorkFiles::MaxFixedEffects)
+        return r.fail("more than " + std::to_string(EvsolveWorkFiles::MaxFixedEffects) + " fixed effects");
+    if (ncov > EvsolveWorkFiles::MaxCovariates)
+        return r.fail("more than " + std::to_string(EvsolveWorkFiles::MaxCovariates) + " covariates");
     // Records are stored as they arrive, so a count larger than the file allocates nothing.
     for (int k = 0; k < nfix; ++k) {
         EvsolveInput::FixedEffect e;
@@ -222,6 +226,8 @@ bool readBlupFile(RecordReader& r, EvsolveInput& in)
             return false;
         if (e.nlevel < 1)
             return r.fail("a fixed effect has fewer than one level");
+        if (e.nlevel > EvsolveWorkFiles::MaxLevels)
+            return r.fail("a fixed effect has more than " + std::to_string(EvsolveWorkFiles::MaxLevels) + " levels");
         e.name.resize(std::min<std::size_t>(e.name.size(), 20));
         in.fixed.push_back(std::move(e));
     }
@@ -237,16 +243,22 @@ bool readBlupFile(RecordReader& r, EvsolveInput& in)
     }
     if (!readMatrixRows(r, in.ntrt, in.gcov) || !readMatrixRows(r, in.ntrt, in.rcov))
         return false;
+    // Each level in use costs an equation: a level is bounded by the records that can use it.
+    std::vector<int> highest(in.fixed.size(), 1);
     for (int a = 1; a <= in.nanim; ++a) {
         r.startRecord();
         if (!readParents(r, a, in))
             return false;
-        for (const EvsolveInput::FixedEffect& e : in.fixed) {
+        for (std::size_t k = 0; k < in.fixed.size(); ++k) {
             int level = 0;
             if (!r.readInt(level))
                 return false;
-            if (level > e.nlevel)
+            if (level > in.fixed[k].nlevel)
                 return r.fail("animal " + std::to_string(a) + " has a level above its effect's count");
+            if (level > in.nanim)
+                return r.fail("animal " + std::to_string(a) + " has level " + std::to_string(level)
+                              + ", above the number of animals");
+            highest[k] = std::max(highest[k], level);
             in.fixlev.push_back(std::max(level, 1));
         }
         for (int c = 0; c < ncov; ++c) {
@@ -262,6 +274,14 @@ bool readBlupFile(RecordReader& r, EvsolveInput& in)
             in.yobs.push_back(v);
         }
     }
+    long long equations = 1 + static_cast<long long>(in.nanim);
+    for (int h : highest)
+        equations += h - 1;
+    for (const EvsolveInput::Covariate& c : in.covariates)
+        equations += c.ncovterm;
+    if (equations > EvsolveWorkFiles::MaxEquations)
+        return r.fail("the model has " + std::to_string(equations) + " equations, above the limit of "
+                      + std::to_string(EvsolveWorkFiles::MaxEquations));
     return true;
 }
 

@@ -23,7 +23,7 @@ void EvsolveRun::run()
     if (!f)
         return;
     const std::streamoff size = f.tellg();
-    if (size < 0)
+    if (size < 0 || size > EvsolveWorkFiles::MaxWorkFileBytes)
         return;
     std::string text(static_cast<std::size_t>(size), '\0');
     f.seekg(0);

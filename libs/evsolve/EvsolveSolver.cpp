@@ -1,11 +1,13 @@
 #include "EvsolveSolver.h"
 
 #include "EvsolveWorkFiles.h"
+#include "PedigreeInbreeding.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <thread>
 
 namespace tavir {
 
@@ -206,92 +208,7 @@ std::optional<CanonicalTransform> CANTRANS(const SmallMatrix& gcov, const SmallM
 
 std::vector<double> INBREED(const std::vector<int>& sire, const std::vector<int>& dam)
 {
-    // Colleau (2002), indirect method, as arranged by Sargolzaei and Iwaisaki (2005): with
-    // A = T D Tᵀ, column A e_s follows from one pass up the pedigree (Tᵀ e_s), a scaling by D and
-    // one pass down (T). One column per sire serves all of its mates, and only
-    // animals that are parents take part, since only they can be common ancestors.
-    const int n = static_cast<int>(sire.size());
-    std::vector<double> f(n, 0.0);
-
-    // Parents, renumbered 1 .. np in birth order; 0 stands for an unknown parent.
-    std::vector<int> rid(n + 1, 0);
-    for (int i = 0; i < n; ++i) {
-        rid[sire[i]] = 1;
-        rid[dam[i]] = 1;
-    }
-    rid[0] = 0;
-    std::vector<int> animalOf(1, 0);
-    for (int i = 1; i <= n; ++i)
-        if (rid[i]) {
-            rid[i] = static_cast<int>(animalOf.size());
-            animalOf.push_back(i);
-        }
-    const int np = static_cast<int>(animalOf.size()) - 1;
-    std::vector<int> rs(np + 1, 0), rd(np + 1, 0);
-    for (int r = 1; r <= np; ++r) {
-        rs[r] = rid[sire[animalOf[r] - 1]];
-        rd[r] = rid[dam[animalOf[r] - 1]];
-    }
-
-    // One column per sire, sires in birth order: the column needs the coefficients of the sire's
-    // ancestors only, and every animal born before the sire has a lower-numbered sire.
-    std::vector<int> start(n + 2, 0);
-    for (int i = 0; i < n; ++i)
-        if (sire[i] && dam[i])
-            ++start[sire[i] + 1];
-    for (int s = 1; s <= n + 1; ++s)
-        start[s] += start[s - 1];
-    std::vector<int> work(start[n + 1]);
-    for (int i = 0; i < n; ++i)
-        if (sire[i] && dam[i])
-            work[start[sire[i]]++] = i;
-
-    std::vector<double> up(np + 1, 0.0), down(np + 1, 0.0);
-    auto mendelian = [&](int r) {  // D of parent r: its Mendelian sampling variance, in units of VA
-        const int a = animalOf[r] - 1;
-        const int s = sire[a], d = dam[a];
-        double v = 1.0;
-        if (s)
-            v -= 0.25 * (1.0 + f[s - 1]);
-        if (d)
-            v -= 0.25 * (1.0 + f[d - 1]);
-        return v;
-    };
-    for (std::size_t g = 0; g < work.size();) {
-        std::size_t e = g;
-        const int s = rid[sire[work[g]]];
-        int highest = 0;
-        while (e < work.size() && sire[work[e]] == sire[work[g]]) {
-            highest = std::max(highest, rid[dam[work[e]]]);
-            ++e;
-        }
-        // 1. up = Tᵀ e_s, nonzero on s and its ancestors only.
-        up[s] = 1.0;
-        int lowest = s;
-        for (int j = s; j >= lowest; --j) {
-            if (up[j] == 0.0)
-                continue;
-            const double half = 0.5 * up[j];
-            if (rs[j]) {
-                up[rs[j]] += half;
-                lowest = std::min(lowest, rs[j]);
-            }
-            if (rd[j]) {
-                up[rd[j]] += half;
-                lowest = std::min(lowest, rd[j]);
-            }
-        }
-        // 2. down = T D up: the column of A for s, up to the last mate.
-        highest = std::max(highest, s);
-        for (int j = lowest; j <= highest; ++j)
-            down[j] = (up[j] != 0.0 ? up[j] * mendelian(j) : 0.0) + 0.5 * (down[rs[j]] + down[rd[j]]);
-        for (std::size_t k = g; k < e; ++k)
-            f[work[k]] = 0.5 * down[rid[dam[work[k]]]];
-        std::fill(up.begin() + lowest, up.begin() + s + 1, 0.0);
-        std::fill(down.begin() + lowest, down.begin() + highest + 1, 0.0);
-        g = e;
-    }
-    return f;
+    return pedigreeInbreeding(sire, dam);
 }
 
 namespace {
@@ -364,13 +281,118 @@ public:
                     m_diagPedigree[m_nna + d - 1] += 0.25 * b;
             }
         }
+        // The off-diagonal of A⁻¹ by rows (animal, 0-based), each term as it arises: an animal
+        // with its parents, and the parents with each other.
+        m_pedigreeStart.assign(static_cast<std::size_t>(nanim) + 1, 0);
+        auto eachTerm = [&](auto&& add) {
+            for (int a = 0; a < nanim; ++a) {
+                const int s = in.sire[a] - 1, d = in.dam[a] - 1;
+                const double b = m_inverseDelta[a];
+                for (const int p : {s, d})
+                    if (p >= 0) {
+                        add(a, p, -0.5 * b);
+                        add(p, a, -0.5 * b);
+                    }
+                if (s >= 0 && d >= 0 && s != d) {
+                    add(s, d, 0.25 * b);
+                    add(d, s, 0.25 * b);
+                }
+            }
+        };
+        eachTerm([&](int row, int, double) { ++m_pedigreeStart[row + 1]; });
+        for (int a = 0; a < nanim; ++a)
+            m_pedigreeStart[a + 1] += m_pedigreeStart[a];
+        m_pedigreeColumn.resize(m_pedigreeStart[nanim]);
+        m_pedigreeValue.resize(m_pedigreeStart[nanim]);
+        {
+            std::vector<std::size_t> next(m_pedigreeStart.begin(), m_pedigreeStart.end() - 1);
+            eachTerm([&](int row, int col, double v) {
+                m_pedigreeColumn[next[row]] = col;
+                m_pedigreeValue[next[row]++] = v;
+            });
+        }
+
+        // Each record's non-animal regressors as a plain list, and the records of each
+        // non-animal equation, so that the sums of both run in registers.
+        m_regressorStart.assign(static_cast<std::size_t>(nanim) + 1, 0);
+        for (int a = 0; a < nanim; ++a) {
+            std::size_t count = 0;
+            forEachFixedRegressorSlow(a, [&](int, double) { ++count; });
+            m_regressorStart[a + 1] = m_regressorStart[a] + count;
+        }
+        m_regressorEquation.reserve(m_regressorStart[nanim]);
+        m_regressorValue.reserve(m_regressorStart[nanim]);
+        for (int a = 0; a < nanim; ++a)
+            forEachFixedRegressorSlow(a, [&](int e, double x) {
+                m_regressorEquation.push_back(e);
+                m_regressorValue.push_back(x);
+            });
+        m_recordStart.assign(static_cast<std::size_t>(m_nna) + 1, 0);
+        for (int a = 0; a < nanim; ++a)
+            forEachFixedRegressor(a, [&](int e, double) { ++m_recordStart[e + 1]; });
+        for (int e = 0; e < m_nna; ++e)
+            m_recordStart[e + 1] += m_recordStart[e];
+        m_recordAnimal.resize(m_recordStart[m_nna]);
+        m_recordValue.resize(m_recordStart[m_nna]);
+        std::vector<std::size_t> next(m_recordStart.begin(), m_recordStart.end() - 1);
+        for (int a = 0; a < nanim; ++a)
+            forEachFixedRegressor(a, [&](int e, double x) {
+                m_recordAnimal[next[e]] = a;
+                m_recordValue[next[e]++] = x;
+            });
     }
 
     int neq() const { return m_neq; }
     int nna() const { return m_nna; }
+
     const std::vector<double>& diagRecords() const { return m_diagRecords; }
     const std::vector<double>& diagPedigree() const { return m_diagPedigree; }
+    const EvsolveInput& input() const { return m_in; }
+    double inverseDelta(int a) const { return m_inverseDelta[a]; }
 
+    // sum(t) = Σ over the records of non-animal equation e of the regressor times v(animal, t),
+    // v by animal with nt values each.
+    template <int nt>
+    void sumOverRecords(int e, const double* v, double* sum) const
+    {
+        double acc[nt] = {};
+        for (std::size_t k = m_recordStart[e]; k < m_recordStart[e + 1]; ++k) {
+            const double* va = v + static_cast<std::size_t>(m_recordAnimal[k]) * nt;
+            for (int t = 0; t < nt; ++t)
+                acc[t] += m_recordValue[k] * va[t];
+        }
+        std::copy(acc, acc + nt, sum);
+    }
+
+    // The off-diagonal terms of A⁻¹ in animal a's row (0-based): visit(animal, value).
+    template <typename F>
+    void forEachPedigreeTerm(int a, F&& visit) const
+    {
+        for (std::size_t k = m_pedigreeStart[a]; k < m_pedigreeStart[a + 1]; ++k)
+            visit(m_pedigreeColumn[k], m_pedigreeValue[k]);
+    }
+
+    // Every regressor of the animal's record but the animal itself: mean, levels, terms.
+    template <typename F>
+    void forEachFixedRegressor(int a, F&& visit) const
+    {
+        for (std::size_t k = m_regressorStart[a]; k < m_regressorStart[a + 1]; ++k)
+            visit(m_regressorEquation[k], m_regressorValue[k]);
+    }
+
+private:
+    template <typename F>
+    void forEachFixedRegressorSlow(int a, F&& visit) const
+    {
+        visit(0, 1.0);
+        const int nfix = m_in.nfix();
+        for (int k = 0; k < nfix; ++k)
+            if (const int col = m_fixCol[static_cast<std::size_t>(a) * nfix + k]; col >= 0)
+                visit(col, 1.0);
+        forEachCovariate(a, visit);
+    }
+
+public:
     // rhs(e, t) = Σ over records of the regressor times y(a, t); interleaved by trait.
     std::vector<double> rightHandSides(const std::vector<double>& y, int nt) const
     {
@@ -384,41 +406,45 @@ public:
     }
 
     // out = C x for nt traits at once; alpha(t) = residual / genetic variance of trait t.
+    // First each record's fitted value, written to the animal's equation (its regressor is 1)
+    // and kept; then each non-animal equation sums its records' fitted values.
     template <int nt>
-    void multiply(const std::vector<double>& x, std::vector<double>& out, const double* alpha) const
+    void multiply(const std::vector<double>& x, std::vector<double>& out, const double* alpha,
+                  std::vector<double>& fitted) const
     {
-        std::fill(out.begin(), out.end(), 0.0);
-        double fit[nt];
+        fitted.resize(static_cast<std::size_t>(m_in.nanim) * nt);
         for (int a = 0; a < m_in.nanim; ++a) {
-            std::fill(fit, fit + nt, 0.0);
-            forEachRegressor(a, [&](int e, double w) {
+            const std::size_t ea = static_cast<std::size_t>(m_nna + a) * nt;
+            double fit[nt];
+            for (int t = 0; t < nt; ++t)
+                fit[t] = x[ea + t];
+            forEachFixedRegressor(a, [&](int e, double w) {
                 for (int t = 0; t < nt; ++t)
                     fit[t] += w * x[static_cast<std::size_t>(e) * nt + t];
             });
-            forEachRegressor(a, [&](int e, double w) {
-                for (int t = 0; t < nt; ++t)
-                    out[static_cast<std::size_t>(e) * nt + t] += w * fit[t];
-            });
-            // A⁻¹ = Σ over animals of q qᵀ / δ, q = e_a − ½ e_s − ½ e_d.
-            const std::size_t ea = static_cast<std::size_t>(m_nna + a) * nt;
+            // A⁻¹ = Σ over animals of q qᵀ / δ, q = e_a − ½ e_s − ½ e_d. Parents precede their
+            // offspring, so their equations are already written when an offspring adds to them.
             const int s = m_in.sire[a], d = m_in.dam[a];
             const std::size_t es = s ? static_cast<std::size_t>(m_nna + s - 1) * nt : 0;
             const std::size_t ed = d ? static_cast<std::size_t>(m_nna + d - 1) * nt : 0;
             const double b = m_inverseDelta[a];
             for (int t = 0; t < nt; ++t) {
+                fitted[static_cast<std::size_t>(a) * nt + t] = fit[t];
                 double u = x[ea + t];
                 if (s)
                     u -= 0.5 * x[es + t];
                 if (d)
                     u -= 0.5 * x[ed + t];
                 u *= alpha[t] * b;
-                out[ea + t] += u;
+                out[ea + t] = fit[t] + u;
                 if (s)
                     out[es + t] -= 0.5 * u;
                 if (d)
                     out[ed + t] -= 0.5 * u;
             }
         }
+        for (int e = 0; e < m_nna; ++e)
+            sumOverRecords<nt>(e, fitted.data(), &out[static_cast<std::size_t>(e) * nt]);
     }
 
 private:
@@ -439,12 +465,7 @@ private:
     template <typename F>
     void forEachRegressor(int a, F&& visit) const
     {
-        visit(0, 1.0);
-        const int nfix = m_in.nfix();
-        for (int k = 0; k < nfix; ++k)
-            if (const int col = m_fixCol[static_cast<std::size_t>(a) * nfix + k]; col >= 0)
-                visit(col, 1.0);
-        forEachCovariate(a, visit);
+        forEachFixedRegressor(a, visit);
         visit(m_nna + a, 1.0);
     }
 
@@ -453,36 +474,253 @@ private:
     std::vector<int> m_fixCol;
     std::vector<double> m_inverseDelta;
     std::vector<double> m_diagRecords, m_diagPedigree;
+    std::vector<std::size_t> m_pedigreeStart; // per animal, into the two below
+    std::vector<int> m_pedigreeColumn;
+    std::vector<double> m_pedigreeValue;
+    std::vector<std::size_t> m_recordStart;   // per non-animal equation, into the two below
+    std::vector<int> m_recordAnimal;
+    std::vector<double> m_recordValue;
+    std::vector<std::size_t> m_regressorStart; // per animal, into the two below
+    std::vector<int> m_regressorEquation;
+    std::vector<double> m_regressorValue;
     int m_nna = 0, m_neq = 0;
 };
 
-// Preconditioned conjugate gradients with the diagonal (Jacobi) preconditioner, all traits
-// side by side, each stopping on its own. The stopping rule is that of Jacobi iteration: the
-// preconditioned residual is exactly the correction a Jacobi round would make.
+// Largest number of non-animal equations for which the preconditioner keeps a coarse space
+// (twice as many vectors, with a dense factor per trait); beyond it, the diagonal alone.
+constexpr int kMaxCoarseEquations = 150;
+
+// Two-level preconditioner of the canonical equations, M⁻¹ = D⁻¹ + W E⁻¹ Wᵀ with E = Wᵀ C W.
+// The diagonal D handles the animals, whose equations are many and loosely linked. What it
+// cannot handle are the few slow directions where a fixed effect and the animals in its levels
+// shift against each other (the genetic trend against the year effects): only the pedigree
+// part holds them, weakly. The coarse space W spans exactly those: one unit vector per
+// non-animal equation and, for each, the vector of its regressor over the animals' equations.
+template <int nt>
+class TwoLevelPreconditioner {
+public:
+    TwoLevelPreconditioner(const MixedModel& model, const double* alpha) : m_model(model)
+    {
+        std::copy_n(alpha, nt, m_alpha);
+        m_coarse.assign(static_cast<std::size_t>(model.input().nanim) * nt, 0.0);
+        const int neq = model.neq();
+        m_inverseDiag.resize(static_cast<std::size_t>(neq) * nt);
+        for (int e = 0; e < neq; ++e)
+            for (int t = 0; t < nt; ++t) {
+                const double diag = model.diagRecords()[e] + alpha[t] * model.diagPedigree()[e];
+                m_finite = m_finite && std::isfinite(diag);
+                // An equation without data keeps its solution 0.
+                m_inverseDiag[static_cast<std::size_t>(e) * nt + t] = diag > 0 ? 1.0 / diag : 0.0;
+            }
+        if (model.nna() <= kMaxCoarseEquations && m_finite)
+            buildCoarse(alpha);
+    }
+
+    bool finite() const { return m_finite; }
+
+    // z = M⁻¹ r, all traits interleaved.
+    void apply(const std::vector<double>& r, std::vector<double>& z) const
+    {
+        const int nna = m_model.nna(), nanim = m_model.input().nanim;
+        if (m_nc == 0) {
+            for (std::size_t i = 0; i < r.size(); ++i)
+                z[i] = m_inverseDiag[i] * r[i];
+            symmetricGaussSeidel(r, z);
+            return;
+        }
+        // c = Wᵀ r.
+        const double* ranimals = &r[static_cast<std::size_t>(nna) * nt];
+        for (int e = 0; e < nna; ++e) {
+            std::copy_n(&r[static_cast<std::size_t>(e) * nt], nt, &m_c[static_cast<std::size_t>(e) * nt]);
+            m_model.sumOverRecords<nt>(e, ranimals, &m_c[static_cast<std::size_t>(nna + e) * nt]);
+        }
+        // y = E⁻¹ c, trait by trait over the coarse vectors in use.
+        for (int t = 0; t < nt; ++t) {
+            const std::vector<double>& l = m_factor[t];
+            const int n = m_nc;
+            for (int i = 0; i < n; ++i) {
+                double v = m_c[static_cast<std::size_t>(m_used[i]) * nt + t];
+                for (int k = 0; k < i; ++k)
+                    v -= l[static_cast<std::size_t>(i) * n + k] * m_w[k];
+                m_w[i] = v / l[static_cast<std::size_t>(i) * n + i];
+            }
+            for (int i = n - 1; i >= 0; --i) {
+                double v = m_w[i];
+                for (int k = i + 1; k < n; ++k)
+                    v -= l[static_cast<std::size_t>(k) * n + i] * m_w[k];
+                m_w[i] = v / l[static_cast<std::size_t>(i) * n + i];
+            }
+            for (int i = 0; i < n; ++i)
+                m_y[static_cast<std::size_t>(m_used[i]) * nt + t] = m_w[i];
+        }
+        // z = D⁻¹ r + W y.
+        for (int e = 0; e < nna; ++e)
+            for (int t = 0; t < nt; ++t) {
+                const std::size_t i = static_cast<std::size_t>(e) * nt + t;
+                z[i] = m_inverseDiag[i] * r[i] + m_y[i];
+            }
+        for (int a = 0; a < nanim; ++a) {
+            double za[nt];
+            for (int t = 0; t < nt; ++t)
+                za[t] = 0.0;
+            m_model.forEachFixedRegressor(a, [&](int e, double x) {
+                const double* y = &m_y[static_cast<std::size_t>(nna + e) * nt];
+                for (int t = 0; t < nt; ++t)
+                    za[t] += x * y[t];
+            });
+            std::copy_n(za, nt, &m_coarse[static_cast<std::size_t>(a) * nt]);
+        }
+        symmetricGaussSeidel(r, z);
+        for (std::size_t i = 0; i < m_coarse.size(); ++i)
+            z[static_cast<std::size_t>(nna) * nt + i] += m_coarse[i];
+    }
+
+    double inverseDiagonal(std::size_t i) const { return m_inverseDiag[i]; }
+
+private:
+    // z = (D + L)⁻¹ D (D + U)⁻¹ r on the animals' equations, whose coefficients among each other
+    // are α A⁻¹ off the diagonal: one sweep forward, one back.
+    void symmetricGaussSeidel(const std::vector<double>& r, std::vector<double>& z) const
+    {
+
+        const int nna = m_model.nna(), nanim = m_model.input().nanim;
+        double* za = &z[static_cast<std::size_t>(nna) * nt];
+        const double* ra = &r[static_cast<std::size_t>(nna) * nt];
+        const double* dinv = &m_inverseDiag[static_cast<std::size_t>(nna) * nt];
+        for (int a = 0; a < nanim; ++a) {
+            double v[nt];
+            for (int t = 0; t < nt; ++t)
+                v[t] = 0.0;
+            m_model.forEachPedigreeTerm(a, [&](int j, double c) {
+                if (j < a)
+                    for (int t = 0; t < nt; ++t)
+                        v[t] += c * za[static_cast<std::size_t>(j) * nt + t];
+            });
+            for (int t = 0; t < nt; ++t) {
+                const std::size_t i = static_cast<std::size_t>(a) * nt + t;
+                za[i] = (ra[i] - m_alpha[t] * v[t]) * dinv[i];
+            }
+        }
+        for (int a = nanim - 1; a >= 0; --a) {
+            double v[nt];
+            for (int t = 0; t < nt; ++t)
+                v[t] = 0.0;
+            m_model.forEachPedigreeTerm(a, [&](int j, double c) {
+                if (j > a)
+                    for (int t = 0; t < nt; ++t)
+                        v[t] += c * za[static_cast<std::size_t>(j) * nt + t];
+            });
+            for (int t = 0; t < nt; ++t) {
+                const std::size_t i = static_cast<std::size_t>(a) * nt + t;
+                za[i] -= m_alpha[t] * v[t] * dinv[i];
+            }
+        }
+    }
+
+    // E = Wᵀ C W from the records and the pedigree directly, then its Cholesky factor per trait.
+    // Coarse vectors: k < nna the unit vector of equation k; k = nna + e the regressor of
+    // equation e over the animals. Vectors without data are left out; if E is singular
+    // (covariate terms that repeat one another) the diagonal alone stays in use.
+    void buildCoarse(const double* alpha)
+    {
+        const int nna = m_model.nna(), nk = 2 * nna;
+        const EvsolveInput& in = m_model.input();
+        std::vector<double> records(static_cast<std::size_t>(nk) * nk, 0.0), pedigree(records.size(), 0.0);
+        std::vector<std::pair<int, double>> g;
+        auto accumulate = [&](std::vector<double>& m, double weight) {
+            for (const auto& [i, xi] : g)
+                for (const auto& [j, xj] : g)
+                    m[static_cast<std::size_t>(i) * nk + j] += weight * xi * xj;
+        };
+        auto addAnimal = [&](int a, double factor) {
+            m_model.forEachFixedRegressor(a, [&](int e, double x) { g.emplace_back(nna + e, factor * x); });
+        };
+        for (int a = 0; a < in.nanim; ++a) {
+            // Wᵀ times the record's regressor: x on unit vector e, and x on the animal's own
+            // regressor vector e (the record's animal coefficient is 1).
+            g.clear();
+            m_model.forEachFixedRegressor(a, [&](int e, double x) { g.emplace_back(e, x); });
+            addAnimal(a, 1.0);
+            accumulate(records, 1.0);
+            // Wᵀ q, q = e_a − ½ e_s − ½ e_d: A⁻¹ = Σ q qᵀ / δ.
+            g.clear();
+            addAnimal(a, 1.0);
+            if (in.sire[a])
+                addAnimal(in.sire[a] - 1, -0.5);
+            if (in.dam[a])
+                addAnimal(in.dam[a] - 1, -0.5);
+            accumulate(pedigree, m_model.inverseDelta(a));
+        }
+        for (int k = 0; k < nk; ++k)
+            if (records[static_cast<std::size_t>(k) * nk + k] > 0)
+                m_used.push_back(k);
+        const int n = static_cast<int>(m_used.size());
+        m_factor.assign(nt, std::vector<double>(static_cast<std::size_t>(n) * n, 0.0));
+        for (int t = 0; t < nt; ++t) {
+            std::vector<double>& l = m_factor[t];
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j <= i; ++j) {
+                    const std::size_t at = static_cast<std::size_t>(m_used[i]) * nk + m_used[j];
+                    double v = records[at] + alpha[t] * pedigree[at];
+                    for (int k = 0; k < j; ++k)
+                        v -= l[static_cast<std::size_t>(i) * n + k] * l[static_cast<std::size_t>(j) * n + k];
+                    if (i != j) {
+                        l[static_cast<std::size_t>(i) * n + j] = v / l[static_cast<std::size_t>(j) * n + j];
+                        continue;
+                    }
+                    const std::size_t diagAt = static_cast<std::size_t>(m_used[i]) * nk + m_used[i];
+                    if (!(v > 1e-9 * (records[diagAt] + alpha[t] * pedigree[diagAt])) || !std::isfinite(v)) {
+                        m_used.clear();
+                        m_factor.clear();
+                        return;
+                    }
+                    l[static_cast<std::size_t>(i) * n + i] = std::sqrt(v);
+                }
+        }
+        m_nc = n;
+        m_c.assign(static_cast<std::size_t>(nk) * nt, 0.0);
+        m_y.assign(m_c.size(), 0.0);
+        m_w.assign(n, 0.0);
+    }
+
+    const MixedModel& m_model;
+    double m_alpha[nt];
+    bool m_finite = true;
+    std::vector<double> m_inverseDiag;
+    std::vector<int> m_used;                     // coarse vectors in use, in the factors' order
+    std::vector<std::vector<double>> m_factor;   // per trait, m_nc x m_nc lower triangle by rows
+    int m_nc = 0;
+    mutable std::vector<double> m_c, m_y, m_w, m_coarse;   // scratch
+};
+
+// Preconditioned conjugate gradients, all traits side by side, each stopping on its own. The
+// stopping rule is that of Jacobi iteration: the correction a Jacobi round would make, D⁻¹ r,
+// measured against the solutions, whatever preconditioner steers the search.
 template <int nt>
 bool iterate(const MixedModel& model, const std::vector<double>& rhs, const double* alpha, std::vector<double>& x,
              int& rounds)
 {
-    const std::size_t size = static_cast<std::size_t>(model.neq()) * nt;
-    std::vector<double> precond(size), r = rhs, z(size), p(size), q(size);
+    const int neq = model.neq();
+    const std::size_t size = static_cast<std::size_t>(neq) * nt;
+    const TwoLevelPreconditioner<nt> precond(model, alpha);
+    if (!precond.finite())
+        return false;
+    std::vector<double> r = rhs, z(size), p(size), q(size), fitted;
     x.assign(size, 0.0);
-    for (int e = 0; e < model.neq(); ++e)
-        for (int t = 0; t < nt; ++t) {
-            const double diag = model.diagRecords()[e] + alpha[t] * model.diagPedigree()[e];
-            if (!std::isfinite(diag))
-                return false;
-            // An equation without data keeps its solution 0.
-            precond[static_cast<std::size_t>(e) * nt + t] = diag > 0 ? 1.0 / diag : 0.0;
-        }
-    double rz[nt] = {}, zz[nt] = {},
-           xx[nt] = {}, step[nt] = {},
-           pq[nt] = {};
+    // Per-trait sums in locals, equation by equation with the traits innermost, so they stay in
+    // registers rather than being carried through memory from one element to the next.
+    auto sumProducts = [&](const std::vector<double>& u, const std::vector<double>& v, double* out) {
+        double acc[nt] = {};
+        for (int e = 0; e < neq; ++e)
+            for (int t = 0; t < nt; ++t)
+                acc[t] += u[static_cast<std::size_t>(e) * nt + t] * v[static_cast<std::size_t>(e) * nt + t];
+        std::copy(acc, acc + nt, out);
+    };
+    double rz[nt] = {}, zz[nt] = {}, xx[nt] = {}, step[nt] = {}, pq[nt] = {}, rzNew[nt] = {};
     bool done[nt] = {};
-    for (std::size_t i = 0; i < size; ++i) {
-        z[i] = precond[i] * r[i];
-        p[i] = z[i];
-        rz[i % nt] += r[i] * z[i];
-    }
+    precond.apply(r, z);
+    p = z;
+    sumProducts(r, z, rz);
     int remaining = 0;
     for (int t = 0; t < nt; ++t) {
         done[t] = !(rz[t] > 0);  // no data in this trait: all solutions 0
@@ -492,28 +730,27 @@ bool iterate(const MixedModel& model, const std::vector<double>& rhs, const doub
     while (remaining > 0) {
         if (++rounds > kMaxRounds)
             return false;
-        model.multiply<nt>(p, q, alpha);
-        std::fill(pq, pq + nt, 0.0);
-        for (std::size_t i = 0; i < size; ++i)
-            pq[i % nt] += p[i] * q[i];
+        model.multiply<nt>(p, q, alpha, fitted);
+        sumProducts(p, q, pq);
         for (int t = 0; t < nt; ++t) {
             if (!done[t] && !(pq[t] > 0))
                 return false;
             step[t] = done[t] ? 0.0 : rz[t] / pq[t];
         }
-        std::fill(zz, zz + nt, 0.0);
-        std::fill(xx, xx + nt, 0.0);
-        for (std::size_t i = 0; i < size; ++i) {
-            const int t = static_cast<int>(i % nt);
-            x[i] += step[t] * p[i];
-            r[i] -= step[t] * q[i];
-            z[i] = precond[i] * r[i];
-            zz[t] += z[i] * z[i];
-            xx[t] += x[i] * x[i];
-        }
-        double rzNew[nt] = {};
-        for (std::size_t i = 0; i < size; ++i)
-            rzNew[i % nt] += r[i] * z[i];
+        double zzAcc[nt] = {}, xxAcc[nt] = {};
+        for (int e = 0; e < neq; ++e)
+            for (int t = 0; t < nt; ++t) {
+                const std::size_t i = static_cast<std::size_t>(e) * nt + t;
+                x[i] += step[t] * p[i];
+                r[i] -= step[t] * q[i];
+                const double jacobi = precond.inverseDiagonal(i) * r[i];
+                zzAcc[t] += jacobi * jacobi;
+                xxAcc[t] += x[i] * x[i];
+            }
+        std::copy(zzAcc, zzAcc + nt, zz);
+        std::copy(xxAcc, xxAcc + nt, xx);
+        precond.apply(r, z);
+        sumProducts(r, z, rzNew);
         for (int t = 0; t < nt; ++t) {
             if (done[t])
                 continue;
@@ -528,25 +765,69 @@ bool iterate(const MixedModel& model, const std::vector<double>& rhs, const doub
                 rz[t] = rzNew[t];
             }
         }
-        for (std::size_t i = 0; i < size; ++i) {
-            const int t = static_cast<int>(i % nt);
-            p[i] = done[t] ? 0.0 : z[i] + step[t] * p[i];
-        }
+        double keep[nt];
+        for (int t = 0; t < nt; ++t)
+            keep[t] = done[t] ? 0.0 : 1.0;
+        for (int e = 0; e < neq; ++e)
+            for (int t = 0; t < nt; ++t) {
+                const std::size_t i = static_cast<std::size_t>(e) * nt + t;
+                p[i] = keep[t] * (z[i] + step[t] * p[i]);
+            }
     }
     return true;
 }
 
+// The canonical traits are independent systems with one coefficient pattern: each is solved on
+// its own thread (the first on the caller's), and the rounds are those of the slowest. Where
+// no thread can be started, the traits are solved one after another.
 bool ITERSOLVE(const MixedModel& model, const std::vector<double>& rhs, const double* alpha, int nt,
                std::vector<double>& x, int& rounds)
 {
     rounds = 0;
-    switch (nt) {
-    case 1: return iterate<1>(model, rhs, alpha, x, rounds);
-    case 2: return iterate<2>(model, rhs, alpha, x, rounds);
-    case 3: return iterate<3>(model, rhs, alpha, x, rounds);
-    case 4: return iterate<4>(model, rhs, alpha, x, rounds);
-    default: x.assign(static_cast<std::size_t>(model.neq()) * nt, 0.0); return nt == 0;
+    const std::size_t neq = static_cast<std::size_t>(model.neq());
+    x.assign(neq * nt, 0.0);
+    if (nt == 0)
+        return true;
+    struct Trait {
+        std::vector<double> rhs, x;
+        int rounds = 0;
+        bool ok = false;
+    };
+    std::vector<Trait> traits(nt);
+    for (int t = 0; t < nt; ++t) {
+        traits[t].rhs.resize(neq);
+        for (std::size_t e = 0; e < neq; ++e)
+            traits[t].rhs[e] = rhs[e * nt + t];
     }
+    auto solve = [&](int t) noexcept {
+        try {
+            Trait& tr = traits[t];
+            tr.ok = iterate<1>(model, tr.rhs, &alpha[t], tr.x, tr.rounds);
+        } catch (...) {
+            traits[t].ok = false;
+        }
+    };
+    std::vector<std::thread> workers;
+    int threaded = 1;
+    try {
+        for (; threaded < nt; ++threaded)
+            workers.emplace_back(solve, threaded);
+    } catch (...) {
+        // Fewer threads than traits: the rest run below, on this thread.
+    }
+    solve(0);
+    for (int t = threaded; t < nt; ++t)
+        solve(t);
+    for (std::thread& w : workers)
+        w.join();
+    bool ok = true;
+    for (int t = 0; t < nt; ++t) {
+        ok = ok && traits[t].ok;
+        rounds = std::max(rounds, traits[t].rounds);
+        for (std::size_t e = 0; e < neq; ++e)
+            x[e * nt + t] = traits[t].x[e];
+    }
+    return ok;
 }
 
 EvsolveResult failed(EvsolveResult r, const char* why)

@@ -41,8 +41,7 @@ struct CanonicalTransform {
 std::optional<CanonicalTransform> CANTRANS(const SmallMatrix& gcov, const SmallMatrix& rcov);
 
 // Inbreeding coefficients of a pedigree whose parents (0 unknown, else 1-based) precede their
-// offspring. Colleau's indirect method, one column of A per sire and generation, on the animals
-// that are parents.
+// offspring: the routine shared with the program (PedigreeInbreeding.h).
 std::vector<double> INBREED(const std::vector<int>& sire, const std::vector<int>& dam);
 
 // Outcome of one evaluation: F for every animal and, in mode 1, the animals' solutions.

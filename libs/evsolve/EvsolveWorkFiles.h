@@ -28,9 +28,18 @@ struct EvsolveWorkFiles {
     static constexpr int ModeInbreeding = 2;
     static constexpr int ModeBlup = 1;          // any value but 2 selects it
 
+    // Limits: a work file beyond them is refused before anything is sized by it. The largest
+    // accepted problem (999 999 animals, 4 traits, 2 000 000 equations) needs about 1.5 GB
+    // and, on an 8-core machine, some seconds: reading, inbreeding and one solve per trait,
+    // the traits on threads of their own.
     static constexpr int MaxTraits = 4;
     static constexpr int MaxAnimals = 999999;   // six digits on a result line
+    static constexpr int MaxFixedEffects = 20;
+    static constexpr int MaxCovariates = 20;
     static constexpr int MaxCovariateTerms = 100;
+    static constexpr int MaxLevels = MaxAnimals;  // NLEVEL; a level in use is also at most NANIM
+    static constexpr long long MaxEquations = 2000000;  // mean, levels in use, terms and animals
+    static constexpr long long MaxWorkFileBytes = 1LL << 30;  // a larger "evsolve.tmp" is not read
     static constexpr double MaxSolution = 999999.0;  // a larger animal solution fails the run
 
     // First line of "evsolve.out". A reader compares the first five characters after

@@ -165,3 +165,56 @@ TEST(EvsolveFiles, FaultsLeaveErrorStatusAlone)
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "evsolve.out.part"));
     }
 }
+
+// Work files that are small but ask for huge tables: each is refused while reading, with its
+// reason, before anything is sized by the counts (the sanitizer build would report an
+// allocation beyond its limit).
+TEST(EvsolveFiles, HostileCountsRefusedBeforeAllocating)
+{
+    struct Row {
+        std::string work;
+        const char* reason;
+    } rows[] = {
+        {" 1 \n 2  1  1  0 \n 'Year' 40000000 \n 1 \n 1 \n 0  0  36530760  1 \n 0  0  1  2 \n", "more than 999999 levels"},
+        {" 1 \n 2  1  1  0 \n 'Year' 999999 \n 1 \n 1 \n 0  0  999999  1 \n 0  0  1  2 \n", "above the number of animals"},
+        {" 1 \n 1  1  1  0 \n 'Year' 2000000000 \n 1 \n 1 \n 0  0  2000000000 \n", "more than 999999 levels"},
+        {" 1 \n 2  1  2  0 \n 'A' 2147483647 \n 'B' 2147483647 \n 1 \n 1 \n 0  0  2147483000  2147483000  1 \n",
+         "more than 999999 levels"},
+        {" 1 \n 1  1  21  0 \n", "more than 20 fixed effects"},
+        {" 1 \n 1  1  0  2147483647 \n", "more than 20 covariates"},
+        {" 1 \n 1  1  0  1 \n 'W' 101 \n", "number of terms is out of range"},
+        {" 1 \n 1000000  1  0  0 \n", "number of animals is out of range"},
+        {" 2 \n 2147483647 \n", "number of animals is out of range"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.work);
+        EvsolveReadError err;
+        EXPECT_FALSE(readEvsolveInput(row.work, err));
+        EXPECT_NE(err.problem.find(row.reason), std::string::npos) << err.problem;
+
+        TempFolder folder;
+        folder.write("evsolve.tmp", row.work);
+        EvsolveRun(".").run();
+        EXPECT_EQ(folder.read("evsolve.out"), " Error\r\n");
+    }
+}
+
+TEST(EvsolveFiles, EquationCountBoundedAcrossEffects)
+{
+    // Twenty effects each using up to NANIM levels: every level is within its bounds, but
+    // together they pass the limit on equations, counted without overflow.
+    const int nanim = 120000;
+    std::string work = " 1 \n " + std::to_string(nanim) + "  1  20  0 \n";
+    for (int k = 0; k < 20; ++k)
+        work += " 'E" + std::to_string(k) + "' " + std::to_string(nanim) + " \n";
+    work += " 1 \n 1 \n";
+    for (int a = 1; a <= nanim; ++a) {
+        work += " 0 0";
+        for (int k = 0; k < 20; ++k)
+            work += " " + std::to_string(a);
+        work += " 1 \n";
+    }
+    EvsolveReadError err;
+    EXPECT_FALSE(readEvsolveInput(work, err));
+    EXPECT_NE(err.problem.find("equations, above the limit of 2000000"), std::string::npos) << err.problem;
+}

@@ -62,3 +62,34 @@ TEST(EvsolveInbreeding, AgreesWithTabularMethodOnDeepSelectedPedigree)
     }
     EXPECT_GT(highest, 0.3);
 }
+
+TEST(EvsolveInbreeding, AgreesWithTabularMethodWhenSiresGrowWithTheHerd)
+{
+    // Many sires with a few mates each (the walk over the mates' own ancestors) and one popular
+    // sire mated across the whole herd (the sweep over the parents): both down passes.
+    std::mt19937 rng(5);
+    std::vector<int> sire, dam;
+    for (int a = 1; a <= 1600; ++a) {
+        int s = 0, d = 0;
+        if (a > 40) {
+            const int from = std::max(1, a - 400);
+            std::uniform_int_distribution<int> recent(from, a - 1);
+            s = rng() % 7 == 0 ? 1 + static_cast<int>(rng() % 40) : recent(rng);  // 1 .. 40: popular
+            if (rng() % 5 == 0)
+                s = 17;
+            d = recent(rng);
+            if (rng() % 97 == 0)
+                d = s;
+        }
+        sire.push_back(s);
+        dam.push_back(d);
+    }
+    const auto a = evtest::tabularRelationship(sire, dam);
+    const std::vector<double> f = INBREED(sire, dam);
+    double highest = 0;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        EXPECT_NEAR(f[i], a[i][i] - 1.0, 1e-12) << "animal " << i + 1;
+        highest = std::max(highest, f[i]);
+    }
+    EXPECT_GT(highest, 0.1);
+}
