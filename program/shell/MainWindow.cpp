@@ -43,7 +43,7 @@ void closeChildWindow(QWidget* window)
 MainWindow::MainWindow(UiServices& ui, ShellPaths paths, QWidget* parent)
     : QMainWindow(parent), m_ui(ui), m_paths(std::move(paths)),
       m_lang(ui, LangTexts::instance(), m_paths.programDir, m_paths.configDir), m_files(ui, core()),
-      m_instance(m_paths.lockDir)
+      m_instance(m_paths.lockDir, m_paths.workDir)
 {
     setObjectName(QStringLiteral("Tavir"));
     setWindowTitle(QStringLiteral("Tavir"));

@@ -23,7 +23,7 @@ class UiServices;
 struct ShellPaths {
     QString programDir;   // shipped language files and the title sound
     QString configDir;    // the user's language setting
-    QString lockDir;      // the lock file that tells another copy is running
+    QString lockDir;      // the lock files that tell another copy runs in the same working folder
     QString workDir;      // the current folder: StartDir, "default.tvr", the write test
 
     // The running program's folders (application, configuration, runtime, current).

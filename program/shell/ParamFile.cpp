@@ -162,7 +162,10 @@ bool ParamFiles::writeTo(const QString& path)
 {
     QString reason;
     if (!writeTextLines(path, paramFileLines(m_data), &reason)) {
-        m_ui.warn(QStringLiteral("%1\r%2\r\r%3").arg(LT("MV029_0029"), QDir::toNativeSeparators(path), reason));
+        // The text table has no key for a failed write; "could not be read" would mislead.
+        m_ui.warn(QStringLiteral("The parameter file could not be written.\r%1\r\r%2\r\r"
+                                 "A file already there is unchanged.")
+                      .arg(QDir::toNativeSeparators(path), reason));
         return false;
     }
     return true;

@@ -1,3 +1,4 @@
+#include "FileFaults.h"
 #include "LangTexts.h"
 #include "ParamFile.h"
 #include "ScriptedUi.h"
@@ -157,10 +158,30 @@ TEST_F(ParamFlow, SaveAsksBeforeReplacingADefaultFile)
 
 TEST_F(ParamFlow, FailedWriteKeepsOldFileAndName)
 {
-    data.ParamFileName = "before.tvr";
-    ui.answerText(dir.filePath("no/such/folder/x.tvr"));
-    files.SaveParamFileAs();
-    EXPECT_EQ(data.ParamFileName, "before.tvr");
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
+    const QByteArray old = encodeWindows1252(paramFileLines(data).join("\r\n") + "\r\n");
+    const QString existing = existingFileThatCannotBeReplaced(dir.path(), old);
+    ASSERT_FALSE(existing.isEmpty());
+    data.SystemName = "Changed";
+    struct Row { QString path; bool exists; } rows[] = {{dir.filePath("no/such/folder/x.tvr"), false}, {existing, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.path.toStdString());
+        ui.messages.clear();
+        data.ParamFileName = "before.tvr";
+        ui.answerText(r.path);
+        files.SaveParamFileAs();
+        EXPECT_EQ(data.ParamFileName, "before.tvr");
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
+        // It says the file was not written (not "could not be read"), names it, and gives the
+        // system's reason.
+        const QString& text = ui.messages[0].text;
+        const QString head = "The parameter file could not be written.\r" + QDir::toNativeSeparators(r.path) + "\r\r";
+        const QString tail = "\r\rA file already there is unchanged.";
+        ASSERT_TRUE(text.startsWith(head) && text.endsWith(tail)) << text.toStdString();
+        const QString reason = text.mid(head.size(), text.size() - head.size() - tail.size());
+        EXPECT_FALSE(reason.trimmed().isEmpty());
+        EXPECT_FALSE(reason.contains("Unknown error"));
+        if (r.exists) EXPECT_EQ(fileBytes(r.path), old);
+        else EXPECT_FALSE(QFile::exists(r.path));
+    }
 }
