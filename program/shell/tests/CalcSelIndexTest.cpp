@@ -56,7 +56,7 @@ TEST_F(CalcSelIndex, RefusalsLeaveTheWeights)
     for (int t = 1; t <= 4; ++t) dlg.traitBox(t)->setChecked(false);
     dlg.okPlusClicked();
     dlg.traitBox(1)->setChecked(true);
-    d.PhenSD[1] = 0.01f;                       // variance 0.0001: a refused pivot
+    d.PhenSD[1] = 0;                           // no variance: a singular matrix
     dlg.okPlusClicked();
     d.PhenSD[1] = 1;
     d.Heritabilities[4] = -0.1f;               // √h² of an unticked trait is needed too
@@ -64,6 +64,12 @@ TEST_F(CalcSelIndex, RefusalsLeaveTheWeights)
     EXPECT_EQ(ui.texts(), (QStringList{LT("MV003_0001"), LT("MV003_0002"), LT("MV003_0002")}));
     EXPECT_EQ(d.IndexWeights, weights);
     EXPECT_TRUE(dlg.details().empty());
+    // A trait in small units (variance 1e-6) is no refusal.
+    d.Heritabilities[4] = 0.3f;
+    d.PhenSD[1] = 0.001f;
+    dlg.okPlusClicked();
+    EXPECT_EQ(ui.texts().size(), 3);
+    EXPECT_NE(d.IndexWeights, weights);
 }
 
 TEST_F(CalcSelIndex, DetailsShowWeightsResponsesAndIndexSD)
