@@ -334,8 +334,7 @@ void MainWindow::chooseLanguageNamed(const QString& sought)
 void MainWindow::Mnu_LangOpt_Click()
 {
     m_lang.ReadLangSetting();
-    QDir().mkpath(m_paths.configDir);
-    writeTextLines(m_lang.settingPath(), {QStringLiteral("LO:1") + m_lang.LangSettingLine.mid(4)});
+    m_lang.saveSettingLine(QStringLiteral("LO:1") + m_lang.LangSettingLine.mid(4));
 }
 
 void MainWindow::afterLanguageChange() { SetCaptionsTavir(this); }
