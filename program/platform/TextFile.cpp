@@ -45,6 +45,11 @@ QByteArray encodeWindows1252(const QString& text)
     return out;
 }
 
+bool fitsWindows1252(const QString& text)
+{
+    return decodeWindows1252(encodeWindows1252(text)) == text;
+}
+
 bool readTextFile(const QString& path, QString& content, QString* error)
 {
     QFile f(path);

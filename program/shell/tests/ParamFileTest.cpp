@@ -185,3 +185,26 @@ TEST_F(ParamFlow, FailedWriteKeepsOldFileAndName)
         else EXPECT_FALSE(QFile::exists(r.path));
     }
 }
+
+TEST_F(ParamFlow, NamesOutsideTheFileCharactersAreShownBeforeSaving)
+{
+    const QString path = dir.filePath("names.tvr");
+    data.BreedNames[2] = QString::fromUtf8("Ch\u0101rolais");       // a macron: no Windows-1252 code
+    data.TraitNames[1][1] = QString::fromUtf8("Año €");             // both have codes
+    data.ParamFileName = "before.tvr";
+    ui.answerText(path);
+    ui.answer(MsgAnswer::Cancel);
+    files.SaveParamFileAs();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(data.ParamFileName, "before.tvr");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.contains(QString::fromUtf8("Ch\u0101rolais  ->  Ch?rolais")));
+    EXPECT_FALSE(ui.messages[0].text.contains(QString::fromUtf8("Año")));
+    // Saved anyway: the file holds what the message showed.
+    ui.answerText(path);
+    ui.answer(MsgAnswer::Ok);
+    files.SaveParamFileAs();
+    EXPECT_EQ(data.ParamFileName, path);
+    EXPECT_TRUE(fileBytes(path).contains("Ch?rolais"));
+    EXPECT_TRUE(fileBytes(path).contains("A\xF1o \x80"));
+}
