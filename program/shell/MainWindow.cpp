@@ -2,6 +2,7 @@
 
 #include "Captions.h"
 #include "Frm_Splash.h"
+#include "HelpContext.h"
 #include "HelpMenu.h"
 #include "LangFrm.h"
 #include "LangTexts.h"
@@ -17,7 +18,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QShortcut>
 #include <QStandardPaths>
 
 namespace tavir {
@@ -58,9 +58,8 @@ MainWindow::MainWindow(UiServices& ui, ShellPaths paths, QWidget* parent)
     m_files.setMainCaption = [this](const QString& caption) { setWindowTitle(caption); };
     m_files.listCoreData = [] { ListCoreData(); };
 
-    auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
-    f1->setContext(Qt::WindowShortcut);
-    connect(f1, &QShortcut::activated, this, &MainWindow::contextHelp);
+    // F1 in any window or dialog of the program, modal ones included.
+    new HelpKey([this](QWidget* target) { contextHelpFor(target); }, this);
 
     ShellHost& host = shellHost();
     host.ui = &m_ui;
@@ -230,9 +229,15 @@ std::optional<QString> MainWindow::activeClassName() const
     return name.isEmpty() ? w->objectName() : name;
 }
 
-void MainWindow::contextHelp()
+void MainWindow::contextHelp() { contextHelpFor(activeChild()); }
+
+void MainWindow::contextHelpFor(QWidget* target)
 {
-    m_ui.showHelp(m_helpFile.isEmpty() ? mainHelpFile() : m_helpFile, windowHelpContext(activeChild()));
+    // The topic of the window or dialog around target; the main window's own parts (menu bar,
+    // empty area) and dialogs without a topic stand for the active child window.
+    long context = helpContextOf(target);
+    if (!context) context = helpContextOf(activeChild());
+    m_ui.showHelp(m_helpFile.isEmpty() ? mainHelpFile() : m_helpFile, context);
 }
 
 void MainWindow::InitLanguage()

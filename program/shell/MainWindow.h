@@ -62,8 +62,10 @@ public:
     // Mnu_English_Click and Mnu_Spanish_Click: the language whose index name, in lower
     // case, equals sought (the last such entry).
     void chooseLanguageNamed(const QString& sought);
-    // F1 and Help > Current Topic > How to use: the active window's help context.
+    // Help > Current Topic > How to use: the active window's help context.
     void contextHelp();
+    // F1: the help context of the window or dialog that holds target.
+    void contextHelpFor(QWidget* target);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
