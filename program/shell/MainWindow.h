@@ -11,6 +11,7 @@
 #include <optional>
 
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 
 namespace tavir {
@@ -73,6 +74,11 @@ protected:
 private:
     void buildMenus();
     void fillWindowMenu();
+    // Window > Cascade: each window keeps its size where it fits the area.
+    void cascadeChildren();
+    // A maximised child's menus take the main bar's place (its own bar hidden); otherwise
+    // the main bar shows the main window's menus.
+    void updateMergedMenus();
     void InitLanguage();
     void afterLanguageChange();
     QAction* item(QMenu* menu, const char* name, const QString& text);
@@ -87,11 +93,20 @@ private:
     QMenu* m_winMenu = nullptr;
     QAction* m_fileOpen = nullptr;
     QList<QAction*> m_windowItems;
+    QList<QAction*> m_mainMenus;        // the main bar's own menus, in order
+    QPointer<QWidget> m_mergedBar;      // the maximised child's menu bar shown in the main bar
     QPointer<LangFrm> m_langFrm;
     QPointer<Launcher> m_launcher;
 };
 
 // Closes a child window, or its frame inside the main window.
 void closeChildWindow(QWidget* window);
+
+// The smallest size a child frame is usable at: its window's layout minimum or set minimum,
+// else (a window whose controls sit at fixed places) its whole size.
+QSize usableMinimumSize(const QMdiSubWindow* frame);
+// Moves frame wholly inside area, giving it size or, when the area is smaller, the area's
+// size but never less than its usable minimum (the area then scrolls).
+void placeInside(QMdiSubWindow* frame, QSize size, const QRect& area);
 
 } // namespace tavir
