@@ -145,6 +145,14 @@ BlupResult BlupEvaluate(const BlupRequest& rq, UiServices& ui)
         result.status = BlupStatus::InvalidInput;
         return result;
     }
+    // Without a record the equations hold no information: every route would give zeros as
+    // if they were evaluations (and the file route would leave its scratch file).
+    if (rq.route != BlupRoute::None && std::find(rq.recorded.begin(), rq.recorded.end(), true) == rq.recorded.end()) {
+        // The text table has no key for this message.
+        ui.warn(QStringLiteral("No animal has a record, so there is nothing to evaluate."));
+        result.status = BlupStatus::NoRecord;
+        return result;
+    }
     if (h2 == 0.0) h2 = 0.0001;
     if (h2 == 1.0) h2 = 0.9999;
     result.heritability = h2;

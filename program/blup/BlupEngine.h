@@ -76,6 +76,7 @@ enum class BlupStatus {
     NotConverged,       // the round limit was reached; the last round's values are returned
     NotSolved,          // BlupRoute::None
     InvalidInput,       // vectors of different lengths, or a heritability outside 0..1
+    NoRecord,           // no animal has a record: nothing to evaluate (the user is told)
     PedigreeOutOfOrder, // a parent not numbered before its offspring (the user is told)
     TooLarge,           // the dense routes cannot hold the equations
     Busy,               // an evaluation is waiting for the external program

@@ -4,6 +4,7 @@
 #include "Captions.h"
 #include "ConnectLayout.h"
 #include "CoreData.h"
+#include "HelpContext.h"
 #include "LangTexts.h"
 #include "NumberText.h"
 #include "Palette.h"
@@ -61,6 +62,7 @@ ConnectWindow::ConnectWindow(UiServices& ui, int number, QWidget* parent)
     std::optional<LoadingGuard> loading(std::in_place, m_loading);
     buildControls();
     SetCaptionsConnect(this);
+    setHelpContext(this, HelpContext);
     CoreData& cd = CoreData::instance();
     cd.BreedTraitPurpose = LT("MV004_0001");
     cd.ChosenBreeds[1] = 1;

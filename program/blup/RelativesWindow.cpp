@@ -2,6 +2,7 @@
 
 #include "Canvas.h"
 #include "Captions.h"
+#include "HelpContext.h"
 #include "LangTexts.h"
 #include "NumberText.h"
 #include "Palette.h"
@@ -44,6 +45,7 @@ RelativesWindow::RelativesWindow(UiServices& ui, int number, QWidget* parent)
     setObjectName(QString::fromLatin1(Key));
     buildControls();
     SetCaptionsRelatives(this);
+    setHelpContext(this, HelpContext);
     QString title = LT("MV025_0010");
     if (number > 1) title += u'(' + QString::number(number) + u')';
     setWindowTitle(title);

@@ -45,6 +45,11 @@ QByteArray encodeWindows1252(const QString& text)
     return out;
 }
 
+bool fitsWindows1252(const QString& text)
+{
+    return decodeWindows1252(encodeWindows1252(text)) == text;
+}
+
 bool readTextFile(const QString& path, QString& content, QString* error)
 {
     QFile f(path);
@@ -95,9 +100,19 @@ bool writeTextFile(const QString& path, const QString& content, QString* error)
         return false;
     }
     const QByteArray bytes = encodeWindows1252(content);
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
+    if (f.write(bytes) != bytes.size()) {
         if (error) *error = f.errorString();
         f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        // The last step puts the new file in the old one's place; the system often gives no
+        // reason when that fails.
+        if (error) {
+            *error = f.errorString();
+            if (error->isEmpty() || *error == QLatin1String("Unknown error"))
+                *error = QStringLiteral("The new file could not take the place of the old one.");
+        }
         return false;
     }
     return true;

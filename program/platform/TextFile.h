@@ -11,6 +11,8 @@ namespace tavir {
 QString decodeWindows1252(const QByteArray& bytes);
 // Characters outside Windows-1252 become '?'.
 QByteArray encodeWindows1252(const QString& text);
+// True when every character of text has a Windows-1252 code (it survives a save unchanged).
+bool fitsWindows1252(const QString& text);
 
 // Reads a whole file; false (with a reason in error) when it cannot be read.
 bool readTextFile(const QString& path, QString& content, QString* error = nullptr);

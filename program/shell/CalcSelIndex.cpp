@@ -2,6 +2,7 @@
 
 #include "Captions.h"
 #include "DialogSupport.h"
+#include "HelpContext.h"
 #include "LangTexts.h"
 #include "Palette.h"
 #include "ShellHost.h"
@@ -116,7 +117,7 @@ CalcSelIndexDialog::CalcSelIndexDialog(CoreData& data, QWidget* parent)
 
     // Form_Load
     SetCaptionsCalcSelIndex(this);
-    setProperty("helpContext", 1000000112);
+    setHelpContext(this, HelpContext);
     for (size_t t = 1; t <= 4; ++t) m_tr[t]->setText(m_data.TraitNames[t][1]);
 }
 

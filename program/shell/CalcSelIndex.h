@@ -39,6 +39,7 @@ std::vector<PrintedText> indexDetails(const CoreData& data, const IndexWeightsRe
 class CalcSelIndexDialog : public QDialog {
     Q_OBJECT
 public:
+    static constexpr long HelpContext = 1000000112;
     explicit CalcSelIndexDialog(CoreData& data, QWidget* parent = nullptr);
 
     QCheckBox* traitBox(int t) const { return m_tr.at(static_cast<size_t>(t)); }   // 1..4

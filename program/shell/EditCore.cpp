@@ -4,6 +4,7 @@
 #include "Captions.h"
 #include "DialogSupport.h"
 #include "EditCoreCells.h"
+#include "HelpContext.h"
 #include "LangTexts.h"
 #include "MaskEdBox.h"
 #include "ShellHost.h"
@@ -133,7 +134,7 @@ EditCoreWindow::EditCoreWindow(QWidget* parent) : QWidget(parent)
 
     // Form_Load
     SetCaptionsEditCore(this);
-    setProperty("helpContext", 1000000096);
+    setHelpContext(this, HelpContext);
     if (shellHost().setFileOpenEnabled) shellHost().setFileOpenEnabled(false);
     BusyCursor busy(shellUi());
     resize(twipsToPixels(8600), twipsToPixels(6600));

@@ -15,6 +15,7 @@ namespace tavir {
 class EditCoreWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr long HelpContext = 1000000096;
     explicit EditCoreWindow(QWidget* parent = nullptr);
 
     // The box of a cell by its objectName ("Tsd(0)"); null when there is none.

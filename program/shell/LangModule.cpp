@@ -36,6 +36,10 @@ QString LangModule::readSettingItem(const QString& path, bool* found) const
 
 void LangModule::ReadLangSetting()
 {
+    if (m_unsaved) {
+        LangSettingLine = *m_unsaved;
+        return;
+    }
     bool found = false;
     QString item;
     if (!m_configDir.isEmpty()) item = readSettingItem(settingPath(), &found);
@@ -67,11 +71,26 @@ void LangModule::setShowDialogAtStart(bool show)
 void LangModule::SaveLangSetting()
 {
     QString flag = LangSettingLine.size() >= 4 ? QString(LangSettingLine[3]) : QString();
-    const QString line = QStringLiteral("LO:") + flag + QString::number(LangNo);
-    if (!m_configDir.isEmpty()) QDir().mkpath(m_configDir);
-    // The setting is a convenience: a folder that cannot be written changes nothing else.
-    writeTextLines(settingPath(), {line});
+    saveSettingLine(QStringLiteral("LO:") + flag + QString::number(LangNo));
+}
+
+void LangModule::saveSettingLine(const QString& line)
+{
     LangSettingLine = line;
+    if (!m_configDir.isEmpty()) QDir().mkpath(m_configDir);
+    QString reason;
+    if (writeTextLines(settingPath(), {line}, &reason)) {
+        m_unsaved.reset();
+        return;
+    }
+    // The setting is a convenience: the choice holds for this session, and the user hears of
+    // the failure once, not at every change. The text table has no key for this message.
+    m_unsaved = line;
+    if (m_toldUnsaved) return;
+    m_toldUnsaved = true;
+    m_ui.warn(QStringLiteral("The language setting could not be saved.\r%1\r\r%2\r\r"
+                             "Your choice holds until Tavir closes.")
+                  .arg(QDir::toNativeSeparators(settingPath()), reason));
 }
 
 QList<LangModule::Entry> LangModule::languages() const

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace tavir {
 
@@ -26,6 +27,9 @@ public:
     void ReadLangSetting();
     // Writes "LO:", the flag of the current setting and LangNo to the user's setting.
     void SaveLangSetting();
+    // Makes line the setting and writes it. When the setting cannot be written the user is
+    // told (once a session) and the line stays the setting until the program ends.
+    void saveSettingLine(const QString& line);
     // LangEntryNo and LangName from the index entry numbered LangNo (the last entry when
     // none has that number; "0 = English" when there is no index).
     void FindLangName();
@@ -50,6 +54,8 @@ private:
     LangTexts& m_texts;
     QString m_programDir;
     QString m_configDir;
+    std::optional<QString> m_unsaved;   // the session's setting when the file could not take it
+    bool m_toldUnsaved = false;
 };
 
 } // namespace tavir

@@ -2,23 +2,27 @@
 
 #include "Captions.h"
 #include "Frm_Splash.h"
+#include "HelpContext.h"
 #include "HelpMenu.h"
 #include "LangFrm.h"
 #include "LangTexts.h"
 #include "Launcher.h"
+#include "ProgramIcon.h"
 #include "ModuleWindows.h"
 #include "ShellHost.h"
 #include "TextFile.h"
 #include "UiServices.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QShortcut>
 #include <QStandardPaths>
+#include <QStyle>
 
 namespace tavir {
 
@@ -40,10 +44,31 @@ void closeChildWindow(QWidget* window)
     else window->close();
 }
 
+QSize usableMinimumSize(const QMdiSubWindow* frame)
+{
+    const QWidget* w = frame->widget();
+    if (!w) return frame->minimumSizeHint();
+    QSize inner;
+    if (w->layout()) inner = w->layout()->totalMinimumSize().expandedTo(w->minimumSize());
+    else if (!w->minimumSize().isEmpty()) inner = w->minimumSize();
+    else inner = w->size();
+    return inner + (frame->size() - w->size());
+}
+
+void placeInside(QMdiSubWindow* frame, QSize size, const QRect& area)
+{
+    if (area.width() > 0 && area.height() > 0)
+        size = size.boundedTo(area.size()).expandedTo(usableMinimumSize(frame).boundedTo(size));
+    frame->resize(size);
+    const int x = qMax(area.left(), qMin(frame->x(), area.right() + 1 - frame->width()));
+    const int y = qMax(area.top(), qMin(frame->y(), area.bottom() + 1 - frame->height()));
+    frame->move(x, y);
+}
+
 MainWindow::MainWindow(UiServices& ui, ShellPaths paths, QWidget* parent)
     : QMainWindow(parent), m_ui(ui), m_paths(std::move(paths)),
       m_lang(ui, LangTexts::instance(), m_paths.programDir, m_paths.configDir), m_files(ui, core()),
-      m_instance(m_paths.lockDir)
+      m_instance(m_paths.lockDir, m_paths.workDir)
 {
     setObjectName(QStringLiteral("Tavir"));
     setWindowTitle(QStringLiteral("Tavir"));
@@ -52,15 +77,18 @@ MainWindow::MainWindow(UiServices& ui, ShellPaths paths, QWidget* parent)
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
+    setWindowIcon(programIcon());
+    if (qApp) qApp->setWindowIcon(programIcon());   // every child window takes it too
     buildMenus();
+    m_mainMenus = menuBar()->actions();
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::updateMergedMenus);
     resize(1000, 720);
 
     m_files.setMainCaption = [this](const QString& caption) { setWindowTitle(caption); };
     m_files.listCoreData = [] { ListCoreData(); };
 
-    auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
-    f1->setContext(Qt::WindowShortcut);
-    connect(f1, &QShortcut::activated, this, &MainWindow::contextHelp);
+    // F1 in any window or dialog of the program, modal ones included.
+    new HelpKey([this](QWidget* target) { contextHelpFor(target); }, this);
 
     ShellHost& host = shellHost();
     host.ui = &m_ui;
@@ -72,6 +100,9 @@ MainWindow::MainWindow(UiServices& ui, ShellPaths paths, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // The children close while QWidget's destructor runs, after this object's own part is gone.
+    m_mdi->disconnect(this);
+    for (QMdiSubWindow* frame : m_mdi->subWindowList()) frame->disconnect(this);
     ShellHost& host = shellHost();
     if (host.mainWindow == this || !host.mainWindow) host = ShellHost{};
 }
@@ -130,7 +161,7 @@ void MainWindow::buildMenus()
             &MainWindow::Mnu_LangOpt_Click);
 
     m_winMenu = menu(bar, "mnuWin", tr("&Window"));
-    connect(item(m_winMenu, "mnuWinCas", tr("&Cascade")), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
+    connect(item(m_winMenu, "mnuWinCas", tr("&Cascade")), &QAction::triggered, this, &MainWindow::cascadeChildren);
     connect(item(m_winMenu, "mnuWinTileH", tr("Tile &horizonatally")), &QAction::triggered, this, [this] {
         // Full-width windows stacked top to bottom.
         const QList<QMdiSubWindow*> shown = m_mdi->subWindowList();
@@ -206,10 +237,57 @@ void MainWindow::addChildWindow(QWidget* window)
     const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
     QMdiSubWindow* frame = m_mdi->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWindowIcon(programIcon());
+    connect(frame, &QMdiSubWindow::windowStateChanged, this, &MainWindow::updateMergedMenus);
     frame->show();
     window->show();
-    frame->resize(wanted + (frame->size() - window->size()));
+    const QSize decoration = frame->size() - window->size();
+    window->resize(wanted);
+    placeInside(frame, wanted + decoration, m_mdi->viewport()->rect());
     m_mdi->setActiveSubWindow(frame);
+}
+
+void MainWindow::cascadeChildren()
+{
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* s : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (s->isVisible() && !s->isMinimized()) shown << s;
+    if (shown.isEmpty()) return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int step = qMax(16, shown.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, shown.front()));
+    QPoint at = area.topLeft();
+    for (QMdiSubWindow* s : shown) {
+        if (s->isMaximized()) s->showNormal();
+        QSize size = s->size();
+        if (size.width() > area.width() || size.height() > area.height())
+            size = size.boundedTo(area.size()).expandedTo(usableMinimumSize(s).boundedTo(size));
+        // Start again at the corner when the next step would push the window out.
+        if (at.x() + size.width() > area.right() + 1 || at.y() + size.height() > area.bottom() + 1) at = area.topLeft();
+        s->setGeometry(QRect(at, size));
+        s->raise();
+        at += QPoint(step, step);
+    }
+    m_mdi->setActiveSubWindow(shown.back());
+}
+
+void MainWindow::updateMergedMenus()
+{
+    QMdiSubWindow* s = m_mdi->currentSubWindow();
+    QMenuBar* childBar = nullptr;
+    if (s && s->isMaximized() && s->widget()) childBar = s->widget()->findChild<QMenuBar*>();
+    if (childBar == m_mergedBar && (childBar || menuBar()->actions() == m_mainMenus)) return;
+    if (m_mergedBar) m_mergedBar->show();
+    m_mergedBar = childBar;
+    QMenuBar* bar = menuBar();
+    for (QAction* a : bar->actions()) bar->removeAction(a);
+    if (!childBar) {
+        bar->addActions(m_mainMenus);
+        return;
+    }
+    // One bar: the child's own menus, then the Window menu to reach the other windows.
+    childBar->hide();
+    bar->addActions(childBar->actions());
+    bar->addAction(m_winMenu->menuAction());
 }
 
 LangFrm* MainWindow::langDialog() const { return m_langFrm; }
@@ -230,9 +308,15 @@ std::optional<QString> MainWindow::activeClassName() const
     return name.isEmpty() ? w->objectName() : name;
 }
 
-void MainWindow::contextHelp()
+void MainWindow::contextHelp() { contextHelpFor(activeChild()); }
+
+void MainWindow::contextHelpFor(QWidget* target)
 {
-    m_ui.showHelp(m_helpFile.isEmpty() ? mainHelpFile() : m_helpFile, windowHelpContext(activeChild()));
+    // The topic of the window or dialog around target; the main window's own parts (menu bar,
+    // empty area) and dialogs without a topic stand for the active child window.
+    long context = helpContextOf(target);
+    if (!context) context = helpContextOf(activeChild());
+    m_ui.showHelp(m_helpFile.isEmpty() ? mainHelpFile() : m_helpFile, context);
 }
 
 void MainWindow::InitLanguage()
@@ -334,8 +418,7 @@ void MainWindow::chooseLanguageNamed(const QString& sought)
 void MainWindow::Mnu_LangOpt_Click()
 {
     m_lang.ReadLangSetting();
-    QDir().mkpath(m_paths.configDir);
-    writeTextLines(m_lang.settingPath(), {QStringLiteral("LO:1") + m_lang.LangSettingLine.mid(4)});
+    m_lang.saveSettingLine(QStringLiteral("LO:1") + m_lang.LangSettingLine.mid(4));
 }
 
 void MainWindow::afterLanguageChange() { SetCaptionsTavir(this); }

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 
 namespace tavir {
@@ -23,7 +24,7 @@ class UiServices;
 struct ShellPaths {
     QString programDir;   // shipped language files and the title sound
     QString configDir;    // the user's language setting
-    QString lockDir;      // the lock file that tells another copy is running
+    QString lockDir;      // the lock files that tell another copy runs in the same working folder
     QString workDir;      // the current folder: StartDir, "default.tvr", the write test
 
     // The running program's folders (application, configuration, runtime, current).
@@ -62,8 +63,10 @@ public:
     // Mnu_English_Click and Mnu_Spanish_Click: the language whose index name, in lower
     // case, equals sought (the last such entry).
     void chooseLanguageNamed(const QString& sought);
-    // F1 and Help > Current Topic > How to use: the active window's help context.
+    // Help > Current Topic > How to use: the active window's help context.
     void contextHelp();
+    // F1: the help context of the window or dialog that holds target.
+    void contextHelpFor(QWidget* target);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -71,6 +74,11 @@ protected:
 private:
     void buildMenus();
     void fillWindowMenu();
+    // Window > Cascade: each window keeps its size where it fits the area.
+    void cascadeChildren();
+    // A maximised child's menus take the main bar's place (its own bar hidden); otherwise
+    // the main bar shows the main window's menus.
+    void updateMergedMenus();
     void InitLanguage();
     void afterLanguageChange();
     QAction* item(QMenu* menu, const char* name, const QString& text);
@@ -85,11 +93,20 @@ private:
     QMenu* m_winMenu = nullptr;
     QAction* m_fileOpen = nullptr;
     QList<QAction*> m_windowItems;
+    QList<QAction*> m_mainMenus;        // the main bar's own menus, in order
+    QPointer<QWidget> m_mergedBar;      // the maximised child's menu bar shown in the main bar
     QPointer<LangFrm> m_langFrm;
     QPointer<Launcher> m_launcher;
 };
 
 // Closes a child window, or its frame inside the main window.
 void closeChildWindow(QWidget* window);
+
+// The smallest size a child frame is usable at: its window's layout minimum or set minimum,
+// else (a window whose controls sit at fixed places) its whole size.
+QSize usableMinimumSize(const QMdiSubWindow* frame);
+// Moves frame wholly inside area, giving it size or, when the area is smaller, the area's
+// size but never less than its usable minimum (the area then scrolls).
+void placeInside(QMdiSubWindow* frame, QSize size, const QRect& area);
 
 } // namespace tavir

@@ -1,6 +1,7 @@
 #include "ModuleWindows.h"
 
 #include "Captions.h"
+#include "HelpContext.h"
 #include "ShellHost.h"
 #include "UiServices.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 const char* const kClassProperty = "tavirClassName";
 const char* const kNumberProperty = "tavirWindowNumber";
-const char* const kHelpProperty = "tavirHelpContext";
 
 QPointer<QWidget>& mateSlot()
 {
@@ -66,7 +66,7 @@ void setWindowIdentity(QWidget* window, const QString& className, int number, lo
 {
     window->setProperty(kClassProperty, className);
     window->setProperty(kNumberProperty, number);
-    window->setProperty(kHelpProperty, static_cast<qlonglong>(helpContext));
+    setHelpContext(window, helpContext);
 }
 
 QString windowClassName(const QWidget* window)
@@ -81,7 +81,7 @@ int windowNumber(const QWidget* window)
 
 long windowHelpContext(const QWidget* window)
 {
-    return window ? static_cast<long>(window->property(kHelpProperty).toLongLong()) : 0;
+    return helpContextOf(window);
 }
 
 QString InstanceCaption(Module m, const QString& title, int number)

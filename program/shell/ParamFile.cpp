@@ -23,6 +23,15 @@ QString textItem(QString s)
     return u'"' + s + u'"';
 }
 
+// The texts of the production system that the parameter file keeps.
+QStringList namesOf(const CoreData& d)
+{
+    QStringList names{d.SystemName};
+    for (int t = 1; t <= 4; ++t) names << d.TraitNames[t][1] << d.TraitNames[t][0] << d.TraitUnits[t];
+    for (int b = 1; b <= 4; ++b) names << d.BreedNames[b];
+    return names;
+}
+
 } // namespace
 
 std::optional<CoreData> parseParamText(const QString& content, ParamReadError& error)
@@ -160,9 +169,24 @@ bool ParamFiles::ReadParamFile()
 
 bool ParamFiles::writeTo(const QString& path)
 {
+    // The file keeps Windows-1252: a name with another character would be saved with '?'
+    // in its place, so the user sees which names change and may go back to edit them.
+    QStringList changed;
+    for (const QString& name : namesOf(m_data))
+        if (!fitsWindows1252(name))
+            changed << QStringLiteral("%1  ->  %2").arg(name, decodeWindows1252(encodeWindows1252(name)));
+    if (!changed.isEmpty()
+        && !m_ui.askOkCancel(QStringLiteral("These names hold characters the parameter file cannot keep; "
+                                            "they will be saved as shown:\r\r%1\r\rSave anyway?")
+                                 .arg(changed.join(u'\r')))) {
+        return false;
+    }
     QString reason;
     if (!writeTextLines(path, paramFileLines(m_data), &reason)) {
-        m_ui.warn(QStringLiteral("%1\r%2\r\r%3").arg(LT("MV029_0029"), QDir::toNativeSeparators(path), reason));
+        // The text table has no key for a failed write; "could not be read" would mislead.
+        m_ui.warn(QStringLiteral("The parameter file could not be written.\r%1\r\r%2\r\r"
+                                 "A file already there is unchanged.")
+                      .arg(QDir::toNativeSeparators(path), reason));
         return false;
     }
     return true;

@@ -4,7 +4,9 @@
 #include "ModuleWindows.h"
 #include "UiServices.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLockFile>
 #include <QTemporaryFile>
@@ -50,10 +52,16 @@ bool writeTest(UiServices& ui, const QString& folder)
     return ok;
 }
 
-InstanceLock::InstanceLock(const QString& lockFolder)
+InstanceLock::InstanceLock(const QString& lockFolder, const QString& workFolder)
 {
     QDir().mkpath(lockFolder);
-    m_lock = std::make_unique<QLockFile>(QDir(lockFolder).filePath(QStringLiteral("Tavir.lock")));
+    // The folder's canonical path names the lock, so two spellings of one folder (a link, a
+    // trailing separator) share it.
+    QString folder = QFileInfo(workFolder).canonicalFilePath();
+    if (folder.isEmpty()) folder = QDir::cleanPath(QDir(workFolder).absolutePath());
+    const QByteArray key = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    m_lock = std::make_unique<QLockFile>(
+        QDir(lockFolder).filePath(QStringLiteral("Tavir-%1.lock").arg(QString::fromLatin1(key))));
     // A lock left by a crashed copy is stale (its process is gone) and is taken over.
     m_otherCopy = !m_lock->tryLock(0);
 }

@@ -25,11 +25,12 @@ CommandLineAction commandLineAction(const QString& text);
 // when the text differs or the folder cannot be written. False when a warning was shown.
 bool writeTest(UiServices& ui, const QString& folder);
 
-// A lock file in lockFolder held for the life of this object; another copy of the program
-// holds it while it runs.
+// A lock file in lockFolder held for the life of this object, one per working folder: another
+// copy of the program working in the same folder holds it while it runs (two copies in
+// different folders share no work files and do not see each other).
 class InstanceLock {
 public:
-    explicit InstanceLock(const QString& lockFolder);
+    InstanceLock(const QString& lockFolder, const QString& workFolder);
     ~InstanceLock();
     bool anotherCopyRunning() const { return m_otherCopy; }
 

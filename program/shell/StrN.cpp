@@ -3,6 +3,7 @@
 #include "LangTexts.h"
 #include "NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavir {
@@ -24,7 +25,15 @@ QString strNWithMarks(int width, double value, const QString& tooLarge, const QS
     const double limit = std::pow(10.0, n);
     if (value > limit - 0.6) return tooLarge;
     if (value < 0.6 - limit) return tooSmall;
-    if (t.size() > width) t.truncate(width);   // only the exponent form of 8+ digit integers
+    if (std::fabs(x) >= 1 && t.contains(u'E')) {
+        // Eight digits or more before the point: the seven-digit text takes an exponent (that
+        // a field of 8 to 11 would cut), while the whole number (at most n digits) fits.
+        t = QString::number(std::floor(value * scale + 0.5) / scale, 'f', std::max(d, 0));
+        if (t.contains(u'.')) {
+            while (t.endsWith(u'0')) t.chop(1);
+            if (t.endsWith(u'.')) t.chop(1);
+        }
+    }
     if (leftAligned) return t.leftJustified(width, u' ');
     return t.rightJustified(width, u' ');
 }

@@ -63,7 +63,6 @@ TEST(BlupEvaluate, LevelOrderAndEffectsCoding)
         {"character codes, not numbers", {1, 2, 1}, {"10", "9", "10"}, {"9", "10"}, {0.5}},
         {"case by code", {4, 2}, {"a", "B"}, {"a", "B"}, {1}},
         {"one level, no column", {1, 2}, {"x", "x"}, {"x"}, {}},
-        {"no recorded animal", {0, 0}, {"x", "y"}, {}, {}},
         {"three levels", {1, 2, 6}, {"c", "b", "a"}, {"c", "b", "a"}, {-2, -1}},
     };
     for (const Row& r : rows) {

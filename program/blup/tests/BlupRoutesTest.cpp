@@ -110,6 +110,37 @@ TEST_F(BlupRoutes, UnrelatedRecordedAnimalsClosedForm)
     }
 }
 
+TEST_F(BlupRoutes, NoRecordIsRefusedByEveryRoute)
+{
+    BlupRequest none = external();
+    none.recorded.assign(none.recorded.size(), false);
+    BlupRequest empty = external();
+    empty.sires.clear(); empty.dams.clear(); empty.phenotypes.clear(); empty.recorded.clear();
+    for (BlupFactor& f : empty.factors) f.levels.clear();
+    for (BlupCovariate& c : empty.covariates) c.values.clear();
+    for (const BlupRequest* rq : {&none, &empty}) {
+        for (bool animal : {true, false}) {
+            for (BlupRoute route : {BlupRoute::Direct, BlupRoute::DenseIteration, BlupRoute::SparseIteration,
+                                    BlupRoute::CoefficientFile, BlupRoute::ExternalProgram}) {
+                SCOPED_TRACE(testing::Message() << "animals " << rq->animalCount() << " fit animal " << animal
+                                                << " route " << int(route));
+                ScriptedUi ui;
+                BlupRequest r = *rq;
+                r.fitAnimal = animal;
+                const BlupResult result = run(r, route, ui);
+                EXPECT_EQ(result.status, BlupStatus::NoRecord);
+                EXPECT_FALSE(result.solved());
+                EXPECT_TRUE(result.solutions.empty());
+                EXPECT_TRUE(result.values.empty());
+                ASSERT_EQ(ui.messages.size(), 1u);
+                EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
+                EXPECT_FALSE(QFile::exists("xztemp.tmp"));
+                EXPECT_FALSE(QFile::exists("blup.tmp"));
+            }
+        }
+    }
+}
+
 TEST_F(BlupRoutes, CoefficientFileHoldsTheWholeMatrix)
 {
     ScriptedUi ui;

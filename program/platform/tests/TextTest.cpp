@@ -1,3 +1,4 @@
+#include "FileFaults.h"
 #include "FreeFormatReader.h"
 #include "NumberText.h"
 #include "TextFile.h"
@@ -35,6 +36,17 @@ TEST(TextFile, WritesCrlfAndKeepsOldFileOnFailure)
     QString err;
     EXPECT_FALSE(writeTextLines(dir.filePath("no/such/folder/x.txt"), {"a"}, &err));
     EXPECT_FALSE(err.isEmpty());
+
+    // A write that fails over an existing file leaves every byte of it; a truncating write
+    // would have replaced it.
+    const QByteArray old("old\r\ncontent\r\n");
+    const QString existing = existingFileThatCannotBeReplaced(dir.path(), old);
+    ASSERT_FALSE(existing.isEmpty());
+    err.clear();
+    EXPECT_FALSE(writeTextLines(existing, {"new"}, &err));
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_NE(err, "Unknown error");
+    EXPECT_EQ(fileBytes(existing), old);
 }
 
 TEST(FreeFormatReader, TextAndNumberItems)

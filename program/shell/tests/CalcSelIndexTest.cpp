@@ -66,6 +66,12 @@ TEST_F(CalcSelIndex, RefusalsLeaveTheWeights)
     EXPECT_EQ(ui.texts(), (QStringList{LT("MV003_0001"), LT("MV003_0002"), LT("MV003_0002")}));
     EXPECT_EQ(d.IndexWeights, weights);
     EXPECT_TRUE(dlg.details().empty());
+    // A trait in small units (variance 1e-6) is no refusal.
+    d.Heritabilities[4] = 0.3f;
+    d.PhenSD[1] = 0.001f;
+    dlg.okPlusClicked();
+    EXPECT_EQ(ui.texts().size(), 3);
+    EXPECT_NE(d.IndexWeights, weights);
 }
 
 TEST_F(CalcSelIndex, DetailsShowWeightsResponsesAndIndexSD)

@@ -104,3 +104,26 @@ TEST(LangBuiltIn, EnglishIsBuiltIn)
     ASSERT_TRUE(readTextLines(":/English.lng", lines));
     EXPECT_FALSE(lines.isEmpty());
 }
+
+TEST(LangSetting, UnwritableSettingIsToldOnceAndKeptForTheSession)
+{
+    QTemporaryDir prog, conf;
+    writeTextLines(prog.filePath("LangSetting.lng"), {"LO:00"});
+    writeTextLines(conf.filePath("blocker"), {"a file where the folder should be"});
+    ScriptedUi ui;
+    LangTexts texts;
+    LangModule lang{ui, texts, prog.path(), conf.filePath("blocker/Tavir")};
+    lang.ReadLangSetting();
+    lang.LangNo = 1;
+    lang.SaveLangSetting();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
+    EXPECT_TRUE(ui.messages[0].text.contains("could not be saved"));
+    lang.setShowDialogAtStart(true);
+    lang.SaveLangSetting();
+    EXPECT_EQ(ui.messages.size(), 1u);         // told once
+    lang.ReadLangSetting();                    // the choice, not the shipped file's
+    EXPECT_EQ(lang.LangSettingLine, "LO:11");
+    EXPECT_TRUE(lang.showDialogAtStart());
+    EXPECT_EQ(lang.settingLanguage(), 1);
+}

@@ -1,4 +1,7 @@
+#include "CalcSelIndex.h"
+#include "EditCore.h"
 #include "GuiTestSupport.h"
+#include "HelpContext.h"
 #include "LangFrm.h"
 #include "LangTexts.h"
 #include "Launcher.h"
@@ -9,6 +12,11 @@
 #include "TextFile.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QCloseEvent>
 #include <QPointer>
 #include <QCheckBox>
@@ -263,4 +271,43 @@ TEST_F(MainWindowTest, ClosingTheMainWindowAsksEveryChildToClose)
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(busy);
+}
+
+namespace {
+// F1 as the keyboard gives it to the widget with the focus.
+void pressF1(QWidget* target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+}
+
+TEST_F(MainWindowTest, F1InEveryWindowAndDialogAsksForItsTopic)
+{
+    MainWindow& w = start();
+    // A module window: a control inside it gives its module's topic, whichever child is active.
+    QWidget* sel = OpenModuleWindow(Module::Sel);
+    QWidget* popsim = OpenModuleWindow(Module::Popsim);
+    ASSERT_TRUE(sel && popsim);
+    auto* inside = new QLineEdit(sel);
+    pressF1(inside);
+    pressF1(popsim);
+    // The core-data editor, a child window of its own.
+    ShowEditCore();
+    ASSERT_TRUE(editCoreWindow());
+    pressF1(editCoreWindow()->findChild<QLineEdit*>());
+    // The selection-index dialog, modal: the main window's shortcuts do not reach it.
+    CalcSelIndexDialog dialog(core());
+    dialog.setModal(true);
+    dialog.show();
+    pressF1(dialog.findChild<QPushButton*>("OK"));
+    dialog.hide();
+    // The main window's own parts stand for the active child (the editor).
+    pressF1(w.menuBar());
+    const std::vector<std::pair<QString, long>> expected = {
+        {"Tavir.hlp", 1000000272}, {"Tavir.hlp", 1000000224}, {"Tavir.hlp", EditCoreWindow::HelpContext},
+        {"Tavir.hlp", CalcSelIndexDialog::HelpContext}, {"Tavir.hlp", EditCoreWindow::HelpContext}};
+    EXPECT_EQ(ui.helpShown, expected);
+    EXPECT_EQ(EditCoreWindow::HelpContext, 1000000096);
+    EXPECT_EQ(CalcSelIndexDialog::HelpContext, 1000000112);
 }

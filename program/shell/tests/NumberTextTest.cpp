@@ -41,6 +41,14 @@ TEST_F(Marks, ReferenceRows)
         {1, 9.5, "R+", "L+"},
         {5, 100, "  100", "100  "},     // exact power of ten
         {5, 0.1, "   .1", ".1   "},
+        // Wide fields with eight digits or more: the whole number, never a cut exponent.
+        {8, 12345678, "12345678", "12345678"},
+        {9, 123456789, "123456789", "123456789"},
+        {10, 12345678.9, "12345678.9", "12345678.9"},
+        {12, 12345678.9, "  12345678.9", "12345678.9  "},
+        {10, -123456789, "-123456789", "-123456789"},
+        {11, 1234567890.4, " 1234567890", "1234567890 "},
+        {9, -1.25e-7, "   -1E-07", "-1E-07   "},   // a small exponent form still fits
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.width << " " << r.value);

@@ -1,3 +1,4 @@
+#include "FileFaults.h"
 #include "LangTexts.h"
 #include "ParamFile.h"
 #include "ScriptedUi.h"
@@ -157,10 +158,53 @@ TEST_F(ParamFlow, SaveAsksBeforeReplacingADefaultFile)
 
 TEST_F(ParamFlow, FailedWriteKeepsOldFileAndName)
 {
+    const QByteArray old = encodeWindows1252(paramFileLines(data).join("\r\n") + "\r\n");
+    const QString existing = existingFileThatCannotBeReplaced(dir.path(), old);
+    ASSERT_FALSE(existing.isEmpty());
+    data.SystemName = "Changed";
+    struct Row { QString path; bool exists; } rows[] = {{dir.filePath("no/such/folder/x.tvr"), false}, {existing, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.path.toStdString());
+        ui.messages.clear();
+        data.ParamFileName = "before.tvr";
+        ui.answerText(r.path);
+        files.SaveParamFileAs();
+        EXPECT_EQ(data.ParamFileName, "before.tvr");
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
+        // It says the file was not written (not "could not be read"), names it, and gives the
+        // system's reason.
+        const QString& text = ui.messages[0].text;
+        const QString head = "The parameter file could not be written.\r" + QDir::toNativeSeparators(r.path) + "\r\r";
+        const QString tail = "\r\rA file already there is unchanged.";
+        ASSERT_TRUE(text.startsWith(head) && text.endsWith(tail)) << text.toStdString();
+        const QString reason = text.mid(head.size(), text.size() - head.size() - tail.size());
+        EXPECT_FALSE(reason.trimmed().isEmpty());
+        EXPECT_FALSE(reason.contains("Unknown error"));
+        if (r.exists) EXPECT_EQ(fileBytes(r.path), old);
+        else EXPECT_FALSE(QFile::exists(r.path));
+    }
+}
+
+TEST_F(ParamFlow, NamesOutsideTheFileCharactersAreShownBeforeSaving)
+{
+    const QString path = dir.filePath("names.tvr");
+    data.BreedNames[2] = QString::fromUtf8("Ch\u0101rolais");       // a macron: no Windows-1252 code
+    data.TraitNames[1][1] = QString::fromUtf8("Año €");             // both have codes
     data.ParamFileName = "before.tvr";
-    ui.answerText(dir.filePath("no/such/folder/x.tvr"));
+    ui.answerText(path);
+    ui.answer(MsgAnswer::Cancel);
     files.SaveParamFileAs();
+    EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(data.ParamFileName, "before.tvr");
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
+    EXPECT_TRUE(ui.messages[0].text.contains(QString::fromUtf8("Ch\u0101rolais  ->  Ch?rolais")));
+    EXPECT_FALSE(ui.messages[0].text.contains(QString::fromUtf8("Año")));
+    // Saved anyway: the file holds what the message showed.
+    ui.answerText(path);
+    ui.answer(MsgAnswer::Ok);
+    files.SaveParamFileAs();
+    EXPECT_EQ(data.ParamFileName, path);
+    EXPECT_TRUE(fileBytes(path).contains("Ch?rolais"));
+    EXPECT_TRUE(fileBytes(path).contains("A\xF1o \x80"));
 }

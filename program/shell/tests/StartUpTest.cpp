@@ -88,10 +88,14 @@ TEST(StartUp, WriteTestInFolderThatCannotBeWrittenWarnsAndGoesOn)
 
 TEST(StartUp, SecondCopySeesTheLock)
 {
-    QTemporaryDir dir;
-    InstanceLock first(dir.path());
+    QTemporaryDir dir, work, otherWork;
+    InstanceLock first(dir.path(), work.path());
     EXPECT_FALSE(first.anotherCopyRunning());
     // Another process would fail to take it; within one process a second QLockFile fails too.
-    InstanceLock second(dir.path());
+    InstanceLock second(dir.path(), work.path() + "/.");
     EXPECT_TRUE(second.anotherCopyRunning());
+    // A copy working in another folder shares no work files: it is let run, as the message
+    // that refuses the second copy suggests.
+    InstanceLock elsewhere(dir.path(), otherWork.path());
+    EXPECT_FALSE(elsewhere.anotherCopyRunning());
 }

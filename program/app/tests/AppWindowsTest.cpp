@@ -1,0 +1,214 @@
+// The built module windows inside the real main window: where they open, Cascade, one menu
+// bar when maximised, the program icon, F1 and the module's own File > Exit.
+
+#include "HelpContext.h"
+#include "LangTexts.h"
+#include "MainWindow.h"
+#include "ModuleRegistration.h"
+#include "ModuleWindows.h"
+#include "ProgramIcon.h"
+#include "ScriptedUi.h"
+#include "ShellHost.h"
+#include "TextFile.h"
+#include "GuiTestApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tavir;
+
+namespace {
+
+// The modules whose own windows are built (the others open a placeholder).
+const Module kBuilt[] = {Module::Popsim, Module::Relatives, Module::Connect};
+
+class AppWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureGuiApp();
+        ASSERT_TRUE(prog.isValid() && conf.isValid() && lock.isValid() && work.isValid());
+        QFile::copy(QStringLiteral(":/English.lng"), prog.filePath("English.lng"));
+        QFile::setPermissions(prog.filePath("English.lng"), QFile::ReadOwner | QFile::WriteOwner);
+        writeTextLines(prog.filePath("Languages.lng"), {"0 = English"});
+        writeTextLines(prog.filePath("LangSetting.lng"), {"LO:00"});
+        QFile::copy(QStringLiteral(TAVIR_DATA_DIR "/default.tvr"), work.filePath("default.tvr"));
+        QFile::copy(QStringLiteral(TAVIR_DATA_DIR "/popsim.inp"), work.filePath("popsim.inp"));
+        m_oldDir = QDir::currentPath();
+        QDir::setCurrent(work.path());
+        WindowRegistry::instance().resetForTests();
+        ModuleWindowFactory::instance().resetForTests();
+        registerModuleWindows(ModuleWindowFactory::instance());
+        window = std::make_unique<MainWindow>(ui, ShellPaths{prog.path(), conf.path(), lock.path(), work.path()});
+        window->MDIForm_Load(QString());
+        ui.messages.clear();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ModuleWindowFactory::instance().resetForTests();
+        QDir::setCurrent(m_oldDir);
+    }
+    QMdiSubWindow* frameOf(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
+    QRect area() { return window->mdiArea()->viewport()->rect(); }
+
+    QTemporaryDir prog, conf, lock, work;
+    QString m_oldDir;
+    ScriptedUi ui;
+    std::unique_ptr<MainWindow> window;
+};
+
+void expectInside(const QRect& frame, const QRect& area, const char* what)
+{
+    EXPECT_TRUE(area.contains(frame)) << what << ": frame " << frame.x() << "," << frame.y() << " " << frame.width()
+                                      << "x" << frame.height() << " area " << area.width() << "x" << area.height();
+}
+
+} // namespace
+
+TEST_F(AppWindows, NewWindowsOpenWhollyInsideTheArea)
+{
+    window->resize(1100, 800);
+    QCoreApplication::processEvents();
+    // The order that pushed windows out: a second Relatives, Connect after two others.
+    const Module order[] = {Module::Relatives, Module::Relatives, Module::Popsim, Module::Connect, Module::Connect,
+                            Module::Relatives};
+    for (Module m : order) {
+        QWidget* w = OpenModuleWindow(m);
+        ASSERT_TRUE(w);
+        QCoreApplication::processEvents();
+        QMdiSubWindow* f = frameOf(w);
+        if (f->width() <= area().width() && f->height() <= area().height())
+            expectInside(f->geometry(), area(), qPrintable(windowClassName(w)));
+        // The window is never shrunk below what its controls need.
+        EXPECT_GE(f->width(), usableMinimumSize(f).width());
+        EXPECT_GE(f->height(), usableMinimumSize(f).height());
+        // The program's own icon, not the toolkit's.
+        EXPECT_EQ(f->windowIcon().cacheKey(), programIcon().cacheKey());
+    }
+    EXPECT_EQ(window->windowIcon().cacheKey(), programIcon().cacheKey());
+}
+
+TEST_F(AppWindows, SmallAreaShrinksOnlyToTheUsableSize)
+{
+    window->resize(520, 380);
+    QCoreApplication::processEvents();
+    for (Module m : kBuilt) {
+        QWidget* w = OpenModuleWindow(m);
+        ASSERT_TRUE(w);
+        QCoreApplication::processEvents();
+        QMdiSubWindow* f = frameOf(w);
+        SCOPED_TRACE(windowClassName(w).toStdString());
+        EXPECT_GE(f->x(), 0);
+        EXPECT_GE(f->y(), 0);
+        EXPECT_GE(f->width(), usableMinimumSize(f).width());
+        EXPECT_GE(f->height(), usableMinimumSize(f).height());
+        // Where the area is larger than the usable size, the frame fits it.
+        if (usableMinimumSize(f).width() <= area().width()) EXPECT_LE(f->geometry().right(), area().right());
+    }
+}
+
+TEST_F(AppWindows, CascadeKeepsEachWindowsSize)
+{
+    window->resize(1280, 900);
+    QCoreApplication::processEvents();
+    std::vector<std::pair<QMdiSubWindow*, QSize>> sizes;
+    for (Module m : {Module::Relatives, Module::Connect, Module::Relatives}) {
+        QMdiSubWindow* f = frameOf(OpenModuleWindow(m));
+        f->resize(f->size() - QSize(10, 10));
+        sizes.emplace_back(f, f->size());
+    }
+    window->findChild<QAction*>("mnuWinCas")->trigger();
+    QCoreApplication::processEvents();
+    for (const auto& [f, size] : sizes) {
+        EXPECT_EQ(f->size(), size);
+        expectInside(f->geometry(), area(), "after Cascade");
+    }
+    EXPECT_LT(sizes[0].first->pos().x(), sizes[1].first->pos().x());
+}
+
+TEST_F(AppWindows, MaximisedChildGivesOneMenuBar)
+{
+    QWidget* popsim = OpenModuleWindow(Module::Popsim);
+    ASSERT_TRUE(popsim);
+    OpenModuleWindow(Module::Relatives);
+    QMenuBar* own = popsim->findChild<QMenuBar*>();
+    ASSERT_TRUE(own);
+    const QList<QAction*> mainMenus = window->menuBar()->actions();
+    QMdiSubWindow* f = frameOf(popsim);
+    window->mdiArea()->setActiveSubWindow(f);
+    f->showMaximized();
+    QCoreApplication::processEvents();
+    // One bar: the child's menus in the main bar, its own bar hidden, no title twice.
+    EXPECT_TRUE(own->isHidden());
+    QStringList titles;
+    for (QAction* a : window->menuBar()->actions()) titles << a->text();
+    EXPECT_EQ(titles.removeDuplicates(), 0) << titles.join(", ").toStdString();
+    for (QAction* a : own->actions()) EXPECT_TRUE(window->menuBar()->actions().contains(a));
+    EXPECT_TRUE(window->menuBar()->actions().contains(window->findChild<QMenu*>("mnuWin")->menuAction()));
+    // Back to normal: each bar has its own menus again.
+    f->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(own->isHidden());
+    EXPECT_EQ(window->menuBar()->actions(), mainMenus);
+    // Maximised, then closed: the main menus come back.
+    f->showMaximized();
+    QCoreApplication::processEvents();
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->menuBar()->actions(), mainMenus);
+}
+
+TEST_F(AppWindows, F1InEachBuiltWindowAsksForItsTopic)
+{
+    for (Module m : kBuilt) {
+        QWidget* w = OpenModuleWindow(m);
+        ASSERT_TRUE(w);
+        // The deepest control, as the focus would be.
+        QWidget* target = w;
+        for (QWidget* c : w->findChildren<QWidget*>())
+            if (c->isVisibleTo(w) && c->findChildren<QWidget*>().isEmpty()) { target = c; break; }
+        ui.helpShown.clear();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        ASSERT_EQ(ui.helpShown.size(), 1u) << windowClassName(w).toStdString();
+        EXPECT_EQ(ui.helpShown[0].second, moduleInfo(m).helpContext) << windowClassName(w).toStdString();
+        EXPECT_EQ(helpContextOf(w), moduleInfo(m).helpContext);
+    }
+}
+
+TEST_F(AppWindows, FileExitFromEachModuleWindowsOwnMenu)
+{
+    // Only windows with a File menu of their own have the item (Relatives and Connect have
+    // none). Exit closes the main window through a queued call; nothing is left to crash on.
+    int tried = 0;
+    for (Module m : kBuilt) {
+        if (!window) SetUp();
+        QPointer<QWidget> w = OpenModuleWindow(m);
+        ASSERT_TRUE(w);
+        auto* exitItem = w->findChild<QAction*>("mnuFileExit");
+        if (!exitItem) continue;
+        ++tried;
+        exitItem->trigger();
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_FALSE(window->isVisible()) << windowClassName(w).toStdString();
+        EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GE(tried, 1);
+}

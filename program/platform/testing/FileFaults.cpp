@@ -1,0 +1,23 @@
+#include "FileFaults.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace tavir {
+
+QString existingFileThatCannotBeReplaced(const QString& folder, const QByteArray& oldBytes)
+{
+    // 255 bytes: NAME_MAX on the usual file systems; a save's temporary name adds a suffix.
+    const QString path = QDir(folder).filePath(QString(251, u'k') + QStringLiteral(".tvr"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(oldBytes) != oldBytes.size()) return {};
+    return path;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace tavir
