@@ -54,7 +54,7 @@ EllipseWindow::EllipseWindow(UiServices& ui, int number, QWidget* parent) : QWid
     d.BreedsToChoose = 1;
     d.TraitsToChoose = 2;
 
-    resize(twipsToPixels(9400), twipsToPixels(6220));
+    resize(twipsToPixels(10400), twipsToPixels(6600));
     traitCaptions();
     m_tr[1]->setChecked(true);
     m_tr[2]->setChecked(true);

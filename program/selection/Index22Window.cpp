@@ -255,13 +255,15 @@ void Index22Window::drawAll()
         cv.setLineWidth(1);
         cv.filledBox(b.x1 + 2, 45, b.x2 - 2, 70, colour(White));
     }
-    cv.setForeColor(colour(4));
-    cv.text(7, 70, LT("MV014_0021"));
-    cv.text(33, 70, inverseShown ? (productShown ? QStringLiteral("P-1G") : LT("MV014_0033")) : LT("MV014_0022"));
-    if (!productShown) cv.text(64, 70, LT("MV014_0023"));
-    cv.text(89, 70, LT("MV014_0024"));
+    // The matrix names stand just above their brackets.
+    const double labelY = 70 + lineH;
+    cv.setForeColor(colour(11));
+    cv.text(7, labelY, LT("MV014_0021"));
+    cv.text(33, labelY, inverseShown ? (productShown ? QStringLiteral("P-1G") : LT("MV014_0033")) : LT("MV014_0022"));
+    if (!productShown) cv.text(64, labelY, LT("MV014_0023"));
+    cv.text(89, labelY, LT("MV014_0024"));
     cv.setForeColor(colour(White));
-    if (!inverseShown) cv.text(49, 73, QStringLiteral("-1"));
+    if (!inverseShown) cv.text(48, labelY + 0.5 * lineH, QStringLiteral("-1"));
     cv.text(17, 59, QStringLiteral("="));
 
     // Message or result area.

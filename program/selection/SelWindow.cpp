@@ -222,10 +222,6 @@ void SelWindow::simulateSelection()
     }
     if (!check.accepted) return;
 
-    for (auto& [field, box] : m_boxes) {
-        box->setCursorPosition(0);
-        box->setSelection(0, 10);
-    }
     m_core.emplace(c, m_windowSeed);
     m_redrawPending = false;
     m_ui.setBusy(true);
