@@ -46,6 +46,13 @@ EllipseWindow::EllipseWindow(UiServices& ui, int number, QWidget* parent) : QWid
     setWindowIdentity(this, QLatin1String(Key), number, HelpContext);
     buildUi();
     SetCaptionsEllipse(this);
+    // The two toggles change their captions; room for the longest keeps the drawing still.
+    for (auto [button, keys] : {std::pair{m_singleTrait, std::array{"FV012_0025", "MV012_0015", "MV012_0017"}},
+                                std::pair{m_econLines, std::array{"FV012_0022", "MV012_0002", "MV012_0003"}}}) {
+        int widest = 0;
+        for (const char* key : keys) widest = std::max(widest, button->fontMetrics().horizontalAdvance(LT(key).trimmed()));
+        button->setMinimumWidth(widest + 24);
+    }
 
     CoreData& d = core();
     d.ChosenBreeds[1] = 1;

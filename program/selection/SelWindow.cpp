@@ -114,7 +114,7 @@ void SelWindow::buildUi()
     m_canvas = new Canvas(this);
     m_canvas->setObjectName(QStringLiteral("SelDrawing"));
     m_canvas->setBackColor(pal(7));
-    m_canvas->setMinimumSize(160, 120);
+    m_canvas->setMinimumSize(320, 220);   // below this the texts of the drawing run into each other
 
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(4, 4, 4, 4);

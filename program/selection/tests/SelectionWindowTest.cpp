@@ -4,6 +4,7 @@
 // back to the pair it shows and turns a click into economic weights.
 
 #include "Canvas.h"
+#include "Captions.h"
 #include "CoreData.h"
 #include "EllipseWindow.h"
 #include "GuiTestApp.h"
@@ -79,6 +80,9 @@ TEST_F(SelectionWindowTest, SelOpensWithTheTraitsDefaultsAndRunsFiveGenerations)
     const QImage before = w->canvas()->image();
     w->clickResults();
     EXPECT_NE(w->canvas()->image(), before);
+
+    // Every store of the caption table finds its control.
+    EXPECT_EQ(applyCaptions(w.get(), captionTable(QStringLiteral("Sel"))), 16);
 
     auto second = openSel(2);
     EXPECT_TRUE(second->windowTitle().startsWith(QStringLiteral("Sel - a test of simple selection theory(2):")));
@@ -168,6 +172,11 @@ TEST_F(SelectionWindowTest, IndexExerciseThroughHintsErrorsAndResults)
     w.show();
     pump();
     EXPECT_EQ(w.windowTitle(), LT("MV014_0004") + QStringLiteral("Angus") + LT("MV014_0005"));
+    EXPECT_EQ(w.hintButton()->text(), LT("FV014_0002"));
+    {
+        Index22Window other(ui, 2, nullptr, [] { return true; });
+        EXPECT_EQ(applyCaptions(&other, captionTable(QStringLiteral("Index22"))), 4);
+    }
     auto type = [&](MaskEdBox* cell, const char* text) {
         cell->setText(QString::fromLatin1(text));
         w.pressEnter();
@@ -245,6 +254,11 @@ TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
     w.show();
     pump();
     EXPECT_EQ(w.windowTitle(), LT("MV012_0004") + QStringLiteral(":   Beef cattle - Angus"));
+    {
+        EllipseWindow other(ui, 2);
+        EXPECT_EQ(applyCaptions(&other, captionTable(QStringLiteral("Ellipse"))), 26);
+        EXPECT_TRUE(other.windowTitle().startsWith(LT("MV012_0004") + QStringLiteral("(2):")));
+    }
     ASSERT_EQ(w.shownPair(), (std::array<int, 3>{0, 1, 2}));
     EXPECT_NEAR(core().IndexSD, 17.8865, 1e-4);
     EXPECT_EQ(w.box("Eco1Text")->text(), QStringLiteral("1.5"));
