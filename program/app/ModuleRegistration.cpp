@@ -1,9 +1,12 @@
 #include "ModuleRegistration.h"
 
 #include "ConnectWindow.h"
+#include "EllipseWindow.h"
+#include "Index22Window.h"
 #include "ModuleWindows.h"
 #include "PopsimWindow.h"
 #include "RelativesWindow.h"
+#include "SelWindow.h"
 
 namespace tavir {
 
@@ -11,8 +14,11 @@ namespace tavir {
 void registerModuleWindows(ModuleWindowFactory& factory)
 {
     factory.setMaker(Module::Connect, [](UiServices& ui, int number) -> QWidget* { return new ConnectWindow(ui, number); });
+    factory.setMaker(Module::Ellipse, [](UiServices& ui, int number) -> QWidget* { return new EllipseWindow(ui, number); });
+    factory.setMaker(Module::Index22, [](UiServices& ui, int number) -> QWidget* { return new Index22Window(ui, number); });
     factory.setMaker(Module::Popsim, [](UiServices& ui, int number) -> QWidget* { return new PopsimWindow(ui, number); });
     factory.setMaker(Module::Relatives, [](UiServices& ui, int number) -> QWidget* { return new RelativesWindow(ui, number); });
+    factory.setMaker(Module::Sel, [](UiServices& ui, int number) -> QWidget* { return new SelWindow(ui, number); });
 }
 
 } // namespace tavir

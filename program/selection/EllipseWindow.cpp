@@ -1,0 +1,373 @@
+#include "EllipseWindow.h"
+
+#include "Canvas.h"
+#include "Captions.h"
+#include "CoreData.h"
+#include "LangTexts.h"
+#include "MaskEdBox.h"
+#include "MdiPlacement.h"
+#include "ModuleWindows.h"
+#include "NumberText.h"
+#include "Palette.h"
+#include "ShellHost.h"
+#include "StrN.h"
+#include "Twips.h"
+#include "UiServices.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace tavir {
+
+namespace {
+
+QColor pal(int i) { return qbColor(i); }
+
+// Colours of the drawing (palette indexes).
+constexpr int Background = 1, TextColour = 15, Axes = 11, EllipseColour = 14, EconLineColour = 13,
+              CurrentColour = 12, SingleColour = 10;
+
+constexpr double UnitX = 0.75, UnitY = 0.75;
+
+} // namespace
+
+EllipseWindow::EllipseWindow(UiServices& ui, int number, QWidget* parent) : QWidget(parent), m_ui(ui), m_number(number)
+{
+    LoadingGuard loading(m_loading);
+    setObjectName(QLatin1String(Key));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIdentity(this, QLatin1String(Key), number, HelpContext);
+    buildUi();
+    SetCaptionsEllipse(this);
+    // The two toggles change their captions; room for the longest keeps the drawing still.
+    for (auto [button, keys] : {std::pair{m_singleTrait, std::array{"FV012_0025", "MV012_0015", "MV012_0017"}},
+                                std::pair{m_econLines, std::array{"FV012_0022", "MV012_0002", "MV012_0003"}}}) {
+        int widest = 0;
+        for (const char* key : keys) widest = std::max(widest, button->fontMetrics().horizontalAdvance(LT(key).trimmed()));
+        button->setMinimumWidth(widest + 24);
+    }
+
+    CoreData& d = core();
+    d.ChosenBreeds[1] = 1;
+    d.ChosenTraits[1] = 1;
+    d.ChosenTraits[2] = 1;
+    d.BreedsToChoose = 1;
+    d.TraitsToChoose = 2;
+
+    resize(twipsToPixels(10400), twipsToPixels(6600));
+    traitCaptions();
+    m_tr[1]->setChecked(true);
+    m_tr[2]->setChecked(true);
+    setWindowTitle(InstanceCaption(Module::Ellipse, LT("MV012_0004"), number) + QStringLiteral(":   ")
+                   + d.SystemName.trimmed() + QStringLiteral(" - ") + d.BreedNames[std::clamp<int>(d.ChosenBreeds[1], 1, 4)].trimmed());
+    redrawOnResize(m_canvas, &m_loading, [this] { clickRun(); });
+}
+
+void EllipseWindow::buildUi()
+{
+    auto* panel = new QVBoxLayout;
+    panel->setSpacing(4);
+
+    auto* frameTraits = new QGroupBox(this);
+    frameTraits->setObjectName(QStringLiteral("Frame3D1"));
+    auto* tl = new QVBoxLayout(frameTraits);
+    tl->setSpacing(1);
+    for (int t = 1; t <= 4; ++t) {
+        m_tr[t] = new QCheckBox(frameTraits);
+        m_tr[t]->setObjectName(QStringLiteral("tr%1").arg(t));
+        tl->addWidget(m_tr[t]);
+    }
+    panel->addWidget(frameTraits);
+
+    auto* frameParams = new QGroupBox(this);
+    frameParams->setObjectName(QStringLiteral("Frame1"));
+    auto* g = new QGridLayout(frameParams);
+    g->setVerticalSpacing(2);
+    const int boxWidth = fontMetrics().horizontalAdvance(QStringLiteral("-88.888")) + 14;
+    auto row = [&](int r, const char* labelName, const char* boxName, QLabel*& label, QLineEdit*& box) {
+        label = new QLabel(frameParams);
+        label->setObjectName(QLatin1String(labelName));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* b = new MaskEdBox(frameParams);
+        b->setObjectName(QLatin1String(boxName));
+        b->setFixedWidth(boxWidth);
+        box = b;
+        label->setBuddy(box);
+        g->addWidget(label, r, 0);
+        g->addWidget(box, r, 1);
+        connect(b, &QLineEdit::editingFinished, this, [this, b] { boxFinished(b); });
+    };
+    QLabel *ra = nullptr, *rp = nullptr;
+    row(0, "Eco1", "Eco1Text", m_eco1, m_eco1Text);
+    row(1, "Eco2", "Eco2Text", m_eco2, m_eco2Text);
+    row(2, "Herit1", "h21Text", m_herit1, m_h21Text);
+    row(3, "Herit2", "h22Text", m_herit2, m_h22Text);
+    row(4, "RaLabel", "RaText", ra, m_raText);
+    row(5, "RpLabel", "RpText", rp, m_rpText);
+    panel->addWidget(frameParams);
+
+    auto button = [&](const char* name) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        panel->addWidget(b);
+        return b;
+    };
+    m_run = button("Run");
+    m_econLines = button("EconLines");
+    m_singleTrait = button("SingleTrait");
+    QPushButton* edit = button("Edit_Core");
+    QPushButton* keyData = button("KeyData");
+    panel->addStretch();
+    connect(m_run, &QPushButton::clicked, this, &EllipseWindow::clickRun);
+    connect(m_econLines, &QPushButton::clicked, this, &EllipseWindow::clickEconLines);
+    connect(m_singleTrait, &QPushButton::clicked, this, &EllipseWindow::clickSingleTrait);
+    connect(edit, &QPushButton::clicked, this, &EllipseWindow::clickEditCore);
+    connect(keyData, &QPushButton::clicked, this, &EllipseWindow::clickKeyData);
+
+    m_canvas = new Canvas(this);
+    m_canvas->setObjectName(QStringLiteral("EllipseDrawing"));
+    m_canvas->setBackColor(pal(Background));
+    m_canvas->setForeColor(pal(TextColour));
+    m_canvas->setMinimumSize(60, 60);
+    connect(m_canvas, &Canvas::mousePressed, this, [this](double x, double y, Qt::MouseButtons, Qt::KeyboardModifiers) {
+        clickDrawing(x, y);
+    });
+
+    auto* main = new QHBoxLayout(this);
+    main->setContentsMargins(4, 4, 4, 4);
+    main->addLayout(panel);
+    main->addWidget(m_canvas, 1);
+}
+
+void EllipseWindow::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_placed) return;
+    m_placed = true;
+    QTimer::singleShot(0, this, [this] { placeInsideMdiArea(this); });
+}
+
+QLineEdit* EllipseWindow::box(const char* name) const { return findChild<QLineEdit*>(QLatin1String(name)); }
+
+void EllipseWindow::traitCaptions()
+{
+    for (int t = 1; t <= 4; ++t) m_tr[t]->setText(core().TraitNames[t][1].trimmed());
+}
+
+bool EllipseWindow::drawable() const
+{
+    // Too small a drawing would only divide by almost nothing.
+    return m_canvas->width() >= 40 && m_canvas->height() >= 40;
+}
+
+void EllipseWindow::clickRun()
+{
+    m_econLinesOn = false;
+    m_econLines->setText(LT("MV012_0006"));
+    traitCaptions();
+
+    std::array<int, 3> pair{};
+    int count = 0;
+    for (int t = 1; t <= 4; ++t)
+        if (m_tr[t]->isChecked()) {
+            ++count;
+            if (count <= 2) pair[count] = t;
+        }
+    if (count >= 2) m_pair = pair;
+    if (count != 2) {
+        m_ui.message(LT("MV012_0007"));
+        return;
+    }
+    const CoreData& d = core();
+    const int t1 = m_pair[1], t2 = m_pair[2];
+    const EllipseTraits traits{d.PhenSD[t1], d.PhenSD[t2], d.Heritabilities[t1], d.Heritabilities[t2],
+                               d.PhenCorr[t1][t2], d.GenCorr[t1][t2]};
+    EllipseCore model(traits);
+    if (model.status() == EllipseCore::Status::ZeroVariance || model.status() == EllipseCore::Status::NegativeHeritability) {
+        m_ui.beep();
+        m_ui.message(LT("MV012_0008"));
+        return;
+    }
+    Canvas& cv = *m_canvas;
+    const double sd1 = traits.sd1, sd2 = traits.sd2;
+    cv.setBackColor(pal(Background));
+    cv.clear();
+    cv.setScaleCorners(-0.9 * UnitX * sd1, 0.9 * UnitY * sd2, 0.9 * UnitX * sd1, -0.9 * UnitY * sd2);
+    if (model.status() == EllipseCore::Status::Singular) {
+        m_model.reset();
+        m_ui.message(LT("MV012_0009"));
+        return;
+    }
+    m_model = model;
+    m_shown = m_pair;
+    m_plotEcon1 = d.EconWeights[t1];
+    m_plotEcon2 = d.EconWeights[t2];
+
+    m_eco1->setText(LT("MV012_0010") + d.TraitNames[t1][0]);
+    m_eco2->setText(d.TraitNames[t2][0]);
+    m_herit1->setText(LT("MV012_0011") + d.TraitNames[t1][0]);
+    m_herit2->setText(d.TraitNames[t2][0]);
+    m_eco1Text->setText(strN(5, d.EconWeights[t1]).trimmed());
+    m_eco2Text->setText(strN(5, d.EconWeights[t2]).trimmed());
+    m_h21Text->setText(strN(5, traits.h1).trimmed());
+    m_h22Text->setText(strN(5, traits.h2).trimmed());
+    m_raText->setText(strN(5, traits.rG).trimmed());
+    m_rpText->setText(strN(5, traits.rP).trimmed());
+
+    // IndexSD follows every index computed: the current weights', or the last ellipse point's.
+    const std::vector<QPointF> points = model.ellipsePoints();
+    const IndexOutcome current = model.response(m_plotEcon1, m_plotEcon2);
+    if (current.status == IndexOutcome::Status::Ok) core().IndexSD = current.sigmaI;
+    else if (current.status == IndexOutcome::Status::ZeroWeights) {
+        const double s1 = sd1 * std::sqrt(traits.h1), s2 = sd2 * std::sqrt(traits.h2);
+        const IndexOutcome last = model.response(std::sin(6.6) / s1, std::cos(6.6) / s2);
+        if (last.status == IndexOutcome::Status::Ok) core().IndexSD = last.sigmaI;
+    }
+    if (!drawable()) return;
+
+    cv.setForeColor(pal(TextColour));
+    cv.setLineWidth(1);
+    cv.setFillStyle(Canvas::FillStyle::Transparent);
+    // Axes with a tick every tenth of the drawing unit and the value at each axis label.
+    double tick = 0.015 * UnitY * sd2;
+    cv.line(-0.8 * UnitX * sd1, 0, 0.8 * UnitX * sd1, 0, pal(Axes));
+    for (int k = -8; k <= 8; ++k) cv.line(k * 0.1 * UnitX * sd1, tick, k * 0.1 * UnitX * sd1, -tick, pal(Axes));
+    double x = cv.currentX() * 0.91, y = cv.currentY();
+    cv.text(x, y, strN(4, x) + d.TraitUnits[t1]);
+    tick = 0.015 * UnitX * sd1;
+    cv.line(0, -0.8 * UnitY * sd2, 0, 0.8 * UnitY * sd2, pal(Axes));
+    for (int k = -8; k <= 8; ++k) cv.line(tick, k * 0.1 * UnitY * sd2, -tick, k * 0.1 * UnitY * sd2, pal(Axes));
+    y = cv.currentY() * 1.03;
+    x = cv.currentX() * 13;
+    cv.text(x, y, strN(4, y) + d.TraitUnits[t2]);
+
+    cv.setLineWidth(2);
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (i == 0) cv.point(points[i].x(), points[i].y(), pal(EllipseColour));
+        else cv.lineTo(points[i].x(), points[i].y(), pal(EllipseColour));
+    }
+
+    if (m_singleTraitOn) {
+        cv.setLineWidth(3);
+        const double radius = 0.01 * UnitX * sd1;
+        auto single = [&](QPointF p, const QString& name) {
+            cv.circle(p.x(), p.y(), radius, pal(SingleColour));
+            cv.text(p.x() + sd1 / 60, p.y() + sd2 / 20,
+                    name + QStringLiteral(" (") + strN(4, p.x()).trimmed() + QStringLiteral(", ") + strN(4, p.y()).trimmed() + u')');
+            cv.circle(-p.x(), -p.y(), radius, pal(SingleColour));
+        };
+        single(model.singleTrait1(), d.TraitNames[t1][0]);
+        single(model.singleTrait2(), d.TraitNames[t2][0]);
+        cv.setLineWidth(1);
+    }
+
+    cv.text(0.3 * UnitX * sd1, -0.02 * UnitY * sd2, d.TraitNames[t1][1].trimmed());
+    cv.text(-0.35 * UnitX * sd1, 0.67 * UnitY * sd2, d.TraitNames[t2][1].trimmed());
+
+    if (current.status == IndexOutcome::Status::Ok) {
+        cv.setLineWidth(2);
+        const double radius = 0.025 * UnitX * sd1;
+        cv.circle(current.R1, current.R2, radius, pal(CurrentColour));
+        cv.circle(-0.7 * UnitX * sd1, -0.825 * UnitY * sd2, radius, pal(CurrentColour));
+        cv.text(-0.65 * UnitX * sd1, -0.825 * UnitY * sd2,
+                LT("MV012_0012") + strN(5, current.R1).trimmed() + QStringLiteral(", ") + strN(5, current.R2).trimmed()
+                    + LT("MV012_0013") + strN(5, current.b1).trimmed() + QStringLiteral(", ") + strN(5, current.b2).trimmed() + u')');
+        cv.setLineWidth(1);
+    }
+}
+
+void EllipseWindow::clickEconLines()
+{
+    if (m_plotEcon1 == 0 && m_plotEcon2 == 0) {
+        m_ui.message(LT("MV012_0001"));
+        return;
+    }
+    m_econLinesOn = !m_econLinesOn;
+    if (m_econLinesOn) {
+        drawEconLines();
+        m_econLines->setText(LT("MV012_0002"));
+    } else {
+        clickRun();
+        m_econLines->setText(LT("MV012_0003"));
+    }
+}
+
+void EllipseWindow::drawEconLines()
+{
+    if (!m_model || !drawable()) return;
+    const double sd1 = m_model->traits().sd1, sd2 = m_model->traits().sd2;
+    const double xMax = 0.8 * 0.9 * UnitX * sd1, yMax = 0.72 * UnitY * sd2;
+    const auto lines = EllipseCore::econLines(m_plotEcon1, m_plotEcon2, xMax, yMax, 0.9 * UnitX * sd1, 0.9 * UnitY * sd2);
+    for (const QLineF& l : lines.lines) m_canvas->line(l.x1(), l.y1(), l.x2(), l.y2(), pal(EconLineColour));
+    if (lines.best >= 0) {
+        const QLineF& l = lines.lines.at(static_cast<size_t>(lines.best));
+        m_canvas->line(l.x1(), l.y1(), l.x2(), l.y2(), pal(CurrentColour));
+    }
+}
+
+void EllipseWindow::clickSingleTrait()
+{
+    m_singleTraitOn = !m_singleTraitOn;
+    m_singleTrait->setText(LT(m_singleTraitOn ? "MV012_0017" : "MV012_0015"));
+    clickRun();
+}
+
+void EllipseWindow::clickDrawing(double x, double y)
+{
+    CoreData& d = core();
+    const int t1 = m_shown[1], t2 = m_shown[2];
+    if (!m_model || t1 == 0) return;
+    if (d.EconWeights[t1] == 0) {
+        m_ui.message(LT("MV012_0005"));
+        return;
+    }
+    const auto w = m_model->weightsForPoint(x, y, d.EconWeights[t1]);
+    if (!w) {
+        m_ui.message(QStringLiteral("No economic weights aim the index at that point: the genetic (co)variance "
+                                    "matrix of these two traits cannot be inverted (check the genetic correlation)."));
+        return;
+    }
+    d.EconWeights[t1] = w->a1;
+    d.EconWeights[t2] = w->a2;
+    clickRun();
+}
+
+void EllipseWindow::boxFinished(QLineEdit* box)
+{
+    if (!box->isModified()) return;
+    box->setModified(false);
+    const int t1 = m_shown[1], t2 = m_shown[2];
+    if (t1 == 0) return;
+    double v = Val(box->text());
+    CoreData& d = core();
+    const auto clamp = [&](double lo, double hi, const QString& why) { ClampAndWarn(m_ui, v, lo, hi, why, box, 5); };
+    const QString heritability = QStringLiteral("A heritability lies between 0 and 1.");
+    const QString correlation = QStringLiteral("A correlation lies between -1 and 1.");
+    if (box == m_eco1Text) d.EconWeights[t1] = v;
+    else if (box == m_eco2Text) d.EconWeights[t2] = v;
+    else if (box == m_h21Text) { clamp(0, 1, heritability); d.Heritabilities[t1] = static_cast<float>(v); }
+    else if (box == m_h22Text) { clamp(0, 1, heritability); d.Heritabilities[t2] = static_cast<float>(v); }
+    else if (box == m_raText) { clamp(-1, 1, correlation); d.GenCorr[t1][t2] = d.GenCorr[t2][t1] = static_cast<float>(v); }
+    else if (box == m_rpText) { clamp(-1, 1, correlation); d.PhenCorr[t1][t2] = d.PhenCorr[t2][t1] = static_cast<float>(v); }
+    box->setModified(false);
+    clickRun();
+}
+
+void EllipseWindow::clickEditCore()
+{
+    BusyCursor busy(m_ui);
+    ShowEditCore();
+    traitCaptions();
+}
+
+void EllipseWindow::clickKeyData() { ListCoreData(); }
+
+} // namespace tavir

@@ -1,0 +1,334 @@
+// Sel, Index and Ellipse windows offscreen: each opens from the core data, computes and
+// draws; Sel's run goes a generation per turn, defers a resize and closes after the step
+// in progress; the Index exercise runs through its stages; Ellipse writes edited values
+// back to the pair it shows and turns a click into economic weights.
+
+#include "Canvas.h"
+#include "Captions.h"
+#include "CoreData.h"
+#include "EllipseWindow.h"
+#include "GuiTestApp.h"
+#include "Index22Window.h"
+#include "LangTexts.h"
+#include "MaskEdBox.h"
+#include "Palette.h"
+#include "ScriptedUi.h"
+#include "SelWindow.h"
+#include "ShellHost.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tavir;
+
+namespace {
+
+void pump(int ms = 50)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class SelectionWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureGuiApp();
+        ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+        core().assignProductionSystem(CoreData::builtInDefault());
+        shellHost().ui = &ui;
+    }
+    void TearDown() override { shellHost() = ShellHost{}; }
+
+    // The first run comes from the first showing; it is run to its end here.
+    std::unique_ptr<SelWindow> openSel(int number = 1)
+    {
+        auto w = std::make_unique<SelWindow>(ui, number);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        pump();
+        w->finishRun();
+        return w;
+    }
+
+    ScriptedUi ui;
+};
+
+} // namespace
+
+TEST_F(SelectionWindowTest, SelOpensWithTheTraitsDefaultsAndRunsFiveGenerations)
+{
+    auto w = openSel();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Sel - a test of simple selection theory:   Weaning weight in Angus"));
+    EXPECT_EQ(w->box(SelField::StdDev)->text(), QStringLiteral("20"));
+    EXPECT_EQ(w->box(SelField::PropSel)->text(), QStringLiteral(".1"));
+    ASSERT_NE(w->lastRun(), nullptr);
+    EXPECT_EQ(w->lastRun()->history().size(), 5u);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.busyDepth, 0);
+    // The means panel is white, the background light grey.
+    EXPECT_EQ(w->canvas()->pixelAt(1.6 * 40, 2.3), qbColor(15));
+    EXPECT_EQ(w->canvas()->pixelAt(1.05 * 40, 5.9), qbColor(7));
+    // Results prints onto the drawing.
+    const QImage before = w->canvas()->image();
+    w->clickResults();
+    EXPECT_NE(w->canvas()->image(), before);
+
+    // Every store of the caption table finds its control.
+    EXPECT_EQ(applyCaptions(w.get(), captionTable(QStringLiteral("Sel"))), 16);
+
+    auto second = openSel(2);
+    EXPECT_TRUE(second->windowTitle().startsWith(QStringLiteral("Sel - a test of simple selection theory(2):")));
+}
+
+TEST_F(SelectionWindowTest, SelChecksTheBoxesAndWritesTheCorrectionsBack)
+{
+    auto w = openSel();
+    const SelCore* accepted = w->lastRun();
+    const auto history = accepted->history();
+    // A refused run keeps the last drawing and its numbers.
+    w->box(SelField::InitMean)->setText(QStringLiteral("10"));
+    w->clickReRun();
+    EXPECT_FALSE(w->isRunning());
+    ASSERT_EQ(ui.texts(), QStringList{LT("MV026_0011")});
+    EXPECT_EQ(w->lastRun()->history(), history);
+
+    ui.messages.clear();
+    w->box(SelField::InitMean)->setText(QStringLiteral("200"));
+    w->box(SelField::PopSize)->setText(QStringLiteral("10.5"));
+    w->box(SelField::StdDev)->setText(QStringLiteral("-5"));
+    w->clickReRun();
+    w->finishRun();
+    EXPECT_EQ(ui.texts(), QStringList{LT("MV026_0006") + QStringLiteral(" 10")});
+    EXPECT_EQ(w->box(SelField::PopSize)->text(), QStringLiteral("10"));
+    EXPECT_EQ(w->box(SelField::PropSel)->text(), QStringLiteral(".2"));
+    EXPECT_EQ(w->box(SelField::StdDev)->text(), QStringLiteral("5"));
+    EXPECT_EQ(w->lastRun()->popSize(), 10);
+    EXPECT_EQ(w->lastRun()->selected(), 2);
+}
+
+TEST_F(SelectionWindowTest, SelRunsAGenerationPerTurnAndDefersAResize)
+{
+    auto w = openSel();
+    const auto first = w->lastRun()->history();
+    w->redraw();   // same seed
+    EXPECT_TRUE(w->isRunning());
+    EXPECT_LT(w->lastRun()->history().size(), 5u);
+    w->resize(w->width() + 40, w->height() + 30);
+    QCoreApplication::sendPostedEvents();   // the layout gives the drawing its new size; no step runs
+    EXPECT_TRUE(w->isRunning());
+    EXPECT_TRUE(w->redrawPending());
+    // Let the interrupted run and the deferred one finish on their own turns.
+    for (int i = 0; i < 200 && (w->isRunning() || w->redrawPending()); ++i) pump(5);
+    pump(50);
+    w->finishRun();
+    EXPECT_EQ(w->lastRun()->history(), first);   // the same sample, drawn again at the new size
+    EXPECT_EQ(ui.busyDepth, 0);
+}
+
+TEST_F(SelectionWindowTest, SelClosedDuringARunClosesAfterTheStepInProgress)
+{
+    auto* w = new SelWindow(ui, 1);
+    QPointer<SelWindow> alive(w);
+    w->show();
+    pump();
+    w->finishRun();
+    w->clickReRun();
+    ASSERT_TRUE(w->isRunning());
+    EXPECT_FALSE(w->close());          // refused while the step runs, closes when it is done
+    for (int i = 0; i < 200 && alive; ++i) pump(5);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(ui.busyDepth, 0);
+}
+
+TEST_F(SelectionWindowTest, SelChangeTakesTheNewTraitsDefaults)
+{
+    auto w = openSel();
+    w->setBreedTraitDialog([] {
+        core().ChosenTraits[1] = 2;
+        core().ChosenBreeds[1] = 3;
+        return true;
+    });
+    w->box(SelField::Heritability)->setText(QStringLiteral(".9"));
+    w->clickChange();
+    w->finishRun();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Sel - a test of simple selection theory:   Yearling weight in Charolais"));
+    EXPECT_EQ(w->box(SelField::Heritability)->text(), QStringLiteral(".35"));
+    EXPECT_EQ(w->box(SelField::StdDev)->text(), QStringLiteral("30"));
+}
+
+TEST_F(SelectionWindowTest, IndexExerciseThroughHintsErrorsAndResults)
+{
+    core().IndexSD = 0;
+    Index22Window w(ui, 1, nullptr, [] { return true; });
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    pump();
+    EXPECT_EQ(w.windowTitle(), LT("MV014_0004") + QStringLiteral("Angus") + LT("MV014_0005"));
+    EXPECT_EQ(w.hintButton()->text(), LT("FV014_0002"));
+    {
+        Index22Window other(ui, 2, nullptr, [] { return true; });
+        EXPECT_EQ(applyCaptions(&other, captionTable(QStringLiteral("Index22"))), 4);
+    }
+    auto type = [&](MaskEdBox* cell, const char* text) {
+        cell->setText(QString::fromLatin1(text));
+        w.pressEnter();
+    };
+    type(w.pCell(0), "");
+    ASSERT_EQ(ui.texts(), QStringList{LT("MV014_0046")});
+    type(w.pCell(0), "500");
+    EXPECT_EQ(w.exercise().errors(), 1);
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("Errors"))->text(), QStringLiteral(" 1"));
+    EXPECT_TRUE(w.messageLines().value(0).startsWith(LT("MV014_0047") + QStringLiteral("1,1).")));
+    type(w.pCell(0), "400");
+    type(w.pCell(1), "420");
+    w.clickHelp();
+    w.clickHelp();
+    w.clickHelp();                      // the third hint fills in P(2,1)
+    EXPECT_EQ(w.pCell(2)->text(), QStringLiteral("420"));
+    EXPECT_EQ(w.messageLines().size(), 3);
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("Helps"))->text(), QStringLiteral(" 3"));
+    type(w.pCell(3), "900");
+    EXPECT_EQ(w.exercise().stage(), IndexExercise::Stage::EnterG);
+    EXPECT_TRUE(w.gCell(0)->hasFocus() || !QApplication::focusWidget());
+    for (auto [k, text] : {std::pair{0, "100"}, std::pair{1, "142"}, std::pair{2, "142"}, std::pair{3, "315"}}) type(w.gCell(k), text);
+    ASSERT_TRUE(w.resultButton()->isVisibleTo(&w));
+    EXPECT_EQ(w.resultButton()->text(), LT("MV014_0045"));
+    w.clickResBut();
+    EXPECT_EQ(w.pCell(0)->text(), QStringLiteral(".0049"));
+    EXPECT_EQ(w.resultButton()->text(), LT("MV014_0034"));
+    w.clickResBut();
+    EXPECT_FALSE(w.gCell(0)->isVisibleTo(&w));
+    w.clickResBut();
+    EXPECT_EQ(w.bCell(0)->text(), QStringLiteral(".2235"));
+    EXPECT_EQ(w.bCell(1)->text(), QStringLiteral(".4824"));   // from G(1,2) entered as 142
+    EXPECT_FALSE(w.resultButton()->isVisibleTo(&w));
+    EXPECT_FALSE(w.hintButton()->isVisibleTo(&w));
+    EXPECT_NEAR(core().IndexSD, 17.886, 0.01);
+    EXPECT_TRUE(w.messageLines().last().startsWith(LT("MV014_0041")));
+    EXPECT_EQ(ui.messages.size(), 1u);
+    // A new size redraws the whole exercise from its state.
+    w.resize(w.width() + 60, w.height() + 40);
+    pump();
+    EXPECT_TRUE(w.messageLines().last().startsWith(LT("MV014_0041")));
+}
+
+TEST_F(SelectionWindowTest, IndexWithBothEconomicValuesZeroEndsWithAMessage)
+{
+    core().EconWeights[1] = core().EconWeights[2] = 0;
+    Index22Window w(ui, 1, nullptr, [] { return true; });
+    w.show();
+    pump();
+    for (int k = 0; k < 4; ++k) {
+        w.clickHelp();
+        w.clickHelp();
+        w.clickHelp();
+    }
+    for (int k = 0; k < 4; ++k) {
+        w.clickHelp();
+        w.clickHelp();
+        w.clickHelp();
+    }
+    ASSERT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowInverse);
+    EXPECT_EQ(w.resultButton()->text(), LT("MV014_0011"));
+    w.clickResBut();
+    w.clickResBut();
+    w.clickResBut();
+    EXPECT_EQ(w.exercise().stage(), IndexExercise::Stage::Finished);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("no variance")));
+    EXPECT_EQ(w.messageLines().size(), 1);   // the index, no responses
+}
+
+TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
+{
+    EllipseWindow w(ui, 1);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    pump();
+    EXPECT_EQ(w.windowTitle(), LT("MV012_0004") + QStringLiteral(":   Beef cattle - Angus"));
+    {
+        EllipseWindow other(ui, 2);
+        EXPECT_EQ(applyCaptions(&other, captionTable(QStringLiteral("Ellipse"))), 26);
+        EXPECT_TRUE(other.windowTitle().startsWith(LT("MV012_0004") + QStringLiteral("(2):")));
+    }
+    ASSERT_EQ(w.shownPair(), (std::array<int, 3>{0, 1, 2}));
+    EXPECT_NEAR(core().IndexSD, 17.8865, 1e-4);
+    EXPECT_EQ(w.box("Eco1Text")->text(), QStringLiteral("1.5"));
+    EXPECT_TRUE(ui.messages.empty());
+    // The ellipse is drawn in yellow through its points; the corner is background.
+    const std::vector<QPointF> points = EllipseCore({20, 30, 0.25, 0.35, 0.7, 0.8}).ellipsePoints();
+    for (size_t i : {size_t(10), size_t(40), size_t(90)}) EXPECT_EQ(w.canvas()->pixelAt(points[i].x(), points[i].y()), qbColor(14)) << i;
+    EXPECT_EQ(w.canvas()->pixelAt(-0.88 * 15, 0.88 * 22.5), qbColor(1));
+
+    // An edit beyond the range is clamped and written to the pair shown; an untouched box writes nothing.
+    QLineEdit* h = w.box("h21Text");
+    h->setText(QStringLiteral("1.5"));
+    h->setModified(true);
+    w.boxFinished(h);
+    EXPECT_EQ(core().Heritabilities[1], 1.0f);
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(h->text(), QStringLiteral("1"));
+    core().Heritabilities[1] = 0.25f;
+    w.clickRun();
+    w.boxFinished(w.box("h22Text"));
+    EXPECT_EQ(core().Heritabilities[2], 0.35f);
+
+    // Ticks changed but not yet drawn: the edit still goes to traits 1 and 2.
+    w.traitBox(1)->setChecked(false);
+    w.traitBox(3)->setChecked(true);
+    QLineEdit* ra = w.box("RaText");
+    ra->setText(QStringLiteral("-1.4"));
+    ra->setModified(true);
+    const float rg23 = core().GenCorr[2][3];
+    w.boxFinished(ra);
+    EXPECT_EQ(core().GenCorr[1][2], -1.0f);
+    EXPECT_EQ(core().GenCorr[2][1], -1.0f);
+    EXPECT_EQ(core().GenCorr[2][3], rg23);
+    EXPECT_EQ(w.shownPair(), (std::array<int, 3>{0, 2, 3}));
+
+    // Three ticks: a message and the old drawing stays.
+    ui.messages.clear();
+    w.traitBox(4)->setChecked(true);
+    w.clickRun();
+    EXPECT_EQ(ui.texts(), QStringList{LT("MV012_0007")});
+    EXPECT_EQ(w.shownPair(), (std::array<int, 3>{0, 2, 3}));
+}
+
+TEST_F(SelectionWindowTest, EllipseClickAimsTheIndexAndFailuresAreMessages)
+{
+    EllipseWindow w(ui, 1);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    pump();
+    w.clickDrawing(10, 5);
+    EXPECT_DOUBLE_EQ(core().EconWeights[1], 1.5);
+    EXPECT_NEAR(core().EconWeights[2] / core().EconWeights[1], -0.4058121, 1e-6);
+    EXPECT_TRUE(ui.messages.empty());
+
+    w.clickEconLines();
+    EXPECT_TRUE(w.econLinesOn());
+    w.clickSingleTrait();
+    EXPECT_TRUE(w.singleTraitOn());
+    EXPECT_FALSE(w.econLinesOn());      // every redraw clears the lines
+
+    core().PhenCorr[1][2] = core().PhenCorr[2][1] = 1;
+    w.clickRun();
+    EXPECT_EQ(ui.texts(), QStringList{LT("MV012_0009")});
+    w.clickDrawing(1, 1);               // no model: nothing happens
+    EXPECT_EQ(ui.messages.size(), 1u);
+
+    // Too narrow to draw: computes, draws nothing, does not fail.
+    core().PhenCorr[1][2] = core().PhenCorr[2][1] = 0.7f;
+    w.resize(w.minimumSizeHint().width(), 80);
+    pump();
+    w.clickRun();
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
