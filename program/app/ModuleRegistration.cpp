@@ -1,7 +1,9 @@
 #include "ModuleRegistration.h"
 
+#include "AgesWindow.h"
 #include "ConnectWindow.h"
 #include "ModuleWindows.h"
+#include "NucleusWindow.h"
 #include "PopsimWindow.h"
 #include "RelativesWindow.h"
 
@@ -10,7 +12,9 @@ namespace tavir {
 // Each built module puts its real window in place of the empty placeholder.
 void registerModuleWindows(ModuleWindowFactory& factory)
 {
+    factory.setMaker(Module::Ages, [](UiServices& ui, int number) -> QWidget* { return new AgesWindow(ui, number); });
     factory.setMaker(Module::Connect, [](UiServices& ui, int number) -> QWidget* { return new ConnectWindow(ui, number); });
+    factory.setMaker(Module::Nucleus, [](UiServices& ui, int number) -> QWidget* { return new NucleusWindow(ui, number); });
     factory.setMaker(Module::Popsim, [](UiServices& ui, int number) -> QWidget* { return new PopsimWindow(ui, number); });
     factory.setMaker(Module::Relatives, [](UiServices& ui, int number) -> QWidget* { return new RelativesWindow(ui, number); });
 }

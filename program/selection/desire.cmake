@@ -1,0 +1,17 @@
+# Ages, Nucleus and Desire: their cores in selection_core, their windows in selection.
+target_sources(selection_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AgesCore.h ${CMAKE_CURRENT_LIST_DIR}/AgesCore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NucleusModel.h ${CMAKE_CURRENT_LIST_DIR}/NucleusModel.cpp)
+target_sources(selection PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AgesWindow.h ${CMAKE_CURRENT_LIST_DIR}/AgesWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NucleusWindow.h ${CMAKE_CURRENT_LIST_DIR}/NucleusWindow.cpp)
+
+tavir_add_test(ages_core_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/AgesCoreTest.cpp
+  LIBS selection_core)
+tavir_add_test(nucleus_core_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/NucleusModelTest.cpp
+  LIBS selection_core)
+tavir_add_test(selection_ages_nucleus_window_test GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/AgesNucleusWindowTest.cpp
+  LIBS selection platform_testing)
