@@ -385,7 +385,7 @@ void AgesWindow::drawResults(const AgesInputs& in, const AgesResult& r, int d)
                            + strN(d + 1, r.pf), TE::SameLine);
     c.text(0.3, 0.63, LT("MV001_0031") + strN(d + 1, r.ifm));
 
-    c.filledBox(0.01, 0.02, 0.39, 0.42, qbColor(2));
+    c.filledBox(0.01, 0.02, 0.49, 0.42, qbColor(2));
     c.setForeColor(qbColor(0));
     c.text(0.02, 0.4, LT("MV001_0032"));
     c.text(0.02, 0.35, LT("MV001_0033"));
@@ -452,8 +452,10 @@ void AgesWindow::drawDiagram(const AgesResult& r, int d)
 
     c.setFontSize(12);
     c.setForeColor(qbColor(15));
-    c.text(0.79, 0.28, LT("MV001_0045"));
-    c.text(0.77, c.currentY(), strN(d + 1, r.R) + u' ' + m_units.trimmed() + LT("MV001_0046"));
+    // The label keeps inside the diagram whatever the window's width.
+    const QString label = strN(d + 1, r.R) + u' ' + m_units.trimmed() + LT("MV001_0046");
+    c.text(std::min(0.79, 0.985 - c.textWidth(LT("MV001_0045"))), 0.28, LT("MV001_0045"));
+    c.text(std::min(0.77, 0.985 - c.textWidth(label)), c.currentY(), label);
     c.setFontSize(8.25);
 }
 
