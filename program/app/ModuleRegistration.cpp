@@ -2,6 +2,7 @@
 
 #include "AgesWindow.h"
 #include "ConnectWindow.h"
+#include "DesireWindow.h"
 #include "ModuleWindows.h"
 #include "NucleusWindow.h"
 #include "PopsimWindow.h"
@@ -14,6 +15,7 @@ void registerModuleWindows(ModuleWindowFactory& factory)
 {
     factory.setMaker(Module::Ages, [](UiServices& ui, int number) -> QWidget* { return new AgesWindow(ui, number); });
     factory.setMaker(Module::Connect, [](UiServices& ui, int number) -> QWidget* { return new ConnectWindow(ui, number); });
+    factory.setMaker(Module::Desire, [](UiServices& ui, int number) -> QWidget* { return new DesireWindow(ui, number); });
     factory.setMaker(Module::Nucleus, [](UiServices& ui, int number) -> QWidget* { return new NucleusWindow(ui, number); });
     factory.setMaker(Module::Popsim, [](UiServices& ui, int number) -> QWidget* { return new PopsimWindow(ui, number); });
     factory.setMaker(Module::Relatives, [](UiServices& ui, int number) -> QWidget* { return new RelativesWindow(ui, number); });

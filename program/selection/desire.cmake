@@ -24,3 +24,8 @@ tavir_add_test(desire_core_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/DesireCoreTest.cpp
   LIBS selection_core)
 tavir_add_fuzzer(fuzz_desirefile SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz/DesireFileFuzz.cpp LIBS selection_core)
+target_sources(selection PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DesireWindow.h ${CMAKE_CURRENT_LIST_DIR}/DesireWindow.cpp)
+tavir_add_test(selection_desire_window_test GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/DesireWindowTest.cpp
+  LIBS selection platform_testing)
