@@ -1,9 +1,12 @@
 #include "ModuleRegistration.h"
 
+#include "AgesWindow.h"
 #include "ConnectWindow.h"
+#include "DesireWindow.h"
 #include "EllipseWindow.h"
 #include "Index22Window.h"
 #include "ModuleWindows.h"
+#include "NucleusWindow.h"
 #include "PopsimWindow.h"
 #include "RelativesWindow.h"
 #include "SelWindow.h"
@@ -13,9 +16,12 @@ namespace tavir {
 // Each built module puts its real window in place of the empty placeholder.
 void registerModuleWindows(ModuleWindowFactory& factory)
 {
+    factory.setMaker(Module::Ages, [](UiServices& ui, int number) -> QWidget* { return new AgesWindow(ui, number); });
     factory.setMaker(Module::Connect, [](UiServices& ui, int number) -> QWidget* { return new ConnectWindow(ui, number); });
+    factory.setMaker(Module::Desire, [](UiServices& ui, int number) -> QWidget* { return new DesireWindow(ui, number); });
     factory.setMaker(Module::Ellipse, [](UiServices& ui, int number) -> QWidget* { return new EllipseWindow(ui, number); });
     factory.setMaker(Module::Index22, [](UiServices& ui, int number) -> QWidget* { return new Index22Window(ui, number); });
+    factory.setMaker(Module::Nucleus, [](UiServices& ui, int number) -> QWidget* { return new NucleusWindow(ui, number); });
     factory.setMaker(Module::Popsim, [](UiServices& ui, int number) -> QWidget* { return new PopsimWindow(ui, number); });
     factory.setMaker(Module::Relatives, [](UiServices& ui, int number) -> QWidget* { return new RelativesWindow(ui, number); });
     factory.setMaker(Module::Sel, [](UiServices& ui, int number) -> QWidget* { return new SelWindow(ui, number); });

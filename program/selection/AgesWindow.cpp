@@ -1,0 +1,486 @@
+#include "AgesWindow.h"
+
+#include "Canvas.h"
+#include "Captions.h"
+#include "CoreData.h"
+#include "LangTexts.h"
+#include "MaskEdBox.h"
+#include "ModuleWindows.h"
+#include "NumberText.h"
+#include "Palette.h"
+#include "ShellHost.h"
+#include "StrN.h"
+#include "Twips.h"
+#include "UiServices.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tavir {
+
+namespace {
+
+const QString Times = QString(QChar(0xD7));   // the multiplication sign
+
+// A number as the program writes it in a message: a blank before a value that is not negative.
+QString messageNumber(double v) { return (v < 0 ? QString() : QStringLiteral(" ")) + numberText(v); }
+
+struct BoxSpec { const char* name; const char* label; int panel; };
+constexpr BoxSpec kBoxes[] = {
+    {"Heritability", "Label1", 0}, {"StdDev", "Label2", 0}, {"Weaningrate", "Label3", 0}, {"MateRatio", "Label11", 0},
+    {"FirstDropm", "Label7", 1}, {"FirstDropf", "Label6", 1}, {"LastDropm", "Label5", 1}, {"LastDropf", "Label4", 1},
+    {"SurvM", "Label8", 2}, {"SurvF", "Label9", 2}, {"PopSize", "Label12", 2}, {"SexRatio", "Label13", 2},
+};
+
+} // namespace
+
+AgesWindow::AgesWindow(UiServices& ui, int number, QWidget* parent)
+    : QWidget(parent), m_ui(ui), m_number(number)
+{
+    LoadingGuard guard(m_loading);
+    setObjectName(QString::fromLatin1(Key));
+    buildControls();
+    SetCaptionsAges(this);
+    CoreData& d = tavir::core();
+    d.BreedTraitPurpose = LT("MV001_0047");
+    d.BreedsToChoose = 1;
+    d.TraitsToChoose = 1;
+    d.ChosenBreeds = {0, 1, 0, 0, 0};
+    d.ChosenTraits = {0, 1, 0, 0, 0};
+    resize(twipsToPixels(8800), twipsToPixels(6600));
+    loadInputs();
+    redrawOnResize(m_canvas, &m_loading, [this] { calcAges(); });
+}
+
+void AgesWindow::buildControls()
+{
+    QFont f = font();
+    f.setPointSizeF(8.25);
+    setFont(f);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(2, 2, 2, 2);
+    outer->setSpacing(2);
+
+    auto* band = new QHBoxLayout;
+    band->setSpacing(6);
+    auto* buttons = new QVBoxLayout;
+    auto button = [&](const char* name) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        buttons->addWidget(b);
+        return b;
+    };
+    m_reRun = button("ReRun");
+    m_change = button("Change");
+    QPushButton* options = button("OptionsButton");
+    buttons->addStretch();
+    band->addLayout(buttons);
+
+    const char* frames[] = {"Frame3D1", "Frame3d2", "Frame3D3"};
+    QGridLayout* grids[3];
+    for (int p = 0; p < 3; ++p) {
+        auto* frame = new QFrame(this);
+        frame->setObjectName(QString::fromLatin1(frames[p]));
+        frame->setFrameShape(QFrame::StyledPanel);
+        grids[p] = new QGridLayout(frame);
+        grids[p]->setContentsMargins(4, 2, 4, 2);
+        grids[p]->setVerticalSpacing(1);
+        band->addWidget(frame, 1);
+    }
+    int row[3] = {0, 0, 0};
+    for (const BoxSpec& s : kBoxes) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(s.label));
+        auto* box = new MaskEdBox(this);
+        box->setObjectName(QString::fromLatin1(s.name));
+        box->setMaximumWidth(70);
+        grids[s.panel]->addWidget(label, row[s.panel], 0);
+        grids[s.panel]->addWidget(box, row[s.panel], 1);
+        ++row[s.panel];
+        m_boxes[QString::fromLatin1(s.name)] = box;
+        connect(box, &QLineEdit::returnPressed, this, [this] { calcAges(); });
+    }
+    outer->addLayout(band);
+
+    m_canvas = new Canvas(this);
+    m_canvas->setObjectName(QStringLiteral("AgesCanvas"));
+    m_canvas->setMinimumSize(300, 200);
+    m_canvas->setDrawFont(f);
+    m_canvas->setBackColor(qbColor(3));
+    outer->addWidget(m_canvas, 1);
+
+    m_options = new QFrame(m_canvas);
+    m_options->setObjectName(QStringLiteral("OptionsFrame"));
+    m_options->setFrameShape(QFrame::Box);
+    m_options->setAutoFillBackground(true);
+    auto* ol = new QVBoxLayout(m_options);
+    m_finite = new QCheckBox(m_options);
+    m_finite->setObjectName(QStringLiteral("CheckFinite"));
+    m_whole = new QCheckBox(m_options);
+    m_whole->setObjectName(QStringLiteral("CheckWhole"));
+    auto* hint = new QLabel(m_options);
+    hint->setObjectName(QStringLiteral("Label10"));
+    auto* close = new QPushButton(m_options);
+    close->setObjectName(QStringLiteral("CloseOptions"));
+    for (QCheckBox* c : {m_finite, m_whole}) {
+        c->setStyleSheet(QStringLiteral("QCheckBox { max-width: %1px; }").arg(twipsToPixels(3600)));
+        ol->addWidget(c);
+    }
+    ol->addWidget(hint);
+    ol->addWidget(close, 0, Qt::AlignRight);
+    m_options->move(0, 0);
+    m_options->hide();
+
+    connect(m_reRun, &QPushButton::clicked, this, &AgesWindow::clickReRun);
+    connect(m_change, &QPushButton::clicked, this, &AgesWindow::clickChange);
+    connect(options, &QPushButton::clicked, this, &AgesWindow::clickOptions);
+    connect(close, &QPushButton::clicked, m_options, &QWidget::hide);
+    connect(m_finite, &QCheckBox::clicked, this, [this] { calcAges(); });
+    connect(m_whole, &QCheckBox::clicked, this, [this] { calcAges(); });
+    connect(m_canvas, &Canvas::mousePressed, this,
+            [this](double x, double y, Qt::MouseButtons, Qt::KeyboardModifiers) { clickDiagram(x, y); });
+}
+
+bool AgesWindow::optionsShown() const { return m_options->isVisible(); }
+
+void AgesWindow::clickOptions()
+{
+    if (m_options->isVisible()) {
+        m_options->hide();
+        return;
+    }
+    // Long option texts wrap inside the frame rather than widen it past the drawing.
+    for (QCheckBox* c : {m_finite, m_whole}) c->setText(c->text());
+    m_options->adjustSize();
+    m_options->resize(std::min(m_options->width(), m_canvas->width()), m_options->height());
+    m_options->show();
+    m_options->raise();
+}
+
+void AgesWindow::loadInputs()
+{
+    const CoreData& d = tavir::core();
+    m_trait = std::clamp<int>(d.ChosenTraits[1], 1, 4);
+    m_breed = std::clamp<int>(d.ChosenBreeds[1], 1, 4);
+    m_units = d.TraitUnits[m_trait];
+    m_h2 = d.Heritabilities[m_trait];
+    m_sd = d.PhenSD[m_trait];
+    if (d.PopBreedingMales <= 0) {
+        m_ui.message(LT("MV001_0048"));
+        setWindowTitle(LT("MV001_0049"));
+        return;
+    }
+    m_matingRatio = static_cast<float>(d.PopBreedingFemales / d.PopBreedingMales);
+    m_maleProportion = 0.5;
+    auto put = [&](const char* name, double v) {
+        MaskEdBox* b = m_boxes.at(QString::fromLatin1(name));
+        b->setText(numberText(v));
+        b->setModified(false);
+    };
+    put("Heritability", m_h2);
+    put("StdDev", m_sd);
+    put("Weaningrate", d.PopWeaningRate);
+    put("MateRatio", m_matingRatio);
+    put("FirstDropm", d.PopMaleFirstDrop);
+    put("FirstDropf", d.PopFemaleFirstDrop);
+    put("LastDropm", d.PopMaleLastDrop);
+    put("LastDropf", d.PopFemaleLastDrop);
+    put("SurvM", d.PopMaleSurvival);
+    put("SurvF", d.PopFemaleSurvival);
+    put("PopSize", d.PopBreedingFemales);
+    put("SexRatio", 50);
+    setWindowTitle(InstanceCaption(Module::Ages, LT("MV001_0050"), m_number) + QStringLiteral(":   ")
+                   + d.TraitNames[m_trait][1].trimmed() + LT("MV001_0051") + d.BreedNames[m_breed].trimmed());
+}
+
+bool AgesWindow::readInputs(AgesInputs& in)
+{
+    // Window fields keep full precision: a box that shows a rounded value is read only
+    // after the user has typed into it.
+    auto field = [&](const char* name, double& v) {
+        MaskEdBox* b = m_boxes.at(QString::fromLatin1(name));
+        if (b->isModified()) v = b->value();
+        b->setModified(false);
+        return v;
+    };
+    auto value = [&](const char* name) { return m_boxes.at(QString::fromLatin1(name))->value(); };
+    in.h2 = field("Heritability", m_h2);
+    in.sd = field("StdDev", m_sd);
+    in.matingRatio = field("MateRatio", m_matingRatio);
+    double percent = m_maleProportion * 100;
+    in.malePercent = field("SexRatio", percent);
+    in.weaningRate = value("Weaningrate");
+    in.maleFirstDrop = value("FirstDropm");
+    in.femaleFirstDrop = value("FirstDropf");
+    in.maleLastDrop = value("LastDropm");
+    in.femaleLastDrop = value("LastDropf");
+    in.maleSurvival = value("SurvM");
+    in.femaleSurvival = value("SurvF");
+    in.breedingFemales = value("PopSize");
+    in.wholeNumbers = m_whole->isChecked();
+    in.infinite = m_finite->isChecked();
+    return true;
+}
+
+int AgesWindow::tableWidth() const
+{
+    const int twips = static_cast<int>(width() * TwipsPerPixel);
+    if (twips < 4500) return 2;
+    if (twips < 8000) return 3;
+    if (twips < 9500) return 4;
+    return 5;
+}
+
+void AgesWindow::clickReRun() { calcAges(); }
+
+void AgesWindow::clickChange()
+{
+    const bool ok = m_breedTraitDialog ? m_breedTraitDialog() : ShowBreedTraitDialog();
+    if (!ok) return;
+    loadInputs();
+    calcAges();
+}
+
+void AgesWindow::calcAges()
+{
+    if (m_running) return;
+    m_running = true;
+    BusyCursor busy(m_ui);
+    m_reRun->setEnabled(false);
+    m_change->setEnabled(false);
+    const int d = tableWidth();
+
+    AgesInputs in;
+    readInputs(in);
+    CoreData& core = tavir::core();
+    for (const AgesCorrection& c : correctAgesInputs(in)) {
+        static const std::map<AgesField, const char*> boxOf = {
+            {AgesField::Heritability, "Heritability"}, {AgesField::StdDev, "StdDev"},
+            {AgesField::MaleFirstDrop, "FirstDropm"}, {AgesField::MaleLastDrop, "LastDropm"},
+            {AgesField::FemaleFirstDrop, "FirstDropf"}, {AgesField::FemaleLastDrop, "LastDropf"}};
+        const char* name = boxOf.at(c.field);
+        MaskEdBox* b = m_boxes.at(QString::fromLatin1(name));
+        b->setText(numberText(c.value));
+        b->setModified(false);
+        if (c.silent) continue;
+        m_ui.beep();
+        const QString text = c.key ? LT(c.key) : c.text;
+        m_ui.message(c.withValue ? text + messageNumber(c.value) : text);
+    }
+    m_h2 = in.h2;
+    m_sd = in.sd;
+    m_boxes.at(QStringLiteral("Heritability"))->setText(numberText(in.h2));
+    core.PopWeaningRate = static_cast<float>(in.weaningRate);
+    core.PopMaleFirstDrop = static_cast<float>(in.maleFirstDrop);
+    core.PopFemaleFirstDrop = static_cast<float>(in.femaleFirstDrop);
+    core.PopMaleLastDrop = static_cast<float>(in.maleLastDrop);
+    core.PopFemaleLastDrop = static_cast<float>(in.femaleLastDrop);
+    core.PopMaleSurvival = static_cast<float>(in.maleSurvival);
+    core.PopFemaleSurvival = static_cast<float>(in.femaleSurvival);
+
+    auto finish = [this] {
+        m_reRun->setEnabled(true);
+        m_change->setEnabled(true);
+        m_running = false;
+    };
+    drawFrame();
+    if (auto why = agesRefusal(in)) {
+        m_ui.message(*why, MsgButtons::Ok, MsgIcon::Warning);
+        finish();
+        return;
+    }
+    m_maleProportion = in.malePercent / 100;
+    if (agesHaveFractionalDrops(in)) m_ui.message(LT("MV001_0052") + LT("MV001_0053") + LT("MV001_0054"));
+
+    const AgesResult r = CalcAges(in);
+    if (r.matingRatioChanged) {
+        m_matingRatio = r.matingRatio;
+        MaskEdBox* b = m_boxes.at(QStringLiteral("MateRatio"));
+        b->setText(strN(6, r.matingRatio).trimmed());
+        b->setModified(false);
+        m_ui.message(LT("MV001_0013") + strN(5, r.matingRatio) + LT("MV001_0014"));
+    }
+    if (!r.complete()) {
+        m_ui.message(LT(r.stopKey()));
+        finish();
+        return;
+    }
+    drawResults(in, r, d);
+    drawDiagram(r, d);
+    m_lastComplete = r;
+    finish();
+}
+
+void AgesWindow::drawFrame()
+{
+    Canvas& c = *m_canvas;
+    c.setScaleCorners(0, 1, 1, 0);
+    c.clear();
+    c.setLineWidth(2);
+    c.filledBox(0, 0, 1, 1, qbColor(3));
+    c.filledBox(0.01, 0.8, 0.99, 0.97, qbColor(7));
+    c.filledBox(0.01, 0.582, 0.49, 0.78, qbColor(15));
+    c.filledBox(0.5, 0.78, 0.99, 0.02, qbColor(1));
+    c.line(0.75, 0.02, 0.75, 0.78, qbColor(15));
+    c.line(0.5, 0.39, 0.99, 0.39, qbColor(15));
+    c.box(0.5, 0.78, 0.99, 0.02, qbColor(0));
+    c.setForeColor(qbColor(7));
+    c.text(0.52, 0.65, LT("MV001_0009"), Canvas::TextEnd::SameLine);
+    c.setForeColor(qbColor(14));
+    c.print(LT("MV001_0010"));
+    c.setForeColor(qbColor(7));
+    c.text(0.52, c.currentY(), LT("MV001_0011"));
+    c.text(0.52, c.currentY(), LT("MV001_0012"));
+    c.setForeColor(qbColor(15));
+}
+
+void AgesWindow::drawResults(const AgesInputs& in, const AgesResult& r, int d)
+{
+    Canvas& c = *m_canvas;
+    using TE = Canvas::TextEnd;
+    c.setForeColor(qbColor(4));
+    c.text(0.01, 0.95, LT("MV001_0019"), TE::SameLine);
+    for (int a = 1; a <= AgesMaxAge; ++a) c.text(0.05 + 0.07 * a, 0.95, QString::number(a), TE::SameLine);
+    c.text(0.82, 0.95, LT("MV001_0020"), TE::SameLine);
+    c.text(0.9, 0.95, LT("MV001_0021"));
+
+    auto row = [&](double y, const char* key, const std::array<double, AgesMaxClasses + 1>& x, double first, int n,
+                   double total, double L) {
+        c.setForeColor(qbColor(1));
+        c.text(0.01, y, LT(key), TE::SameLine);
+        for (int a = 1; a <= AgesMaxAge; ++a) {
+            const int k = a - static_cast<int>(std::floor(first)) + 1;
+            const double v = k >= 1 && k <= n ? x[static_cast<size_t>(k)] : 0;
+            c.text(0.04 + 0.07 * a, y, v > 0 ? strN(d, v) : QStringLiteral("  - "), TE::SameLine);
+        }
+        c.text(0.82, y, strN(d + 1, total), TE::SameLine);
+        c.text(0.9, y, strN(d + 1, L));
+    };
+    row(0.9, "MV001_0022", r.M, in.maleFirstDrop, r.nm, r.S, r.Lm);
+    row(0.85, "MV001_0023", r.F, in.femaleFirstDrop, r.nf, r.N, r.Lf);
+
+    c.setForeColor(qbColor(0));
+    const double male = in.malePercent / 100;
+    if (male == 0.5) {
+        c.text(0.01, 0.76, LT("MV001_0024") + strN(d + 1, r.N) + u' ' + Times + strN(5, in.weaningRate) + u' ' + Times
+                               + QStringLiteral(" .5 = ") + strN(d + 1, r.Cm));
+    } else {
+        c.text(0.01, 0.78, LT("MV001_0025"), TE::SameLine);
+        c.text(0.152, 0.78, strN(d + 1, r.N) + u' ' + Times + strN(5, in.weaningRate) + u' ' + Times + u' '
+                                + strN(4, male) + QStringLiteral(" =") + strN(d + 1, r.Cm) + LT("MV001_0026"));
+        c.text(0.152, 0.735, strN(d + 1, r.N) + u' ' + Times + strN(5, in.weaningRate) + u' ' + Times + u' '
+                                 + strN(4, 1 - male) + QStringLiteral(" =") + strN(d + 1, r.Cf) + LT("MV001_0027"));
+    }
+    c.text(0.01, 0.675, LT("MV001_0028") + strN(d, r.M[1]) + QStringLiteral(" /") + strN(d + 1, r.Cm) + QStringLiteral(" = ")
+                            + strN(d + 1, r.pm), TE::SameLine);
+    c.text(0.3, 0.675, LT("MV001_0029") + strN(d + 1, r.im));
+    c.text(0.01, 0.63, LT("MV001_0030") + strN(d, r.F[1]) + QStringLiteral(" /") + strN(d + 1, r.Cf) + QStringLiteral(" = ")
+                           + strN(d + 1, r.pf), TE::SameLine);
+    c.text(0.3, 0.63, LT("MV001_0031") + strN(d + 1, r.ifm));
+
+    c.filledBox(0.01, 0.02, 0.49, 0.42, qbColor(2));
+    c.setForeColor(qbColor(0));
+    c.text(0.02, 0.4, LT("MV001_0032"));
+    c.text(0.02, 0.35, LT("MV001_0033"));
+    c.text(0.02, 0.275, LT("MV001_0034"));
+    c.text(0.02, 0.225, LT("MV001_0035"));
+    c.text(0.02, 0.175, LT("MV001_0036"));
+    c.text(0.02, 0.1, LT("MV001_0037") + messageNumber(r.nm) + LT("MV001_0038") + messageNumber(r.nf) + LT("MV001_0039"));
+
+    c.setForeColor(qbColor(15));
+    c.text(0.53, 0.3666, LT("MV001_0040"));
+    c.text(0.95 - c.textWidth(LT("MV001_0041")) + 0.03, 0.3666, LT("MV001_0041"));
+    c.text(0.71, 0.741, LT("MV001_0042"));
+    c.text(0.72, 0.117, LT("MV001_0043"));
+
+    c.setForeColor(qbColor(0));
+    c.text(0.01, 0.56, QString(19, u' ') + strN(5, r.im) + QStringLiteral(" + ") + strN(5, r.ifm));
+    c.setForeColor(qbColor(1));
+    c.text(0.01, 0.53, LT("MV001_0044") + Times + messageNumber(in.h2) + u' ' + Times + messageNumber(in.sd)
+                           + QStringLiteral(" = ") + strN(d + 1, r.R));
+    c.setForeColor(qbColor(0));
+    c.text(0.01, 0.5, QString(18, u' ') + strN(5, r.Lm) + QStringLiteral("  + ") + strN(5, r.Lf));
+}
+
+void AgesWindow::drawDiagram(const AgesResult& r, int d)
+{
+    Canvas& c = *m_canvas;
+    for (int n = 1; n <= AgesMaxClasses; ++n) {
+        m_femaleAltX[n] = 0.75 - 0.04 * r.femaleL[n];
+        m_femaleAltY[n] = 0.39 - 0.13 * r.femaleI[n];
+        m_maleAltX[n] = 0.75 + 0.04 * r.maleL[n];
+        m_maleAltY[n] = 0.39 + 0.13 * r.maleI[n];
+    }
+    const auto nf = static_cast<size_t>(std::clamp(r.nf, 1, AgesMaxClasses));
+    const auto nm = static_cast<size_t>(std::clamp(r.nm, 1, AgesMaxClasses));
+    const double fx = m_femaleAltX[nf], fy = m_femaleAltY[nf], mx = m_maleAltX[nm], my = m_maleAltY[nm];
+
+    c.setLineWidth(1);
+    if (mx != fx) {
+        const double slope = (my - fy) / (mx - fx);
+        c.line(fx - 0.0625, fy - 0.0625 * slope, mx + 0.0625, my + 0.0625 * slope, qbColor(11));
+    }
+    c.setLineWidth(2);
+    auto curve = [&](const std::array<double, AgesMaxClasses + 1>& X, const std::array<double, AgesMaxClasses + 1>& Y,
+                     int firstFeasible) {
+        for (int n = 1; n <= AgesMaxClasses; ++n) {
+            // Alternatives that cannot be selected from stay single points; with none feasible
+            // every alternative is a point.
+            if (firstFeasible == 0 || n <= firstFeasible) c.point(X[n], Y[n], qbColor(12));
+            else c.lineTo(X[n], Y[n], qbColor(12));
+        }
+        for (int n = 1; n <= AgesMaxClasses; ++n) {
+            c.line(X[n], Y[n] + 0.0075, X[n], Y[n] - 0.0075, qbColor(14));
+            c.lineTo(X[n], Y[n], qbColor(14));
+        }
+    };
+    curve(m_femaleAltX, m_femaleAltY, r.femaleFirstFeasible);
+    curve(m_maleAltX, m_maleAltY, r.maleFirstFeasible);
+    c.setLineWidth(3);
+    c.line(mx, my + 0.01125, mx, my - 0.01125, qbColor(14));
+    c.line(fx, fy + 0.01125, fx, fy - 0.01125, qbColor(14));
+    c.point(fx, fy, qbColor(11));
+    c.point(mx, my, qbColor(11));
+    c.setLineWidth(2);
+
+    c.setFontSize(12);
+    c.setForeColor(qbColor(15));
+    // The label keeps inside the diagram whatever the window's width.
+    const QString label = strN(d + 1, r.R) + u' ' + m_units.trimmed() + LT("MV001_0046");
+    c.text(std::min(0.79, 0.985 - c.textWidth(LT("MV001_0045"))), 0.28, LT("MV001_0045"));
+    c.text(std::min(0.77, 0.985 - c.textWidth(label)), c.currentY(), label);
+    c.setFontSize(8.25);
+}
+
+void AgesWindow::clickDiagram(double x, double y)
+{
+    if (!m_lastComplete || m_running) return;   // nothing to adopt before a complete run
+    if (x < m_femaleAltX[10] - 0.02 || x > m_maleAltX[10] + 0.02 || y < m_femaleAltY[10] - 0.02
+        || y > m_maleAltY[10] + 0.02)
+        return;
+    if (!(x >= 0.74 || y <= 0.41) || !(x <= 0.76 || y >= 0.37)) return;   // the two empty quadrants
+    int best = 1;
+    double bestDistance = 1;
+    for (int n = 1; n <= AgesMaxClasses; ++n) {
+        for (double alt : {m_maleAltX[n], m_femaleAltX[n]}) {
+            if (std::fabs(x - alt) < bestDistance) {
+                bestDistance = std::fabs(x - alt);
+                best = n;
+            }
+        }
+    }
+    const bool female = x < 0.75;
+    MaskEdBox* first = m_boxes.at(female ? QStringLiteral("FirstDropf") : QStringLiteral("FirstDropm"));
+    MaskEdBox* last = m_boxes.at(female ? QStringLiteral("LastDropf") : QStringLiteral("LastDropm"));
+    last->setText(numberText(best + first->value() - 1));
+    calcAges();
+}
+
+} // namespace tavir

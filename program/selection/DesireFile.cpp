@@ -1,0 +1,185 @@
+#include "DesireFile.h"
+
+#include "NumberText.h"
+#include "TextFile.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace tavir {
+
+namespace {
+
+class LineReader {
+public:
+    explicit LineReader(const QString& content)
+    {
+        QString text = content;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        m_lines = text.split(u'\n');
+        // A final line end does not start another line.
+        if (!m_lines.isEmpty() && m_lines.last().isEmpty()) m_lines.removeLast();
+    }
+    int line() const { return m_next; }   // 1-based number of the line last read
+    bool readLine(QString& out)
+    {
+        if (m_next >= m_lines.size()) return false;
+        out = m_lines.at(m_next++);
+        return true;
+    }
+    // count free-format numbers from the next lines; the rest of the last line is dropped.
+    bool readNumbers(int count, std::vector<double>& out, QString& problem)
+    {
+        out.clear();
+        while (static_cast<int>(out.size()) < count) {
+            QString text;
+            if (!readLine(text)) {
+                problem = QStringLiteral("the file ends before all %1 numbers are read").arg(count);
+                return false;
+            }
+            text.replace(u',', u' ').replace(u'\t', u' ');
+            const QStringList items = text.split(u' ', Qt::SkipEmptyParts);
+            for (const QString& item : items) {
+                if (static_cast<int>(out.size()) == count) break;
+                double v = 0;
+                if (!parseNumber(item, v)) {
+                    problem = QStringLiteral("'%1' is not a number").arg(item);
+                    return false;
+                }
+                out.push_back(v);
+            }
+        }
+        return true;
+    }
+
+private:
+    QStringList m_lines;
+    int m_next = 0;
+};
+
+} // namespace
+
+QString DesireReadError::describe() const
+{
+    return line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(reason) : reason;
+}
+
+bool splitCorrelationRow(const QString& rawLine, int row, DesireTraits& t)
+{
+    const int n = t.n;
+    // Blanks at either end go; tabs stay and make fields.
+    qsizetype from = 0, to = rawLine.size();
+    while (from < to && rawLine.at(from) == u' ') ++from;
+    while (to > from && rawLine.at(to - 1) == u' ') --to;
+    const QString line = rawLine.mid(from, to - from);
+    auto store = [&](int j, const QString& field) {
+        if (j > row) t.corrP(row, j) = Val(field);
+        else if (j < row) t.corrG(row, j) = Val(field);
+    };
+    QString field;
+    int j = 1;
+    QChar previous;
+    for (const QChar c : line) {
+        if (c == u' ' && previous == u' ') continue;
+        previous = c;
+        if (c == u' ' || c == u',' || c == u'\t') {
+            if (j > n) return false;
+            store(j, field);
+            ++j;
+            field.clear();
+            continue;
+        }
+        field += c;
+    }
+    if (j > row) t.corrP(row, n) = Val(field);
+    return true;
+}
+
+std::optional<DesireTraits> parseDesireFile(const QString& content, DesireReadError& err)
+{
+    LineReader r(content);
+    auto fail = [&](const QString& reason) {
+        err.line = r.line();
+        err.reason = reason;
+        return std::nullopt;
+    };
+    QString text;
+    if (!r.readLine(text) || !r.readLine(text)) return fail(QStringLiteral("the file ends before the number of traits"));
+    std::vector<double> numbers;
+    QString problem;
+    if (!r.readNumbers(1, numbers, problem)) return fail(problem);
+    const double count = numbers[0];
+    if (count != std::floor(count) || count < 1 || count > DesireMaxTraits)
+        return fail(QStringLiteral("the number of traits must be a whole number from 1 to %1").arg(DesireMaxTraits));
+    DesireTraits t;
+    t.resize(static_cast<int>(count));
+    const int n = t.n;
+    if (!r.readLine(text)) return fail(QStringLiteral("the file ends before the trait names"));
+    for (int i = 1; i <= n; ++i)
+        if (!r.readLine(t.label[static_cast<size_t>(i)])) return fail(QStringLiteral("the file ends before the trait names"));
+    for (std::vector<double>* group : {&t.econ, &t.h2, &t.sd}) {
+        if (!r.readLine(text)) return fail(QStringLiteral("the file ends before a header line"));
+        if (!r.readNumbers(n, numbers, problem)) return fail(problem);
+        for (int i = 1; i <= n; ++i) (*group)[static_cast<size_t>(i)] = numbers[static_cast<size_t>(i - 1)];
+    }
+    if (!r.readLine(text)) return fail(QStringLiteral("the file ends before the correlation table"));
+    for (int i = 1; i <= n; ++i) {
+        if (!r.readLine(text)) return fail(QStringLiteral("the file ends before the correlation table is complete"));
+        if (!splitCorrelationRow(text, i, t)) return fail(QStringLiteral("the row has more than %1 correlations").arg(n));
+    }
+    t.mirror();
+    for (int i = 1; i <= n; ++i)
+        for (double v : {t.econ[static_cast<size_t>(i)], t.h2[static_cast<size_t>(i)], t.sd[static_cast<size_t>(i)]})
+            if (!std::isfinite(v)) return fail(QStringLiteral("a number is out of range"));
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            if (!std::isfinite(t.corrP(i, j)) || !std::isfinite(t.corrG(i, j)))
+                return fail(QStringLiteral("a correlation is out of range"));
+    return t;
+}
+
+std::optional<DesireTraits> readDesireFile(const QString& path, DesireReadError& err)
+{
+    QString content, why;
+    if (!readTextFile(path, content, &why)) {
+        err.line = 0;
+        err.reason = why;
+        return std::nullopt;
+    }
+    return parseDesireFile(content, err);
+}
+
+QString desireFileText(const DesireTraits& t, const QString& title)
+{
+    // Full precision, so that the file reads back the same numbers.
+    auto num = [](double v) { return QString::number(v, 'g', 17); };
+    QStringList lines;
+    lines << title << QStringLiteral("Desired-gains index parameters") << QString::number(t.n)
+          << QStringLiteral("Trait names");
+    for (int i = 1; i <= t.n; ++i) lines << t.label[static_cast<size_t>(i)];
+    auto group = [&](const char* header, const std::vector<double>& v) {
+        lines << QString::fromLatin1(header);
+        QStringList items;
+        for (int i = 1; i <= t.n; ++i) items << num(v[static_cast<size_t>(i)]);
+        lines << items.join(u' ');
+    };
+    group("Economic values", t.econ);
+    group("Heritabilities", t.h2);
+    group("Phenotypic standard deviations", t.sd);
+    lines << QStringLiteral("Correlations: phenotypic above the diagonal, genetic below");
+    for (int i = 1; i <= t.n; ++i) {
+        QStringList items;
+        for (int j = 1; j <= t.n; ++j)
+            items << (j > i ? num(t.corrP(i, j)) : j < i ? num(t.corrG(i, j)) : QStringLiteral("1"));
+        lines << items.join(u' ');
+    }
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+bool writeDesireFile(const QString& path, const DesireTraits& t, const QString& title, QString* error)
+{
+    return writeTextFile(path, desireFileText(t, title), error);
+}
+
+} // namespace tavir

@@ -1,0 +1,845 @@
+#include "DesireWindow.h"
+
+#include "Canvas.h"
+#include "Captions.h"
+#include "CoreData.h"
+#include "DesireFile.h"
+#include "LangTexts.h"
+#include "ModuleWindows.h"
+#include "NumberText.h"
+#include "Palette.h"
+#include "StrN.h"
+#include "UiServices.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tavir {
+
+namespace {
+
+const QString NoValue = QStringLiteral("-    ");
+
+QColor colour(int index) { return qbColor(index); }
+const QColor BackColour = qbColor(1);
+const QColor AxisColour = qbColor(11);
+const QColor EllipseColour = qbColor(14);
+const QColor EconLineColour = qbColor(13);
+const QColor OptimumColour = qbColor(12);
+const QColor ForeColour = qbColor(15);
+const QColor SingleTraitColour = qbColor(10);
+const QColor RestrictedColour = qbColor(12);
+const QColor DesiredLineColour = qbColor(10);
+const QColor OtherTraitsColour = qbColor(0);
+
+QString element(const char* array, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(i); }
+
+} // namespace
+
+QString DesireWindow::boxText(double v)
+{
+    if (!std::isfinite(v)) return QStringLiteral("-");
+    const double a = std::fabs(v);
+    // Width 5 while it holds the number; beyond, a short exponent form that keeps the magnitude.
+    const bool fits = v == 0 || (a >= 0.001 && (v > 0 ? v < 99999.4 : v > -9999.4));
+    if (fits) return strN(5, v);
+    QString mantissa = QString::number(v, 'e', 1);            // "1.2e-04"
+    const qsizetype e = mantissa.indexOf(u'e');
+    const int exponent = mantissa.mid(e + 1).toInt();
+    mantissa.truncate(e);
+    if (mantissa.endsWith(QStringLiteral(".0"))) mantissa.chop(2);
+    return mantissa + u'E' + QString::number(exponent);
+}
+
+DesireWindow::DesireWindow(UiServices& ui, int number, QWidget* parent)
+    : QWidget(parent), m_ui(ui), m_number(number)
+{
+    LoadingGuard guard(m_loading);
+    setObjectName(QString::fromLatin1(Key));
+    QFont f = font();
+    f.setPointSizeF(8.25);
+    setFont(f);
+    buildFrame();
+    SetCaptionsDesire(this);
+    setWindowTitle(InstanceCaption(Module::Desire, LT("MV009_0005"), number) + QStringLiteral(":   ")
+                   + tavir::core().SystemName.trimmed());
+    m_traits = DesireTraits::fromCoreData(tavir::core());
+    buildTraitGrid();
+    redrawOnResize(m_canvas, &m_loading, [this] { runPlot(); });
+}
+
+void DesireWindow::buildFrame()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(2, 2, 2, 2);
+    outer->setSpacing(2);
+    m_frame = new QFrame(this);
+    m_frame->setObjectName(QStringLiteral("FrameParas"));
+    m_frame->setFrameShape(QFrame::StyledPanel);
+    auto* fl = new QVBoxLayout(m_frame);
+    fl->setContentsMargins(4, 2, 4, 2);
+    fl->setSpacing(2);
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](const char* name, void (DesireWindow::*slot)()) {
+        auto* b = new QPushButton(m_frame);
+        b->setObjectName(QString::fromLatin1(name));
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+        return b;
+    };
+    button("Run", &DesireWindow::clickRun);
+    button("OpenFile", &DesireWindow::clickOpenFile);
+    // Saving the traits has no caption of its own in the language files.
+    button("SaveFile", &DesireWindow::clickSaveFile)->setText(QStringLiteral("Save"));
+    button("Contours", &DesireWindow::clickContours);
+    button("EconLines", &DesireWindow::clickEconLines);
+    button("SingleTrait", &DesireWindow::clickSingleTrait);
+    m_notice = new QLabel(m_frame);
+    m_notice->setObjectName(QStringLiteral("ReRunNotice"));
+    m_notice->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border: 1px solid black; padding: 1px 4px; }")
+                                .arg(OptimumColour.name()));
+    // Showing the notice must not move the plot (a resize would redraw it and hide the notice).
+    QSizePolicy keep(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    keep.setRetainSizeWhenHidden(true);
+    keep.setHorizontalStretch(1);
+    m_notice->setSizePolicy(keep);
+    m_notice->hide();
+    buttons->addSpacing(8);
+    buttons->addWidget(m_notice, 1);
+    fl->addLayout(buttons);
+    m_grid = new QGridLayout;
+    m_grid->setHorizontalSpacing(3);
+    m_grid->setVerticalSpacing(1);
+    fl->addLayout(m_grid);
+    m_labelLeft = new QLabel(m_frame);
+    m_labelLeft->setObjectName(QStringLiteral("LabelLeft"));
+    m_labelRight = new QLabel(m_frame);
+    m_labelRight->setObjectName(QStringLiteral("LabelRight"));
+    outer->addWidget(m_frame);
+
+    m_canvas = new Canvas(this);
+    m_canvas->setObjectName(QStringLiteral("DesireCanvas"));
+    m_canvas->setMinimumSize(200, 200);
+    m_canvas->setBackColor(BackColour);
+    m_canvas->setForeColor(ForeColour);
+    m_canvas->setDrawFont(font());
+    m_canvas->setMouseTracking(true);
+    outer->addWidget(m_canvas, 1);
+    connect(m_canvas, &Canvas::mouseMoved, this,
+            [this](double x, double y, Qt::MouseButtons, Qt::KeyboardModifiers) { pointerMoved(x, y); });
+    connect(m_canvas, &Canvas::mousePressed, this,
+            [this](double x, double y, Qt::MouseButtons, Qt::KeyboardModifiers) { pointerPressed(x, y); });
+}
+
+QLineEdit* DesireWindow::box(const QString& array, int i) const
+{
+    return findChild<QLineEdit*>(QStringLiteral("%1(%2)").arg(array).arg(i));
+}
+
+QCheckBox* DesireWindow::tick(const QString& array, int i) const
+{
+    return findChild<QCheckBox*>(QStringLiteral("%1(%2)").arg(array).arg(i));
+}
+
+bool DesireWindow::noticeShown() const { return !m_notice->isHidden(); }
+
+void DesireWindow::setTraits(const DesireTraits& traits)
+{
+    m_traits = traits;
+    buildTraitGrid();
+    runPlot();
+}
+
+void DesireWindow::buildTraitGrid()
+{
+    LoadingGuard guard(m_loading);
+    const int n = m_traits.n;
+    for (QWidget* w : m_gridWidgets) delete w;
+    m_gridWidgets.clear();
+    m_criteria.assign(static_cast<size_t>(n) + 1, true);
+    m_fixed.assign(static_cast<size_t>(n) + 1, false);
+    m_desired.assign(static_cast<size_t>(n) + 1, std::nullopt);
+    m_response.assign(static_cast<size_t>(n) + 1, std::nan(""));
+    m_selX = m_selY = 1;
+    ++m_dataVersion;
+
+    const int corrColumn = 4, rightColumn = 4 + n;
+    m_grid->addWidget(m_labelLeft, 0, 0, 1, rightColumn);
+    m_grid->addWidget(m_labelRight, 0, rightColumn, 1, 4);
+    const char* labelKeys[] = {"MV009_0021", "MV009_0022", "MV009_0023", "MV009_0024", "MV009_0025"};
+    m_labelLeft->setText(LT(labelKeys[std::min(n, 5) - 1]));
+    auto edit = [&](const char* array, int i, int row, int col, int width, bool output) {
+        auto* e = new QLineEdit(m_frame);
+        e->setObjectName(element(array, i));
+        e->setFixedWidth(width);
+        e->setReadOnly(output);
+        m_grid->addWidget(e, row, col);
+        m_gridWidgets.push_back(e);
+        return e;
+    };
+    for (int i = 1; i <= n; ++i) {
+        auto* objective = new QCheckBox(m_frame);
+        objective->setObjectName(element("Objective", i));
+        objective->setChecked(true);
+        m_grid->addWidget(objective, i, 0);
+        m_gridWidgets.push_back(objective);
+        edit("EcoText", i, i, 1, 46, false);
+        edit("h2Text", i, i, 2, 40, false);
+        edit("SDText", i, i, 3, 40, false);
+        for (int j = 1; j <= n; ++j) {
+            QLineEdit* c = edit("CorrText", (i - 1) * n + j, i, corrColumn + j - 1, 40, false);
+            c->setEnabled(i != j);
+        }
+        edit("IndWtText", i, i, rightColumn, 46, true);
+        edit("DesireText", i, i, rightColumn + 1, 46, false);
+        auto* fix = new QCheckBox(m_frame);
+        fix->setObjectName(element("FixDesire", i));
+        m_grid->addWidget(fix, i, rightColumn + 2);
+        m_gridWidgets.push_back(fix);
+        edit("RespText", i, i, rightColumn + 3, 46, true);
+        connectRow(i);
+    }
+    fillBoxes();
+    for (int i = 1; i <= n; ++i) {
+        box(QStringLiteral("IndWtText"), i)->setText(QStringLiteral(" ? "));
+        box(QStringLiteral("RespText"), i)->setText(QStringLiteral(" ? "));
+        box(QStringLiteral("DesireText"), i)->setText(NoValue);
+    }
+    m_gridLeft = 0.75;
+    m_gridRight = n + 1;
+    m_gridTop = 0.9;
+    m_gridBottom = n + 1.15;
+    fitWindow();
+}
+
+void DesireWindow::fitWindow()
+{
+    m_frame->adjustSize();
+    const int w = std::max(m_frame->sizeHint().width() + 8, 560);
+    QSize size(w, static_cast<int>(0.85 * w) + m_frame->sizeHint().height());
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (frame && frame->mdiArea()) {
+        if (frame->isMaximized() || frame->isMinimized()) return;
+        const QSize room = frame->mdiArea()->viewport()->size();
+        const QSize border = frame->size() - this->size();
+        size = size.boundedTo(room - border);
+        frame->resize(size + border);
+        frame->move(std::clamp(frame->x(), 0, std::max(0, room.width() - frame->width())),
+                    std::clamp(frame->y(), 0, std::max(0, room.height() - frame->height())));
+        return;
+    }
+    resize(size);
+}
+
+void DesireWindow::fillBoxes()
+{
+    const int n = m_traits.n;
+    for (int i = 1; i <= n; ++i) {
+        const auto s = static_cast<size_t>(i);
+        tick(QStringLiteral("Objective"), i)->setText(m_traits.label[s].trimmed());
+        auto put = [&](const char* array, int k, double v) {
+            QLineEdit* e = box(QString::fromLatin1(array), k);
+            e->setText(boxText(v));
+            e->setModified(false);
+        };
+        put("EcoText", i, m_traits.econ[s]);
+        put("h2Text", i, m_traits.h2[s]);
+        put("SDText", i, m_traits.sd[s]);
+        for (int j = 1; j <= n; ++j) {
+            QLineEdit* e = box(QStringLiteral("CorrText"), (i - 1) * n + j);
+            e->setText(i == j ? QStringLiteral("1") : boxText(i < j ? m_traits.corrP(i, j) : m_traits.corrG(i, j)));
+            e->setModified(false);
+        }
+    }
+}
+
+void DesireWindow::connectRow(int i)
+{
+    const int n = m_traits.n;
+    // A box writes back into the data only when the user has typed into it.
+    auto onEdit = [this](QLineEdit* e, std::function<void(double)> store) {
+        connect(e, &QLineEdit::editingFinished, this, [this, e, store] {
+            if (!e->isModified() || m_loading.isLoading()) return;
+            e->setModified(false);
+            store(Val(e->text()));
+        });
+    };
+    const auto s = static_cast<size_t>(i);
+    onEdit(box(QStringLiteral("EcoText"), i), [this, s](double v) {
+        if (v == m_traits.econ[s]) return;
+        m_traits.econ[s] = v;
+        hitReRun("MV009_0003");
+    });
+    onEdit(box(QStringLiteral("h2Text"), i), [this, s](double v) {
+        m_traits.h2[s] = v;
+        hitReRun("MV009_0009");
+    });
+    onEdit(box(QStringLiteral("SDText"), i), [this, s](double v) {
+        m_traits.sd[s] = v;
+        hitReRun("MV009_0015");
+    });
+    for (int j = 1; j <= n; ++j) {
+        if (j == i) continue;
+        onEdit(box(QStringLiteral("CorrText"), (i - 1) * n + j), [this, i, j](double v) {
+            if (i < j) m_traits.corrP(i, j) = m_traits.corrP(j, i) = v;
+            else m_traits.corrG(i, j) = m_traits.corrG(j, i) = v;
+            hitReRun("MV009_0001");
+        });
+    }
+    QLineEdit* desire = box(QStringLiteral("DesireText"), i);
+    connect(desire, &QLineEdit::editingFinished, this, [this, desire, s] {
+        if (!desire->isModified() || m_loading.isLoading()) return;
+        desire->setModified(false);
+        const QString text = desire->text().trimmed();
+        m_desired[s] = text.isEmpty() || text == QStringLiteral("-") ? std::nullopt : std::optional<double>(Val(text));
+        if (m_fixed[s]) hitReRun("MV009_0002");
+    });
+    connect(tick(QStringLiteral("FixDesire"), i), &QCheckBox::clicked, this, [this, s, i](bool on) {
+        m_fixed[s] = on;
+        QLineEdit* d = box(QStringLiteral("DesireText"), i);
+        if (on) {
+            // The current response, at full precision, becomes the desired gain.
+            m_desired[s] = std::isfinite(m_response[s]) ? std::optional<double>(m_response[s]) : std::optional<double>(0.0);
+            d->setText(boxText(*m_desired[s]));
+        } else {
+            m_desired[s].reset();
+            d->setText(NoValue);
+        }
+        d->setModified(false);
+        hitReRun("MV009_0004");
+    });
+    connect(tick(QStringLiteral("Objective"), i), &QCheckBox::clicked, this, [this, s](bool on) {
+        m_criteria[s] = on;
+        hitReRun("MV009_0010");
+    });
+}
+
+void DesireWindow::hitReRun(const char* key)
+{
+    ++m_dataVersion;
+    m_notice->setText(LT(key));
+    m_notice->show();
+}
+
+void DesireWindow::takeEdits()
+{
+    // A box still being typed in counts as committed when the user runs.
+    if (auto* e = qobject_cast<QLineEdit*>(focusWidget()); e && e->isModified()) emit e->editingFinished();
+}
+
+void DesireWindow::clickRun()
+{
+    takeEdits();
+    runPlot();
+}
+
+void DesireWindow::clickContours()
+{
+    m_showContours = !m_showContours;
+    runPlot();
+}
+
+void DesireWindow::clickEconLines()
+{
+    m_showEconLines = !m_showEconLines;
+    runPlot();
+}
+
+void DesireWindow::clickSingleTrait()
+{
+    m_showSingleTrait = !m_showSingleTrait;
+    runPlot();
+}
+
+void DesireWindow::warnSingular(const QString& text)
+{
+    // Once per state of the data: a redraw on resize does not repeat it.
+    if (text == m_lastWarning && m_lastWarningVersion == m_dataVersion) return;
+    m_lastWarning = text;
+    m_lastWarningVersion = m_dataVersion;
+    m_ui.message(text, MsgButtons::Ok, MsgIcon::Warning);
+}
+
+DesireWindow::Pane DesireWindow::pane(int a, int b) const
+{
+    return {PaneXFactor * m_traits.sd[static_cast<size_t>(a)], PaneYFactor * m_traits.sd[static_cast<size_t>(b)]};
+}
+
+void DesireWindow::paneScale(int a, int b)
+{
+    const Pane p = pane(a, b);
+    const double x0 = -0.9 * p.X, x1 = 0.9 * p.X, dx = x1 - x0;
+    const double y0 = PaneYHigh * p.Y, y1 = PaneYLow * p.Y, dy = y1 - y0;
+    if (!m_canvas->setScaleCorners(x0 + dx * (m_gridLeft - a), y0 + dy * (m_gridTop - b), x0 + dx * (m_gridRight - a),
+                                   y0 + dy * (m_gridBottom - b)))
+        m_canvas->setScaleCorners(m_gridLeft - a, -(m_gridTop - b), m_gridRight - a, -(m_gridBottom - b));
+}
+
+void DesireWindow::setPaneScale(int a, int b)
+{
+    m_selX = a;
+    m_selY = b;
+    paneScale(a, b);
+}
+
+void DesireWindow::runPlot()
+{
+    if (m_running || m_loading.isLoading()) return;
+    m_running = true;
+    BusyCursor busy(m_ui);
+    const int n = m_traits.n;
+    fillBoxes();
+    m_index.update(m_traits, m_criteria);
+    auto clearOutputs = [&] {
+        for (int i = 1; i <= n; ++i) {
+            box(QStringLiteral("RespText"), i)->setText(QStringLiteral("-"));
+            box(QStringLiteral("IndWtText"), i)->setText(NoValue);
+            m_response[static_cast<size_t>(i)] = std::nan("");
+        }
+    };
+    if (m_index.criterionCount() == 0) {
+        clearOutputs();
+        warnSingular(QStringLiteral("No trait is ticked as a selection criterion: tick at least one to build an index."));
+        m_running = false;
+        return;
+    }
+    if (!m_index.singularP().isEmpty()) {
+        // A singular P leaves nothing to compute: the drawing stays as it was.
+        warnSingular(LT("MV009_0017") + QStringLiteral("\r") + traitList(m_traits, m_index.singularP()));
+        m_running = false;
+        return;
+    }
+    if (!m_index.singularG().isEmpty())
+        warnSingular(LT("MV009_0018") + QStringLiteral("\r") + traitList(m_traits, m_index.singularG()));
+
+    const auto economic = m_index.ordinary(m_traits.econ);
+    for (int i = 1; i <= n; ++i) {
+        const auto s = static_cast<size_t>(i);
+        m_response[s] = economic ? economic->response[s] : std::nan("");
+        box(QStringLiteral("RespText"), i)->setText(economic ? boxText(economic->response[s]) : QStringLiteral("-"));
+        box(QStringLiteral("IndWtText"), i)->setText(NoValue);
+    }
+    if (economic)
+        for (int c = 1; c <= m_index.criterionCount(); ++c)
+            box(QStringLiteral("IndWtText"), m_index.indexTraits()[static_cast<size_t>(c)])->setText(boxText(economic->b(c, 1)));
+
+    m_notice->hide();
+    m_canvas->clear();
+    m_canvas->clearOverlay();
+
+    // Restricted responses need a fixed gain and at least two criteria more than fixed traits.
+    int fixedCount = 0;
+    std::vector<int> fixed, freeTraits;
+    std::vector<double> gains(1, 0.0);
+    for (int t = 1; t <= n; ++t) {
+        if (m_fixed[static_cast<size_t>(t)] && m_desired[static_cast<size_t>(t)]) {
+            ++fixedCount;
+            fixed.push_back(t);
+            gains.push_back(*m_desired[static_cast<size_t>(t)]);
+        } else {
+            freeTraits.push_back(t);
+        }
+    }
+    std::optional<DesiredGainsSolver> solver;
+    const int spare = m_index.criterionCount() - fixedCount;
+    if (fixedCount > 0 && spare > 1) solver.emplace(m_index, fixed, gains, freeTraits);
+    const int restrictedColour = spare == 2 ? 4 : 12;
+
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) drawPane(i, j, solver ? &*solver : nullptr, restrictedColour);
+    setPaneScale(m_selX, m_selY);
+    m_canvas->update();
+    m_running = false;
+}
+
+void DesireWindow::drawPane(int i, int j, DesiredGainsSolver* solver, int restrictedColour)
+{
+    Canvas& c = *m_canvas;
+    const int n = m_traits.n;
+    const auto si = static_cast<size_t>(i), sj = static_cast<size_t>(j);
+    paneScale(i, j);
+    const Pane p = pane(i, j);
+    const double X = p.X, Y = p.Y;
+    if (!(X > 0) || !(Y > 0)) return;   // a trait without spread has no pane to draw
+    c.setLineWidth(1);
+    const double left = i == 1 ? -1.2 * X : -0.95 * X, bottom = j == n ? -1.2 * Y : -0.95 * Y;
+    c.filledBox(left, bottom, 0.95 * X, 0.95 * Y, BackColour);
+
+    c.line(-0.8 * X, 0, 0.8 * X, 0, AxisColour);
+    for (int k = -8; k <= 8; ++k) c.line(0.1 * k * X, 0.025 * Y, 0.1 * k * X, -0.025 * Y, AxisColour);
+    c.line(0, -0.8 * Y, 0, 0.8 * Y, AxisColour);
+    for (int k = -8; k <= 8; ++k) c.line(0.015 * X, 0.1 * k * Y, -0.015 * X, 0.1 * k * Y, AxisColour);
+
+    const double hi = m_traits.h2[si], hj = m_traits.h2[sj];
+    // Weights that aim the index along a pane's axes; none for a trait without genetic variance.
+    const bool aimable = hi > 0 && hj > 0;
+    const double ai = aimable ? 1 / (m_traits.sd[si] * std::sqrt(hi)) : 0;
+    const double aj = aimable ? 1 / (m_traits.sd[sj] * std::sqrt(hj)) : 0;
+    std::vector<double> e(static_cast<size_t>(n) + 1, 0.0);
+
+    if (i != j) {
+        // The other traits' response, with the pane's two values set to 0.
+        e = m_traits.econ;
+        e[si] = e[sj] = 0;
+        double roi = 0, roj = 0;
+        const bool hasOther = m_index.responsePair(e, i, j, roi, roj);
+        if (hasOther) {
+            c.setLineWidth(3);
+            c.circle(roi, roj, 0.005 * X, m_showContours ? EllipseColour : OtherTraitsColour);
+        }
+        // The response ellipse.
+        c.setLineWidth(2);
+        if (aimable) {
+            std::fill(e.begin(), e.end(), 0.0);
+            bool first = true;
+            for (int step = 0; step <= 44; ++step) {
+                const double t = 0.15 * step;
+                e[si] = std::sin(t) * ai;
+                e[sj] = std::cos(t) * aj;
+                double ri = 0, rj = 0;
+                if (!m_index.responsePair(e, i, j, ri, rj)) continue;
+                if (first) c.point(ri, rj, EllipseColour);
+                else c.lineTo(ri, rj, EllipseColour);
+                first = false;
+            }
+        }
+        // Contours of equal economic value between the other traits' point and the ellipse.
+        if (m_showContours && hasOther && aimable) {
+            c.setLineWidth(1);
+            e = m_traits.econ;
+            const double Ai = roi > 0 ? -1 : roi < 0 ? 1 : 1, Aj = roj > 0 ? -1 : roj < 0 ? 1 : 1;
+            auto aim = [&](double w, double& ri, double& rj) {
+                e[si] = Ai * w * ai;
+                e[sj] = Aj * w * aj;
+                return m_index.responsePair(e, i, j, ri, rj);
+            };
+            double ei = 0, ej = 0;
+            if (aim(99999, ei, ej) && std::fabs(ei - roi) > 1e-12 * X && std::fabs(ej - roj) > 1e-12 * Y) {
+                double w = 10;
+                for (double level : {0.25, 0.55, 0.85}) {
+                    for (int pass = 0; pass < 100; ++pass) {
+                        double pi = 0, pj = 0;
+                        if (!aim(w, pi, pj)) break;
+                        const double dist = 0.7071 * std::sqrt(std::pow((pj - roj) / (ej - roj), 2) + std::pow((pi - roi) / (ei - roi), 2));
+                        if (!(dist > 0)) break;
+                        w = w * level / dist;
+                        if (std::fabs(dist - level) <= 0.05) break;
+                    }
+                    const double bi = 1.414 * w * ai, bj = 1.414 * w * aj;
+                    bool first = true;
+                    for (int step = 0; step <= 33; ++step) {
+                        const double t = 0.2 * step;
+                        e[si] = std::sin(t) * bi;
+                        e[sj] = std::cos(t) * bj;
+                        double ri = 0, rj = 0;
+                        if (!m_index.responsePair(e, i, j, ri, rj)) continue;
+                        if (first) c.point(ri, rj, EllipseColour);
+                        else c.lineTo(ri, rj, EllipseColour);
+                        first = false;
+                    }
+                }
+            }
+        }
+        // Desired gains of fixed traits: the stretch of their line inside the response ellipse.
+        if (m_fixed[si] && m_desired[si]) {
+            const double d = *m_desired[si];
+            if (auto seg = m_index.desiredGainSegment(i, j, d)) {
+                c.setLineWidth(2);
+                c.line(d, seg->first, d, seg->second, DesiredLineColour);
+            } else {
+                c.setLineWidth(1);
+                c.line(d, -0.8 * Y, d, 0.8 * Y, DesiredLineColour);
+            }
+        }
+        if (m_fixed[sj] && m_desired[sj]) {
+            const double d = *m_desired[sj];
+            if (auto seg = m_index.desiredGainSegment(j, i, d)) {
+                c.setLineWidth(2);
+                c.line(seg->first, d, seg->second, d, DesiredLineColour);
+            } else {
+                c.setLineWidth(1);
+                c.line(-0.8 * X, d, 0.8 * X, d, DesiredLineColour);
+            }
+        }
+    } else {
+        c.setLineWidth(2);
+        std::fill(e.begin(), e.end(), 0.0);
+        double r1 = 0, r2 = 0, dummy = 0;
+        e[si] = 1;
+        const bool up = m_index.responsePair(e, i, i, r1, dummy);
+        e[si] = -1;
+        const bool down = m_index.responsePair(e, i, i, r2, dummy);
+        if (up && down) c.line(r2, r2, r1, r1, EllipseColour);
+        if (m_fixed[si] && m_desired[si]) {
+            c.circle(*m_desired[si], *m_desired[si], 0.05 * X, DesiredLineColour);
+            c.setLineWidth(1);
+        }
+    }
+
+    // Restricted responses in panes of free traits.
+    if (solver && !m_fixed[si] && !m_fixed[sj]) {
+        std::vector<int> freeTraits;
+        for (int t = 1; t <= n; ++t)
+            if (!(m_fixed[static_cast<size_t>(t)] && m_desired[static_cast<size_t>(t)])) freeTraits.push_back(t);
+        const auto pos = [&](int t) {
+            return static_cast<size_t>(std::find(freeTraits.begin(), freeTraits.end(), t) - freeTraits.begin()) + 1;
+        };
+        std::vector<double> w(freeTraits.size() + 1, 0.0);
+        DesireIndex::Index r;
+        c.setLineWidth(2);
+        if (i != j && aimable) {
+            bool first = true;
+            for (int step = 0; step <= 44; ++step) {
+                const double t = 0.15 * step;
+                w[pos(i)] = std::sin(t) * ai;
+                w[pos(j)] = std::cos(t) * aj;
+                if (solver->solve(w, r) != DesiredGainsSolver::Status::Ok) continue;
+                if (first) c.point(r.response[si], r.response[sj], colour(restrictedColour));
+                else c.lineTo(r.response[si], r.response[sj], colour(restrictedColour));
+                first = false;
+            }
+        } else if (i == j) {
+            w[pos(i)] = -9999;
+            DesireIndex::Index a;
+            const bool okA = solver->solve(w, a) == DesiredGainsSolver::Status::Ok;
+            w[pos(i)] = 9999;
+            if (okA && solver->solve(w, r) == DesiredGainsSolver::Status::Ok)
+                c.line(a.response[si], a.response[si], r.response[si], r.response[si], RestrictedColour);
+        }
+    }
+
+    if (m_showEconLines && i != j) drawEconLines(i, j);
+    if (m_showSingleTrait) drawSingleTraitPoints(i, j);
+
+    c.setForeColor(ForeColour);
+    if (j == n) c.text(-0.4 * X, -0.9 * Y, m_traits.label[si].trimmed());
+    if (i == 1) c.text(-1.3 * X, 0.5 * Y, m_traits.label[sj].trimmed());
+
+    // The economic optimum.
+    if (std::isfinite(m_response[si]) && std::isfinite(m_response[sj])) {
+        c.setLineWidth(4);
+        c.circle(m_response[si], m_response[sj], 0.025 * X, OptimumColour);
+        c.setLineWidth(2);
+        c.circle(m_response[si], m_response[sj], 0.005 * X, ForeColour);
+    }
+    c.setLineWidth(1);
+}
+
+void DesireWindow::drawEconLines(int a, int b)
+{
+    Canvas& c = *m_canvas;
+    const auto sa = static_cast<size_t>(a), sb = static_cast<size_t>(b);
+    const double ex = m_traits.econ[sa], ey = m_traits.econ[sb];
+    const double halfX = m_traits.sd[sa] * PaneXFactor * PaneYHigh * 0.8, halfY = m_traits.sd[sb] * PaneYFactor * 0.72;
+    c.setLineWidth(1);
+    if (std::fabs(ex) < 0.001) {
+        for (int k = -8; k <= 8; ++k) c.line(-halfX, k * halfY / 8, halfX, k * halfY / 8, EconLineColour);
+        return;
+    }
+    if (std::fabs(ey) < 0.001) {
+        for (int k = -8; k <= 8; ++k) c.line(k * halfX / 8, -halfY, k * halfX / 8, halfY, EconLineColour);
+        return;
+    }
+    const double q = ex / ey;
+    const double Ax = PaneXFactor * PaneYHigh, Ay = PaneYFactor * 0.9;
+    const double D = std::sqrt(0.7 / (std::pow(1 / (Ax * m_traits.sd[sa]), 2) + std::pow(q / (Ay * m_traits.sd[sb]), 2)));
+    const double r = halfX / halfY;
+    double cx = 0, cy = 0;
+    for (int k = -5; k <= 5; ++k) {
+        const double t = k * D / 5;
+        c.line(r * q * t + D, t / r - q * D, r * q * t - D, t / r + q * D, EconLineColour);
+        cx = r * q * t;
+        cy = t / r;
+    }
+    const double s = ex * cx + ey * cy > 0 ? D : -D;
+    c.line(r * q * s + s, s / r - q * s, r * q * s - s, s / r + q * s, OptimumColour);
+}
+
+void DesireWindow::drawSingleTraitPoints(int a, int b)
+{
+    Canvas& c = *m_canvas;
+    const auto sa = static_cast<size_t>(a), sb = static_cast<size_t>(b);
+    c.setLineWidth(3);
+    const double mark = 0.01 * PaneXFactor * m_traits.sd[sa];
+    const double ha = std::max(0.0, m_traits.h2[sa]), hb = std::max(0.0, m_traits.h2[sb]);
+    const double ra = ha * m_traits.sd[sa];
+    const double cb = m_traits.corrG(a, b) * std::sqrt(hb * ha) * m_traits.sd[sb];
+    c.circle(ra, cb, mark, SingleTraitColour);
+    c.circle(-ra, -cb, mark, SingleTraitColour);
+    const double rb = hb * m_traits.sd[sb];
+    const double ca = m_traits.corrG(b, a) * std::sqrt(ha * hb) * m_traits.sd[sa];
+    c.circle(ca, rb, mark, SingleTraitColour);
+    c.circle(-ca, -rb, mark, SingleTraitColour);
+}
+
+bool DesireWindow::paneUnderPointer(double x, double y, int& a, int& b) const
+{
+    const QPointF px = m_canvas->userToPixel(x, y);
+    if (m_canvas->width() <= 0 || m_canvas->height() <= 0) return false;
+    const double u = m_gridLeft + px.x() / m_canvas->width() * (m_gridRight - m_gridLeft);
+    const double r = m_gridTop + px.y() / m_canvas->height() * (m_gridBottom - m_gridTop);
+    a = std::clamp(static_cast<int>(std::floor(u - 1)) + 1, 1, m_traits.n);
+    b = std::clamp(static_cast<int>(std::floor(r - 1)) + 1, 1, m_traits.n);
+    return true;
+}
+
+void DesireWindow::pointerMoved(double x, double y)
+{
+    if (m_running) return;
+    int a = 0, b = 0;
+    if (!paneUnderPointer(x, y, a, b)) return;
+    if (a != m_selX || b != m_selY) {
+        setPaneScale(a, b);
+        m_canvas->clearOverlay();
+        m_canvas->update();
+        return;
+    }
+    // In the selected pane the pointer's two responses are offered as desired gains.
+    for (int t = 1; t <= m_traits.n; ++t)
+        if (!m_fixed[static_cast<size_t>(t)]) {
+            m_desired[static_cast<size_t>(t)].reset();
+            box(QStringLiteral("DesireText"), t)->setText(NoValue);
+        }
+    for (auto [t, v] : {std::pair{m_selX, x}, std::pair{m_selY, y}}) {
+        if (m_fixed[static_cast<size_t>(t)]) continue;
+        m_desired[static_cast<size_t>(t)] = v;
+        box(QStringLiteral("DesireText"), t)->setText(boxText(v));
+    }
+    // Read-out on the overlay: guide lines through the pointer within the pane.
+    const Pane p = pane(m_selX, m_selY);
+    m_canvas->clearOverlay();
+    m_canvas->overlayLine(-0.9 * p.X, y, 0.9 * p.X, y, AxisColour);
+    m_canvas->overlayLine(x, -0.9 * p.Y, x, 0.9 * p.Y, AxisColour);
+    m_canvas->overlayText(x + 0.03 * p.X, y + 0.12 * p.Y,
+                          boxText(x).trimmed() + QStringLiteral(", ") + boxText(y).trimmed(), ForeColour);
+    m_canvas->update();
+}
+
+void DesireWindow::pointAt(int a, int b, double x, double y)
+{
+    paneScale(a, b);
+    const QPointF px = m_canvas->userToPixel(x, y);
+    paneScale(m_selX, m_selY);
+    const QPointF user = m_canvas->pixelToUser(px);
+    pointerMoved(user.x(), user.y());
+}
+
+void DesireWindow::clickPane(int a, int b, double x, double y)
+{
+    paneScale(a, b);
+    const QPointF px = m_canvas->userToPixel(x, y);
+    paneScale(m_selX, m_selY);
+    const QPointF user = m_canvas->pixelToUser(px);
+    pointerPressed(user.x(), user.y());
+}
+
+void DesireWindow::pointerPressed(double x, double y)
+{
+    if (m_running) return;
+    takeEdits();
+    m_index.update(m_traits, m_criteria);
+    const int before[2] = {m_selX, m_selY};
+    pointerMoved(x, y);
+    if (m_selX != before[0] || m_selY != before[1]) {
+        m_ui.beep();   // the first click only selects the pane
+        return;
+    }
+    const int n = m_traits.n, m = m_index.criterionCount();
+    std::vector<int> fixed, freeTraits;
+    std::vector<double> gains(1, 0.0);
+    for (int t = 1; t <= n; ++t) {
+        if (m_desired[static_cast<size_t>(t)]) {
+            fixed.push_back(t);
+            gains.push_back(*m_desired[static_cast<size_t>(t)]);
+        } else {
+            freeTraits.push_back(t);
+        }
+    }
+    const int k = static_cast<int>(fixed.size());
+    if (m == 0) {
+        warnSingular(QStringLiteral("No trait is ticked as a selection criterion: tick at least one to build an index."));
+        return;
+    }
+    if (k > m) {
+        m_ui.message(LT("MV009_0006"));
+        return;
+    }
+    DesiredGainsSolver solver(m_index, fixed, gains, freeTraits);
+    std::vector<double> w(freeTraits.size() + 1, 0.0);
+    for (size_t c = 0; c < freeTraits.size(); ++c) w[c + 1] = m_traits.econ[static_cast<size_t>(freeTraits[c])];
+    DesireIndex::Index r;
+    switch (solver.solve(w, r)) {
+    case DesiredGainsSolver::Status::Ok: break;
+    case DesiredGainsSolver::Status::SingularRestriction:
+        m_ui.beep();
+        m_ui.message(QStringLiteral("The criteria cannot hold these desired gains apart: ") + traitList(m_traits, solver.fixedTraits()),
+                     MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    case DesiredGainsSolver::Status::NoFreeVariance:
+    case DesiredGainsSolver::Status::NoIndex:
+        m_ui.beep();
+        return;
+    case DesiredGainsSolver::Status::TooManyPasses:
+        m_ui.message(LT("MV009_0020"));
+        return;
+    }
+    for (int t = 1; t <= n; ++t) box(QStringLiteral("RespText"), t)->setText(boxText(r.response[static_cast<size_t>(t)]));
+    const auto derived = deriveEconomicValues(m_traits, m_index, r.b, fixed, solver.gains(), freeTraits);
+    switch (derived.status) {
+    case DerivedEconomicValues::Status::Ok: break;
+    case DerivedEconomicValues::Status::Singular:
+        m_ui.message(LT(m == n ? "MV009_0007" : "MV009_0008") + QStringLiteral("\r") + traitList(m_traits, derived.singularTraits));
+        return;
+    case DerivedEconomicValues::Status::AllZero:
+        m_ui.message(QStringLiteral("These desired gains give no economic values: every value would be 0."));
+        return;
+    }
+    m_traits.econ = derived.econ;
+    ++m_dataVersion;
+    runPlot();
+}
+
+void DesireWindow::clickOpenFile()
+{
+    FileDialogRequest request;
+    request.filter = LT("MV009_0011");
+    request.title = LT("MV009_0012");
+    request.defaultExt = LT("MV009_0013").trimmed();
+    const QString path = m_ui.openFileName(request);
+    if (path.isEmpty()) return;
+    DesireReadError err;
+    const auto traits = readDesireFile(path, err);
+    if (!traits) {
+        // The file is refused whole; the traits in the window stay.
+        m_ui.message(LT("MV009_0014") + QStringLiteral("\r") + path + QStringLiteral("\r") + err.describe(), MsgButtons::Ok,
+                     MsgIcon::Warning);
+        return;
+    }
+    setTraits(*traits);
+}
+
+void DesireWindow::clickSaveFile()
+{
+    takeEdits();
+    FileDialogRequest request;
+    request.filter = LT("MV009_0011");
+    request.title = QStringLiteral("Save Desire parameters");
+    request.defaultExt = LT("MV009_0013").trimmed();
+    const QString path = m_ui.saveFileName(request);
+    if (path.isEmpty()) return;
+    QString why;
+    if (!writeDesireFile(path, m_traits, tavir::core().SystemName.trimmed(), &why))
+        m_ui.message(path + QStringLiteral("\r") + why, MsgButtons::Ok, MsgIcon::Warning);
+}
+
+} // namespace tavir

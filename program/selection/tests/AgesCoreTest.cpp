@@ -1,0 +1,191 @@
+#include "AgesCore.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+using namespace tavir;
+
+namespace {
+
+// Intensity of truncation selection from the exact normal distribution: the truncation point
+// by bisection on the upper tail, then density / proportion.
+double exactIntensity(double p)
+{
+    double lo = -10, hi = 10;
+    for (int k = 0; k < 200; ++k) {
+        const double mid = (lo + hi) / 2;
+        (0.5 * std::erfc(mid / std::sqrt(2.0)) > p ? lo : hi) = mid;
+    }
+    const double x = (lo + hi) / 2;
+    return std::exp(-x * x / 2) / std::sqrt(2 * M_PI) / p;
+}
+
+AgesInputs example()
+{
+    AgesInputs in;
+    in.h2 = 0.3;
+    in.sd = 10;
+    in.weaningRate = 1.5;
+    in.matingRatio = 25;
+    in.maleFirstDrop = 2;
+    in.maleLastDrop = 3;
+    in.femaleFirstDrop = 2;
+    in.femaleLastDrop = 5;
+    in.maleSurvival = 0.5;
+    in.femaleSurvival = 0.8;
+    in.breedingFemales = 100;
+    in.malePercent = 50;
+    return in;
+}
+
+} // namespace
+
+TEST(AgesCore, WorkedExampleFiniteAndInfinite)
+{
+    // 4 sires over two classes (2/3 surviving at half), 100 dams over four (survival 0.8);
+    // 75 candidates of each sex per year.
+    const double m1 = 4 / 1.5, f1 = 100 / (1 + 0.8 + 0.64 + 0.512);
+    const double Lm = 2 + (m1 + 2 * m1 * 0.5) / 4 - 1;
+    const double Lf = 2 + f1 * (1 + 2 * 0.8 + 3 * 0.64 + 4 * 0.512) / 100 - 1;
+    const double pm = m1 / 75, pf = f1 / 75;
+
+    AgesInputs in = example();
+    in.infinite = true;
+    const AgesResult inf = CalcAges(in);
+    ASSERT_TRUE(inf.complete());
+    EXPECT_NEAR(inf.Lm, Lm, 1e-12);
+    EXPECT_NEAR(inf.Lf, Lf, 1e-12);
+    EXPECT_NEAR(inf.pm, pm, 1e-12);
+    EXPECT_NEAR(inf.pf, pf, 1e-12);
+    // The rational approximation of the truncation point is good to about 5e-4.
+    EXPECT_NEAR(inf.im, exactIntensity(pm), 2e-3);
+    EXPECT_NEAR(inf.ifm, exactIntensity(pf), 2e-3);
+    EXPECT_NEAR(inf.R, 10 * 0.3 * (exactIntensity(pm) + exactIntensity(pf)) / (Lm + Lf), 2e-3);
+
+    in.infinite = false;
+    const AgesResult fin = CalcAges(in);
+    ASSERT_TRUE(fin.complete());
+    EXPECT_NEAR(fin.im, inf.im - 0.25 / m1, 1e-12);
+    EXPECT_NEAR(fin.ifm, inf.ifm - 0.25 / f1, 1e-12);
+    EXPECT_NEAR(fin.R, 3 * (fin.im + fin.ifm) / (Lm + Lf), 1e-12);
+    EXPECT_LT(fin.R, inf.R);
+
+    // The alternatives with the run's own class counts reproduce the run.
+    EXPECT_NEAR(fin.maleL[2], fin.Lm, 1e-12);
+    EXPECT_NEAR(fin.femaleI[4], fin.ifm, 1e-12);
+    EXPECT_EQ(fin.maleFirstFeasible, 1);
+}
+
+TEST(AgesCore, SurvivalZeroAndOne)
+{
+    AgesInputs in = example();
+    in.maleSurvival = 0;
+    in.femaleSurvival = 1;
+    const AgesResult r = CalcAges(in);
+    EXPECT_DOUBLE_EQ(r.M[1], 4);
+    EXPECT_DOUBLE_EQ(r.M[2], 0);
+    EXPECT_DOUBLE_EQ(r.Lm, 2);   // every sire in its first year
+    for (int k = 1; k <= 4; ++k) EXPECT_DOUBLE_EQ(r.F[k], 25);
+}
+
+TEST(AgesCore, WholeNumbersRoundingTable)
+{
+    struct Row { std::vector<double> x; double target; std::vector<double> whole; } rows[] = {
+        {{0, 1.5, 1.5}, 3, {0, 2, 1}},                    // surplus off the oldest
+        {{0, 0.5, 0.5}, 1, {0, 1, 0}},                    // the recruits stay
+        {{0, 1.0 / 3, 1.0 / 3, 1.0 / 3}, 1, {0, 1, 0, 0}},   // shortfall to the youngest
+        {{0, 0.5, 0.5, 0.5, 0.5}, 2, {0, 1, 1, 0, 0}},
+        {{0, 33.875, 27.1, 21.68, 17.344}, 100, {0, 34, 27, 22, 17}},
+        {{0, 2.6, 2.6, 2.8}, 8, {0, 3, 2, 3}},            // largest rest first
+    };
+    for (Row& r : rows) {
+        SCOPED_TRACE(r.target);
+        roundClassesWhole(r.x, r.target);
+        EXPECT_EQ(r.x, r.whole);
+        EXPECT_DOUBLE_EQ(std::accumulate(r.x.begin(), r.x.end(), 0.0), r.target);
+    }
+}
+
+TEST(AgesCore, WholeNumbersMatingRatioSettlesOnce)
+{
+    AgesInputs in = example();
+    in.wholeNumbers = true;
+    in.matingRatio = 30;
+    const AgesResult r = CalcAges(in);
+    EXPECT_DOUBLE_EQ(r.S, 3);
+    EXPECT_TRUE(r.matingRatioChanged);
+    EXPECT_NEAR(r.matingRatio, 100.0 / 3, 1e-12);
+    EXPECT_DOUBLE_EQ(r.M[1] + r.M[2], 3);
+    // The ratio as its box shows it is the same ratio: no message at the next redraw.
+    in.matingRatio = 33.333;
+    EXPECT_FALSE(CalcAges(in).matingRatioChanged);
+    in.matingRatio = 1000;   // below half a male: one sire
+    EXPECT_DOUBLE_EQ(CalcAges(in).S, 1);
+}
+
+TEST(AgesCore, RefusalsBeforeAnyDivision)
+{
+    struct Row { const char* what; void (*set)(AgesInputs&); } rows[] = {
+        {"mating ratio 0", [](AgesInputs& i) { i.matingRatio = 0; }},
+        {"sex ratio 0", [](AgesInputs& i) { i.malePercent = 0; }},
+        {"sex ratio 100", [](AgesInputs& i) { i.malePercent = 100; }},
+        {"weaning 0", [](AgesInputs& i) { i.weaningRate = 0; }},
+        {"no females", [](AgesInputs& i) { i.breedingFemales = 0; }},
+    };
+    EXPECT_FALSE(agesRefusal(example()));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        AgesInputs in = example();
+        r.set(in);
+        EXPECT_TRUE(agesRefusal(in));
+    }
+}
+
+TEST(AgesCore, CorrectionsInOrder)
+{
+    AgesInputs in = example();
+    in.h2 = 1.5;
+    in.sd = -3;
+    in.maleFirstDrop = 0;
+    in.maleLastDrop = 14;         // 1 + 9 after the first drop is raised
+    in.femaleFirstDrop = 3;
+    in.femaleLastDrop = 2;        // raised to the first drop
+    const auto c = correctAgesInputs(in);
+    ASSERT_GE(c.size(), 5u);
+    EXPECT_STREQ(c[0].key, "MV001_0002");
+    EXPECT_STREQ(c[1].key, "MV001_0003");
+    EXPECT_STREQ(c[2].key, "MV001_0006");
+    EXPECT_STREQ(c[3].key, "MV001_0007");
+    EXPECT_TRUE(c.back().silent);
+    EXPECT_DOUBLE_EQ(in.h2, 1);
+    EXPECT_DOUBLE_EQ(in.sd, 3);
+    EXPECT_DOUBLE_EQ(in.maleLastDrop, 10);
+    EXPECT_DOUBLE_EQ(in.femaleLastDrop, 3);
+    // Ten classes are allowed; the table runs to age 10.
+    in = example();
+    in.maleFirstDrop = 1;
+    in.maleLastDrop = 10;
+    EXPECT_TRUE(correctAgesInputs(in).empty());
+    EXPECT_EQ(ageClassCount(in.maleFirstDrop, in.maleLastDrop), 10);
+    in.femaleFirstDrop = 12;
+    correctAgesInputs(in);
+    EXPECT_DOUBLE_EQ(in.femaleFirstDrop, AgesMaxAge);
+}
+
+TEST(AgesCore, ProportionAboveOneStopsTheRun)
+{
+    AgesInputs in = example();
+    in.maleFirstDrop = in.maleLastDrop = 2;
+    in.matingRatio = 100.0 / 75;   // 75 sires from 75 male candidates: p = 1 passes
+    AgesResult r = CalcAges(in);
+    EXPECT_TRUE(r.complete());
+    EXPECT_DOUBLE_EQ(r.im, 0);
+    in.matingRatio = 1;            // 100 sires needed
+    r = CalcAges(in);
+    EXPECT_EQ(r.status, AgesResult::Status::MaleProportionAboveOne);
+    EXPECT_STREQ(r.stopKey(), "MV001_0016");
+    in.weaningRate = 0.01;         // under one male candidate a year
+    EXPECT_STREQ(CalcAges(in).stopKey(), "MV001_0015");
+}

@@ -1,0 +1,161 @@
+#include "AgesWindow.h"
+#include "NucleusWindow.h"
+
+#include "Canvas.h"
+#include "CoreData.h"
+#include "GuiTestApp.h"
+#include "LangTexts.h"
+#include "MaskEdBox.h"
+#include "Palette.h"
+#include "ScriptedUi.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace tavir;
+
+namespace {
+
+void setUpCore()
+{
+    ensureGuiApp();
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    core().assignProductionSystem(CoreData::builtInDefault());
+}
+
+void typeInto(MaskEdBox* b, const QString& text)
+{
+    b->setText(text);
+    b->setModified(true);
+}
+
+} // namespace
+
+TEST(AgesWindow, OpensComputesAndAdoptsAClickedAlternative)
+{
+    setUpCore();
+    core().PopBreedingMales = 4;
+    core().PopBreedingFemales = 100;
+    core().PopMaleFirstDrop = 2;
+    core().PopMaleLastDrop = 3;
+    ScriptedUi ui;
+    AgesWindow w(ui, 2);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.windowTitle().startsWith(LT("MV001_0050") + QStringLiteral("(2):   ")));
+    EXPECT_EQ(w.box(QStringLiteral("MateRatio"))->text(), QStringLiteral("25"));
+    EXPECT_EQ(w.box(QStringLiteral("SexRatio"))->text(), QStringLiteral("50"));
+    w.clickReRun();
+    ASSERT_TRUE(w.lastComplete());
+    // The diagram panel is drawn in blue; the background in cyan.
+    EXPECT_EQ(w.canvas()->pixelAt(0.6, 0.7), qbColor(1));
+    EXPECT_EQ(w.canvas()->pixelAt(0.45, 0.45), qbColor(3));
+
+    // A click near the fourth male alternative keeps males to age 2 + 4 - 1 = 5.
+    const AgesResult r = *w.lastComplete();
+    w.clickDiagram(0.75 + 0.04 * r.maleL[4], 0.39 + 0.13 * r.maleI[4]);
+    EXPECT_EQ(w.box(QStringLiteral("LastDropm"))->text(), QStringLiteral("5"));
+    EXPECT_EQ(w.lastComplete()->nm, 4);
+    EXPECT_FLOAT_EQ(core().PopMaleLastDrop, 5);
+    // An empty quadrant does nothing.
+    w.clickDiagram(0.6, 0.7);
+    EXPECT_EQ(w.box(QStringLiteral("LastDropm"))->text(), QStringLiteral("5"));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(AgesWindow, RefusedRunsAndClicksBeforeAnyResult)
+{
+    setUpCore();
+    ScriptedUi ui;
+    AgesWindow w(ui, 1);
+    typeInto(w.box(QStringLiteral("MateRatio")), QStringLiteral("0"));
+    w.clickReRun();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_FALSE(w.lastComplete());
+    const QString before = w.box(QStringLiteral("LastDropf"))->text();
+    w.clickDiagram(0.6, 0.2);   // no alternatives yet: ignored
+    EXPECT_EQ(w.box(QStringLiteral("LastDropf"))->text(), before);
+
+    // Heritability 1.5 is corrected with a beep and a message, and the run goes on.
+    typeInto(w.box(QStringLiteral("MateRatio")), QStringLiteral("20"));
+    typeInto(w.box(QStringLiteral("Heritability")), QStringLiteral("1.5"));
+    ui.messages.clear();
+    w.clickReRun();
+    EXPECT_EQ(ui.beeps, 1);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.front().text, LT("MV001_0002"));
+    EXPECT_EQ(w.box(QStringLiteral("Heritability"))->text(), QStringLiteral("1"));
+    EXPECT_TRUE(w.lastComplete());
+}
+
+TEST(AgesWindow, WholeNumberRatioWarnsOnceAcrossRedraws)
+{
+    setUpCore();
+    core().PopBreedingMales = 3;
+    core().PopBreedingFemales = 100;
+    ScriptedUi ui;
+    AgesWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    ui.messages.clear();
+    typeInto(w.box(QStringLiteral("MateRatio")), QStringLiteral("30"));
+    w.findChild<QCheckBox*>(QStringLiteral("CheckWhole"))->setChecked(true);
+    w.clickReRun();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages.front().text.startsWith(LT("MV001_0013")));
+    w.clickReRun();
+    w.resize(w.width() + 40, w.height());
+    QApplication::processEvents();
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_NEAR(w.matingRatio(), 100.0 / 3, 1e-12);
+}
+
+TEST(NucleusWindow, StartStepsToTheLastGeneration)
+{
+    setUpCore();
+    ScriptedUi ui;
+    NucleusWindow w(ui, 2);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.windowTitle(), LT("MV021_0008") + QStringLiteral("(2)"));
+    EXPECT_EQ(w.box(QStringLiteral("PropNuc"))->text(), QStringLiteral(".2"));
+    EXPECT_FALSE(w.button(QStringLiteral("Next_gen"))->isVisibleTo(&w));
+
+    w.clickStart();
+    EXPECT_TRUE(w.started());
+    EXPECT_EQ(w.generation(), 2);
+    EXPECT_EQ(w.button(QStringLiteral("Re_start"))->text(), LT("MV021_0015"));
+    EXPECT_TRUE(w.button(QStringLiteral("Next_gen"))->isVisibleTo(&w));
+    EXPECT_GT(w.model()->nucleusMean(2), w.model()->baseMean(2));
+    w.clickShowData();
+    EXPECT_TRUE(w.button(QStringLiteral("Cleargraphs2"))->isVisibleTo(&w));
+
+    // Every female mated and every male used: no gain, so the run goes to generation 50.
+    w.box(QStringLiteral("Repram"))->setText(QStringLiteral("1"));
+    w.box(QStringLiteral("Repewe"))->setText(QStringLiteral("1"));
+    w.clickStart();   // Restart: the inputs are read at the next step
+    EXPECT_EQ(w.generation(), 1);
+    for (int g = 0; g < 60; ++g) w.clickNextGeneration();
+    EXPECT_EQ(w.generation(), NucleusModel::MaxGeneration);
+    EXPECT_FALSE(w.button(QStringLiteral("Next_gen"))->isEnabled());
+    EXPECT_LE(ui.messages.size(), 1u);   // at most the one warning about open quotas
+}
+
+TEST(NucleusWindow, BadInputsAreRefusedAtStart)
+{
+    setUpCore();
+    ScriptedUi ui;
+    NucleusWindow w(ui, 1);
+    w.box(QStringLiteral("PropNuc"))->setText(QStringLiteral("1"));
+    w.clickStart();
+    EXPECT_FALSE(w.started());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    w.box(QStringLiteral("PropNuc"))->setText(QStringLiteral(".3"));
+    w.box(QStringLiteral("NMacc"))->setText(QStringLiteral("0"));
+    w.clickStart();
+    EXPECT_FALSE(w.started());
+    EXPECT_EQ(ui.messages.size(), 2u);
+}

@@ -1,0 +1,169 @@
+#include "DesireWindow.h"
+
+#include "Canvas.h"
+#include "CoreData.h"
+#include "DesireFile.h"
+#include "GuiTestApp.h"
+#include "LangTexts.h"
+#include "Palette.h"
+#include "ScriptedUi.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace tavir;
+
+namespace {
+
+void setUpCore()
+{
+    ensureGuiApp();
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    core().assignProductionSystem(CoreData::builtInDefault());
+}
+
+int pixelsOf(const Canvas* c, const QColor& colour)
+{
+    const QImage img = c->image();
+    int count = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) count += img.pixelColor(x, y) == colour;
+    return count;
+}
+
+} // namespace
+
+TEST(DesireWindow, BoxTextKeepsMagnitude)
+{
+    struct Row { double v; const char* text; } rows[] = {
+        {0.5, "   .5"}, {-0.25, "-.25"}, {12.345, "12.35"}, {1e6, "1E6"}, {-1e6, "-1E6"}, {0.00012, "1.2E-4"}, {0, "    0"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.v);
+        EXPECT_EQ(DesireWindow::boxText(r.v).trimmed(), QString::fromLatin1(r.text).trimmed());
+    }
+    EXPECT_EQ(DesireWindow::boxText(std::nan("")), QStringLiteral("-"));
+}
+
+TEST(DesireWindow, OpensDrawsAndAClickSetsTheTarget)
+{
+    setUpCore();
+    ScriptedUi ui;
+    DesireWindow w(ui, 2);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.windowTitle().startsWith(LT("MV009_0005") + QStringLiteral("(2):   ")));
+    ASSERT_EQ(w.traits().n, 4);
+    EXPECT_EQ(w.tick(QStringLiteral("Objective"), 2)->text(), core().TraitNames[2][1].trimmed());
+    w.clickRun();
+    EXPECT_GT(pixelsOf(w.canvas(), qbColor(14)), 100);   // response ellipses
+    EXPECT_GT(pixelsOf(w.canvas(), qbColor(12)), 10);    // economic optima
+    EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(u'|').toStdString();
+
+    // Pane (2, 1): the first click selects it, the second sets the target there.
+    const double X = 0.75 * w.traits().sd[2], Y = 0.75 * w.traits().sd[1];
+    const std::vector<double> before = w.traits().econ;
+    w.clickPane(2, 1, 0.3 * X, 0.2 * Y);
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(w.selectedPaneX(), 2);
+    w.clickPane(2, 1, 0.3 * X, 0.2 * Y);
+    EXPECT_NE(w.traits().econ, before);
+    ASSERT_TRUE(w.desiredGain(2) && w.desiredGain(1));
+    // The new economic values give an index whose responses point at the target.
+    const auto r = w.index().ordinary(w.traits().econ);
+    ASSERT_TRUE(r);
+    EXPECT_NEAR(r->response[2] / r->response[1], *w.desiredGain(2) / *w.desiredGain(1), 1e-6);
+    EXPECT_NEAR(*w.desiredGain(2), 0.3 * X, 1e-6 * X);
+}
+
+TEST(DesireWindow, FixTickCopiesTheResponseAndDrawsTheSegment)
+{
+    setUpCore();
+    ScriptedUi ui;
+    DesireWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    w.clickRun();
+    QCheckBox* fix = w.tick(QStringLiteral("FixDesire"), 1);
+    fix->click();
+    ASSERT_TRUE(w.desiredGain(1));
+    EXPECT_TRUE(w.noticeShown());
+    w.clickRun();
+    EXPECT_FALSE(w.noticeShown());
+    EXPECT_GT(pixelsOf(w.canvas(), qbColor(10)), 20);    // desired-gain segments
+    fix->click();
+    EXPECT_FALSE(w.desiredGain(1));
+    EXPECT_EQ(w.box(QStringLiteral("DesireText"), 1)->text(), QStringLiteral("-    "));
+}
+
+TEST(DesireWindow, NoCriterionAndSingularMatricesAreRefused)
+{
+    setUpCore();
+    ScriptedUi ui;
+    DesireWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    for (int i = 1; i <= 4; ++i) w.tick(QStringLiteral("Objective"), i)->click();
+    w.clickRun();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(w.box(QStringLiteral("RespText"), 1)->text(), QStringLiteral("-"));
+    for (int i = 1; i <= 4; ++i) w.tick(QStringLiteral("Objective"), i)->click();
+
+    // Traits 1 and 2 made one phenotype: a message naming them, given once per change.
+    DesireTraits t = w.traits();
+    t.sd[2] = t.sd[1];
+    t.corrP(1, 2) = t.corrP(2, 1) = 1;
+    ui.messages.clear();
+    w.setTraits(t);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.contains(t.label[1].trimmed()));
+    EXPECT_TRUE(ui.messages[0].text.contains(t.label[2].trimmed()));
+    w.resize(w.width() + 30, w.height() + 10);
+    QApplication::processEvents();
+    w.clickRun();
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+TEST(DesireWindow, SavedFileReadsBackAndABadFileChangesNothing)
+{
+    setUpCore();
+    QTemporaryDir dir;
+    ScriptedUi ui;
+    DesireWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    DesireTraits t = w.traits();
+    t.econ[3] = 1.0 / 3;
+    w.setTraits(t);
+    const QString path = dir.filePath(QStringLiteral("four.des"));
+    ui.answerText(path);
+    w.clickSaveFile();
+    DesireReadError err;
+    const auto back = readDesireFile(path, err);
+    ASSERT_TRUE(back) << err.describe().toStdString();
+    EXPECT_EQ(*back, t);
+
+    QFile bad(dir.filePath(QStringLiteral("bad.des")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("title\r\ncomment\r\n14\r\n");
+    bad.close();
+    ui.answerText(bad.fileName());
+    ui.messages.clear();
+    w.clickOpenFile();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.startsWith(LT("MV009_0014")));
+    EXPECT_EQ(w.traits(), t);
+
+    ui.answerText(QStringLiteral(TAVIR_TEST_DATA "/three_traits.des"));
+    w.clickOpenFile();
+    EXPECT_EQ(w.traits().n, 3);
+    EXPECT_TRUE(w.box(QStringLiteral("CorrText"), 9));
+    EXPECT_FALSE(w.box(QStringLiteral("CorrText"), 10));
+    EXPECT_FALSE(w.box(QStringLiteral("CorrText"), 5)->isEnabled());
+}
