@@ -1,6 +1,7 @@
 #include "ModuleRegistration.h"
 
 #include "ConnectWindow.h"
+#include "ContributionsWindow.h"
 #include "LoopsWindow.h"
 #include "ModuleWindows.h"
 #include "PopsimWindow.h"
@@ -12,6 +13,7 @@ namespace tavir {
 void registerModuleWindows(ModuleWindowFactory& factory)
 {
     factory.setMaker(Module::Connect, [](UiServices& ui, int number) -> QWidget* { return new ConnectWindow(ui, number); });
+    factory.setMaker(Module::Contributions, [](UiServices& ui, int number) -> QWidget* { return new ContributionsWindow(ui, number); });
     factory.setMaker(Module::Loops, [](UiServices& ui, int number) -> QWidget* { return new LoopsWindow(ui, number); });
     factory.setMaker(Module::Popsim, [](UiServices& ui, int number) -> QWidget* { return new PopsimWindow(ui, number); });
     factory.setMaker(Module::Relatives, [](UiServices& ui, int number) -> QWidget* { return new RelativesWindow(ui, number); });
