@@ -2,9 +2,11 @@
 
 #include "AgesWindow.h"
 #include "ConnectWindow.h"
+#include "ContributionsWindow.h"
 #include "DesireWindow.h"
 #include "EllipseWindow.h"
 #include "Index22Window.h"
+#include "LoopsWindow.h"
 #include "ModuleWindows.h"
 #include "NucleusWindow.h"
 #include "PopsimWindow.h"
@@ -18,9 +20,11 @@ void registerModuleWindows(ModuleWindowFactory& factory)
 {
     factory.setMaker(Module::Ages, [](UiServices& ui, int number) -> QWidget* { return new AgesWindow(ui, number); });
     factory.setMaker(Module::Connect, [](UiServices& ui, int number) -> QWidget* { return new ConnectWindow(ui, number); });
+    factory.setMaker(Module::Contributions, [](UiServices& ui, int number) -> QWidget* { return new ContributionsWindow(ui, number); });
     factory.setMaker(Module::Desire, [](UiServices& ui, int number) -> QWidget* { return new DesireWindow(ui, number); });
     factory.setMaker(Module::Ellipse, [](UiServices& ui, int number) -> QWidget* { return new EllipseWindow(ui, number); });
     factory.setMaker(Module::Index22, [](UiServices& ui, int number) -> QWidget* { return new Index22Window(ui, number); });
+    factory.setMaker(Module::Loops, [](UiServices& ui, int number) -> QWidget* { return new LoopsWindow(ui, number); });
     factory.setMaker(Module::Nucleus, [](UiServices& ui, int number) -> QWidget* { return new NucleusWindow(ui, number); });
     factory.setMaker(Module::Popsim, [](UiServices& ui, int number) -> QWidget* { return new PopsimWindow(ui, number); });
     factory.setMaker(Module::Relatives, [](UiServices& ui, int number) -> QWidget* { return new RelativesWindow(ui, number); });

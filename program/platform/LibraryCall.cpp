@@ -8,7 +8,10 @@
 
 namespace tavir {
 
-LibraryCallResult callLibraryEntry(const QString& library, const char* entry, const QString& folder)
+namespace {
+
+// The library by base name in folder (the program's folder when empty), loaded once.
+std::shared_ptr<QLibrary> loadLibrary(const QString& library, const QString& folder, QString& error)
 {
     static QHash<QString, std::shared_ptr<QLibrary>> loaded;   // by file path
     QString dir = folder;
@@ -19,16 +22,38 @@ LibraryCallResult callLibraryEntry(const QString& library, const char* entry, co
     if (!lib || !lib->isLoaded()) {
         lib = std::make_shared<QLibrary>(path);
         if (!lib->load()) {
-            LibraryCallResult r{LibraryCallStatus::LibraryMissing, lib->errorString()};
+            error = lib->errorString();
             lib.reset();
-            return r;
+            return nullptr;
         }
     }
+    return lib;
+}
+
+} // namespace
+
+LibraryCallResult callLibraryEntry(const QString& library, const char* entry, const QString& folder)
+{
+    QString error;
+    const std::shared_ptr<QLibrary> lib = loadLibrary(library, folder, error);
+    if (!lib) return {LibraryCallStatus::LibraryMissing, error};
     using Entry = void (*)();
     auto f = reinterpret_cast<Entry>(lib->resolve(entry));
     if (!f) return {LibraryCallStatus::EntryMissing, lib->errorString()};
     f();
     return {};
+}
+
+std::optional<QString> callLibraryTextEntry(const QString& library, const char* entry, const QString& folder)
+{
+    QString error;
+    const std::shared_ptr<QLibrary> lib = loadLibrary(library, folder, error);
+    if (!lib) return std::nullopt;
+    using Entry = const char* (*)();
+    auto f = reinterpret_cast<Entry>(lib->resolve(entry));
+    if (!f) return std::nullopt;
+    const char* text = f();
+    return text ? QString::fromLocal8Bit(text) : QString();
 }
 
 } // namespace tavir

@@ -1,0 +1,132 @@
+#include "ContributionsWindow.h"
+
+#include "Canvas.h"
+#include "GuiTestApp.h"
+#include "LangTexts.h"
+#include "MaskEdBox.h"
+#include "ScriptedUi.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tavir;
+
+namespace {
+
+// Each test runs in a fresh folder, where the library writes its work files.
+class ContributionsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureGuiApp();
+        ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+        m_old = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    }
+    void TearDown() override { QDir::setCurrent(m_old); }
+
+    QTemporaryDir m_dir;
+    QString m_old;
+    ScriptedUi ui;
+};
+
+TEST_F(ContributionsWindowTest, OpensWithTheDefaultRun)
+{
+    ContributionsWindow w(ui, 2);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.windowTitle(), LT("FV005_0001"));
+    ASSERT_TRUE(w.run());
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(w.run()->pedigree.count(), 36);
+    EXPECT_EQ(w.layout().count(), 36);
+    EXPECT_TRUE(w.layout().ready());
+    EXPECT_EQ(w.pickedAnimal(), 36);
+    EXPECT_EQ(w.run()->graph.sires.x.size(), 2u);
+    EXPECT_EQ(w.run()->graph.dams.x.size(), 4u);
+    EXPECT_TRUE(QFile::exists(QStringLiteral("sim_in.txt")));
+}
+
+// Regression: a keystroke in a box, or another window's run, changed the graph's data.
+TEST_F(ContributionsWindowTest, EachRunKeepsItsOwnCopy)
+{
+    ContributionsWindow w(ui, 1);
+    const ContributionsRun before = *w.run();
+    w.box("Sires")->setText(QStringLiteral("9"));
+    QFile::remove(QStringLiteral("grdraw.txt"));
+    w.showSex(true);
+    w.Picture1_MouseDown(0, 0);
+    EXPECT_EQ(w.run()->settings.NumSires, 2);
+    EXPECT_EQ(w.run()->graph.dams.y, before.graph.dams.y);
+    EXPECT_TRUE(w.showingDams());
+    EXPECT_GE(w.pickedAnimal(), 3);
+    EXPECT_LE(w.pickedAnimal(), 6);
+}
+
+TEST_F(ContributionsWindowTest, FailedRunKeepsThePreviousDrawingAndSaysWhy)
+{
+    ContributionsWindow w(ui, 1);
+    ASSERT_TRUE(w.run());
+    const QImage before = w.tree()->image();
+    QTemporaryDir empty;
+    w.setLibraryFolder(empty.path());
+    w.box("Sires")->setText(QStringLiteral("3"));
+    w.Run_dll_Click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
+    EXPECT_TRUE(ui.messages[0].text.startsWith(LT("MV005_0012")));
+    EXPECT_EQ(w.run()->settings.NumSires, 2);
+    EXPECT_EQ(w.layout().count(), 36);
+    EXPECT_EQ(w.tree()->image(), before);
+}
+
+TEST_F(ContributionsWindowTest, BadBoxesAreCorrectedAndHugePedigreesRefused)
+{
+    ContributionsWindow w(ui, 1);
+    w.box("HH")->setText(QStringLiteral("0"));
+    w.box("Sires")->setText(QStringLiteral("1"));
+    w.Run_dll_Click();
+    EXPECT_EQ(ui.beeps, 1);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].text, LT("MV005_0007"));
+    EXPECT_EQ(w.box("HH")->text(), QStringLiteral("70"));
+    EXPECT_EQ(w.box("Sires")->text(), QStringLiteral("2"));
+
+    w.box("Sires")->setText(QStringLiteral("99"));
+    w.box("Dams")->setText(QStringLiteral("99"));
+    w.Run_dll_Click();
+    EXPECT_EQ(ui.messages.back().text, LT("MV005_0013"));
+    EXPECT_EQ(w.run()->settings.NumSires, 2);
+}
+
+TEST_F(ContributionsWindowTest, PickedAnimalShowsItsRelatives)
+{
+    ContributionsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    const PedigreeLayout& l = w.layout();
+    const Pedigree& p = w.run()->pedigree;
+    // Founder sire 1, left click: its offspring show 1.
+    w.Tree_MouseDown(l.x(1) + 10, l.y(1) + 10, 1);
+    EXPECT_EQ(w.pickedAnimal(), 1);
+    EXPECT_EQ(w.showDirection(), 1);
+    for (int i = 7; i <= 36; ++i)
+        if (p.sire[i] == 1) EXPECT_DOUBLE_EQ(w.values()[i], p.dam[i] == 1 ? 2.0 : 1.0);
+    EXPECT_FALSE(w.showingDams());
+    // The last animal, right click: its parents show 1.
+    w.Tree_MouseDown(l.x(36) + 10, l.y(36) + 10, 2);
+    EXPECT_EQ(w.pickedAnimal(), 36);
+    EXPECT_EQ(w.showDirection(), -1);
+    EXPECT_DOUBLE_EQ(w.values()[p.sire[36]], 1.0);
+    // A click on nothing changes nothing.
+    w.Tree_MouseDown(-1e6, -1e6, 1);
+    EXPECT_EQ(w.pickedAnimal(), 36);
+    w.ResetPed_Click();
+    EXPECT_EQ(w.showDirection(), 1);
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+#include "LoopsWindow.h"
+
+#include "Canvas.h"
+#include "GuiTestApp.h"
+#include "LangTexts.h"
+#include "ScriptedUi.h"
+#include "TextFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tavir;
+
+namespace {
+
+// Runs each test in a fresh folder holding a "tree.txt" of full sibs 3 and 4 mated to give 5.
+class LoopsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureGuiApp();
+        ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+        m_old = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+        write(QStringLiteral("tree.txt"), QStringLiteral("1 0 0\n2 0 0\n3 1 2\n4 1 2\n5 3 4\n"));
+    }
+    void TearDown() override { QDir::setCurrent(m_old); }
+    void write(const QString& name, const QString& text) { ASSERT_TRUE(writeTextFile(m_dir.filePath(name), text)); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // A click on an animal's label.
+    static void pick(LoopsWindow& w, int animal)
+    {
+        const PedigreeLayout& l = w.layout();
+        w.Tree_MouseDown(l.x(animal) + 10, l.y(animal) + 10);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_old;
+    ScriptedUi ui;
+};
+
+TEST_F(LoopsWindowTest, OpensTreeAndStepsThroughThePaths)
+{
+    LoopsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.core().count(), 5);
+    EXPECT_EQ(w.windowTitle(), LT("MV018_0042") + QStringLiteral("tree.txt"));
+    EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("Reset"))->isEnabled());
+    EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("CmdSave"))->isEnabled());
+
+    pick(w, 5);
+    EXPECT_EQ(w.labelText("aNumber"), QStringLiteral("5"));
+    EXPECT_EQ(w.labelText("inCoeff"), QStringLiteral("  .25"));
+    EXPECT_EQ(w.labelText("aPNumber"), QStringLiteral("2"));
+    EXPECT_EQ(w.labelText("pNumber"), QStringLiteral("1"));
+    EXPECT_EQ(w.labelText("pComAnc"), QStringLiteral(" 1"));
+    EXPECT_EQ(w.pathList()->count(), 1);
+    pick(w, 5);
+    EXPECT_EQ(w.labelText("pComAnc"), QStringLiteral(" 2"));
+    pick(w, 5);   // all paths and the total line
+    EXPECT_EQ(w.labelText("pNumber"), LT("MV018_0082"));
+    ASSERT_EQ(w.pathList()->count(), 3);
+    EXPECT_TRUE(w.pathList()->item(2)->data(Qt::UserRole).toString().startsWith(LT("MV018_0083")));
+    pick(w, 5);   // round two logs nothing
+    EXPECT_EQ(w.labelText("pNumber"), QStringLiteral("1"));
+    EXPECT_EQ(w.pathList()->count(), 3);
+
+    // Zooming shows the same path again without logging it.
+    w.zoomIn_Click();
+    EXPECT_EQ(w.shownView(), 1);
+    EXPECT_EQ(w.pathList()->count(), 3);
+
+    w.showAll_Click();
+    ASSERT_EQ(w.pathList()->count(), 3);
+    EXPECT_TRUE(w.pathList()->item(2)->data(Qt::UserRole).toString().startsWith(LT("MV018_0084")));
+    w.List1_Click(1);
+    EXPECT_EQ(w.shownView(), 2);
+    EXPECT_EQ(w.labelText("pComAnc"), QStringLiteral(" 2"));
+}
+
+// Regression: a pick on an empty cell closed the window.
+TEST_F(LoopsWindowTest, PickOnEmptyCellOrOutsideDoesNothing)
+{
+    LoopsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    const PedigreeLayout& l = w.layout();
+    w.Tree_MouseDown(-1e6, -1e6);
+    w.Tree_MouseDown(1e6, l.y(5));
+    w.Tree_MouseDown(0, 1e7);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.pathAnimal(), 0);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(LoopsWindowTest, BadFileChangesNothingAndAsksAgain)
+{
+    LoopsWindow w(ui, 1);
+    write(QStringLiteral("bad.txt"), QStringLiteral("1 0 0\n2 2 0\n"));
+    write(QStringLiteral("cut.txt"), QStringLiteral("1 0 0\n2 1\n"));
+    ui.answerText(path(QStringLiteral("bad.txt")));
+    ui.answerText(path(QStringLiteral("cut.txt")));
+    ui.answerCancel();
+    w.OpenPed_Click();
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Stop);
+    EXPECT_TRUE(ui.messages[0].text.startsWith(LT("MV018_0043")));
+    EXPECT_EQ(w.core().count(), 5);
+    EXPECT_EQ(w.windowTitle(), LT("MV018_0042") + QStringLiteral("tree.txt"));
+}
+
+TEST_F(LoopsWindowTest, SaveWritesOnlyThePedigree)
+{
+    LoopsWindow w(ui, 1);
+    ui.answerText(path(QStringLiteral("copy.txt")));
+    w.CmdSave_Click();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("default.tvr"))));
+    PedigreeReadError err;
+    auto back = readPedigreeFile(path(QStringLiteral("copy.txt")), err);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, w.core().pedigree());
+    EXPECT_EQ(w.windowTitle(), LT("MV018_0005") + QStringLiteral("copy.txt"));
+    ui.answerCancel();   // a cancelled save keeps the caption
+    w.CmdSave_Click();
+    EXPECT_EQ(w.windowTitle(), LT("MV018_0005") + QStringLiteral("copy.txt"));
+}
+
+TEST_F(LoopsWindowTest, ZoomIsClamped)
+{
+    LoopsWindow w(ui, 1);
+    for (int k = 0; k < 60; ++k) w.zoomIn_Click();
+    EXPECT_GE(w.zoomMargin(), -0.4 - 1e-9);
+    EXPECT_GT(w.tree()->scaleWidth(), 0);
+    EXPECT_GT(ui.beeps, 0);
+    for (int k = 0; k < 200; ++k) w.zoomOut_Click();
+    EXPECT_LE(w.zoomMargin(), 1.0 + 1e-9);
+    w.resetZoom_Click();
+    EXPECT_DOUBLE_EQ(w.zoomMargin(), 0.1);
+}
+
+TEST_F(LoopsWindowTest, EditorBuildsAPedigreeByDragging)
+{
+    LoopsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    auto* open = w.findChild<QPushButton*>(QStringLiteral("OpenPed"));
+    auto* reset = w.findChild<QPushButton*>(QStringLiteral("Reset"));
+    auto* save = w.findChild<QPushButton*>(QStringLiteral("CmdSave"));
+    w.drawNewPed_Click();
+    EXPECT_EQ(w.editorPhase(), LoopsWindow::EditorPhase::Placing);
+    EXPECT_FALSE(open->isEnabled());
+    EXPECT_FALSE(reset->isEnabled());
+    EXPECT_FALSE(save->isEnabled());
+    w.Tree_MouseDown(2.5, 0.5);   // 1
+    w.Tree_MouseDown(6.5, 0.5);   // 2
+    w.Tree_MouseDown(4.5, 1.5);   // refused: next to row 0
+    w.Tree_MouseDown(4.5, 2.5);   // 3
+    EXPECT_EQ(w.editor().count(), 3);
+    w.drawNewPed_Click();
+    EXPECT_EQ(w.editorPhase(), LoopsWindow::EditorPhase::Linking);
+    // Drag from 3 to 1 and from 3 to 2; the guide line lives on the overlay only.
+    w.Tree_MouseDown(4.5, 2.5);
+    w.Tree_MouseMove(3.0, 1.0);
+    EXPECT_TRUE(w.tree()->hasOverlay());
+    w.Tree_MouseUp(2.5, 0.5);
+    EXPECT_FALSE(w.tree()->hasOverlay());
+    w.Tree_MouseDown(4.5, 2.5);
+    w.Tree_MouseUp(6.5, 0.5);
+    EXPECT_EQ(w.editor().sire(3), 1);
+    EXPECT_EQ(w.editor().dam(3), 2);
+    EXPECT_EQ(w.editorList()->count(), 2);
+    w.Tree_MouseDown(2.5, 0.5);   // a drag released outside the grid makes no link
+    w.Tree_MouseUp(20, 20);
+    w.drawNewPed_Click();
+    EXPECT_EQ(w.editorPhase(), LoopsWindow::EditorPhase::Off);
+    EXPECT_EQ(w.core().count(), 3);
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_EQ(w.layout().row(3), 1);
+}
+
+} // namespace
