@@ -1,0 +1,11 @@
+# crossbreeding: the Cross, Sire Breed, CrossTable and Mate windows (widgets).
+if(TARGET platform)
+  add_library(crossbreeding STATIC
+    FrameFit.h FrameFit.cpp
+    CrossWindow.h CrossWindow.cpp)
+  target_link_libraries(crossbreeding PUBLIC crossbreeding_core platform captions shell Qt6::Widgets)
+
+  tavir_add_test(crossbreeding_window_test GUI
+    SOURCES tests/CrossWindowTest.cpp
+    LIBS crossbreeding platform_testing)
+endif()
