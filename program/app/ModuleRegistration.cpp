@@ -5,6 +5,7 @@
 #include "ModuleWindows.h"
 #include "PopsimWindow.h"
 #include "RelativesWindow.h"
+#include "SireBrWindow.h"
 
 namespace tavir {
 
@@ -15,6 +16,7 @@ void registerModuleWindows(ModuleWindowFactory& factory)
     factory.setMaker(Module::Cross, [](UiServices& ui, int number) -> QWidget* { return new CrossWindow(ui, number); });
     factory.setMaker(Module::Popsim, [](UiServices& ui, int number) -> QWidget* { return new PopsimWindow(ui, number); });
     factory.setMaker(Module::Relatives, [](UiServices& ui, int number) -> QWidget* { return new RelativesWindow(ui, number); });
+    factory.setMaker(Module::SireBr, [](UiServices& ui, int number) -> QWidget* { return new SireBrWindow(ui, number); });
 }
 
 } // namespace tavir
