@@ -1,6 +1,7 @@
 #include "ModuleRegistration.h"
 
 #include "ConnectWindow.h"
+#include "CrossTableWindow.h"
 #include "CrossWindow.h"
 #include "ModuleWindows.h"
 #include "PopsimWindow.h"
@@ -14,6 +15,7 @@ void registerModuleWindows(ModuleWindowFactory& factory)
 {
     factory.setMaker(Module::Connect, [](UiServices& ui, int number) -> QWidget* { return new ConnectWindow(ui, number); });
     factory.setMaker(Module::Cross, [](UiServices& ui, int number) -> QWidget* { return new CrossWindow(ui, number); });
+    factory.setMaker(Module::CrossTable, [](UiServices& ui, int number) -> QWidget* { return new CrossTableWindow(ui, number); });
     factory.setMaker(Module::Popsim, [](UiServices& ui, int number) -> QWidget* { return new PopsimWindow(ui, number); });
     factory.setMaker(Module::Relatives, [](UiServices& ui, int number) -> QWidget* { return new RelativesWindow(ui, number); });
     factory.setMaker(Module::SireBr, [](UiServices& ui, int number) -> QWidget* { return new SireBrWindow(ui, number); });

@@ -3,10 +3,11 @@ if(TARGET platform)
   add_library(crossbreeding STATIC
     FrameFit.h FrameFit.cpp
     CrossWindow.h CrossWindow.cpp
-    SireBrWindow.h SireBrWindow.cpp)
+    SireBrWindow.h SireBrWindow.cpp
+    CrossTableWindow.h CrossTableWindow.cpp)
   target_link_libraries(crossbreeding PUBLIC crossbreeding_core platform captions shell Qt6::Widgets)
 
   tavir_add_test(crossbreeding_window_test GUI
-    SOURCES tests/CrossWindowTest.cpp tests/SireBrWindowTest.cpp
+    SOURCES tests/CrossWindowTest.cpp tests/SireBrWindowTest.cpp tests/CrossTableWindowTest.cpp
     LIBS crossbreeding platform_testing)
 endif()
