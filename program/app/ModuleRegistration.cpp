@@ -3,6 +3,7 @@
 #include "ConnectWindow.h"
 #include "CrossTableWindow.h"
 #include "CrossWindow.h"
+#include "MateWindow.h"
 #include "ModuleWindows.h"
 #include "PopsimWindow.h"
 #include "RelativesWindow.h"
@@ -18,6 +19,7 @@ void registerModuleWindows(ModuleWindowFactory& factory)
     factory.setMaker(Module::CrossTable, [](UiServices& ui, int number) -> QWidget* { return new CrossTableWindow(ui, number); });
     factory.setMaker(Module::Popsim, [](UiServices& ui, int number) -> QWidget* { return new PopsimWindow(ui, number); });
     factory.setMaker(Module::Relatives, [](UiServices& ui, int number) -> QWidget* { return new RelativesWindow(ui, number); });
+    factory.setMateMaker([](UiServices& ui) -> QWidget* { return new MateWindow(ui); });
     factory.setMaker(Module::SireBr, [](UiServices& ui, int number) -> QWidget* { return new SireBrWindow(ui, number); });
 }
 

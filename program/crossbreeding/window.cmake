@@ -4,10 +4,14 @@ if(TARGET platform)
     FrameFit.h FrameFit.cpp
     CrossWindow.h CrossWindow.cpp
     SireBrWindow.h SireBrWindow.cpp
-    CrossTableWindow.h CrossTableWindow.cpp)
+    CrossTableWindow.h CrossTableWindow.cpp
+    MateWindow.h MateWindow.cpp)
   target_link_libraries(crossbreeding PUBLIC crossbreeding_core platform captions shell Qt6::Widgets)
 
   tavir_add_test(crossbreeding_window_test GUI
-    SOURCES tests/CrossWindowTest.cpp tests/SireBrWindowTest.cpp tests/CrossTableWindowTest.cpp
+    SOURCES tests/CrossWindowTest.cpp tests/SireBrWindowTest.cpp tests/CrossTableWindowTest.cpp tests/MateWindowTest.cpp
     LIBS crossbreeding platform_testing)
+  if(TARGET crossbreeding_window_test AND TARGET mate)
+    add_dependencies(crossbreeding_window_test mate)
+  endif()
 endif()
