@@ -3,15 +3,19 @@
 #include "AgesWindow.h"
 #include "ConnectWindow.h"
 #include "ContributionsWindow.h"
+#include "CrossTableWindow.h"
+#include "CrossWindow.h"
 #include "DesireWindow.h"
 #include "EllipseWindow.h"
 #include "Index22Window.h"
 #include "LoopsWindow.h"
+#include "MateWindow.h"
 #include "ModuleWindows.h"
 #include "NucleusWindow.h"
 #include "PopsimWindow.h"
 #include "RelativesWindow.h"
 #include "SelWindow.h"
+#include "SireBrWindow.h"
 
 namespace tavir {
 
@@ -21,6 +25,8 @@ void registerModuleWindows(ModuleWindowFactory& factory)
     factory.setMaker(Module::Ages, [](UiServices& ui, int number) -> QWidget* { return new AgesWindow(ui, number); });
     factory.setMaker(Module::Connect, [](UiServices& ui, int number) -> QWidget* { return new ConnectWindow(ui, number); });
     factory.setMaker(Module::Contributions, [](UiServices& ui, int number) -> QWidget* { return new ContributionsWindow(ui, number); });
+    factory.setMaker(Module::Cross, [](UiServices& ui, int number) -> QWidget* { return new CrossWindow(ui, number); });
+    factory.setMaker(Module::CrossTable, [](UiServices& ui, int number) -> QWidget* { return new CrossTableWindow(ui, number); });
     factory.setMaker(Module::Desire, [](UiServices& ui, int number) -> QWidget* { return new DesireWindow(ui, number); });
     factory.setMaker(Module::Ellipse, [](UiServices& ui, int number) -> QWidget* { return new EllipseWindow(ui, number); });
     factory.setMaker(Module::Index22, [](UiServices& ui, int number) -> QWidget* { return new Index22Window(ui, number); });
@@ -29,6 +35,8 @@ void registerModuleWindows(ModuleWindowFactory& factory)
     factory.setMaker(Module::Popsim, [](UiServices& ui, int number) -> QWidget* { return new PopsimWindow(ui, number); });
     factory.setMaker(Module::Relatives, [](UiServices& ui, int number) -> QWidget* { return new RelativesWindow(ui, number); });
     factory.setMaker(Module::Sel, [](UiServices& ui, int number) -> QWidget* { return new SelWindow(ui, number); });
+    factory.setMaker(Module::SireBr, [](UiServices& ui, int number) -> QWidget* { return new SireBrWindow(ui, number); });
+    factory.setMateMaker([](UiServices& ui) -> QWidget* { return new MateWindow(ui); });
 }
 
 } // namespace tavir

@@ -1,0 +1,146 @@
+#include "CrossWindow.h"
+
+#include "Canvas.h"
+#include "Captions.h"
+#include "CoreData.h"
+#include "FrameFit.h"
+#include "LangTexts.h"
+#include "Palette.h"
+#include "ShellHost.h"
+#include "Twips.h"
+#include "UiServices.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tavir {
+namespace {
+
+// Grid places of the system buttons (row, column), as the design lays them out.
+constexpr int Place[CrossSystems][2] = {
+    {0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}, {3, 0}, {3, 1}, {3, 2}, {4, 0}, {5, 1}, {5, 0}, {4, 1}, {4, 2}, {5, 2},
+};
+
+QColor toColour(const CrossRgb& c) { return rgbColor(c.r, c.g, c.b); }
+
+} // namespace
+
+CrossWindow::CrossWindow(UiServices& ui, int number, QWidget* parent) : QWidget(parent), m_ui(ui), m_number(number)
+{
+    LoadingGuard loading(m_loading);
+    setObjectName(QLatin1String(Key));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    auto* layout = new QVBoxLayout(content);
+    auto* grid = new QGridLayout;
+    grid->setSpacing(2);
+    for (int i = 0; i < CrossSystems; ++i) {
+        auto* b = new QPushButton(content);
+        b->setObjectName(QStringLiteral("Xb(%1)").arg(i));
+        b->setMinimumWidth(twipsToPixels(2200));
+        connect(b, &QPushButton::clicked, this, [this, i] { clickSystem(i); });
+        grid->addWidget(b, Place[i][0], Place[i][1]);
+        m_buttons[static_cast<size_t>(i)] = b;
+    }
+    m_editCore = new QPushButton(content);
+    m_editCore->setObjectName(QStringLiteral("Edit_Core"));
+    connect(m_editCore, &QPushButton::clicked, this, &CrossWindow::clickEditCore);
+    grid->addWidget(m_editCore, 0, 2);
+    layout->addLayout(grid);
+
+    m_out = new Canvas(content);
+    m_out->setObjectName(QStringLiteral("out"));
+    m_out->setMinimumSize(twipsToPixels(6800), twipsToPixels(3700));
+    m_out->setBackColor(qbColor(0));
+    m_out->setScaleMode(Canvas::ScaleMode::Twips);
+    m_out->setDrawFont(bold);
+    layout->addWidget(m_out, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    m_shading = new QPushButton(content);
+    m_shading->setObjectName(QStringLiteral("Shading"));
+    connect(m_shading, &QPushButton::clicked, this, &CrossWindow::clickShading);
+    bottom->addWidget(m_shading);
+    layout->addLayout(bottom);
+
+    SetCaptionsCross(this);
+    for (int i = 0; i < CrossSystems; ++i) m_buttons[static_cast<size_t>(i)]->setText(crossButtonCaption(i));
+    setWindowTitle(LT("MV006_0021") + QLatin1Char(' ') + QString::number(m_number) + QString(5, QLatin1Char(' '))
+                   + core().SystemName);
+    m_shown = crossStartPage();
+    render();
+    redrawOnResize(m_out, &m_loading, [this] { render(); });
+    resize(content->sizeHint().expandedTo(QSize(twipsToPixels(7200), twipsToPixels(6600) - 30)));
+    fitFrameWhenShown(this);
+}
+
+void CrossWindow::clickSystem(int system)
+{
+    if (system < 0 || system >= CrossSystems) return;
+    m_lastSystem = system;
+    const CoreData& data = core();
+    const CrossTables tables = calcCrossTables(data, m_shadeOn);
+    if (system == 11) {
+        m_page = 1 - m_page;
+        m_buttons[11]->setText(crossButtonCaption(11, m_page));
+    }
+    // The composite search takes milliseconds: it runs here, without yielding.
+    std::optional<BusyCursor> busy;
+    if (system == 15) busy.emplace(m_ui);
+    m_shown = crossSystemPage(system, tables, data, m_page);
+    render();
+}
+
+void CrossWindow::clickShading()
+{
+    m_shadeOn = !m_shadeOn;
+    m_shading->setText(LT(m_shadeOn ? "MV006_0023" : "MV006_0024"));
+    // The same table again with the new shading; system 11 keeps its page.
+    const CoreData& data = core();
+    m_shown = crossSystemPage(m_lastSystem, calcCrossTables(data, m_shadeOn), data, m_page);
+    render();
+}
+
+void CrossWindow::clickEditCore()
+{
+    BusyCursor busy(m_ui);
+    ShowEditCore();
+}
+
+void CrossWindow::render()
+{
+    Canvas& c = *m_out;
+    c.setScaleMode(Canvas::ScaleMode::Twips);
+    c.clear();
+    const double lineHeight = c.textHeight();
+    double y = m_shown.top;
+    for (const CrossLine& line : m_shown.lines) {
+        c.setCurrent(0, y);
+        for (const CrossPiece& piece : line) {
+            c.setForeColor(toColour(piece.colour));
+            if (piece.x >= 0) c.text(piece.x, y, piece.text, Canvas::TextEnd::SameLine);
+            else c.print(piece.text, Canvas::TextEnd::SameLine);
+        }
+        y += lineHeight;
+    }
+    c.update();
+}
+
+} // namespace tavir

@@ -1,0 +1,108 @@
+#include "MateWork.h"
+
+#include "CoreData.h"
+#include "MateSettings.h"
+#include "NumberText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+
+#include <cmath>
+
+namespace tavir {
+
+MateBoxes mateDefaults(const CoreData& d)
+{
+    MateBoxes b;
+    b.nSires = d.PopBreedingMales;
+    const double perSire = d.PopBreedingMales > 0 ? std::nearbyint(double(d.PopBreedingFemales) / d.PopBreedingMales) : 1;
+    b.nDams = std::max(1.0, std::isfinite(perSire) ? perSire : 1.0);
+    double n = std::floor((double(d.PopFemaleLastDrop) - d.PopFemaleFirstDrop + 1) * double(d.PopWeaningRate) + 0.5);
+    if (std::fmod(n, 2) != 0) n += 1;
+    b.nProg = n;
+    return b;
+}
+
+QString mateBoxText(double v) { return numberText(v, 7); }
+
+std::optional<QString> mateBoxesProblem(const MateBoxes& b, const CoreData& data)
+{
+    struct Whole { double v; const char* name; double lo, hi; } wholes[] = {
+        {b.nSires, "Sires at home", 1, 1e6},
+        {b.nDams, "Dams per sire", 1, 1e6},
+        {b.nProg, "Progeny per dam", 2, 1e6},
+        {b.openClose, "Home population open (1) or closed (0)", 0, 1},
+        {b.closeFrom, "Generation closed from", 0, 99},
+        {b.totGen, "Total generations", 0, 99},
+        {b.nGenotypes, "Maximum number of genotypes", 1, mate::kMaxGenotypes},
+        {b.ranSeed, "Random seed", -2147483647.0, 2147483647.0},
+    };
+    for (const Whole& w : wholes) {
+        if (!std::isfinite(w.v) || w.v != std::floor(w.v))
+            return QStringLiteral("%1 must be a whole number.").arg(QLatin1String(w.name));
+        if (w.v < w.lo || w.v > w.hi)
+            return QStringLiteral("%1 must lie between %2 and %3.").arg(QLatin1String(w.name), numberText(w.lo), numberText(w.hi));
+    }
+    if (std::fmod(b.nProg, 2) != 0) return QStringLiteral("Progeny per dam must be an even number.");
+    for (double v : {b.forProg, b.costM, b.costF})
+        if (!std::isfinite(v) || std::fabs(v) > mate::kMaxMagnitude)
+            return QStringLiteral("The progress and cost boxes must hold numbers below %1 in size.").arg(numberText(mate::kMaxMagnitude));
+    // Last, the library's own reader judges the whole work file (its size limits included).
+    const QString text = mateDatLines(b, data).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    const QByteArray bytes = text.toLatin1();
+    mate::ReadError err;
+    if (!mate::readMateSettings(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), err))
+        return QString::fromStdString(err.message);
+    return std::nullopt;
+}
+
+QStringList mateDatLines(const MateBoxes& b, const CoreData& d)
+{
+    auto box = [](std::initializer_list<double> values) {
+        QString line;
+        for (double v : values) line += printNumber(v, 15);
+        return line;
+    };
+    auto core = [](std::initializer_list<double> values) {
+        QString line;
+        for (double v : values) line += printNumber(v, 7);
+        return line;
+    };
+    const double h2 = d.Heritabilities[1], hd = d.HeterosisDirect[1], hm = d.HeterosisMaternal[1];
+    return {
+        box({1, b.nGenotypes, b.ranSeed}),
+        box({b.nSires, b.nDams, b.nProg}),
+        box({b.nSires, b.nSires * b.nDams}),
+        core({d.PhenSD[1], h2}) + box({b.forProg}),
+        core({d.DirectMeans[1][1], d.DirectMeans[1][2], d.DirectMeans[1][3], d.DirectMeans[1][4]}),
+        core({d.MaternalDeviations[1][1], d.MaternalDeviations[1][2], d.MaternalDeviations[1][3], d.MaternalDeviations[1][4]}),
+        core({hd, hd, hd, hd, hd, hd}),
+        core({hm, hm, hm, hm, hm, hm}),
+        box({1}) + core({h2}) + box({1}),
+        box({1}),
+        box({1}),
+        box({b.openClose, b.closeFrom}),
+        box({b.costM, b.costF}),
+        box({b.totGen, double(b.reportLevel)}),
+    };
+}
+
+MateStatus readMateStatus(const QString& library, const QString& folder)
+{
+    QString dir = folder;
+    if (dir.isEmpty()) dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    QLibrary lib(QDir(dir).absoluteFilePath(library));
+    MateStatus s;
+    if (!lib.load()) return s;
+    using Status = int (*)(char*, int);
+    auto f = reinterpret_cast<Status>(lib.resolve("mate_status"));
+    if (!f) return s;
+    char buf[512] = {};
+    s.known = true;
+    s.code = f(buf, sizeof buf);
+    s.message = QString::fromLocal8Bit(buf);
+    return s;
+}
+
+} // namespace tavir

@@ -1,0 +1,45 @@
+#pragma once
+// The Mate window's side of the mate library: the box defaults from the core data, the
+// checks the boxes must pass, the work file "mate.dat" (trait 1, breeds 1..4), and how the
+// library's last run ended.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tavir {
+
+struct CoreData;
+
+// The eleven boxes as numbers, and the report level 0 (low), 1 (medium) or 2 (high).
+struct MateBoxes {
+    double nSires = 10, nDams = 5, nProg = 4, forProg = 0, openClose = 1, closeFrom = 0;
+    double costM = 0, costF = 0, totGen = 5, nGenotypes = 150, ranSeed = 0;
+    int reportLevel = 0;
+};
+
+// Defaults at load: sires from the breeding males, dams per sire the breeding females per
+// male rounded to a whole number (at least 1), progeny per dam from the drops and the
+// weaning rate made even.
+MateBoxes mateDefaults(const CoreData& data);
+// A box value as text: shortest decimal, no leading blank, no zero before the point.
+QString mateBoxText(double v);
+
+// Why these boxes cannot be run, or nullopt: counts must be whole numbers, sires and dams
+// at least 1, progeny at least 2 and even, generations 0 to 99, and the library's own
+// limits on genotypes and candidates.
+std::optional<QString> mateBoxesProblem(const MateBoxes& boxes, const CoreData& data);
+
+// The fourteen records of "mate.dat".
+QStringList mateDatLines(const MateBoxes& boxes, const CoreData& data);
+
+// How the library's last run ended (its mate_status export).
+struct MateStatus {
+    bool known = false;   // the library has no status export
+    int code = 0;         // 0 finished
+    QString message;
+};
+MateStatus readMateStatus(const QString& library, const QString& folder = QString());
+
+} // namespace tavir

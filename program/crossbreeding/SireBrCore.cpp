@@ -1,0 +1,187 @@
+#include "SireBrCore.h"
+
+#include "CoreData.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavir {
+
+const char* sireBrRefusalKey(SireBrRefusal r)
+{
+    switch (r) {
+    case SireBrRefusal::BreedCount: return "MV027_0004";
+    case SireBrRefusal::FirstDrop: return "MV027_0005";
+    case SireBrRefusal::LastDrop: return "MV027_0006";
+    case SireBrRefusal::Survival: return "MV027_0007";
+    case SireBrRefusal::HomeBreed: return "MV027_0008";
+    case SireBrRefusal::RotationFactor: return "MV027_0009";
+    case SireBrRefusal::None: break;
+    }
+    return "";
+}
+
+std::optional<int> sireBrRotationFactor(double box)
+{
+    if (!std::isfinite(box)) return std::nullopt;
+    const double whole = std::floor(box);
+    if (whole < 0 || whole > 100) return std::nullopt;
+    return static_cast<int>(whole);
+}
+
+SireBrRefusal checkSireBrInputs(const SireBrInputs& in, SireBrSetup& out)
+{
+    SireBrSetup s;
+    int ticked = 0;
+    for (int b = 1; b <= 4; ++b) {
+        if (!in.breeds.at(b)) continue;
+        if (++ticked == 1) s.lowBreed = b;
+        else s.highBreed = b;
+    }
+    if (ticked != 2) return SireBrRefusal::BreedCount;
+    auto within = [](double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; };
+    if (!within(in.firstDrop, 1, SireBrMaxAge)) return SireBrRefusal::FirstDrop;
+    if (!within(in.lastDrop, 1, SireBrMaxAge)) return SireBrRefusal::LastDrop;
+    if (!within(in.survival, 0, 1)) return SireBrRefusal::Survival;
+    if (in.homeBox != 1 && in.homeBox != 2) return SireBrRefusal::HomeBreed;
+    const std::optional<int> rotation = sireBrRotationFactor(in.rotationBox);
+    if (!rotation) return SireBrRefusal::RotationFactor;
+    s.homeBreed = in.homeBox == 1 ? s.lowBreed : s.highBreed;
+    s.importedBreed = in.homeBox == 1 ? s.highBreed : s.lowBreed;
+    s.firstDrop = in.firstDrop;
+    s.lastDrop = in.lastDrop;
+    s.survival = in.survival;
+    s.rotationFactor = *rotation;
+    out = s;
+    return SireBrRefusal::None;
+}
+
+void storeSireBrSetup(const SireBrSetup& setup, CoreData& data)
+{
+    data.ChosenBreeds = {0, static_cast<short>(setup.lowBreed), static_cast<short>(setup.highBreed), 0, 0};
+    data.ChosenTraits = {0, 0, 0, 0, 0};
+    data.PopFemaleFirstDrop = static_cast<float>(setup.firstDrop);
+    data.PopFemaleLastDrop = static_cast<float>(setup.lastDrop);
+    data.PopFemaleSurvival = static_cast<float>(setup.survival);
+}
+
+double roundAxisLimit(double x, bool upward)
+{
+    if (x == 0 || !std::isfinite(x)) return x;
+    const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(x))) - 1);
+    double r = x / unit;
+    if (std::fabs(r - std::nearbyint(r)) < 1e-9) r = std::nearbyint(r);   // already two digits
+    r = upward ? std::ceil(r) : std::floor(r);
+    return r * unit;
+}
+
+SireBrHerd::SireBrHerd(const SireBrSetup& setup, const CoreData& data) : m_setup(setup)
+{
+    const int H = setup.homeBreed, O = setup.importedBreed;
+    for (int t = 1; t <= 4; ++t) {
+        m_directH[t] = data.DirectMeans.at(t).at(H);
+        m_directO[t] = data.DirectMeans.at(t).at(O);
+        m_maternalH[t] = data.MaternalDeviations.at(t).at(H);
+        m_maternalO[t] = data.MaternalDeviations.at(t).at(O);
+        m_hetD[t] = data.HeterosisDirect.at(t);
+        m_hetM[t] = data.HeterosisMaternal.at(t);
+        m_sd[t] = data.PhenSD.at(t);
+
+        // Merit axis: every pure breed, widened by negative heterosis below and positive
+        // above, then by two standard deviations each side.
+        double lo = 99999, hi = -99999;
+        for (int b = 1; b <= 4; ++b) {
+            const double v = double(data.DirectMeans.at(t).at(b)) + data.MaternalDeviations.at(t).at(b);
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        for (double h : {m_hetD[t], m_hetM[t]}) (h < 0 ? lo : hi) += h;
+        lo -= 2 * m_sd[t];
+        hi += 2 * m_sd[t];
+        m_meritMin[t] = roundAxisLimit(lo, false);
+        m_meritMax[t] = roundAxisLimit(hi, true);
+    }
+
+    m_lastAge = std::clamp(static_cast<int>(std::floor(setup.lastDrop)), 1, SireBrMaxAge);
+    double sum = 0, breeders = 0;
+    for (int a = 1; a <= m_lastAge; ++a) {
+        m_ageRow[a] = a;
+        m_share[a][0] = 1;
+        const double w = a == 1 ? 1 : std::pow(setup.survival, a - 1);
+        m_ageShare[a] = w;
+        sum += w;
+        if (a >= setup.firstDrop) breeders += w;
+    }
+    for (int a = 1; a <= m_lastAge; ++a) m_ageShare[a] /= sum;
+    m_breederShare = breeders / sum;
+}
+
+bool SireBrHerd::canRunYear(bool withDistributions) const
+{
+    if (!valid() || !(m_breederShare > 0)) return false;
+    for (int t = 1; t <= 4; ++t) {
+        if (!(meritRange(t) > 0) || !std::isfinite(meritRange(t))) return false;
+        if (withDistributions && !(m_sd[t] > 0)) return false;
+    }
+    return true;
+}
+
+double SireBrHerd::merit(int t, double p, double q) const
+{
+    return m_directH[t] + p * (m_directO[t] - m_directH[t]) + m_maternalH[t] + q * (m_maternalO[t] - m_maternalH[t])
+           + m_hetD[t] * (1 - 2 * std::fabs(p - 0.5)) + m_hetM[t] * (1 - 2 * std::fabs(q - 0.5));
+}
+
+bool SireBrHerd::nextYear(SireBrPolicy policy, int rotationFactor)
+{
+    if (!canRunYear(false)) return false;
+
+    // 1. Mating: each breeding dam's share goes to her daughters' class, and the daughters'
+    //    merit is binned here, where the dam's own class is known.
+    Row daughters{};
+    std::array<Row, 5> merit{};
+    for (int a = 1; a <= m_lastAge; ++a) {
+        if (a < m_setup.firstDrop) continue;
+        const double w = m_ageShare[a] / m_breederShare;
+        const Row& dams = m_share[m_ageRow[a]];
+        for (int c = 0; c < SireBrClasses; ++c) {
+            if (dams[c] == 0) continue;
+            const bool imported = policy == SireBrPolicy::GradeUp || (policy == SireBrPolicy::Rotate && c < rotationFactor);
+            const int d = imported ? (c + 101) / 2 : (c + 1) / 2;   // c/2 + 50.5 or c/2 + .5, whole part
+            const double s = dams[c] * w;
+            daughters[d] += s;
+            for (int t = 1; t <= 4; ++t) {
+                const double m = this->merit(t, d / 100.0, c / 100.0);
+                const double bin = std::nearbyint(100 * (m - m_meritMin[t]) / meritRange(t));   // halves to even
+                merit[t][static_cast<size_t>(std::clamp(bin, 0.0, 100.0))] += s;
+            }
+        }
+    }
+
+    // 2. Ageing: every age takes over the row of the age below; age 1 gets the row of the
+    //    oldest, culled after its last drop, and it holds this year's daughters.
+    for (int a = 1; a <= m_lastAge; ++a)
+        if (--m_ageRow[a] == 0) m_ageRow[a] = m_lastAge;
+    m_share[0] = daughters;
+    m_share[m_ageRow[1]] = daughters;
+    m_meritShare = merit;
+    ++m_year;
+    return true;
+}
+
+double SireBrHerd::distribution(int t, int b) const
+{
+    const double v = m_sd.at(t) * m_sd.at(t);
+    const double w = meritRange(t) / 100;
+    if (!(v > 0)) return 0;
+    double s = 0;
+    for (int j = 0; j < SireBrClasses; ++j) {
+        const double share = m_meritShare.at(t)[j];
+        if (share == 0) continue;
+        const double dx = w * (b - j);
+        s += share * std::exp(-dx * dx / (2 * v));
+    }
+    return s;
+}
+
+} // namespace tavir

@@ -1,0 +1,101 @@
+#pragma once
+// Sire Breed: a herd that starts pure in a home breed and is mated each year to sires of the
+// home or of an imported breed. Deterministic, on shares: each female age class is spread
+// over 101 classes of 0..100 percent imported genes, and each year moves these spreads by
+// the policy's mating rule. Also the merit of the daughters born each year, per trait.
+
+#include <array>
+#include <optional>
+
+namespace tavir {
+
+struct CoreData;
+
+enum class SireBrPolicy { GradeBack = 1, Rotate = 2, GradeUp = 3 };
+
+inline constexpr int SireBrClasses = 101;   // classes 0..100 percent imported genes
+inline constexpr int SireBrMaxAge = 20;
+inline constexpr int SireBrYears = 100;     // a zip run ends here
+
+// What the window's boxes hold, as typed.
+struct SireBrInputs {
+    std::array<bool, 5> breeds{};   // 1..4: breed box ticked
+    double firstDrop = 2, lastDrop = 8, survival = 0.8;
+    double homeBox = 1, rotationBox = 50;
+};
+
+// Why a set-up or a Rotate click is refused (each has its message key).
+enum class SireBrRefusal { None, BreedCount, FirstDrop, LastDrop, Survival, HomeBreed, RotationFactor };
+const char* sireBrRefusalKey(SireBrRefusal r);
+
+// Checked inputs, ready to build a herd.
+struct SireBrSetup {
+    int homeBreed = 1, importedBreed = 2;   // core-data breed numbers
+    int lowBreed = 1, highBreed = 2;        // the two ticked breeds in ascending order
+    double firstDrop = 2, lastDrop = 8, survival = 0.8;
+    int rotationFactor = 50;                // percent, 0..100
+};
+
+// Checks everything before anything changes; a refusal names the first failing check.
+SireBrRefusal checkSireBrInputs(const SireBrInputs& in, SireBrSetup& out);
+// Writes an accepted set-up into the shared core data: the two breeds, no traits, and the
+// females' ages and survival.
+void storeSireBrSetup(const SireBrSetup& setup, CoreData& data);
+// The rotation factor box alone (the Rotate button reads it again): whole part, 0..100.
+std::optional<int> sireBrRotationFactor(double box);
+
+// A merit axis limit rounded away from the axis's middle to two significant digits.
+double roundAxisLimit(double x, bool upward);
+
+class SireBrHerd {
+public:
+    SireBrHerd() = default;
+    // A pure home-breed herd at year 0, its age structure and merit axes; the breed values
+    // are taken from data now and used for every year of this herd.
+    SireBrHerd(const SireBrSetup& setup, const CoreData& data);
+
+    bool valid() const { return m_lastAge > 0; }
+    // Why no year can be computed now, or nullopt: no breeding females, a merit axis of
+    // zero length, or (with distributions) a standard deviation that is not positive.
+    bool canRunYear(bool withDistributions) const;
+    // One year: mating, ageing, replacement and the daughters' merit. Returns false and
+    // changes nothing when canRunYear(false) fails.
+    bool nextYear(SireBrPolicy policy, int rotationFactor);
+
+    int year() const { return m_year; }
+    int lastAge() const { return m_lastAge; }
+    double firstDrop() const { return m_setup.firstDrop; }
+    const SireBrSetup& setup() const { return m_setup; }
+    // Share of the females aged a (1..lastAge) that lie in class c.
+    double herdShare(int age, int c) const { return m_share.at(m_ageRow.at(age)).at(c); }
+    // Share of this year's daughters in class c.
+    double daughterShare(int c) const { return m_share.at(0).at(c); }
+    double ageShare(int age) const { return m_ageShare.at(age); }
+    double breederShare() const { return m_breederShare; }
+    double meritMin(int t) const { return m_meritMin.at(t); }
+    double meritMax(int t) const { return m_meritMax.at(t); }
+    double meritRange(int t) const { return m_meritMax.at(t) - m_meritMin.at(t); }
+    // Share of this year's daughters whose merit in trait t (1..4) falls into bin b (0..100).
+    double meritShare(int t, int b) const { return m_meritShare.at(t).at(b); }
+    // The smoothed merit curve of trait t at bin b: each bin's share spread by a normal
+    // curve of the trait's phenotypic standard deviation.
+    double distribution(int t, int b) const;
+    // Merit in trait t of a daughter with share p of imported genes from a dam with share q.
+    double merit(int t, double p, double q) const;
+
+private:
+    using Row = std::array<double, SireBrClasses>;
+    SireBrSetup m_setup;
+    int m_year = 0;
+    int m_lastAge = 0;
+    std::array<int, SireBrMaxAge + 1> m_ageRow{};
+    std::array<double, SireBrMaxAge + 1> m_ageShare{};
+    double m_breederShare = 0;
+    std::array<Row, SireBrMaxAge + 1> m_share{};   // row 0: this year's daughters
+    std::array<double, 5> m_meritMin{}, m_meritMax{};
+    std::array<Row, 5> m_meritShare{};
+    // The breed values of this herd (trait 1..4): home and imported breed.
+    std::array<double, 5> m_directH{}, m_directO{}, m_maternalH{}, m_maternalO{}, m_hetD{}, m_hetM{}, m_sd{};
+};
+
+} // namespace tavir

@@ -1,0 +1,370 @@
+#include "SireBrWindow.h"
+
+#include "Canvas.h"
+#include "Captions.h"
+#include "CoreData.h"
+#include "FrameFit.h"
+#include "LangTexts.h"
+#include "MaskEdBox.h"
+#include "ModuleWindows.h"
+#include "NumberText.h"
+#include "Palette.h"
+#include "StrN.h"
+#include "Twips.h"
+#include "UiServices.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tavir {
+namespace {
+
+// The graph's user coordinates: the class panel at x 0..0.5, the merit panel at 0.8..1.3.
+constexpr double GraphLeft = -0.16, GraphRight = 1.35;
+
+double ageRowY(int a, int lastAge) { return 0.95 - 0.8 * a / lastAge; }
+double traitRowY(int t) { return 0.95 - 0.82 * t / 4; }
+
+QString signedText(double v) { return v < 0 ? numberText(v) : QLatin1Char(' ') + numberText(v); }
+
+} // namespace
+
+SireBrWindow::SireBrWindow(UiServices& ui, int number, QWidget* parent) : QWidget(parent), m_ui(ui), m_number(number)
+{
+    LoadingGuard loading(m_loading);
+    setObjectName(QLatin1String(Key));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto* row = new QHBoxLayout(content);
+    auto* left = new QVBoxLayout;
+    row->addLayout(left);
+
+    auto* breeds = new QGroupBox(content);
+    breeds->setObjectName(QStringLiteral("Frame3D1"));
+    auto* bl = new QVBoxLayout(breeds);
+    for (int b = 1; b <= 4; ++b) {
+        auto* box = new QCheckBox(breeds);
+        box->setObjectName(QStringLiteral("br%1").arg(b));
+        bl->addWidget(box);
+        m_breeds[static_cast<size_t>(b)] = box;
+    }
+    left->addWidget(breeds);
+
+    auto* population = new QGroupBox(content);
+    population->setObjectName(QStringLiteral("Frame3D3"));
+    auto* pl = new QGridLayout(population);
+    const char* labels[5] = {"Label17", "Label19", "Label15", "Label1", "Label2"};
+    for (int i = 0; i < 5; ++i) {
+        auto* label = new QLabel(population);
+        label->setObjectName(QLatin1String(labels[i]));
+        auto* box = new MaskEdBox(population);
+        box->setObjectName(QStringLiteral("Tstru(%1)").arg(i));
+        box->setMaximumWidth(twipsToPixels(900));
+        box->setMinimumWidth(twipsToPixels(600));
+        pl->addWidget(label, i, 0);
+        pl->addWidget(box, i, 1);
+        m_boxes[static_cast<size_t>(i)] = box;
+    }
+    left->addWidget(population);
+
+    auto* time = new QGroupBox(content);
+    time->setObjectName(QStringLiteral("Frame3d2"));
+    auto* tl = new QGridLayout(time);
+    m_stopByYear = new QRadioButton(time);
+    m_stopByYear->setObjectName(QStringLiteral("StopByYear"));
+    m_stopByYear->setChecked(true);
+    m_zip = new QRadioButton(time);
+    m_zip->setObjectName(QStringLiteral("ZipYears"));
+    m_reset = new QPushButton(time);
+    m_reset->setObjectName(QStringLiteral("StopNow"));
+    tl->addWidget(m_stopByYear, 0, 0);
+    tl->addWidget(m_reset, 0, 1);
+    tl->addWidget(m_zip, 1, 0, 1, 2);
+    left->addWidget(time);
+
+    auto* use = new QGroupBox(content);
+    use->setObjectName(QStringLiteral("Frame3d4"));
+    auto* ul = new QVBoxLayout(use);
+    m_gradeBack = new QPushButton(use);
+    m_gradeBack->setObjectName(QStringLiteral("GradeBack"));
+    m_rotate = new QPushButton(use);
+    m_rotate->setObjectName(QStringLiteral("Rotate"));
+    m_gradeUp = new QPushButton(use);
+    m_gradeUp->setObjectName(QStringLiteral("GradeUp"));
+    for (QPushButton* b : {m_gradeBack, m_rotate, m_gradeUp}) ul->addWidget(b);
+    left->addWidget(use);
+    left->addStretch(1);
+
+    auto* right = new QVBoxLayout;
+    m_graph = new Canvas(content);
+    m_graph->setObjectName(QStringLiteral("graph"));
+    m_graph->setMinimumSize(twipsToPixels(7200), twipsToPixels(5600));
+    m_graph->setBackColor(qbColor(1));
+    m_graph->setFontSize(7.5);
+    right->addWidget(m_graph, 1);
+    m_showDist = new QCheckBox(content);
+    m_showDist->setObjectName(QStringLiteral("ShowDist"));
+    right->addWidget(m_showDist, 0, Qt::AlignRight);
+    row->addLayout(right, 1);
+
+    connect(m_gradeBack, &QPushButton::clicked, this, [this] { clickPolicy(SireBrPolicy::GradeBack); });
+    connect(m_rotate, &QPushButton::clicked, this, [this] { clickPolicy(SireBrPolicy::Rotate); });
+    connect(m_gradeUp, &QPushButton::clicked, this, [this] { clickPolicy(SireBrPolicy::GradeUp); });
+    connect(m_reset, &QPushButton::clicked, this, &SireBrWindow::clickReset);
+    connect(m_showDist, &QCheckBox::toggled, this, [this](bool on) {
+        if (on && m_herd.year() > 0 && !m_loading.isLoading()) drawDistributions();
+    });
+
+    SetCaptionsSireBr(this);
+    setWindowTitle(InstanceCaption(Module::SireBr, LT("MV027_0002"), m_number));
+
+    // Requests for the breed-and-trait dialog of other windows: two breeds, four traits.
+    CoreData& d = core();
+    d.ChosenBreeds = {0, 1, 2, 0, 0};
+    d.ChosenTraits = {0, 1, 1, 1, 1};
+    d.BreedsToChoose = 2;
+    d.TraitsToChoose = 4;
+    d.BreedTraitPurpose = LT("MV027_0001");
+    m_breeds[1]->setChecked(true);
+    m_breeds[2]->setChecked(true);
+    m_boxes[0]->setText(signedText(d.PopFemaleFirstDrop));
+    m_boxes[1]->setText(signedText(d.PopFemaleLastDrop));
+    m_boxes[2]->setText(signedText(d.PopFemaleSurvival));
+    m_boxes[3]->setText(QStringLiteral("1"));
+    m_boxes[4]->setText(QStringLiteral("50"));
+
+    m_graph->setScaleCorners(GraphLeft, 1, GraphRight, 0);
+    m_graph->clear();
+    setUpHerd();
+    redrawOnResize(m_graph, &m_loading, [this] { drawAll(); });
+    resize(content->sizeHint());
+    fitFrameWhenShown(this);
+}
+
+bool SireBrWindow::policyButtonsEnabled() const { return m_gradeUp->isEnabled(); }
+
+void SireBrWindow::enablePolicies(bool on)
+{
+    for (QPushButton* b : {m_gradeBack, m_rotate, m_gradeUp}) b->setEnabled(on);
+}
+
+void SireBrWindow::setZip(bool zip) { (zip ? m_zip : m_stopByYear)->setChecked(true); }
+void SireBrWindow::setShowDistributions(bool on) { m_showDist->setChecked(on); }
+void SireBrWindow::setBreedTicked(int breed, bool on) { m_breeds.at(static_cast<size_t>(breed))->setChecked(on); }
+void SireBrWindow::setBox(int index, const QString& text) { m_boxes.at(static_cast<size_t>(index))->setText(text); }
+
+bool SireBrWindow::setUpHerd()
+{
+    const CoreData& d = core();
+    for (int b = 1; b <= 4; ++b) m_breeds[static_cast<size_t>(b)]->setText(QStringLiteral("%1: ").arg(b) + d.BreedNames.at(b));
+
+    // Every box is read and checked before anything changes.
+    SireBrInputs in;
+    for (int b = 1; b <= 4; ++b) in.breeds.at(b) = m_breeds[static_cast<size_t>(b)]->isChecked();
+    in.firstDrop = m_boxes[0]->value();
+    in.lastDrop = m_boxes[1]->value();
+    in.survival = m_boxes[2]->value();
+    in.homeBox = m_boxes[3]->value();
+    in.rotationBox = m_boxes[4]->value();
+    SireBrSetup setup;
+    const SireBrRefusal why = checkSireBrInputs(in, setup);
+    if (why != SireBrRefusal::None) {
+        m_ui.beep();
+        m_ui.message(LT(sireBrRefusalKey(why)), MsgButtons::Ok, why == SireBrRefusal::BreedCount ? MsgIcon::Warning : MsgIcon::None);
+        return false;
+    }
+    storeSireBrSetup(setup, core());
+    m_herd = SireBrHerd(setup, core());
+    m_rotationFactor = setup.rotationFactor;
+    m_yearFailed = false;
+    drawAll();
+    return true;
+}
+
+void SireBrWindow::clickPolicy(SireBrPolicy policy)
+{
+    if (m_runner.isRunning() || !policyButtonsEnabled()) return;
+    if (policy == SireBrPolicy::Rotate) {
+        const std::optional<int> factor = sireBrRotationFactor(m_boxes[4]->value());
+        if (!factor) {
+            m_ui.beep();
+            m_ui.message(LT("MV027_0003"));
+            return;
+        }
+        m_rotationFactor = *factor;
+    }
+    enablePolicies(false);
+    m_policy = policy;
+    m_runner.start([this] { return runYear(); }, [this] { afterRun(); });
+}
+
+bool SireBrWindow::runYear()
+{
+    if (!m_herd.canRunYear(m_showDist->isChecked())) {
+        m_yearFailed = true;
+        m_ui.beep();
+        m_ui.message(LT("MV027_0017"), MsgButtons::Ok, MsgIcon::Warning);
+        return false;
+    }
+    m_herd.nextYear(m_policy, m_rotationFactor);
+    drawPanels();
+    if (m_showDist->isChecked()) drawDistributions();
+    return m_zip->isChecked() && m_herd.year() < SireBrYears;
+}
+
+void SireBrWindow::afterRun()
+{
+    if (m_closeAfterRun) {
+        QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
+        return;
+    }
+    if (m_resetAfterRun) {
+        m_resetAfterRun = false;
+        enablePolicies(true);
+        setUpHerd();
+        return;
+    }
+    // A single year, or a zip run stopped by choosing "Stop each year", gives the buttons
+    // back; a finished zip run or a failed year waits for Reset.
+    if (!m_yearFailed && m_stopByYear->isChecked()) enablePolicies(true);
+}
+
+void SireBrWindow::clickReset()
+{
+    m_stopByYear->setChecked(true);
+    if (m_runner.isRunning()) {   // the set-up follows the year in progress
+        m_resetAfterRun = true;
+        m_runner.requestStop();
+        return;
+    }
+    enablePolicies(true);
+    setUpHerd();
+}
+
+void SireBrWindow::closeEvent(QCloseEvent* e)
+{
+    if (m_runner.isRunning()) {   // the year in progress ends first
+        m_closeAfterRun = true;
+        m_runner.requestStop();
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+void SireBrWindow::drawAll()
+{
+    if (!m_herd.valid()) return;
+    m_graph->setScaleCorners(GraphLeft, 1, GraphRight, 0);
+    m_graph->clear();
+    drawFrame();
+    drawPanels();
+    if (m_showDist->isChecked() && m_herd.year() > 0 && m_herd.canRunYear(true)) drawDistributions();
+}
+
+void SireBrWindow::drawFrame()
+{
+    Canvas& g = *m_graph;
+    const CoreData& d = core();
+    const int last = m_herd.lastAge();
+    const QColor yellow = qbColor(14), white = qbColor(15), black = qbColor(0), back = qbColor(1);
+    auto text = [&](double x, double y, const QString& s, const QColor& c) {
+        g.setForeColor(c);
+        g.text(x, y, s);
+    };
+    g.filledBox(-0.01, 0.05, 0.51, 0.95, qbColor(11));
+    text(-0.15, 0.982, LT("MV027_0010"), yellow);
+    text(-0.15, 0.96, LT("MV027_0011"), yellow);
+    text(0.06, 0.99, LT("MV027_0012"), white);
+    g.filledBox(-0.1, 0.14, -0.04, 0.92, back);
+    for (int a = 1; a <= last; ++a) text(-0.1, ageRowY(a, last) + 0.4 / last, QString::number(a), yellow);
+    g.filledBox(0.62, 0.14, 0.77, 0.92, back);
+    for (int t = 1; t <= 4; ++t) text(0.63, 1.05 - 0.82 * t / 4, d.TraitNames.at(t).at(0).trimmed(), yellow);
+    text(-0.01, 0.09, LT("MV027_0013") + d.BreedNames.at(m_herd.setup().importedBreed).trimmed(), black);
+    g.filledBox(0.77, 0.01, 1.33, 0.95, qbColor(7));
+    g.filledBox(0.79, 0.053, 1.31, 0.06, back);
+    text(0.62, 0.97, LT("MV027_0014"), yellow);
+    text(0.8, 0.99, LT("MV027_0015"), white);
+    const char* classNumbers[5] = {"0", ".25", ".5", ".75", "1"};
+    for (int i = 0; i < 5; ++i) text(i == 0 ? -0.02 : 0.125 * i - 0.04, 0.13, QLatin1String(classNumbers[i]), black);
+    text(0.14, 0.04, LT("MV027_0016"), yellow);
+}
+
+void SireBrWindow::drawPanels()
+{
+    Canvas& g = *m_graph;
+    const int last = m_herd.lastAge();
+    const QColor black = qbColor(0);
+    g.setFillStyle(Canvas::FillStyle::Transparent);
+
+    // Class panel: one row of breed classes per age, filled bars for breeding ages.
+    g.filledBox(-0.01, 0.15, 0.51, 0.95, qbColor(11));
+    for (int a = 1; a <= last; ++a) {
+        const double y = ageRowY(a, last);
+        g.line(0, y, 0.5, y, black);
+        for (int i = 0; i <= 4; ++i) g.line(0.125 * i, y, 0.125 * i, y - 0.01, black);
+        const double h = 0.75 * m_herd.ageShare(a) / (last * m_herd.ageShare(1));
+        const bool breeding = a >= m_herd.firstDrop();
+        for (int c = 0; c < SireBrClasses; ++c) {
+            const double s = m_herd.herdShare(a, c);
+            if (s == 0 || m_herd.year() == 0) continue;
+            if (breeding) g.filledBox(0.005 * c - 0.01, y, 0.005 * c + 0.01, y + s * h, black);
+            else g.box(0.005 * c - 0.01, y, 0.005 * c + 0.01, y + s * h, black);
+        }
+    }
+
+    // Merit panel: one histogram of the daughters' merit per trait.
+    g.filledBox(0.79, 0.05, 1.31, 0.95, qbColor(7));
+    for (int t = 1; t <= 4; ++t) {
+        const double y = traitRowY(t);
+        g.line(0.8, y, 1.3, y, black);
+        for (int i = 0; i <= 4; ++i) {
+            const double x = 0.8 + 0.125 * i;
+            g.line(x, y, x, y - 0.01, black);
+            g.setForeColor(black);
+            g.text(0.75 + 0.25 * i / 2.1, y - 0.02, strN(4, m_herd.meritMin(t) + 0.25 * i * m_herd.meritRange(t)));
+        }
+        if (m_herd.year() == 0) continue;
+        for (int b = 0; b < SireBrClasses; ++b) {
+            const double s = m_herd.meritShare(t, b);
+            if (s != 0) g.box(0.79 + 0.005 * b, y, 0.81 + 0.005 * b, y + 0.15 * s, black);
+        }
+    }
+
+    g.filledBox(0.3, 0.04, 0.42, 0.01, qbColor(12));
+    g.setForeColor(qbColor(14));
+    g.text(0.3, 0.04, QString::number(m_herd.year()));
+    g.update();
+}
+
+void SireBrWindow::drawDistributions()
+{
+    Canvas& g = *m_graph;
+    const QColor red = qbColor(4);
+    for (int t = 1; t <= 4; ++t) {
+        const double y = traitRowY(t);
+        g.setCurrent(0.8, y);
+        for (int b = 0; b <= 100; b += 2) g.lineTo(0.8 + 0.005 * b, y + 0.15 * m_herd.distribution(t, b), red);
+    }
+    g.update();
+}
+
+} // namespace tavir

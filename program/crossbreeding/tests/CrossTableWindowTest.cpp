@@ -1,0 +1,203 @@
+// CrossTable window offscreen: the table at load, the number of breeds, purebred rows,
+// observed rows and the estimate, hand-entered rows kept by Update, the breed-and-trait
+// dialog with the table's own choice, and the cell keys.
+
+#include "CoreData.h"
+#include "CrossTableWindow.h"
+#include "GuiTestApp.h"
+#include "LangTexts.h"
+#include "ScriptedUi.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tavir;
+
+namespace {
+
+class CrossTableWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureGuiApp();
+        ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+        CoreData& d = core();
+        d.assignProductionSystem(CoreData::builtInDefault());
+        for (int b = 1; b <= 4; ++b) {
+            d.DirectMeans[1][b] = static_cast<float>(10 * b);
+            d.MaternalDeviations[1][b] = 0;
+        }
+        d.HeterosisDirect[1] = 1;
+        d.HeterosisMaternal[1] = 0;
+        w = std::make_unique<CrossTableWindow>(ui, 1);
+    }
+    ScriptedUi ui;
+    std::unique_ptr<CrossTableWindow> w;
+};
+
+TEST_F(CrossTableWindowTest, OpensWithThreeBreedsAndOneRow)
+{
+    EXPECT_EQ(w->windowTitle(), LT("FV007_0001") + " (" + core().TraitNames[1][1].trimmed() + ")");
+    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), LT("MV007_0014") + core().TraitUnits[1].trimmed() + ")");
+    EXPECT_EQ(w->breedCount(), 3);
+    EXPECT_EQ(w->rowCount(), 1);
+    for (int c = 0; c < EffectCount; ++c) EXPECT_EQ(w->columnVisible(c), c != 3 && c != 7) << c;
+    EXPECT_EQ(w->effectCellText(1), " 20");
+    EXPECT_EQ(w->effectCellText(8), " 1");
+
+    w->setBreedCount(2);
+    for (int c : {2, 3, 6, 7}) EXPECT_FALSE(w->columnVisible(c));
+    w->typeCross(0, "1");
+    EXPECT_FALSE(w->breedNumberEnabled());
+    w->setBreedCount(4);
+    EXPECT_EQ(w->breedCount(), 2);   // fixed until Reset
+    w->clickReset();
+    EXPECT_TRUE(w->breedNumberEnabled());
+    w->setBreedCount(4);
+    EXPECT_TRUE(w->columnVisible(3));
+}
+
+TEST_F(CrossTableWindowTest, PurebredRowsAndPrediction)
+{
+    w->clickPurebreeds();
+    ASSERT_EQ(w->rowCount(), 3);   // row 1 reused
+    EXPECT_EQ(w->crossText(0), "1 " + QString(QChar(0xD7)) + " 1");
+    EXPECT_EQ(w->meritCellText(2), " 30");
+    EXPECT_TRUE(w->meritEmphasised(2));
+    EXPECT_FALSE(w->meritEmphasised(0));
+    w->clickNewRow();
+    w->typeCross(3, "12 x 3");
+    w->pressEnter(3);
+    EXPECT_EQ(w->crossText(3), "12 " + QString(QChar(0xD7)) + " 3");
+    EXPECT_EQ(w->coefficientText(3, 2), " .5");
+    EXPECT_EQ(w->meritCellText(3), " 23.5");   // .25*10 + .25*20 + .5*30 + heterosis 1
+    // A breed above the number of breeds in use.
+    w->typeCross(3, "1x4");
+    EXPECT_EQ(w->rowKind(3), CrossTableWindow::RowKind::HandEntered);
+    EXPECT_EQ(ui.beeps, 10);
+}
+
+TEST_F(CrossTableWindowTest, ObservedRowsAreEstimatedAndKeepTheirMerits)
+{
+    CoreData& d = core();
+    d.HeterosisDirect[1] = 0;
+    w->setBreedCount(2);
+    const char* crosses[] = {"1x1", "2x2", "1x2", "2x1"};
+    const char* merits[] = {"10", "20", "17", "15"};
+    for (int r = 0; r < 4; ++r) {
+        if (r) w->clickNewRow();
+        w->typeCross(r, crosses[r]);   // no Enter: Calculate computes the coefficients itself
+        w->setObserved(r, true);
+        w->typeMerit(r, merits[r]);
+    }
+    // A key release that turns a row back into a cross keeps its typed merit.
+    w->typeCross(2, "1a2");
+    w->typeCross(2, "1x2");
+    EXPECT_EQ(w->meritCellText(2), "17");
+    w->typeEffect(8, "5");
+    w->setGroupMarked(0, true);
+    w->setGroupMarked(1, true);
+    w->typeEffect(8, " 0");
+    w->clickCalculate();
+    EXPECT_EQ(w->effectCellText(0), " 11.5");
+    EXPECT_EQ(w->effectCellText(1), " 19.5");
+    EXPECT_EQ(w->effectCellText(4), "   -1");
+    EXPECT_EQ(w->effectCellText(5), "    1");
+    EXPECT_EQ(w->effectCellText(8), " 0");   // groups not in use keep their values
+    EXPECT_EQ(w->effectCellText(9), " 0");
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(w->meritCellText(r), merits[r]);
+}
+
+TEST_F(CrossTableWindowTest, SingularEstimateMarksTheColumnsInUse)
+{
+    w->setBreedCount(2);
+    w->typeCross(0, "1x1");
+    w->setObserved(0, true);
+    w->typeMerit(0, "10");
+    w->setGroupMarked(0, true);
+    w->clickCalculate();
+    EXPECT_EQ(w->effectCellText(0), "####");
+    EXPECT_EQ(w->effectCellText(1), "####");
+    EXPECT_EQ(w->effectCellText(8), " 1");
+}
+
+TEST_F(CrossTableWindowTest, UpdateKeepsHandEnteredRows)
+{
+    w->typeCross(0, "my cross");
+    ASSERT_EQ(w->rowKind(0), CrossTableWindow::RowKind::HandEntered);
+    w->typeCoefficient(0, 0, ".5");
+    w->typeCoefficient(0, 1, ".5");
+    EXPECT_EQ(w->meritCellText(0), " 15");
+    core().DirectMeans[1][1] = 30;
+    w->clickUpdate();
+    EXPECT_EQ(w->crossText(0), "my cross");
+    EXPECT_EQ(w->coefficientText(0, 0), ".5");
+    EXPECT_EQ(w->meritCellText(0), " 25");
+}
+
+TEST_F(CrossTableWindowTest, BreedTraitDialogStartsFromTheTable)
+{
+    w->typeCross(0, "1x3");
+    w->pressEnter(0);
+    std::array<short, 5> ticks{};
+    w->setBreedTraitDialog([&] {
+        ticks = core().ChosenBreeds;
+        core().ChosenBreeds = {0, 1, 2, 4, 0};   // the user ticks breed 4 for breed 3
+        core().ChosenTraits = {0, 2, 0, 0, 0};
+        return true;
+    });
+    w->clickChangeTrait();
+    EXPECT_EQ(ticks, (std::array<short, 5>{0, 1, 1, 1, 0}));
+    EXPECT_EQ(w->trait(), 2);
+    EXPECT_EQ(w->tableBreeds()[3], 4);
+    EXPECT_EQ(w->effectCellText(2), effectText(core().DirectMeans[2][4]));
+    EXPECT_TRUE(w->windowTitle().endsWith("(" + core().TraitNames[2][1].trimmed() + ")"));
+    // Cancel changes nothing, whatever the dialog left in the shared lists.
+    const QString title = w->windowTitle(), merit = w->meritCellText(0);
+    w->setBreedTraitDialog([] {
+        core().ChosenTraits = {0, 0, 0, 0, 0};
+        return false;
+    });
+    w->clickChangeTrait();
+    EXPECT_EQ(w->trait(), 2);
+    EXPECT_EQ(w->windowTitle(), title);
+    EXPECT_EQ(w->meritCellText(0), merit);
+}
+
+TEST_F(CrossTableWindowTest, CellKeysMoveThroughTheGrid)
+{
+    w->clickNewRow();
+    w->clickNewRow();
+    struct Row { QWidget* from; int key; QWidget* to; } rows[] = {
+        {w->coefficientCell(2, 0), Qt::Key_Up, w->coefficientCell(1, 0)},
+        {w->coefficientCell(0, 5), Qt::Key_Up, w->effectCell(5)},
+        {w->effectCell(5), Qt::Key_Down, w->coefficientCell(0, 5)},
+        {w->coefficientCell(1, 4), Qt::Key_Left, w->coefficientCell(1, 2)},   // 3 breeds: column 3 hidden
+        {w->coefficientCell(1, 0), Qt::Key_Left, w->crossCell(1)},
+        {w->coefficientCell(1, 9), Qt::Key_Right, w->meritCell(1)},
+        {w->crossCell(1), Qt::Key_Left, w->meritCell(0)},
+        {w->crossCell(0), Qt::Key_Up, nullptr},
+        {w->meritCell(2), Qt::Key_Down, nullptr},
+        {w->meritCell(1), Qt::Key_Right, w->crossCell(2)},
+    };
+    for (const Row& r : rows) EXPECT_EQ(w->navigationTarget(r.from, r.key), r.to) << r.from->objectName().toStdString();
+    w->clickReset();
+    w->setBreedCount(2);
+    w->clickNewRow();
+    EXPECT_EQ(w->navigationTarget(w->coefficientCell(1, 4), Qt::Key_Left), nullptr);   // 2 and 3 hidden
+}
+
+TEST_F(CrossTableWindowTest, TwentyRowsAtMost)
+{
+    for (int i = 0; i < 25; ++i) w->clickNewRow();
+    EXPECT_EQ(w->rowCount(), MaxTableRows);
+    w->clickReset();
+    EXPECT_EQ(w->rowCount(), 1);
+    w->clickNewRow();
+    EXPECT_TRUE(w->crossText(1).isEmpty());
+}
+
+} // namespace

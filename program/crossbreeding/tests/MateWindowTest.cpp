@@ -1,0 +1,106 @@
+// Mate window offscreen: defaults in the boxes, Run writes "mate.dat" and calls the library
+// on the next turn, the report opens in the editor; a failed run shows the library's message
+// and no stale report; bad boxes and a missing library are told, not run.
+
+#include "CoreData.h"
+#include "GuiTestApp.h"
+#include "LangTexts.h"
+#include "MateWindow.h"
+#include "ScriptedUi.h"
+#include "TextFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tavir;
+
+namespace {
+
+class MateWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureGuiApp();
+        ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+        core().assignProductionSystem(CoreData::builtInDefault());
+        m_old = QDir::currentPath();
+        ASSERT_TRUE(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+        w = std::make_unique<MateWindow>(ui);
+    }
+    void TearDown() override
+    {
+        w.reset();
+        QDir::setCurrent(m_old);
+    }
+    QString messages() const { return ui.texts().join('\n'); }
+    ScriptedUi ui;
+    std::unique_ptr<MateWindow> w;
+    QTemporaryDir m_dir;
+    QString m_old;
+};
+
+TEST_F(MateWindowTest, RunsTheLibraryAndOpensItsReport)
+{
+    EXPECT_EQ(w->windowTitle(), LT("FV020_0001"));
+    EXPECT_EQ(w->boxes().nSires, core().PopBreedingMales);
+    w->setBox("RanSeed", "7");
+    w->clickRun();
+    ASSERT_TRUE(w->callPending()) << messages().toStdString();
+    EXPECT_EQ(w->windowTitle(), LT("MV020_0001"));
+    QStringList written;
+    ASSERT_TRUE(readTextLines("mate.dat", written));
+    EXPECT_EQ(written, mateDatLines(w->boxes(), core()));
+    w->runLibrary();
+    EXPECT_EQ(w->windowTitle(), LT("MV020_0002"));
+    EXPECT_TRUE(ui.messages.empty()) << messages().toStdString();
+    EXPECT_TRUE(QFile::exists("mate.out"));
+    ASSERT_EQ(ui.opened.size(), 1);
+    EXPECT_TRUE(ui.opened[0].endsWith("mate.out"));
+    EXPECT_EQ(ui.busyDepth, 0);
+}
+
+TEST_F(MateWindowTest, FailedRunShowsItsMessageAndNoStaleReport)
+{
+    ASSERT_TRUE(writeTextFile("mate.out", "an earlier report\r\n"));
+    w->setLibraryRunner([](QString&) { return true; }, [] { return MateStatus{true, 4, "a table limit was reached"}; });
+    w->clickRun();
+    w->runLibrary();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.contains("a table limit was reached"));
+    EXPECT_FALSE(QFile::exists("mate.out"));
+    EXPECT_TRUE(ui.opened.isEmpty());
+}
+
+TEST_F(MateWindowTest, MissingLibraryIsTold)
+{
+    w->setLibraryRunner(
+        [](QString& why) {
+            why = "libmate.so: cannot open shared object file";
+            return false;
+        },
+        [] { return MateStatus{}; });
+    w->clickRun();
+    w->runLibrary();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.contains("cannot open"));
+    EXPECT_EQ(w->windowTitle(), LT("FV020_0001"));
+    EXPECT_TRUE(ui.opened.isEmpty());
+}
+
+TEST_F(MateWindowTest, BadBoxesAreRefusedBeforeAnythingIsWritten)
+{
+    w->setBox("nProg", "3");
+    w->clickRun();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.contains("even"));
+    EXPECT_FALSE(w->callPending());
+    EXPECT_FALSE(QFile::exists("mate.dat"));
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+// The Mate work file: the defaults from the core data, "mate.dat" for the default core data
+// against a golden file, and the checks made before the library is called.
+
+#include "CoreData.h"
+#include "LangTexts.h"
+#include "MateWork.h"
+#include "TextFile.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace tavir;
+
+namespace {
+
+TEST(MateWork, DefaultsFromTheCoreData)
+{
+    CoreData d;
+    d.PopBreedingMales = 20;
+    d.PopBreedingFemales = 500;
+    d.PopFemaleFirstDrop = 2;
+    d.PopFemaleLastDrop = 4;
+    d.PopWeaningRate = 1;
+    MateBoxes b = mateDefaults(d);
+    EXPECT_EQ(b.nSires, 20);
+    EXPECT_EQ(b.nDams, 25);
+    EXPECT_EQ(b.nProg, 4);   // 3.5 gives 3, odd, so 4
+    d.PopBreedingMales = 15;
+    EXPECT_EQ(mateDefaults(d).nDams, 33);   // 33.3 rounded to a whole number
+    d.PopBreedingMales = 0;
+    EXPECT_EQ(mateDefaults(d).nDams, 1);
+    d.PopFemaleLastDrop = 6;
+    d.PopWeaningRate = 0.9f;
+    EXPECT_EQ(mateDefaults(d).nProg, 4);    // 5 x .9 in single precision is just below 4.5
+    EXPECT_EQ(mateBoxText(.5), ".5");
+}
+
+TEST(MateWork, DefaultWorkFileMatchesGolden)
+{
+    const CoreData d = CoreData::builtInDefault();
+    MateBoxes b = mateDefaults(d);
+    b.reportLevel = 2;
+    QStringList golden;
+    ASSERT_TRUE(readTextLines(QDir(TAVIR_TEST_DATA).filePath("mate_default.dat"), golden));
+    EXPECT_EQ(mateDatLines(b, d), golden);
+    EXPECT_FALSE(mateBoxesProblem(b, d).has_value());
+}
+
+TEST(MateWork, BoxesAreCheckedBeforeTheRun)
+{
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    const CoreData d = CoreData::builtInDefault();
+    struct Row { double MateBoxes::*field; double value; const char* says; } rows[] = {
+        {&MateBoxes::nSires, 0, "Sires"}, {&MateBoxes::nDams, 2.5, "whole"}, {&MateBoxes::nProg, 3, "even"},
+        {&MateBoxes::nProg, 0, "Progeny"}, {&MateBoxes::totGen, 100, "generations"}, {&MateBoxes::openClose, 2, "open"},
+        {&MateBoxes::nGenotypes, 5000, "genotypes"}, {&MateBoxes::nSires, 5000, "limit"},
+    };
+    for (const Row& r : rows) {
+        MateBoxes b = mateDefaults(d);
+        if (r.field == &MateBoxes::nSires && r.value == 5000) b.nDams = 100;
+        b.*(r.field) = r.value;
+        const auto why = mateBoxesProblem(b, d);
+        ASSERT_TRUE(why.has_value()) << r.says;
+        EXPECT_TRUE(why->contains(QLatin1String(r.says), Qt::CaseInsensitive)) << why->toStdString();
+    }
+    MateBoxes b = mateDefaults(d);
+    b.costM = 1e300;
+    EXPECT_TRUE(mateBoxesProblem(b, d).has_value());
+}
+
+} // namespace

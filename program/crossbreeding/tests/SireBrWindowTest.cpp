@@ -1,0 +1,167 @@
+// Sire Breed window offscreen: set-up at load, years one per step and zipped to 100, Reset
+// during a run, refused set-ups that change nothing, a year that cannot be computed, and
+// closing during a run.
+
+#include "Canvas.h"
+#include "CoreData.h"
+#include "GuiTestApp.h"
+#include "LangTexts.h"
+#include "Palette.h"
+#include "ScriptedUi.h"
+#include "SireBrWindow.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+using namespace tavir;
+
+namespace {
+
+class SireBrWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureGuiApp();
+        ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+        core().assignProductionSystem(CoreData::builtInDefault());
+        core().PopFemaleFirstDrop = 2;
+        core().PopFemaleLastDrop = 6;
+        core().PopFemaleSurvival = 0.8f;
+        w = new SireBrWindow(ui, 1);
+    }
+    void TearDown() override { delete w.data(); }
+    ScriptedUi ui;
+    QPointer<SireBrWindow> w;
+};
+
+TEST_F(SireBrWindowTest, OpensWithAPureHomeHerd)
+{
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(w->windowTitle(), LT("MV027_0002"));
+    EXPECT_TRUE(w->findChild<QCheckBox*>("br1")->isChecked());
+    EXPECT_TRUE(w->findChild<QCheckBox*>("br2")->text().startsWith("2: "));
+    EXPECT_EQ(w->herd().year(), 0);
+    EXPECT_EQ(w->herd().setup().homeBreed, 1);
+    EXPECT_EQ(w->herd().setup().importedBreed, 2);
+    EXPECT_EQ(w->herd().herdShare(3, 0), 1);
+    EXPECT_EQ(core().ChosenBreeds[1], 1);
+    EXPECT_EQ(core().ChosenBreeds[2], 2);
+    EXPECT_EQ(w->graph()->pixelAt(0.25, 0.5), qbColor(11));   // the class panel
+}
+
+TEST_F(SireBrWindowTest, StepsOneYearPerClickAndZipsToHundred)
+{
+    w->clickPolicy(SireBrPolicy::GradeUp);
+    EXPECT_TRUE(w->running());
+    EXPECT_FALSE(w->policyButtonsEnabled());
+    w->runner().runToEnd();
+    EXPECT_EQ(w->herd().year(), 1);
+    EXPECT_TRUE(w->policyButtonsEnabled());
+
+    w->setShowDistributions(true);
+    w->setZip(true);
+    w->clickPolicy(SireBrPolicy::Rotate);
+    w->runner().runToEnd();
+    EXPECT_EQ(w->herd().year(), 100);
+    EXPECT_FALSE(w->policyButtonsEnabled());   // a finished zip waits for Reset
+    // The smoothed distributions are drawn in red over the merit panel.
+    const QImage& img = w->graph()->image();
+    bool red = false;
+    for (int y = 0; y < img.height() && !red; ++y)
+        for (int x = 0; x < img.width() && !red; ++x) red = img.pixelColor(x, y) == qbColor(4);
+    EXPECT_TRUE(red);
+    w->clickReset();
+    EXPECT_EQ(w->herd().year(), 0);
+    EXPECT_TRUE(w->policyButtonsEnabled());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(SireBrWindowTest, ResetDuringARunSetsUpAfterTheYear)
+{
+    w->setZip(true);
+    w->clickPolicy(SireBrPolicy::GradeUp);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    w->setBox(1, "4");
+    w->clickReset();            // only asks the run to stop
+    EXPECT_TRUE(w->running());
+    w->runner().runToEnd();
+    EXPECT_FALSE(w->running());
+    EXPECT_EQ(w->herd().year(), 0);
+    EXPECT_EQ(w->herd().lastAge(), 4);
+    EXPECT_TRUE(w->policyButtonsEnabled());
+    // The next click runs a year: no stop request is left over.
+    w->clickPolicy(SireBrPolicy::GradeUp);
+    w->runner().runToEnd();
+    EXPECT_EQ(w->herd().year(), 1);
+}
+
+TEST_F(SireBrWindowTest, RefusedSetUpChangesNothing)
+{
+    w->clickPolicy(SireBrPolicy::GradeUp);
+    w->runner().runToEnd();
+    struct Case { int breedOn; int box; const char* text; const char* key; } cases[] = {
+        {3, -1, "", "MV027_0004"}, {0, 1, "25", "MV027_0006"}, {0, 2, "1.5", "MV027_0007"},
+        {0, 3, "3", "MV027_0008"}, {0, 4, "120", "MV027_0009"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const float lastDrop = core().PopFemaleLastDrop;
+        const auto chosen = core().ChosenBreeds;
+        if (c.breedOn) w->setBreedTicked(c.breedOn, true);
+        if (c.box >= 0) w->setBox(c.box, QString::fromLatin1(c.text));
+        ui.messages.clear();
+        w->clickReset();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, LT(c.key));
+        EXPECT_EQ(w->herd().year(), 1);           // the herd of the last set-up stays
+        EXPECT_EQ(core().PopFemaleLastDrop, lastDrop);
+        EXPECT_EQ(core().ChosenBreeds, chosen);
+        if (c.breedOn) w->setBreedTicked(c.breedOn, false);
+        w->setBox(1, "6");
+        w->setBox(2, ".8");
+        w->setBox(3, "1");
+        w->setBox(4, "50");
+    }
+}
+
+TEST_F(SireBrWindowTest, YearWithoutBreedersEndsTheRun)
+{
+    w->setBox(2, "0");   // no female lives to her first drop at age 2
+    w->clickReset();
+    ASSERT_TRUE(ui.messages.empty());
+    w->setZip(true);
+    w->clickPolicy(SireBrPolicy::GradeBack);
+    w->runner().runToEnd();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, LT("MV027_0017"));
+    EXPECT_EQ(w->herd().year(), 0);
+    EXPECT_FALSE(w->running());
+    EXPECT_FALSE(w->policyButtonsEnabled());
+}
+
+TEST_F(SireBrWindowTest, RefusedRotateClickGivesTheButtonsBack)
+{
+    w->setBox(4, "-1");
+    w->clickPolicy(SireBrPolicy::Rotate);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, LT("MV027_0003"));
+    EXPECT_FALSE(w->running());
+    EXPECT_TRUE(w->policyButtonsEnabled());
+}
+
+TEST_F(SireBrWindowTest, ClosingDuringARunWaitsForTheYear)
+{
+    w->setZip(true);
+    w->clickPolicy(SireBrPolicy::GradeUp);
+    EXPECT_FALSE(w->close());
+    ASSERT_FALSE(w.isNull());
+    for (int i = 0; i < 20 && !w.isNull(); ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(w.isNull());
+}
+
+} // namespace
