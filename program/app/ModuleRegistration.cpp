@@ -1,6 +1,7 @@
 #include "ModuleRegistration.h"
 
 #include "ConnectWindow.h"
+#include "LociWindow.h"
 #include "ModuleWindows.h"
 #include "PopsimWindow.h"
 #include "RelativesWindow.h"
@@ -11,6 +12,7 @@ namespace tavir {
 void registerModuleWindows(ModuleWindowFactory& factory)
 {
     factory.setMaker(Module::Connect, [](UiServices& ui, int number) -> QWidget* { return new ConnectWindow(ui, number); });
+    factory.setMaker(Module::Loci, [](UiServices& ui, int number) -> QWidget* { return new LociWindow(ui, number); });
     factory.setMaker(Module::Popsim, [](UiServices& ui, int number) -> QWidget* { return new PopsimWindow(ui, number); });
     factory.setMaker(Module::Relatives, [](UiServices& ui, int number) -> QWidget* { return new RelativesWindow(ui, number); });
 }
