@@ -1,6 +1,7 @@
 #include "ModuleRegistration.h"
 
 #include "ConnectWindow.h"
+#include "DiversityWindow.h"
 #include "LociWindow.h"
 #include "ModuleWindows.h"
 #include "PopsimWindow.h"
@@ -12,6 +13,7 @@ namespace tavir {
 void registerModuleWindows(ModuleWindowFactory& factory)
 {
     factory.setMaker(Module::Connect, [](UiServices& ui, int number) -> QWidget* { return new ConnectWindow(ui, number); });
+    factory.setMaker(Module::Diversity, [](UiServices& ui, int number) -> QWidget* { return new DiversityWindow(ui, number); });
     factory.setMaker(Module::Loci, [](UiServices& ui, int number) -> QWidget* { return new LociWindow(ui, number); });
     factory.setMaker(Module::Popsim, [](UiServices& ui, int number) -> QWidget* { return new PopsimWindow(ui, number); });
     factory.setMaker(Module::Relatives, [](UiServices& ui, int number) -> QWidget* { return new RelativesWindow(ui, number); });
