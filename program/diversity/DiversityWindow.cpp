@@ -134,13 +134,13 @@ void DiversityWindow::buildControls()
         return b;
     };
     label(this, "Label1", tw(2700, 110, 2760, 255), Qt::AlignRight | Qt::AlignVCenter);
-    m_breeds = edit(this, "BreedsText", tw(5520, 75, 600, 285));
+    m_breeds = edit(this, "BreedsText", tw(5520, 75, 495, 285));
     label(this, "Label3", tw(2700, 470, 2760, 255), Qt::AlignRight | Qt::AlignVCenter);
-    m_total = edit(this, "TotalSavedText", tw(5520, 435, 600, 285));
-    label(this, "Label5", tw(6300, 110, 1800, 255), Qt::AlignRight | Qt::AlignVCenter);
-    m_loci = edit(this, "LociText", tw(8160, 75, 500, 285));
-    label(this, "Label4", tw(6300, 470, 1800, 255), Qt::AlignRight | Qt::AlignVCenter);
-    m_alleles = edit(this, "Text1", tw(8160, 435, 500, 285));
+    m_total = edit(this, "TotalSavedText", tw(5520, 435, 495, 285));
+    label(this, "Label5", tw(6060, 110, 2100, 255), Qt::AlignRight | Qt::AlignVCenter);
+    m_loci = edit(this, "LociText", tw(8220, 75, 480, 285));
+    label(this, "Label4", tw(6060, 470, 2100, 255), Qt::AlignRight | Qt::AlignVCenter);
+    m_alleles = edit(this, "Text1", tw(8220, 435, 480, 285));
     m_alleles->setReadOnly(true);
     m_open = button(this, "OpenButton", tw(540, 40, 1500, 375));
     m_save = button(this, "SaveButton", tw(540, 400, 1500, 375));
@@ -189,8 +189,8 @@ void DiversityWindow::buildControls()
     m_graph->setObjectName(QStringLiteral("Graph"));
     QFont small = font();
     small.setPointSizeF(7);
-    m_maxMerit = button(m_graph, "MaxMeritButton", tw(0, 760, 480, 270));
-    m_maxVar = button(m_graph, "MaxVarButton", tw(4200, 2820, 480, 270));
+    m_maxMerit = button(m_graph, "MaxMeritButton", tw(0, 1480, 480, 250));
+    m_maxVar = button(m_graph, "MaxVarButton", tw(4230, 2895, 480, 240));
     m_wipe = button(m_graph, "Wipe", tw(30, 2820, 600, 270));
     for (QPushButton* b : {m_maxMerit, m_maxVar, m_wipe}) b->setFont(small);
     m_graph->setDrawFont(small);
@@ -217,6 +217,7 @@ void DiversityWindow::buildControls()
     onLeave(m_total, &DiversityWindow::totalLeft);
     onLeave(m_weight, &DiversityWindow::weightLeft);
     setRowCount(1);
+    setFreqBoxes(1, 1);   // element 1 of the locus labels and boxes, for the caption table
 }
 
 QLineEdit* DiversityWindow::box(const QString& name) const { return findChild<QLineEdit*>(name); }
@@ -368,11 +369,15 @@ void DiversityWindow::layoutRows()
     const int fullHeight = kRowsTop + rowsHeight + kGap + kLowerHeight + 120;
     const int minHeight = kRowsTop + minRowsHeight + kGap + kLowerHeight + 120;
     const int width = std::max(contentWidth, 11265);
+    // In its normal state the window takes the size its rows and columns need.
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    const QSize decoration = frame ? frame->size() - size() : QSize();
     setMinimumSize(px(width), px(minHeight));
-    if (!isMaximized() && !isMinimized() && !(parentWidget() && (parentWidget()->isMaximized() || parentWidget()->isMinimized()))) {
-        resize(px(width), px(fullHeight));
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->resize(size() + (frame->size() - frame->widget()->size()));
+    QWidget* outer = frame ? static_cast<QWidget*>(frame) : this;
+    if (!outer->isMaximized() && !outer->isMinimized()) {
+        const QSize wanted(px(width), px(fullHeight));
+        if (frame) frame->resize(wanted + decoration);
+        else resize(wanted);
     }
     placeLowerBoxes();
 }

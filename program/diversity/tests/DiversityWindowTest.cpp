@@ -223,3 +223,25 @@ TEST_F(DiversityWindowTest, ClosingDuringASearchClosesAfterTheStep)
     }
     EXPECT_FALSE(alive);
 }
+
+// The frame follows the window's size when the rows and columns change (the decoration was
+// once measured after the window had grown, so the frame stayed narrow).
+TEST_F(DiversityWindowTest, FrameGrowsWithTheLociAndPopulations)
+{
+    QMdiArea area;
+    area.resize(1270, 850);
+    auto* w = new DiversityWindow(ui, 1);
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    area.show();
+    frame->show();
+    w->finishWork();
+    const QSize before = frame->size();
+    w->editBox(w->box(QStringLiteral("LociText")), QStringLiteral("20"));
+    w->finishWork();
+    w->editBox(w->box(QStringLiteral("BreedsText")), QStringLiteral("20"));
+    w->finishWork();
+    EXPECT_GT(frame->width(), before.width() + 300);
+    EXPECT_GT(frame->height(), before.height());
+    EXPECT_GE(frame->width() - w->width(), 0);
+    EXPECT_EQ(w->freqBox(19, 19)->objectName(), QStringLiteral("FreqText(400)"));
+}
