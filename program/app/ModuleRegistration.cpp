@@ -6,8 +6,10 @@
 #include "CrossTableWindow.h"
 #include "CrossWindow.h"
 #include "DesireWindow.h"
+#include "DiversityWindow.h"
 #include "EllipseWindow.h"
 #include "Index22Window.h"
+#include "LociWindow.h"
 #include "LoopsWindow.h"
 #include "MateWindow.h"
 #include "ModuleWindows.h"
@@ -28,8 +30,10 @@ void registerModuleWindows(ModuleWindowFactory& factory)
     factory.setMaker(Module::Cross, [](UiServices& ui, int number) -> QWidget* { return new CrossWindow(ui, number); });
     factory.setMaker(Module::CrossTable, [](UiServices& ui, int number) -> QWidget* { return new CrossTableWindow(ui, number); });
     factory.setMaker(Module::Desire, [](UiServices& ui, int number) -> QWidget* { return new DesireWindow(ui, number); });
+    factory.setMaker(Module::Diversity, [](UiServices& ui, int number) -> QWidget* { return new DiversityWindow(ui, number); });
     factory.setMaker(Module::Ellipse, [](UiServices& ui, int number) -> QWidget* { return new EllipseWindow(ui, number); });
     factory.setMaker(Module::Index22, [](UiServices& ui, int number) -> QWidget* { return new Index22Window(ui, number); });
+    factory.setMaker(Module::Loci, [](UiServices& ui, int number) -> QWidget* { return new LociWindow(ui, number); });
     factory.setMaker(Module::Loops, [](UiServices& ui, int number) -> QWidget* { return new LoopsWindow(ui, number); });
     factory.setMaker(Module::Nucleus, [](UiServices& ui, int number) -> QWidget* { return new NucleusWindow(ui, number); });
     factory.setMaker(Module::Popsim, [](UiServices& ui, int number) -> QWidget* { return new PopsimWindow(ui, number); });

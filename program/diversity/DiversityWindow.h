@@ -1,0 +1,204 @@
+#pragma once
+// The Diversity window: rows of populations (merit, available, saved, fix), a column per
+// marker locus of allele frequencies, the results of the conserved set, the distance matrix
+// or cluster diagram, and the merit-variance graph on which searches leave their dots.
+//
+// Searches and cluster fits run a generation per event-loop turn (StepRunner); one search
+// runs at a time. A new objective chosen during a search restarts it; a rebuild, a file
+// opened or a new weight or total waits until the searches have ended.
+
+#include "DiversityClusters.h"
+#include "DiversityModel.h"
+#include "DiversityOptimiser.h"
+#include "StepRunner.h"
+
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QScrollBar;
+
+namespace tavir {
+
+class Canvas;
+class UiServices;
+
+class DiversityWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr auto Key = "Diversity";
+    static constexpr long HelpContext = 1000000432;
+
+    enum class DistanceView { Matrix, Diagram };
+
+    DiversityWindow(UiServices& ui, int number, QWidget* parent = nullptr);
+    ~DiversityWindow() override;
+
+    // The user's actions, public so tests drive them as clicks do.
+    void clickNewSimulation();
+    void clickMaxMerit();
+    void clickMaxVar();
+    void clickWipe();
+    void clickDistanceButton();
+    void clickMoreFit();
+    void clickSave();
+    void clickOpen();
+    void clickGraph(double var, double merit);
+    // A box edited and left (its reaction runs only when its text was changed).
+    void editBox(QLineEdit* box, const QString& text);
+
+    // Runs every queued search, fit and waiting action to its end (tests).
+    void finishWork();
+    bool searching() const { return m_search.isRunning(); }
+    bool fitting() const { return m_fit.isRunning(); }
+
+    const DiversityModel& model() const { return m_model; }
+    DistanceView distanceView() const { return m_distanceView; }
+    const std::vector<double>& clusterCoords() const { return m_clusterCoords; }
+    double clusterScore() const { return m_clusterScore; }
+    int pointColour() const { return m_pointColour; }
+    Canvas* graph() const { return m_graph; }
+    Canvas* distanceBox() const { return m_distanceBox; }
+    QLineEdit* box(const QString& name) const;
+    QLineEdit* freqBox(int pop, int locus) const;   // 0-based
+    QScrollBar* savedBar(int pop) const { return m_rows.at(static_cast<size_t>(pop)).bar; }
+    QCheckBox* fixBox(int pop) const { return m_rows.at(static_cast<size_t>(pop)).fix; }
+    QLabel* resultLabel(const char* name) const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    struct Row {
+        QLabel* number = nullptr;
+        QLineEdit* merit = nullptr;
+        QLineEdit* available = nullptr;
+        QLineEdit* saved = nullptr;
+        QScrollBar* bar = nullptr;
+        QCheckBox* fix = nullptr;
+        QLabel* varWithin = nullptr;
+    };
+    // A queued piece of work: a search of generations + 1 generations, or an action.
+    struct Job {
+        int generations = 0;
+        DiversityObjective objective = DiversityObjective::MaxVariance;
+        double targetVar = 0, targetMerit = 0;
+        std::function<void()> action;   // set: no search, run this
+    };
+
+    void buildControls();
+    void buildRows();
+    void rebuild(bool newScenario);
+    void generateParas();
+    void placeLowerBoxes();
+    void setRowCount(int n);
+    void setFreqBoxes(int pops, int loci);
+    void layoutRows();
+
+    void Calculate(bool fromSearch = false);
+    void CalcVarWithin();
+    void showDistances();
+    void DrawGraphAxes();
+    void refreshOverlay();
+    void overlayRing(double x, double y, double radius, const QColor& colour);
+    void rebalanceSaved(int changed);
+    void showSavedRows(bool freeOnly);
+    void nextTraceColour();
+
+    void InitialOptimise();
+    void OptimiseSaved(int generations, DiversityObjective objective, double targetVar = 0, double targetMerit = 0);
+    void queue(Job job);
+    void runNextJob();
+    bool searchStep();
+    void searchEnded();
+    void FitClusterDiagram();
+    bool fitStep();
+    void fitEnded();
+    void drawDiagram(const std::vector<double>& coords, double score);
+    // Runs action now when no search or fit runs, else when they have ended.
+    void whenIdle(std::function<void()> action);
+    void runIdleActions();
+    void setBusyControls(bool busy);
+    void closeAfterWork();
+
+    void breedsLeft();
+    void lociLeft();
+    void totalLeft();
+    void weightLeft();
+    void meritLeft(int i);
+    void availableLeft(int i);
+    void savedLeft(int i);
+    void barMoved(int i, int value);
+    void fixClicked(int i, bool on);
+    void freqLeft(int i, int l);
+
+    UiServices& m_ui;
+    int m_number;
+    Random& m_random;
+    DiversityModel m_model;
+    DiversityOptimiser m_optimiser;
+    bool m_editsEnabled = false;
+    bool m_loading = true;
+    int m_pointColour = 12;
+    DiversityObjective m_objective = DiversityObjective::MaxVariance;
+    double m_targetVar = 0, m_targetMerit = 0;
+    DiversityGraphAxes m_axes;
+    std::optional<QPointF> m_markRing;     // the current point's ring (overlay)
+    std::optional<QPointF> m_targetRing;   // the target the user clicked (overlay)
+    DistanceView m_distanceView = DistanceView::Matrix;
+    DiversityDistances m_distances;
+    std::vector<double> m_clusterCoords;   // x of every population, then y; map units 0..1000
+    double m_clusterScore = 0;
+    std::optional<ClusterFitter> m_fitter;
+    bool m_refitWanted = false;
+
+    StepRunner m_search;
+    StepRunner m_fit;
+    std::deque<Job> m_jobs;
+    std::optional<Job> m_restart;          // a new objective for the running search
+    std::deque<std::function<void()>> m_afterIdle;
+    bool m_closeAfterWork = false;
+
+    std::vector<Row> m_rows;
+    std::vector<QLineEdit*> m_freq;        // population by population
+    std::vector<QLabel*> m_locusLabels;
+    QLineEdit* m_breeds = nullptr;
+    QLineEdit* m_total = nullptr;
+    QLineEdit* m_loci = nullptr;
+    QLineEdit* m_alleles = nullptr;
+    QLineEdit* m_weight = nullptr;
+    QPushButton* m_open = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_reset = nullptr;
+    QPushButton* m_update = nullptr;
+    QPushButton* m_maxMerit = nullptr;
+    QPushButton* m_maxVar = nullptr;
+    QPushButton* m_wipe = nullptr;
+    QPushButton* m_distanceButton = nullptr;
+    QPushButton* m_moreFit = nullptr;
+    QFrame* m_titleFrame = nullptr;
+    QFrame* m_locusTitleFrame = nullptr;
+    QFrame* m_vwTitleFrame = nullptr;
+    QLabel* m_locusTitle = nullptr;
+    QScrollArea* m_rowsScroll = nullptr;
+    QWidget* m_rowsHost = nullptr;
+    QFrame* m_controlFrame = nullptr;
+    QFrame* m_locusFrame = nullptr;
+    QFrame* m_vwFrame = nullptr;
+    QGroupBox* m_results = nullptr;
+    Canvas* m_graph = nullptr;
+    Canvas* m_distanceBox = nullptr;
+};
+
+} // namespace tavir

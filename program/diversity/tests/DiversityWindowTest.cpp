@@ -1,0 +1,247 @@
+#include "DiversityWindow.h"
+
+#include "Canvas.h"
+#include "Captions.h"
+#include "DiversityFile.h"
+#include "GuiTestApp.h"
+#include "LangTexts.h"
+#include "LociWindow.h"
+#include "ScriptedUi.h"
+#include "TextFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+using namespace tavir;
+
+namespace {
+
+class DiversityWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureGuiApp();
+        ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    }
+    static int savedSum(const DiversityWindow& w)
+    {
+        return std::accumulate(w.model().s.saved.begin(), w.model().s.saved.end(), 0);
+    }
+    ScriptedUi ui;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(DiversityWindowTest, OpensBuildsItsRowsAndRunsTheInitialSearches)
+{
+    DiversityWindow w(ui, 2);
+    EXPECT_EQ(w.windowTitle(), LT("MV010_0004") + QStringLiteral("(2)"));
+    EXPECT_TRUE(w.searching());   // the opening searches run after the window is shown
+    w.finishWork();
+    const DiversityScenario& s = w.model().s;
+    EXPECT_EQ(s.numPops, 6);
+    EXPECT_EQ(s.numLoci, 5);
+    EXPECT_EQ(savedSum(w), s.numConserve);
+    EXPECT_EQ(w.box(QStringLiteral("Text1"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.box(QStringLiteral("BreedsText"))->text(), QStringLiteral(" 6"));
+    // Every store of the caption table finds its control.
+    EXPECT_EQ(applyCaptions(&w, captionTable(QStringLiteral("Diversity"))),
+              static_cast<int>(captionTable(QStringLiteral("Diversity")).size()));
+    LociWindow loci(ui, 1);
+    EXPECT_EQ(applyCaptions(&loci, captionTable(QStringLiteral("Loci"))), 14);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(w.savedBar(i)->value(), s.saved[i]);
+    EXPECT_EQ(w.resultLabel("LabelWeighted1")->text().trimmed().isEmpty(), false);
+}
+
+// Boxes are numbered row by row, whatever the number of loci, and each edits its own cell.
+TEST_F(DiversityWindowTest, FrequencyBoxesAreIndexedForAnyNumberOfLoci)
+{
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    for (int loci : {5, 1, 12}) {
+        SCOPED_TRACE(loci);
+        w.editBox(w.box(QStringLiteral("LociText")), QString::number(loci));
+        w.finishWork();
+        ASSERT_EQ(w.model().numLoci(), loci);
+        const int pop = 1, locus = loci - 1;
+        QLineEdit* e = w.freqBox(pop, locus);
+        EXPECT_EQ(e->objectName(), QStringLiteral("FreqText(%1)").arg(pop * loci + locus + 1));
+        w.editBox(e, QStringLiteral(".37"));
+        EXPECT_DOUBLE_EQ(w.model().s.freqAt(pop, locus), 0.37);
+    }
+    ui.messages.clear();
+    w.editBox(w.freqBox(0, 0), QStringLiteral("1.5"));
+    EXPECT_EQ(w.freqBox(0, 0)->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.model().s.freqAt(0, 0), 1);
+    EXPECT_TRUE(ui.texts().contains(LT("MV010_0009")));
+}
+
+TEST_F(DiversityWindowTest, SizeBoxesKeepTheirLimits)
+{
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    const int beeps = ui.beeps;
+    w.editBox(w.box(QStringLiteral("BreedsText")), QStringLiteral("1"));
+    EXPECT_EQ(ui.beeps, beeps + 1);
+    w.finishWork();
+    EXPECT_EQ(w.model().numPops(), 2);
+    w.editBox(w.box(QStringLiteral("BreedsText")), QStringLiteral("500"));
+    w.finishWork();
+    EXPECT_EQ(w.model().numPops(), DiversityMaxPops);
+    EXPECT_EQ(savedSum(w), w.model().s.numConserve);
+}
+
+TEST_F(DiversityWindowTest, ScrollBarRebalancesTheOthers)
+{
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    w.fixBox(0)->setChecked(true);
+    const int fixedSaved = w.model().s.saved[0];
+    QScrollBar* bar = w.savedBar(2);
+    bar->setValue(std::min(bar->maximum(), w.model().s.saved[2] + 7));
+    EXPECT_EQ(savedSum(w), w.model().s.numConserve);
+    EXPECT_EQ(w.model().s.saved[0], fixedSaved);
+    EXPECT_EQ(w.model().s.saved[2], bar->value());
+    EXPECT_FALSE(w.savedBar(0)->isEnabled());
+}
+
+// One search at a time: a new objective restarts the running search, a new scenario waits
+// for it, and nothing runs inside a click.
+TEST_F(DiversityWindowTest, RequestsDuringASearchRestartOrWait)
+{
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    const DiversityScenario before = w.model().s;
+    w.clickMaxMerit();
+    ASSERT_TRUE(w.searching());
+    const double startMerit = w.model().measureSaved().meanMerit;
+    w.clickNewSimulation();
+    EXPECT_EQ(w.model().s.merit, before.merit);   // waits
+    w.clickMaxVar();                              // restarts the running search
+    EXPECT_TRUE(w.searching());
+    w.finishWork();
+    EXPECT_FALSE(w.searching());
+    EXPECT_NE(w.model().s.merit, before.merit);   // the new scenario came afterwards
+    EXPECT_EQ(savedSum(w), w.model().s.numConserve);
+    (void)startMerit;
+}
+
+TEST_F(DiversityWindowTest, MaxMeritNeverLowersTheMerit)
+{
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    const double start = w.model().measureSaved().meanMerit;
+    const int colour = w.pointColour();
+    w.clickMaxMerit();
+    w.finishWork();
+    EXPECT_GE(w.model().measureSaved().meanMerit, start);
+    EXPECT_EQ(w.pointColour(), colour == 14 ? 11 : colour + 1);
+}
+
+// The toggle follows a variable, not its caption: equal texts for both states still toggle.
+TEST_F(DiversityWindowTest, DistanceToggleKeepsItsStateInAVariable)
+{
+    LangTexts::instance().store(QStringLiteral("MV010_0002"), LT("MV010_0001"));
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    EXPECT_EQ(w.distanceView(), DiversityWindow::DistanceView::Matrix);
+    w.clickDistanceButton();
+    EXPECT_EQ(w.distanceView(), DiversityWindow::DistanceView::Diagram);
+    EXPECT_TRUE(w.fitting());
+    w.finishWork();
+    EXPECT_EQ(w.clusterCoords().size(), 12u);
+    EXPECT_GT(w.clusterScore(), 0.5);
+    w.clickDistanceButton();
+    EXPECT_EQ(w.distanceView(), DiversityWindow::DistanceView::Matrix);
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+}
+
+TEST_F(DiversityWindowTest, SaveAndOpenRestoreTheScenarioAndBadFilesChangeNothing)
+{
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    const QString path = dir.filePath(QStringLiteral("scenario.div"));
+    ui.answerText(path);
+    w.clickSave();
+    EXPECT_EQ(w.windowTitle(), LT("MV010_0021") + path);
+    const DiversityScenario saved = w.model().s;
+
+    w.clickNewSimulation();
+    w.finishWork();
+    ASSERT_NE(w.model().s.merit, saved.merit);
+    ui.answerText(path);
+    w.clickOpen();
+    w.finishWork();
+    EXPECT_EQ(w.model().s, saved);   // numbers saved included: the file's, not the search's
+    EXPECT_EQ(w.windowTitle(), LT("MV010_0014") + path);
+
+    const QString bad = dir.filePath(QStringLiteral("bad.div"));
+    QStringList lines = diversityFileLines(saved);
+    lines[7 + saved.numPops + 1] = QStringLiteral(" 1.7 ");   // a frequency above 1
+    ASSERT_TRUE(writeTextLines(bad, lines));
+    ui.messages.clear();
+    ui.answerText(bad);
+    w.clickOpen();
+    EXPECT_FALSE(w.searching());
+    EXPECT_EQ(w.model().s, saved);
+    EXPECT_EQ(w.windowTitle(), LT("MV010_0014") + path);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("bad.div")));
+}
+
+// Closing during a search ends after the generation in progress, without a crash.
+TEST_F(DiversityWindowTest, ClosingDuringASearchClosesAfterTheStep)
+{
+    QMdiArea area;
+    auto* w = new DiversityWindow(ui, 1);
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    area.show();
+    frame->show();
+    QPointer<QMdiSubWindow> alive(frame);
+    ASSERT_TRUE(w->searching());
+    frame->close();
+    EXPECT_TRUE(alive);   // still there until the step ends
+    QElapsedTimer t;
+    t.start();
+    while (alive && t.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_FALSE(alive);
+}
+
+// The frame follows the window's size when the rows and columns change (the decoration was
+// once measured after the window had grown, so the frame stayed narrow).
+TEST_F(DiversityWindowTest, FrameGrowsWithTheLociAndPopulations)
+{
+    QMdiArea area;
+    area.resize(1270, 850);
+    auto* w = new DiversityWindow(ui, 1);
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    area.show();
+    frame->show();
+    w->finishWork();
+    const QSize before = frame->size();
+    w->editBox(w->box(QStringLiteral("LociText")), QStringLiteral("20"));
+    w->finishWork();
+    w->editBox(w->box(QStringLiteral("BreedsText")), QStringLiteral("20"));
+    w->finishWork();
+    EXPECT_GT(frame->width(), before.width() + 300);
+    EXPECT_GT(frame->height(), before.height());
+    EXPECT_GE(frame->width() - w->width(), 0);
+    EXPECT_EQ(w->freqBox(19, 19)->objectName(), QStringLiteral("FreqText(400)"));
+}

@@ -1,0 +1,117 @@
+#include "LociWindow.h"
+
+#include "Canvas.h"
+#include "CoreData.h"
+#include "GuiTestApp.h"
+#include "LangTexts.h"
+#include "MaskEdBox.h"
+#include "Palette.h"
+#include "ScriptedUi.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+using namespace tavir;
+
+namespace {
+
+class LociWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureGuiApp();
+        ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+        CoreData& cd = core();
+        cd.ChosenTraits[1] = 2;
+        cd.ChosenBreeds[1] = 3;
+        cd.TraitNames[2][1] = QStringLiteral("Fleece weight  ");
+        cd.BreedNames[3] = QStringLiteral(" Merino ");
+    }
+
+    bool imageHas(const Canvas* c, const QColor& colour)
+    {
+        const QImage& img = c->image();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y) == colour) return true;
+        return false;
+    }
+
+    ScriptedUi ui;
+};
+
+} // namespace
+
+TEST_F(LociWindowTest, OpensWithDefaultsCaptionAndAHistogram)
+{
+    LociWindow w(ui, 3);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.windowTitle(), LT("MV017_0001") + QStringLiteral(" 3     Fleece weight") + LT("MV017_0002") + QStringLiteral("Merino"));
+    EXPECT_EQ(w.box("PopSize")->text(), QStringLiteral("25"));
+    EXPECT_EQ(w.box("GeneFreq")->text(), QStringLiteral(".5"));
+    EXPECT_EQ(w.sample().deviations.size(), 25u);
+    EXPECT_NEAR(w.sample().expected.sd, 0.70710678, 1e-7);
+    EXPECT_TRUE(imageHas(w.canvas(), qbColor(1)));    // bars
+    EXPECT_TRUE(imageHas(w.canvas(), qbColor(13)));   // animal cells
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(LociWindowTest, OutOfRangeInputsAreClampedWithTheirMessages)
+{
+    LociWindow w(ui, 1);
+    w.box("PopSize")->setText(QStringLiteral("6000"));
+    w.box("DEffect")->setText(QStringLiteral("7"));
+    w.box("GeneFreq")->setText(QStringLiteral("-1"));
+    w.RunLoci();
+    EXPECT_EQ(ui.texts(), (QStringList{LT("MV017_0004"), LT("MV017_0010"), LT("MV017_0011")}));
+    EXPECT_EQ(ui.beeps, 3);
+    EXPECT_EQ(w.box("PopSize")->text(), QStringLiteral("5000"));
+    EXPECT_EQ(w.box("DEffect")->text(), QStringLiteral("5"));
+    EXPECT_EQ(w.box("GeneFreq")->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.params().popSize, 5000);
+    EXPECT_EQ(w.sample().deviations.size(), 5000u);
+}
+
+// Resizing draws the same sample again, a one-animal sample included (the old window
+// skipped the redraw below two animals).
+TEST_F(LociWindowTest, ResizeRedrawsTheSameSampleEvenForOneAnimal)
+{
+    for (const char* n : {"40", "1"}) {
+        SCOPED_TRACE(n);
+        LociWindow w(ui, 1);
+        w.show();
+        w.box("PopSize")->setText(QString::fromLatin1(n));
+        w.RunLoci();
+        const std::vector<double> before = w.sample().deviations;
+        const QSize canvasBefore = w.canvas()->size();
+        w.resize(w.width() + 120, w.height() + 80);
+        QApplication::processEvents();
+        ASSERT_NE(w.canvas()->size(), canvasBefore);
+        EXPECT_EQ(w.sample().deviations, before);
+        EXPECT_EQ(w.canvas()->image().size(), w.canvas()->size());
+    }
+}
+
+TEST_F(LociWindowTest, ReRunDrawsANewSeedAndLowWindowsStillDraw)
+{
+    LociWindow w(ui, 1);
+    w.show();
+    bool changed = false;
+    for (int k = 0; k < 5 && !changed; ++k) {   // a new seed equals the old one 1 time in 100
+        const int seed = w.seed();
+        w.clickReRun();
+        changed = w.seed() != seed;
+    }
+    EXPECT_TRUE(changed);
+
+    // A drawing area lower than the band above the histogram: no division by zero, no
+    // upside-down scale.
+    w.resize(w.width(), w.minimumSizeHint().height());
+    QApplication::processEvents();
+    w.RunLoci();
+    EXPECT_GT(w.canvas()->scaleTop(), 1);
+    EXPECT_TRUE(std::isfinite(w.canvas()->scaleTop()));
+    EXPECT_TRUE(ui.messages.empty());
+}
