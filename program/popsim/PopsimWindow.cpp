@@ -23,12 +23,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTimer>
@@ -63,6 +65,7 @@ PopsimWindow::PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent)
 {
     setObjectName(QLatin1String(Key));
     setAttribute(Qt::WA_DeleteOnClose);
+    m_core.progress = [this](const QString& caption) { showProgress(caption); };
     buildUi();
     buildMenus();
     SetCaptionsPopsim(this);
@@ -97,7 +100,7 @@ PopsimWindow::PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent)
         m_ui.message(QStringList{LT("MV023_0031"), LT("MV023_0032"), LT("MV023_0033"), QString(), LT("MV023_0034"),
                                  LT("MV023_0035")}.join(QLatin1Char('\r')),
                      MsgButtons::Ok, MsgIcon::Warning, LT("MV023_0036"));
-    for (Canvas* c : {m_age, m_means}) c->setScaleCorners(0, 1, 1, 0);
+    m_age->setScaleCorners(0, 1, 1, 0);
 }
 
 QSize PopsimWindow::normalSize() const
@@ -220,9 +223,16 @@ void PopsimWindow::buildUi()
     addBox(g3, 4, 2, nullptr, "LastDropf", smallBox);
     addBox(g3, 5, 0, "Label8", "SurvM", smallBox);
     addBox(g3, 6, 0, "Label9", "SurvF", smallBox);
+    // The litter sizes head their own columns of probability boxes.
     m_label7 = new QLabel;
     m_label7->setObjectName(QStringLiteral("Label7"));
-    g3->addWidget(m_label7, 7, 0, 1, 6);
+    g3->addWidget(m_label7, 7, 0);
+    for (int k = 0; k < 5; ++k) {
+        m_litterHeads[k] = new QLabel;
+        m_litterHeads[k]->setObjectName(QStringLiteral("LitterSize%1").arg(k));
+        m_litterHeads[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        g3->addWidget(m_litterHeads[k], 7, 1 + k);
+    }
     auto* l10 = new QLabel;
     l10->setObjectName(QStringLiteral("Label10"));
     g3->addWidget(l10, 8, 0);
@@ -352,21 +362,24 @@ void PopsimWindow::buildUi()
         });
     }
     auto* only = button(buttons, "GraphOnly");
-    connect(only, &QPushButton::clicked, this, [this] { setOuterSize(QSize(twipsToPixels(7250), twipsToPixels(5025))); });
+    connect(only, &QPushButton::clicked, this, &PopsimWindow::clickGraphOnly);
     auto* help = button(buttons, "GraphHelp");
     connect(help, &QPushButton::clicked, this, [this] { m_ui.showHelp(QString(), HelpContext); });
     auto* toggle = button(buttons, "ViewToggle");
-    connect(toggle, &QPushButton::clicked, this, [this] { showRunView(false); });
+    connect(toggle, &QPushButton::clicked, this, [this] {
+        setGraphOnly(false);
+        showRunView(false);
+    });
     bl->addWidget(help, 0, 6);
     bl->addWidget(only, 0, 7);
     bl->addWidget(toggle, 1, 7);
     bl->setColumnStretch(5, 1);
     rl->addWidget(buttons, 1, 0, 1, 2);
 
-    auto* frameAge = new QGroupBox(runView);
-    frameAge->setObjectName(QStringLiteral("FrameAge"));
-    auto* agl = new QVBoxLayout(frameAge);
-    m_age = new Canvas(frameAge);
+    m_frameAge = new QGroupBox(runView);
+    m_frameAge->setObjectName(QStringLiteral("FrameAge"));
+    auto* agl = new QVBoxLayout(m_frameAge);
+    m_age = new Canvas(m_frameAge);
     m_age->setObjectName(QStringLiteral("PicAge"));
     // Room for the row titles left of x = 0.16 and eleven year columns 0.08 apart.
     const QFontMetrics ageFont(m_age->drawFont());
@@ -377,19 +390,30 @@ void PopsimWindow::buildUi()
     m_age->setMinimumSize(std::max({480, (titleWidth + 8) * 100 / 16, yearWidth * 100 / 8}), std::max(130, ageFont.height() * 8));
     m_age->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     agl->addWidget(m_age);
-    rl->addWidget(frameAge, 2, 0);
-    auto* frameMeans = new QGroupBox(runView);
-    frameMeans->setObjectName(QStringLiteral("FrameMeans"));
-    auto* ml = new QVBoxLayout(frameMeans);
-    m_means = new Canvas(frameMeans);
+    rl->addWidget(m_frameAge, 2, 0);
+    // Every year of the run stays in the list; it scrolls when it is longer than the box.
+    m_frameMeans = new QGroupBox(runView);
+    m_frameMeans->setObjectName(QStringLiteral("FrameMeans"));
+    auto* ml = new QVBoxLayout(m_frameMeans);
+    ml->setSpacing(0);
+    QFont fixed(QStringLiteral("Courier New"));
+    fixed.setStyleHint(QFont::TypeWriter);
+    m_meansHeader = new QLabel(m_frameMeans);
+    m_meansHeader->setObjectName(QStringLiteral("MeansHeader"));
+    m_meansHeader->setFont(fixed);
+    ml->addWidget(m_meansHeader);
+    m_means = new QPlainTextEdit(m_frameMeans);
     m_means->setObjectName(QStringLiteral("PicMeans"));
-    m_means->setFontFamily(QStringLiteral("Courier New"));
-    // The year lines are printed one by one and never redrawn, so this box keeps one size.
-    const QFontMetrics meansFont(m_means->drawFont());
-    m_means->setFixedSize(std::max(240, meansFont.horizontalAdvance(QStringLiteral("8888  88888  88888  88888")) + 16),
-                          m_age->minimumHeight());
+    m_means->setReadOnly(true);
+    m_means->setFont(fixed);
+    m_means->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_means->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const QFontMetrics meansFont(fixed);
+    m_means->setFixedWidth(meansFont.horizontalAdvance(QStringLiteral("8888  88888  88888  88888")) + 24
+                           + m_means->verticalScrollBar()->sizeHint().width());
+    m_means->setFixedHeight(m_age->minimumHeight() - meansFont.height());
     ml->addWidget(m_means);
-    rl->addWidget(frameMeans, 2, 1);
+    rl->addWidget(m_frameMeans, 2, 1);
     m_stack->addWidget(runView);
 
     // A new size redraws the graph and the age table from the run's data.
@@ -462,7 +486,9 @@ void PopsimWindow::buildMenus()
 void PopsimWindow::loadInput()
 {
     PopsimInputError err;
-    auto in = readPopsimInput(QStringLiteral("popsim.inp"), err);
+    QStringList notes;
+    auto in = readPopsimInput(QStringLiteral("popsim.inp"), err, &notes);
+    for (const QString& note : notes) m_ui.inform(note);
     if (!in) {
         m_loadFailed = true;
         m_run->setEnabled(false);
@@ -491,9 +517,8 @@ void PopsimWindow::showParameters()
     if (m_criterion.count(s.CriterionCode)) m_criterion[s.CriterionCode]->setChecked(true);
     if (m_mating.count(s.MatingCode)) m_mating[s.MatingCode]->setChecked(true);
     if (m_policy.count(s.ReplacementPolicy)) m_policy[s.ReplacementPolicy]->setChecked(true);
-    QString label = LT("MV023_0027");
-    for (double v : s.LitterSize) label += strN(7, v);
-    m_label7->setText(label);
+    m_label7->setText(LT("MV023_0027").trimmed());
+    for (int k = 0; k < 5; ++k) m_litterHeads[k]->setText(strN(7, s.LitterSize[static_cast<size_t>(k)]).trimmed());
 }
 
 bool PopsimWindow::readBoxes(PopsimSettings& s)
@@ -543,7 +568,7 @@ void PopsimWindow::setNext(NextMode m, const QString& caption)
 void PopsimWindow::clickRun()
 {
     if (m_loadFailed) return;
-    if (m_looping) {   // wait for the year in progress
+    if (m_runner.isRunning()) {   // wait for the year in progress
         m_stopRequest = true;
         m_afterLoop = [this] { clickRun(); };
         return;
@@ -558,6 +583,8 @@ void PopsimWindow::clickRun()
 void PopsimWindow::startRun()
 {
     BusyCursor busy(m_ui);
+    m_readRun = false;
+    setGraphOnly(false);
     m_runOrigin = LT("MV023_0081");
     m_frameGraph->setTitle(LT("MV023_0082"));
     m_stopRequest = false;
@@ -603,7 +630,7 @@ void PopsimWindow::clickNext()
         clickExit();
         return;
     }
-    if (m_nextMode != NextMode::Step || m_looping) {
+    if (m_nextMode != NextMode::Step || m_runner.isRunning()) {
         if (m_nextMode == NextMode::Finished) m_next->setText(LT("MV023_0058"));
         return;
     }
@@ -613,7 +640,7 @@ void PopsimWindow::clickNext()
 void PopsimWindow::clickZip(bool drawEveryYear)
 {
     m_runModeCode = drawEveryYear ? 1 : 2;
-    if (m_nextMode != NextMode::Step || m_looping) {
+    if (m_nextMode != NextMode::Step || m_runner.isRunning()) {
         m_ui.beep();
         return;
     }
@@ -624,34 +651,45 @@ void PopsimWindow::clickZip(bool drawEveryYear)
 void PopsimWindow::runYears(int mode)
 {
     m_runModeCode = mode;
-    m_looping = true;
     m_stopRequest = false;
-    bool ok = true;
-    while (!m_core.runComplete()) {
-        PopsimYearReport r;
-        {
-            BusyCursor busy(m_ui);
-            r = m_core.simulateYear();
-        }
-        ok = handleReport(r);
-        if (!r.simulated) break;
-        if (mode == 2) m_frameGraph->setTitle(LT("MV023_0013") + signedText(m_core.CurrentYear));
-        else {
-            redrawGraph();
-            drawAgeTable();
-        }
-        meansLine(m_core.CurrentYear, false);
-        m_ui.yieldPoint();
-        if (!ok || m_stopRequest || mode == 0) break;
+    m_lastYearOk = true;
+    m_runner.start([this] { return stepYear(); }, [this] { afterRun(); });
+}
+
+bool PopsimWindow::stepYear()
+{
+    // A message box of the year in progress runs the event loop: no second year starts inside it.
+    if (m_inStep) return true;
+    if (m_core.runComplete()) return false;
+    m_inStep = true;
+    PopsimYearReport r;
+    {
+        BusyCursor busy(m_ui);
+        r = m_core.simulateYear();
     }
-    m_looping = false;
+    m_lastYearOk = handleReport(r);
+    m_inStep = false;
+    if (!r.simulated) return false;
+    if (m_runModeCode == 2) m_frameGraph->setTitle(LT("MV023_0013") + signedText(m_core.CurrentYear));
+    else {
+        redrawGraph();
+        drawAgeTable();
+    }
+    meansLine(m_core.CurrentYear, false);
+    if (!m_lastYearOk || m_stopRequest || m_runModeCode == 0) return false;
+    return !m_core.runComplete();
+}
+
+void PopsimWindow::afterRun()
+{
+    const int mode = m_runModeCode;
     if (m_core.runComplete()) {
         if (mode == 2) {
             redrawGraph();
             drawAgeTable();
         }
         setNext(NextMode::Finished, LT("MV023_0012"));
-    } else if (!ok || m_core.halted()) {
+    } else if (!m_lastYearOk || m_core.halted()) {
         if (mode == 2) { redrawGraph(); drawAgeTable(); }
         setNext(m_core.halted() ? NextMode::Idle : NextMode::Step, LT("MV023_0057"));
     } else if (m_stopRequest && !m_afterLoop && !m_closeAfterLoop) {
@@ -663,11 +701,19 @@ void PopsimWindow::runYears(int mode)
     afterLoop();
 }
 
+void PopsimWindow::showProgress(const QString& caption)
+{
+    m_frameGraph->setTitle(caption);
+    // Painted now: the year runs on before the event loop turns again.
+    if (m_frameGraph->isVisible()) m_frameGraph->repaint();
+    emit progressShown(caption);
+}
+
 void PopsimWindow::afterLoop()
 {
     if (m_closeAfterLoop) {
         m_closeAfterLoop = false;
-        close();
+        closeFrame();
         return;
     }
     if (auto f = std::move(m_afterLoop)) {
@@ -682,7 +728,9 @@ void PopsimWindow::clickExit()
     m_stopRequest = true;
     setRunButton(RunButtonMode::Start, "MV023_0055");
     m_frameGraph->setTitle(LT("MV023_0056"));
-    if (!m_looping) {
+    m_readRun = false;
+    setGraphOnly(false);
+    if (!m_runner.isRunning()) {
         m_graph->clear();
         m_graphDrawn = false;
         showRunView(false);
@@ -691,20 +739,30 @@ void PopsimWindow::clickExit()
 
 void PopsimWindow::closeEvent(QCloseEvent* e)
 {
-    if (m_looping) {   // the year in progress ends first
+    if (m_runner.isRunning()) {   // the year in progress ends first, then the window closes
         m_stopRequest = true;
         m_closeAfterLoop = true;
+        m_runner.requestStop();
         e->ignore();
         return;
     }
     e->accept();
 }
 
+void PopsimWindow::closeFrame()
+{
+    // Closed from the next turn of the event loop, never from inside a handler of this window.
+    QWidget* target = this;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) target = frame;
+    QMetaObject::invokeMethod(target, &QWidget::close, Qt::QueuedConnection);
+}
+
 void PopsimWindow::exitProgram()
 {
     m_stopRequest = true;   // a zip run in progress ends with its year
-    if (QWidget* main = shellHost().mainWindow) main->close();
-    else window()->close();
+    // The main window closes every child, this one too: not while this menu's handler runs.
+    QWidget* target = shellHost().mainWindow ? shellHost().mainWindow.data() : window();
+    QMetaObject::invokeMethod(target, &QWidget::close, Qt::QueuedConnection);
 }
 
 void PopsimWindow::changeTrait()
@@ -741,11 +799,12 @@ void PopsimWindow::saveResults()
 
 void PopsimWindow::readResults()
 {
-    if (m_looping) {
+    if (m_runner.isRunning()) {
         m_stopRequest = true;
         m_afterLoop = [this] { readResults(); };
         return;
     }
+    setGraphOnly(false);
     showRunView(false);
     FileDialogRequest req{tavir::core().StartDir, QString(), LT("MV023_0096"), LT("MV023_0095"), LT("MV023_0097")};
     const QString path = m_ui.openFileName(req);
@@ -776,7 +835,9 @@ void PopsimWindow::readResults()
                         std::move(res->years));
     m_settings.giveAges(tavir::core());
     showParameters();
-    setRunButton(RunButtonMode::Start, "MV023_0101");
+    // Run shows the run read until a new start (Exit in the run view, or a new trait).
+    m_readRun = true;
+    setRunButton(RunButtonMode::ShowRun, "MV023_0115");
     setWindowTitle(LT("MV023_0102") + path);
     m_ui.inform(LT("MV023_0103") + path + QLatin1Char('\r') + LT("MV023_0104"));
     m_frameGraph->setTitle(LT("MV023_0105") + path);
@@ -796,23 +857,43 @@ void PopsimWindow::readResults()
 
 void PopsimWindow::clearMeans(const char* headerKey)
 {
+    m_meansHeader->setText(LT(headerKey));
     m_means->clear();
-    m_means->setScaleCorners(0, 1, 1, 0);
-    m_means->setForeColor(qbColor(0));
-    m_means->setCurrent(0, 1);
-    m_means->print(LT(headerKey));
 }
 
 void PopsimWindow::meansLine(int y, bool baseYears)
 {
-    if (m_means->currentY() < (baseYears ? 0.1 : 0.15)) clearMeans(baseYears ? "MV023_0091" : "MV023_0014");
     const PopsimYear& yr = m_core.year(y);
-    const double row = m_means->currentY();
-    m_means->text(0, row, strN(4, y), Canvas::TextEnd::SameLine);
-    m_means->text(0.25, row, strN(5, yr.YearMeanMale), Canvas::TextEnd::SameLine);
-    m_means->text(0.5, row, strN(5, yr.YearMeanFemale), Canvas::TextEnd::SameLine);
     const bool dash = baseYears && (yr.YearMeanMale == 0 || yr.YearMeanFemale == 0);
-    m_means->text(0.75, row, dash ? QStringLiteral("  -  ") : strN(5, (yr.YearMeanMale + yr.YearMeanFemale) / 2));
+    m_means->appendPlainText(strN(4, y) + QStringLiteral("  ") + strN(5, yr.YearMeanMale) + QStringLiteral("  ")
+                             + strN(5, yr.YearMeanFemale) + QStringLiteral("  ")
+                             + (dash ? QStringLiteral("  -  ") : strN(5, (yr.YearMeanMale + yr.YearMeanFemale) / 2)));
+}
+
+QStringList PopsimWindow::meansLines() const
+{
+    return m_means->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void PopsimWindow::clickGraphOnly()
+{
+    setGraphOnly(true);
+}
+
+void PopsimWindow::setGraphOnly(bool on)
+{
+    if (m_graphOnly == on) return;
+    m_graphOnly = on;
+    // The graph with its axis buttons and the run buttons stay; the tables go.
+    m_frameAge->setVisible(!on);
+    m_frameMeans->setVisible(!on);
+    if (!on) {
+        setOuterSize(normalSize());
+        return;
+    }
+    QSize inner = m_stack->widget(1)->minimumSizeHint();
+    inner.rheight() += menuBar()->sizeHint().height();
+    setOuterSize(QSize(twipsToPixels(7250), twipsToPixels(5025)).expandedTo(inner));
 }
 
 void PopsimWindow::setAxis(bool xAxis, int code)

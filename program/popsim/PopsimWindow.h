@@ -4,6 +4,7 @@
 
 #include "PopsimCore.h"
 #include "Random.h"
+#include "StepRunner.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -13,6 +14,7 @@
 class QAction;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QGroupBox;
@@ -40,6 +42,11 @@ public:
     RunButtonMode runButtonMode() const { return m_runMode; }
     NextMode nextMode() const { return m_nextMode; }
     bool runViewShown() const;
+    bool running() const { return m_runner.isRunning(); }
+    bool showingReadRun() const { return m_readRun; }
+    bool graphOnly() const { return m_graphOnly; }
+    // The year-means list, one line per year shown.
+    QStringList meansLines() const;
 
     // The user's actions, public so that tests can drive them as clicks do.
     void clickRun();
@@ -48,9 +55,16 @@ public:
     void clickExit();
     void saveResults();
     void readResults();
+    void clickGraphOnly();
+    // Runs the remaining years of a run in progress at once (tests; no event loop needed).
+    void finishRunNow() { m_runner.runToEnd(); }
 
     // The modal breed-and-trait dialog behind Change trait (true after OK); tests replace it.
     void setBreedTraitDialog(std::function<bool()> dialog) { m_breedTraitDialog = std::move(dialog); }
+
+signals:
+    // A caption that says what the year in progress is doing.
+    void progressShown(const QString& caption);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -67,8 +81,12 @@ private:
     bool readBoxes(PopsimSettings& s);
     void startRun();
     void runYears(int mode);
+    bool stepYear();
+    void afterRun();
     bool handleReport(const PopsimYearReport& r);
     void afterLoop();
+    void closeFrame();
+    void showProgress(const QString& caption);
     void showRunView(bool on);
     void setRunButton(RunButtonMode m, const char* captionKey);
     void setNext(NextMode m, const QString& caption);
@@ -77,6 +95,7 @@ private:
     void drawAgeTable();
     void clearMeans(const char* headerKey);
     void meansLine(int y, bool dashWhenMissing);
+    void setGraphOnly(bool on);
     void setAxis(bool xAxis, int code);
     void graphMouseMove(QPointF user);
     void changeTrait();
@@ -98,8 +117,12 @@ private:
     const char* m_runCaptionKey = "FV023_0051";   // the text the Run button shows, by key
     NextMode m_nextMode = NextMode::Idle;
     int m_runModeCode = 0;              // 0 a year per press, 1 zip drawing, 2 zip without
-    bool m_looping = false;
+    StepRunner m_runner;                // one year per event-loop turn
+    bool m_inStep = false;              // a year is being simulated (a message box may be open)
+    bool m_lastYearOk = true;
     bool m_stopRequest = false;
+    bool m_readRun = false;             // the run shown was read from a results file
+    bool m_graphOnly = false;
     std::function<void()> m_afterLoop;  // an action that waited for the year in progress
     bool m_closeAfterLoop = false;
     QString m_runOrigin;
@@ -120,9 +143,13 @@ private:
     std::map<int, QRadioButton*> m_criterion, m_mating, m_policy;
     QGroupBox* m_frameGraph = nullptr;
     QLabel* m_label7 = nullptr;
+    QLabel* m_litterHeads[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    QGroupBox* m_frameAge = nullptr;
+    QGroupBox* m_frameMeans = nullptr;
+    QLabel* m_meansHeader = nullptr;
+    QPlainTextEdit* m_means = nullptr;
     Canvas* m_graph = nullptr;
     Canvas* m_age = nullptr;
-    Canvas* m_means = nullptr;
     QAction* m_dump = nullptr;
     QAction* m_blupInternal = nullptr;
     QAction* m_blupLibrary = nullptr;

@@ -452,7 +452,7 @@ TEST(PopsimYearLoop, MissingLibraryStopsAndKeepsTheCoefficients)
         ASSERT_FALSE(f.core.computeBaseCriterion().failed);
         for (int y = 0; y < 4; ++y) ASSERT_FALSE(f.core.simulateYear().failed);
 #endif
-        f.core.libraryFolder = noLibrary.path();
+        f.core.library.folder = noLibrary.path();
         const std::vector<PopsimAnimal> before = f.core.animals;
         const int yearBefore = f.core.CurrentYear;
         const PopsimYearReport r = f.core.simulateYear();
@@ -474,7 +474,7 @@ TEST(PopsimYearLoop, MissingLibraryStopsAndKeepsTheCoefficients)
         EXPECT_TRUE(c.inbreeding ? someInbred : someEbv);
 #endif
         // The library found again: the next year runs clean.
-        f.core.libraryFolder.clear();
+        f.core.library.folder.clear();
 #ifdef TAVIR_HAVE_EVSOLVE
         EXPECT_FALSE(f.core.simulateYear().failed);
 #endif

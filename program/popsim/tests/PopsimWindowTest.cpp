@@ -109,13 +109,16 @@ TEST_F(PopsimWindowTest, RunNextZipSaveAndReadBack)
     EXPECT_TRUE(w.runViewShown());
     EXPECT_EQ(w.core().CurrentYear, 1999);
     w.clickNext();
+    w.finishRunNow();
     EXPECT_EQ(w.core().CurrentYear, 2000);
     EXPECT_EQ(w.nextMode(), PopsimWindow::NextMode::Step);
     w.clickZip(false);
+    w.finishRunNow();
     EXPECT_TRUE(w.core().runComplete());
     EXPECT_EQ(w.core().CurrentYear, 2006);
     EXPECT_EQ(w.nextMode(), PopsimWindow::NextMode::Finished);
     w.clickNext();   // nothing more to simulate
+    w.finishRunNow();
     EXPECT_EQ(w.core().CurrentYear, 2006);
 
     const QString path = QDir(m_dir.path()).filePath(QStringLiteral("run.txt"));
@@ -152,7 +155,19 @@ TEST_F(PopsimWindowTest, RunNextZipSaveAndReadBack)
     ASSERT_TRUE(readTextFile(again, second));
     EXPECT_EQ(second, saved);
 
-    // A new Run starts afresh from the boxes.
+    // Run shows the run read (regression: it built a new base under the old file's caption);
+    // a new run starts only after a new start.
+    EXPECT_TRUE(w.showingReadRun());
+    EXPECT_EQ(w.runButtonMode(), PopsimWindow::RunButtonMode::ShowRun);
+    EXPECT_FALSE(w.runViewShown());
+    w.clickRun();
+    EXPECT_TRUE(w.runViewShown());
+    EXPECT_FALSE(w.core().hasRun());
+    EXPECT_EQ(w.core().CurrentYear, 2006);
+    EXPECT_EQ(w.core().AnimalCount(), static_cast<int>(animalsBefore.size()) - 1);
+    EXPECT_EQ(w.meansLines().size(), 2006 - w.core().FirstYear + 1);
+    w.clickExit();
+    EXPECT_EQ(w.runButtonMode(), PopsimWindow::RunButtonMode::Start);
     w.clickRun();
     EXPECT_TRUE(w.core().hasRun());
     EXPECT_EQ(w.core().CurrentYear, 1999);
@@ -171,6 +186,7 @@ TEST_F(PopsimWindowTest, ZipWithDrawingAndBlupStopsOnRequest)
     w.clickRun();
     ASSERT_TRUE(w.core().hasRun());
     w.clickZip(true);
+    w.finishRunNow();
     EXPECT_TRUE(w.core().runComplete());
     // Genetic trend: the last cohort's mean breeding value above the base.
     const PopsimCore& c = w.core();
@@ -230,8 +246,12 @@ TEST_F(PopsimWindowTest, MenusReachTheSharedEditorListingRegistryAndMainWindow)
     ASSERT_EQ(ui.messages.size(), shownBeforeEdit + 1);
     EXPECT_TRUE(ui.messages.back().text.contains(QLatin1String("popsim.inp")));
 
-    // File > Exit closes the main window, whose close ends the program.
+    // File > Exit closes the main window, whose close ends the program: from the next turn
+    // of the event loop, never inside the menu's handler (the main window's close destroys
+    // this window).
     trigger(a, "mnuFileExit");
+    EXPECT_TRUE(main.isVisible());
+    QCoreApplication::processEvents();
     EXPECT_FALSE(main.isVisible());
 }
 
