@@ -107,8 +107,8 @@ QSize PopsimWindow::normalSize() const
 {
     // The design size, grown to what the boxes and captions need so nothing is cut off.
     const QSize design(twipsToPixels(9750), twipsToPixels(7000));
-    auto* scroll = static_cast<QScrollArea*>(centralWidget());
-    QSize content = scroll->widget()->sizeHint();
+    QSize content;
+    for (int i = 0; i < m_stack->count(); ++i) content = content.expandedTo(m_stack->widget(i)->sizeHint());
     content.rheight() += menuBar()->sizeHint().height();
     return design.expandedTo(content);
 }
@@ -415,6 +415,7 @@ void PopsimWindow::buildUi()
     ml->addWidget(m_means);
     rl->addWidget(m_frameMeans, 2, 1);
     m_stack->addWidget(runView);
+    showRunView(false);
 
     // A new size redraws the graph and the age table from the run's data.
     redrawOnResize(m_graph, nullptr, [this] { if (m_graphDrawn) redrawGraph(); });
@@ -547,7 +548,16 @@ bool PopsimWindow::readBoxes(PopsimSettings& s)
 
 bool PopsimWindow::runViewShown() const { return m_stack->currentIndex() == 1; }
 
-void PopsimWindow::showRunView(bool on) { m_stack->setCurrentIndex(on ? 1 : 0); }
+void PopsimWindow::showRunView(bool on)
+{
+    // Only the page shown sets the size the scroll area needs.
+    const int page = on ? 1 : 0;
+    for (int i = 0; i < m_stack->count(); ++i)
+        m_stack->widget(i)->setSizePolicy(i == page ? QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred)
+                                                    : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
+    m_stack->setCurrentIndex(page);
+    m_stack->updateGeometry();
+}
 
 void PopsimWindow::setRunButton(RunButtonMode m, const char* captionKey)
 {

@@ -50,7 +50,8 @@ EvsolveOutcome EvsolveExchange::readResult(const QString& path, int animals, int
         return out;
     }
     while (status.startsWith(QLatin1Char(' '))) status.remove(0, 1);
-    if (status.left(5) == errorWord.left(5)) {
+    const QString word = errorWord.isEmpty() ? QStringLiteral("Error") : errorWord;
+    if (status.left(5) == word.left(5)) {
         out.kind = EvsolveOutcome::Kind::LibraryError;
         return out;
     }
