@@ -230,7 +230,7 @@ void PopsimWindow::buildUi()
     for (int k = 0; k < 5; ++k) {
         m_litterHeads[k] = new QLabel;
         m_litterHeads[k]->setObjectName(QStringLiteral("LitterSize%1").arg(k));
-        m_litterHeads[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_litterHeads[k]->setAlignment(Qt::AlignCenter);
         g3->addWidget(m_litterHeads[k], 7, 1 + k);
     }
     auto* l10 = new QLabel;
