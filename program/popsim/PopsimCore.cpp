@@ -3,11 +3,8 @@
 #include "CoreData.h"
 
 #include "LangTexts.h"
-#include "LibraryCall.h"
 #include "NumberText.h"
 #include "Random.h"
-#include "TextFile.h"
-#include "FreeFormatReader.h"
 #ifdef TAVIR_HAVE_BLUP
 #include "BlupEngine.h"
 #endif
@@ -19,8 +16,6 @@
 
 namespace tavir {
 namespace {
-
-int whole(double v) { return static_cast<int>(std::lround(v)); }
 
 float sumOf(const std::array<float, 5>& p)
 {
@@ -56,40 +51,7 @@ double baseCount(int parents, float first, double youngPerClass)
 
 PopsimRefusal plain(const QString& text) { return PopsimRefusal{nullptr, nullptr, text}; }
 
-const QString kWorkFile = QStringLiteral("evsolve.tmp");
-const QString kResultFile = QStringLiteral("evsolve.out");
-
-// Writes the work file, removes any old result and calls the library; why says what failed.
-bool runEvsolve(const QStringList& lines, const QString& folder, QString& why)
-{
-    QFile::remove(kResultFile);
-    if (!writeTextLines(kWorkFile, lines, &why)) {
-        why = QStringLiteral("The work file %1 could not be written: %2").arg(kWorkFile, why);
-        return false;
-    }
-    const LibraryCallResult call = callLibraryEntry(QStringLiteral("evsolve"), "evsolve", folder);
-    if (!call.ok()) {
-        why = QStringLiteral("The library evsolve could not be called: %1").arg(call.detail);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
-
-void PopsimSettings::takeAges(const CoreData& d)
-{
-    MaleFirstDrop = d.PopMaleFirstDrop; FemaleFirstDrop = d.PopFemaleFirstDrop;
-    MaleLastDrop = d.PopMaleLastDrop; FemaleLastDrop = d.PopFemaleLastDrop;
-    MaleSurvival = d.PopMaleSurvival; FemaleSurvival = d.PopFemaleSurvival;
-}
-
-void PopsimSettings::giveAges(CoreData& d) const
-{
-    d.PopMaleFirstDrop = MaleFirstDrop; d.PopFemaleFirstDrop = FemaleFirstDrop;
-    d.PopMaleLastDrop = MaleLastDrop; d.PopFemaleLastDrop = FemaleLastDrop;
-    d.PopMaleSurvival = MaleSurvival; d.PopFemaleSurvival = FemaleSurvival;
-}
 
 void PopsimSettings::takeInput(const PopsimInput& in)
 {
@@ -113,7 +75,20 @@ void PopsimSettings::takeInput(const PopsimInput& in)
     LitterProbAdult = in.LitterProbAdult;
 }
 
-PopsimCore::PopsimCore(Random& random, UiServices& engineUi) : m_random(random), m_engineUi(engineUi) {}
+PopsimCore::PopsimCore(Random& random, UiServices& engineUi) : m_random(random), m_engineUi(engineUi)
+{
+    library.errorWord = LT("MV023_0067");
+}
+
+void PopsimCore::say(const char* key)
+{
+    if (progress) progress(LT(key));
+}
+
+void PopsimCore::sayText(const QString& text)
+{
+    if (progress) progress(text);
+}
 
 QString PopsimCore::levelText(int value)
 {
@@ -165,37 +140,8 @@ std::optional<PopsimRefusal> PopsimCore::startRun(const PopsimSettings& settings
     m_halted = false;
     GenSD = s.StdDev * std::sqrt(s.herit);
     ResSD = s.StdDev * std::sqrt(1 - s.herit);
-    FirstAliveAnimal = 1;
-    FirstYear = s.YearGo - whole(std::max(s.MaleLastDrop, s.FemaleLastDrop));
-    FirstAliveYear = FirstYear;
-    DamCount = s.nSires * s.nDams;
-    MaxAnimals = maxAnimalsFor(s);
-    animals.assign(1, PopsimAnimal{});
-    animals.reserve(static_cast<size_t>(whole(MaxAnimals)) + 1);
-    years.assign(static_cast<size_t>(s.YearGo + s.NumYears - FirstYear + 1), PopsimYear{});
-    SireList.assign(static_cast<size_t>(s.nSires) + 1, 0);
-    DamList.assign(static_cast<size_t>(DamCount) + 1, 0);
-
     // Cohort counts: the breeding ages share the parents, younger ages hold half a crop per sex.
-    const double young = std::floor(0.5 * s.nSires * s.nDams * expectedLitter(s) + 0.5);
-    auto counts = [&](int parents, float firstF, float lastF, bool male) {
-        const int first = whole(firstF), last = whole(lastF);
-        const int n = last - first + 1;
-        for (int a = first; a <= last; ++a) {
-            int c = parents / n + (a < first + (parents - n * (parents / n)) ? 1 : 0);
-            (male ? year(s.YearGo - a).BaseMaleCount : year(s.YearGo - a).BaseFemaleCount) = c;
-        }
-        for (int a = first - 1; a >= 1; --a)
-            (male ? year(s.YearGo - a).BaseMaleCount : year(s.YearGo - a).BaseFemaleCount) = static_cast<int>(young);
-    };
-    counts(s.nSires, s.MaleFirstDrop, s.MaleLastDrop, true);
-    counts(DamCount, s.FemaleFirstDrop, s.FemaleLastDrop, false);
-
-    OldestMaleYear = OldestFemaleYear = 0;
-    for (int y = s.YearGo - 1; y >= FirstYear; --y) {
-        if (year(y).BaseMaleCount > 0) OldestMaleYear = y;
-        if (year(y).BaseFemaleCount > 0) OldestFemaleYear = y;
-    }
+    planBase(s, std::floor(0.5 * s.nSires * s.nDams * expectedLitter(s) + 0.5), maxAnimalsFor(s));
     int sireCount = 0, damCount = 0;
     for (int y = FirstYear; y <= s.YearGo - 1; ++y) {
         CurrentYear = y;
@@ -207,33 +153,23 @@ std::optional<PopsimRefusal> PopsimCore::startRun(const PopsimSettings& settings
 
 void PopsimCore::buildCohort(int y, int& sireCount, int& damCount)
 {
-    PopsimYear& yr = year(y);
-    yr.YearMeanMale = yr.YearMeanFemale = 0;
     const double yearEffect = s.YSD * m_random.BoxMullerGuarded().sinPart;
-    yr.YearFirstAnimal = AnimalCount() + 1;
-    auto make = [&](int sex) {
+    double sumMale = 0, sumFemale = 0;
+    const float half = s.SexEff / 2;
+    buildBaseCohort(s, y, sireCount, damCount, [&](int sex) {
         PopsimAnimal a;
         a.BirthYear = y;
         a.AnimalSex = sex;
         a.AnimalStatus = 1;
         const Random::Pair z = m_random.BoxMullerGuarded();
         a.TrueBV = s.MeanPop + GenSD * z.sinPart;
-        const float half = s.SexEff / 2;
         a.Phenotype = static_cast<float>(a.TrueBV + ResSD * z.cosPart + yearEffect + (sex == 1 ? half : -half));
+        (sex == 1 ? sumMale : sumFemale) += a.Phenotype;
         animals.push_back(a);
-        return a.Phenotype;
-    };
-    for (int k = 0; k < yr.BaseMaleCount; ++k) {
-        yr.YearMeanMale += make(1);
-        if (y <= s.YearGo - whole(s.MaleFirstDrop)) SireList.at(static_cast<size_t>(++sireCount)) = AnimalCount();
-    }
-    for (int k = 0; k < yr.BaseFemaleCount; ++k) {
-        yr.YearMeanFemale += make(0);
-        if (y <= s.YearGo - whole(s.FemaleFirstDrop)) DamList.at(static_cast<size_t>(++damCount)) = AnimalCount();
-    }
-    if (yr.BaseMaleCount > 1) yr.YearMeanMale /= yr.BaseMaleCount;
-    if (yr.BaseFemaleCount > 1) yr.YearMeanFemale /= yr.BaseFemaleCount;
-    yr.YearLastAnimal = AnimalCount();
+    });
+    PopsimYear& yr = year(y);
+    yr.YearMeanMale = yr.BaseMaleCount > 1 ? sumMale / yr.BaseMaleCount : sumMale;
+    yr.YearMeanFemale = yr.BaseFemaleCount > 1 ? sumFemale / yr.BaseFemaleCount : sumFemale;
 }
 
 PopsimYearReport PopsimCore::computeBaseCriterion()
@@ -254,9 +190,9 @@ PopsimYearReport PopsimCore::simulateYear()
     ++CurrentYear;
     report.simulated = true;
     breedOffspring(report);
-    cullAnimals();
+    cullAnimals(s, m_random);
     selectParents(report);
-    if (!m_halted && s.MatingCode == 1) shuffleDams();
+    if (!m_halted && s.MatingCode == 1) shuffleDams(m_random);
     if (AnimalCount() > kPopsimMaxAnimals) {
         m_halted = true;
         report.messages << QStringLiteral("More than %1 animals are on record; the run stops here.").arg(kPopsimMaxAnimals);
@@ -267,129 +203,67 @@ PopsimYearReport PopsimCore::simulateYear()
 
 void PopsimCore::breedOffspring(PopsimYearReport& report)
 {
+    say("MV023_0015");
     const int c = CurrentYear;
-    PopsimYear& yr = year(c);
-    yr.YearMeanMale = yr.YearMeanFemale = 0;
     const double yearEffect = s.YSD * m_random.BoxMullerPlain().sinPart;
-    yr.YearFirstAnimal = AnimalCount() + 1;
-    int k = 0, males = 0, females = 0;
-    const int maiden = whole(s.FemaleFirstDrop);
+    year(c).YearFirstAnimal = AnimalCount() + 1;
+    int males = 0, females = 0;
+    double sumMale = 0, sumFemale = 0;
     const float half = s.SexEff / 2;
-    for (int i = 1; i <= s.nSires; ++i) {
-        for (int j = 1; j <= s.nDams; ++j) {
-            const int dam = DamList.at(static_cast<size_t>(++k));
-            const int sire = SireList.at(static_cast<size_t>(i));
-            const float u = static_cast<float>(m_random.uniform());
-            const auto& p = (c - animals.at(static_cast<size_t>(dam)).BirthYear == maiden) ? s.LitterProbMaiden : s.LitterProbAdult;
-            float cum = 0;
-            int cls = 4;
-            for (int q = 0; q < 4; ++q) {
-                cum += p[q];
-                if (u < cum) { cls = q; break; }
-            }
-            const double litter = s.LitterSize[cls];
-            for (int n = 1; n <= litter; ++n) {
-                const PopsimAnimal& sa = animals.at(static_cast<size_t>(sire));
-                const PopsimAnimal& da = animals.at(static_cast<size_t>(dam));
-                PopsimAnimal a;
-                a.AnimalStatus = 1;
-                const Random::Pair z = m_random.BoxMullerFloor();
-                const double m = std::sqrt(0.25 * (2.0 - sa.Inbreeding - da.Inbreeding));
-                a.TrueBV = 0.5 * sa.TrueBV + 0.5 * da.TrueBV + z.sinPart * GenSD * m;
-                a.Phenotype = static_cast<float>(yearEffect + a.TrueBV + ResSD * z.cosPart);
-                a.AnimalSire = s.RecordSire == 1 ? sire : 0;
-                a.AnimalDam = s.RecordDam == 1 ? dam : 0;
-                a.BirthYear = c;
-                if (m_random.uniform() < 0.5) {
-                    ++females;
-                    a.AnimalSex = 0;
-                    a.Phenotype = a.Phenotype - half;
-                    yr.YearMeanFemale += a.Phenotype;
-                } else {
-                    ++males;
-                    a.AnimalSex = 1;
-                    a.Phenotype = a.Phenotype + half;
-                    yr.YearMeanMale += a.Phenotype;
-                }
-                animals.push_back(a);
-            }
+    breedLitters(s, s.LitterProbMaiden, s.LitterProbAdult, m_random, [&](int sire, int dam) {
+        const PopsimAnimal& sa = animals[static_cast<size_t>(sire)];
+        const PopsimAnimal& da = animals[static_cast<size_t>(dam)];
+        PopsimAnimal a;
+        a.AnimalStatus = 1;
+        const Random::Pair z = m_random.BoxMullerFloor();
+        const double m = std::sqrt(0.25 * (2.0 - sa.Inbreeding - da.Inbreeding));
+        a.TrueBV = 0.5 * sa.TrueBV + 0.5 * da.TrueBV + z.sinPart * GenSD * m;
+        a.Phenotype = static_cast<float>(yearEffect + a.TrueBV + ResSD * z.cosPart);
+        a.AnimalSire = s.RecordSire == 1 ? sire : 0;
+        a.AnimalDam = s.RecordDam == 1 ? dam : 0;
+        a.BirthYear = c;
+        if (m_random.uniform() < 0.5) {
+            ++females;
+            a.AnimalSex = 0;
+            a.Phenotype = a.Phenotype - half;
+            sumFemale += a.Phenotype;
+        } else {
+            ++males;
+            a.AnimalSex = 1;
+            a.Phenotype = a.Phenotype + half;
+            sumMale += a.Phenotype;
         }
-    }
-    if (females > 1) yr.YearMeanFemale /= females;
-    if (males > 1) yr.YearMeanMale /= males;
+        animals.push_back(a);
+    });
+    PopsimYear& yr = year(c);
+    yr.YearMeanFemale = females > 1 ? sumFemale / females : sumFemale;
+    yr.YearMeanMale = males > 1 ? sumMale / males : sumMale;
     yr.YearLastAnimal = AnimalCount();
 
     const bool due = s.InbreedingOption == 2 || (s.InbreedingOption == 1 && c == s.YearGo + s.NumYears);
-    if (due && !(s.CriterionCode == 4 && s.BlupRoute != 0)) inbreedingStep(report);
-    if (s.PedigreeWindow == 1) shiftPedigreeWindow();
+    if (due && !(s.CriterionCode == 4 && s.BlupRoute != 0) && !inbreedingStep(report)) return;
+    if (s.PedigreeWindow == 1) shiftPedigreeWindow(s.PedigreeWindowSize);
 }
 
 bool PopsimCore::inbreedingStep(PopsimYearReport& report)
 {
-    QString why;
-    if (runEvsolve(evsolvefiles::pedigreeLines(animals), libraryFolder, why)) {
-        if (auto rows = evsolvefiles::readResult(kResultFile, AnimalCount(), 1, why)) {
-            for (int i = 1; i <= AnimalCount(); ++i)
-                animals[static_cast<size_t>(i)].Inbreeding = static_cast<float>((*rows)[static_cast<size_t>(i - 1)][0]);
-            return true;
-        }
-        if (why.isEmpty()) why = LT("MV023_0018");
-    }
+    say("MV023_0016");
+    library.onRetry = [this](int attempt) { sayText(LT("MV023_0020") + QString::number(attempt)); };
+    const EvsolveOutcome r = library.run(evsolvefiles::pedigreeLines(animals), AnimalCount(), 1);
+    // Coefficients are taken only from records in their places; the others keep theirs.
+    for (int i = 1; i <= r.goodRows; ++i)
+        animals[static_cast<size_t>(i)].Inbreeding = static_cast<float>(r.rows[static_cast<size_t>(i - 1)][0]);
+    if (r.ok()) return true;
     report.failed = true;
-    report.messages << why;
+    switch (r.kind) {
+    case EvsolveOutcome::Kind::LibraryError: report.messages << LT("MV023_0018"); break;
+    case EvsolveOutcome::Kind::Mismatch:
+        report.beep = true;
+        report.messages << LT("MV023_0019") + QLatin1Char(' ') + QString::number(r.mismatchAt);
+        break;
+    default: report.messages << r.why; break;
+    }
     return false;
-}
-
-void PopsimCore::shiftPedigreeWindow()
-{
-    const int keep = whole(s.PedigreeWindowSize);
-    const int e = AnimalCount() - keep;
-    if (e < 1) return;
-    animals.erase(animals.begin() + 1, animals.begin() + 1 + e);
-    for (size_t i = 1; i < animals.size(); ++i) {
-        PopsimAnimal& a = animals[i];
-        a.AnimalSire = a.AnimalSire - e < 1 ? 0 : a.AnimalSire - e;
-        a.AnimalDam = a.AnimalDam - e < 1 ? 0 : a.AnimalDam - e;
-    }
-    for (int y = FirstYear; y <= CurrentYear; ++y) {
-        year(y).YearFirstAnimal -= e;
-        year(y).YearLastAnimal -= e;
-    }
-    FirstAliveAnimal = std::max(1, FirstAliveAnimal - e);
-}
-
-int PopsimCore::yearLast(int y) const
-{
-    if (y < FirstYear) return 0;
-    if (!hasYear(y)) return AnimalCount();
-    return std::clamp(year(y).YearLastAnimal, 0, AnimalCount());
-}
-
-void PopsimCore::cullAnimals()
-{
-    const int c = CurrentYear;
-    auto cullCohort = [&](int y, int sex) {
-        if (!hasYear(y)) return;
-        for (int i = std::max(1, year(y).YearFirstAnimal); i <= std::min(year(y).YearLastAnimal, AnimalCount()); ++i)
-            if (animals[static_cast<size_t>(i)].AnimalSex == sex) animals[static_cast<size_t>(i)].AnimalStatus = 2;
-    };
-    cullCohort(c - whole(s.MaleLastDrop), 1);
-    cullCohort(c - whole(s.FemaleLastDrop), 0);
-    for (int y = FirstAliveYear; y <= c - 1; ++y) {
-        if (!hasYear(y)) continue;
-        for (int i = std::max(1, year(y).YearFirstAnimal); i <= std::min(year(y).YearLastAnimal, AnimalCount()); ++i) {
-            PopsimAnimal& a = animals[static_cast<size_t>(i)];
-            const float u = static_cast<float>(m_random.uniform());
-            if (u > (a.AnimalSex == 0 ? s.FemaleSurvival : s.MaleSurvival)) a.AnimalStatus = 0;
-        }
-    }
-    for (int i = std::max(1, FirstAliveAnimal); i <= AnimalCount(); ++i) {
-        if (animals[static_cast<size_t>(i)].AnimalStatus == 1) {
-            FirstAliveAnimal = i;
-            FirstAliveYear = animals[static_cast<size_t>(i)].BirthYear;
-            break;
-        }
-    }
 }
 
 void PopsimCore::computeCriterion(PopsimYearReport& report)
@@ -404,11 +278,20 @@ void PopsimCore::computeCriterion(PopsimYearReport& report)
         for (int i = from; i <= n; ++i) animals[static_cast<size_t>(i)].SelCriterion = animals[static_cast<size_t>(i)].Phenotype;
         return;
     case 3:
+        say("MV023_0126");
         if (!blupEngine(false, report)) return;
         for (int i = from; i <= n; ++i) animals[static_cast<size_t>(i)].SelCriterion = animals[static_cast<size_t>(i)].CorrPhenotype;
         return;
     case 4:
-        if (!(s.BlupRoute == 0 ? blupEngine(true, report) : evsolveBlup(report))) return;
+        if (s.BlupRoute == 0) {
+            say("MV023_0127");
+            if (!blupEngine(true, report)) return;
+        } else if (s.BlupRoute == 1) {
+            say("MV023_0128");
+            if (!evsolveBlup(report)) return;
+        } else {
+            return;   // refused when the input file is read
+        }
         for (int i = from; i <= n; ++i) animals[static_cast<size_t>(i)].SelCriterion = animals[static_cast<size_t>(i)].EBV;
         return;
     default:
@@ -466,88 +349,43 @@ bool PopsimCore::blupEngine(bool fitAnimal, PopsimYearReport& report)
 
 bool PopsimCore::evsolveBlup(PopsimYearReport& report)
 {
-    QString why;
-    if (runEvsolve(evsolvefiles::blupLines(*this, LT("MV023_0079"), LT("MV023_0080")), libraryFolder, why)) {
-        if (auto rows = evsolvefiles::readResult(kResultFile, AnimalCount(), 2, why)) {
-            for (int i = 1; i <= AnimalCount(); ++i) {
-                const auto& row = (*rows)[static_cast<size_t>(i - 1)];
-                animals[static_cast<size_t>(i)].EBV = row[0];
-                animals[static_cast<size_t>(i)].Inbreeding = static_cast<float>(row[1]);
-            }
-            return true;
-        }
-        if (why.isEmpty()) why = LT("MV023_0068");
+    library.onRetry = [this](int attempt) { sayText(LT("MV023_0072") + QString::number(attempt)); };
+    const EvsolveOutcome r = library.run(evsolvefiles::blupLines(*this, LT("MV023_0079"), LT("MV023_0080")), AnimalCount(), 2);
+    for (int i = 1; i <= r.goodRows; ++i) {
+        const auto& row = r.rows[static_cast<size_t>(i - 1)];
+        animals[static_cast<size_t>(i)].EBV = row[0];
+        animals[static_cast<size_t>(i)].Inbreeding = static_cast<float>(row[1]);
     }
+    if (r.ok()) return true;
     report.failed = true;
-    report.messages << why;
+    switch (r.kind) {
+    case EvsolveOutcome::Kind::LibraryError: report.messages << LT("MV023_0068"); break;
+    case EvsolveOutcome::Kind::Mismatch:
+        // The values read up to the misplaced record stay; the rest keep their previous values.
+        report.beep = true;
+        report.messages << LT("MV023_0071") + QString::number(r.mismatchAt);
+        break;
+    default: report.messages << r.why; break;
+    }
     return false;
 }
 
 void PopsimCore::selectParents(PopsimYearReport& report)
 {
     computeCriterion(report);
-    const int c = CurrentYear;
-    const int from = std::max(1, FirstAliveAnimal);
-    struct Cand { bool kept; double crit; int number; };
-    // Ranks one sex: animals kept from this year first, then by criterion, the later-born first on ties.
-    auto choose = [&](int sex, float firstDrop, std::vector<int>& list, int places) -> int {
-        const int keptBound = s.ReplacementPolicy == 1 ? yearLast(c - whole(firstDrop)) : 0;
-        const int bound = yearLast(c - whole(firstDrop) + 1);
-        std::vector<Cand> cands;
-        for (int i = from; i <= bound; ++i) {
-            const PopsimAnimal& a = animals[static_cast<size_t>(i)];
-            if (a.AnimalSex == sex && a.AnimalStatus == 1) cands.push_back({i <= keptBound, a.SelCriterion, i});
-        }
-        if (cands.empty()) return 0;
-        std::sort(cands.begin(), cands.end(), [](const Cand& x, const Cand& y) {
-            if (x.kept != y.kept) return x.kept;
-            if (x.crit != y.crit) return x.crit > y.crit;
-            return x.number > y.number;
-        });
-        const int highest = std::max_element(cands.begin(), cands.end(), [](const Cand& x, const Cand& y) {
-            return x.number < y.number; })->number;
-        std::vector<char> chosen(static_cast<size_t>(bound) + 1, 0);
-        for (int k = 1; k <= places; ++k) {
-            const int pick = k <= static_cast<int>(cands.size()) ? cands[static_cast<size_t>(k - 1)].number : highest;
-            list.at(static_cast<size_t>(k)) = pick;
-            chosen[static_cast<size_t>(pick)] = 1;
-        }
-        for (const Cand& cd : cands)
-            if (!chosen[static_cast<size_t>(cd.number)]) animals[static_cast<size_t>(cd.number)].AnimalStatus = 2;
-        return static_cast<int>(cands.size());
-    };
-    const int sires = choose(1, s.MaleFirstDrop, SireList, s.nSires);
-    const int dams = choose(0, s.FemaleFirstDrop, DamList, DamCount);
-    if (sires == 0 || dams == 0) {
+    say("MV023_0116");
+    const SelectionCount n = PopulationEngine::selectParents(s);
+    if (n.sireCandidates == 0 || n.damCandidates == 0) {
         m_halted = true;
         report.messages << QStringLiteral("No %1 of breeding age is left to select; the run stops here.")
-                               .arg(sires == 0 ? QStringLiteral("male") : QStringLiteral("female"));
+                               .arg(n.sireCandidates == 0 ? QStringLiteral("male") : QStringLiteral("female"));
         return;
     }
-    int males = 0, females = 0;
-    for (int i = from; i <= AnimalCount(); ++i) {
-        const PopsimAnimal& a = animals[static_cast<size_t>(i)];
-        if (a.AnimalStatus != 1) continue;
-        if (a.AnimalSex == 1 && a.BirthYear <= c - s.MaleFirstDrop + 1) ++males;
-        if (a.AnimalSex == 0 && a.BirthYear <= c - s.FemaleFirstDrop + 1) ++females;
-    }
-    if (males != s.nSires || females != DamCount) {
+    if (n.shortfall) {
         report.beep = true;
-        report.messages << LT("MV023_0117") + QString::number(males) + LT("MV023_0118") + QString::number(females)
+        report.messages << LT("MV023_0117") + QString::number(n.males) + LT("MV023_0118") + QString::number(n.females)
                 + LT("MV023_0119") + QLatin1Char('\r') + LT("MV023_0120") + QStringLiteral("\r\r") + LT("MV023_0121");
     }
-}
-
-void PopsimCore::shuffleDams()
-{
-    const int n = DamCount;
-    std::vector<float> keys(static_cast<size_t>(n));
-    for (float& k : keys) k = static_cast<float>(m_random.uniform());
-    std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[static_cast<size_t>(a)] > keys[static_cast<size_t>(b)]; });
-    const std::vector<int> copy = DamList;
-    for (int i = 1; i <= n; ++i) DamList[static_cast<size_t>(i)] = copy[static_cast<size_t>(order[static_cast<size_t>(i - 1)] + 1)];
 }
 
 void PopsimCore::adoptResults(const PopsimSettings& settings, int firstYear, int firstAliveYear, int currentYear,
@@ -565,9 +403,7 @@ void PopsimCore::adoptResults(const PopsimSettings& settings, int firstYear, int
     ResSD = s.StdDev * std::sqrt(std::max(0.0, 1 - s.herit));
     OldestMaleYear = s.YearGo - whole(s.MaleLastDrop);
     OldestFemaleYear = s.YearGo - whole(s.FemaleLastDrop);
-    FirstAliveAnimal = 1;
-    for (int i = 1; i <= AnimalCount(); ++i)
-        if (animals[static_cast<size_t>(i)].AnimalStatus == 1) { FirstAliveAnimal = i; break; }
+    findFirstAlive();
     SireList.assign(static_cast<size_t>(s.nSires) + 1, 0);
     DamList.assign(static_cast<size_t>(DamCount) + 1, 0);
     // The selection state is not in the file: a read run is looked at, not continued.
@@ -608,37 +444,6 @@ QStringList blupLines(const PopsimCore& core, const QString& yearName, const QSt
                 + one + one + printNumber(a.AnimalSex + 1) + one + printNumber(a.Phenotype);
     }
     return lines;
-}
-
-std::optional<std::vector<std::vector<double>>> readResult(const QString& path, int animals, int values, QString& why)
-{
-    QString content;
-    if (!readTextFile(path, content, &why)) {
-        why = QStringLiteral("The result file %1 could not be read: %2").arg(path, why);
-        return std::nullopt;
-    }
-    FreeFormatReader r(content);
-    QString status;
-    r.readLine(status);
-    if (status.trimmed().left(5) == QLatin1String("Error")) {
-        why.clear();   // the caller's own message for a library failure
-        return std::nullopt;
-    }
-    std::vector<std::vector<double>> rows(static_cast<size_t>(animals), std::vector<double>(static_cast<size_t>(values)));
-    for (int i = 1; i <= animals; ++i) {
-        double number = 0;
-        if (!r.readNumber(number) || number != i) {
-            why = QStringLiteral("The result file %1 has no valid record for animal %2 (line %3).").arg(path).arg(i).arg(r.line());
-            return std::nullopt;
-        }
-        for (double& v : rows[static_cast<size_t>(i - 1)]) {
-            if (!r.readNumber(v)) {
-                why = QStringLiteral("The result file %1 has an unreadable value for animal %2 (line %3).").arg(path).arg(i).arg(r.line());
-                return std::nullopt;
-            }
-        }
-    }
-    return rows;
 }
 
 } // namespace evsolvefiles

@@ -5,11 +5,14 @@
 // criterion, and inbreeding through the evsolve library. The window drives it a year at a
 // time; it never shows anything itself and returns what the user should be told.
 
+#include "EvsolveExchange.h"
 #include "PopsimInput.h"
+#include "PopulationEngine.h"
 
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,49 +25,25 @@ class UiServices;
 constexpr int kPopsimMaxAnimals = 32767;
 
 // Everything a run start reads: the boxes, the options and the core-data ages.
-struct CoreData;
-
-struct PopsimSettings {
+struct PopsimSettings : PopulationSettings {
     double MeanPop = 0, herit = 0, StdDev = 0, YSD = 0;
     float SexEff = 0;
-    int Rseed = 0;
-    int nSires = 0, nDams = 0;                  // sires; dams per sire
-    float MaleFirstDrop = 0, FemaleFirstDrop = 0, MaleLastDrop = 0, FemaleLastDrop = 0;
-    float MaleSurvival = 0, FemaleSurvival = 0; // yearly, 0..1
-    std::array<double, 5> LitterSize{};
     std::array<float, 5> LitterProbMaiden{}, LitterProbAdult{};
-    int YearGo = 0, NumYears = 0;
-    // Options; the window may change these between years.
-    int CriterionCode = 2, MatingCode = 1, ReplacementPolicy = 1;
-    int BlupRoute = 0, InbreedingOption = 0;
-    int PedigreeWindow = 0;
-    double PedigreeWindowSize = 0;
-    int RecordSire = 1, RecordDam = 1;
-    std::array<double, 3> FixedUsed{};
+    int BlupRoute = 0;                          // 0 in-program engine, 1 evsolve library
 
     // Settings and options from the input file (the rest stays as it is).
     void takeInput(const PopsimInput& in);
-    // The ages and survival rates, which the core data and the run share.
-    void takeAges(const CoreData& d);
-    void giveAges(CoreData& d) const;
 };
 
-struct PopsimAnimal {
-    int BirthYear = 0;
-    int AnimalSex = 0;          // 1 male, 0 female
-    int AnimalStatus = 0;       // 1 alive candidate, 2 culled or not selected, 0 dead
-    int AnimalSire = 0, AnimalDam = 0;
+struct PopsimAnimal : PopulationAnimal {
     double TrueBV = 0;
     float Phenotype = 0;
-    double CorrPhenotype = 0, EBV = 0, SelCriterion = 0;
-    float Inbreeding = 0;
+    double CorrPhenotype = 0, EBV = 0;
     bool operator==(const PopsimAnimal&) const = default;
 };
 
-struct PopsimYear {
+struct PopsimYear : PopulationYear {
     double YearMeanMale = 0, YearMeanFemale = 0;
-    int YearFirstAnimal = 0, YearLastAnimal = 0;   // an empty year has last = first - 1
-    int BaseMaleCount = 0, BaseFemaleCount = 0;
     bool operator==(const PopsimYear&) const = default;
 };
 
@@ -84,7 +63,7 @@ struct PopsimYearReport {
     QStringList messages;       // to be shown in order
 };
 
-class PopsimCore {
+class PopsimCore : public PopulationEngine<PopsimAnimal, PopsimYear> {
 public:
     PopsimCore(Random& random, UiServices& engineUi);
 
@@ -106,37 +85,26 @@ public:
     void adoptResults(const PopsimSettings& settings, int firstYear, int firstAliveYear, int currentYear,
                       std::vector<PopsimAnimal> animals, std::vector<PopsimYear> years);
 
-    int AnimalCount() const { return static_cast<int>(animals.size()) - 1; }
-    PopsimYear& year(int y) { return years.at(static_cast<size_t>(y - FirstYear)); }
-    const PopsimYear& year(int y) const { return years.at(static_cast<size_t>(y - FirstYear)); }
-    bool hasYear(int y) const { return y >= FirstYear && y - FirstYear < static_cast<int>(years.size()); }
-    int LastYear() const { return FirstYear + static_cast<int>(years.size()) - 1; }
-
     // Level texts of the two fixed effects: " 1995", " 1".
     static QString levelText(int value);
 
     // The run's state; the window reads it for drawing and the results file.
     PopsimSettings s;
-    double GenSD = 0, ResSD = 0, MaxAnimals = 0;
-    int FirstYear = 0, CurrentYear = 0, FirstAliveYear = 0, FirstAliveAnimal = 1;
-    int OldestMaleYear = 0, OldestFemaleYear = 0, DamCount = 0;
-    std::vector<PopsimAnimal> animals{1};   // element 0 is not an animal
-    std::vector<PopsimYear> years;          // FirstYear .. YearGo + NumYears
-    std::vector<int> SireList{0}, DamList{0};   // 1-based
-    QString libraryFolder;                   // where the evsolve library lies; empty: beside the program
+    double GenSD = 0, ResSD = 0;
+    EvsolveExchange library;                 // the evsolve round trip (its folder, the call, the retry)
+    // Told what the year is doing (a caption text), before each stage.
+    std::function<void(const QString&)> progress;
 
 private:
     void breedOffspring(PopsimYearReport& report);
     bool inbreedingStep(PopsimYearReport& report);
-    void shiftPedigreeWindow();
-    void cullAnimals();
     void selectParents(PopsimYearReport& report);
     void computeCriterion(PopsimYearReport& report);
     bool blupEngine(bool fitAnimal, PopsimYearReport& report);
     bool evsolveBlup(PopsimYearReport& report);
-    void shuffleDams();
     void buildCohort(int y, int& sireCount, int& damCount);
-    int yearLast(int y) const;   // last animal born in year y, clamped to the record
+    void say(const char* key);
+    void sayText(const QString& text);
 
     Random& m_random;
     UiServices& m_engineUi;
@@ -148,8 +116,6 @@ private:
 namespace evsolvefiles {
 QStringList pedigreeLines(const std::vector<PopsimAnimal>& animals);
 QStringList blupLines(const PopsimCore& core, const QString& yearName, const QString& sexName);
-// Reads "evsolve.out": per animal its number, then `values` numbers; nullopt with why on failure.
-std::optional<std::vector<std::vector<double>>> readResult(const QString& path, int animals, int values, QString& why);
 }
 
 } // namespace tavir

@@ -1,81 +1,72 @@
 #include "PopsimInput.h"
 
-#include "FreeFormatReader.h"
+#include "ResultItems.h"
 #include "TextFile.h"
 
 namespace tavir {
-namespace {
 
-bool fail(PopsimInputError& err, PopsimInputError::Kind kind, int line, const QString& detail)
-{
-    err.kind = kind;
-    err.line = line;
-    err.detail = detail;
-    return false;
-}
-
-// Integer items are 16-bit whole numbers.
-bool readShort(FreeFormatReader& r, int& out, PopsimInputError& err)
-{
-    long v = 0;
-    if (!r.readInt(v))
-        return fail(err, PopsimInputError::Kind::BadItem, r.line(), r.problem());
-    if (v < -32768 || v > 32767)
-        return fail(err, PopsimInputError::Kind::BadItem, r.line(), QStringLiteral("%1 is outside -32768..32767").arg(v));
-    out = static_cast<int>(v);
-    return true;
-}
-
-template <typename T>
-bool readReal(FreeFormatReader& r, T& out, PopsimInputError& err)
-{
-    if (!r.readNumber(out))
-        return fail(err, PopsimInputError::Kind::BadItem, r.line(), r.problem());
-    return true;
-}
-
-} // namespace
-
-std::optional<PopsimInput> parsePopsimInput(const QString& content, PopsimInputError& err)
+std::optional<PopsimInput> parsePopsimInput(const QString& content, PopsimInputError& err, QStringList* notes)
 {
     err = {};
-    FreeFormatReader r(content);
+    ItemReader r(content);
     QString line;
     for (int n = 1; n <= 3; ++n) {
-        if (!r.readLine(line)) {
-            fail(err, n == 3 ? PopsimInputError::Kind::WrongTag : PopsimInputError::Kind::BadItem, n,
-                 QStringLiteral("the file ends before line 3"));
+        if (!r.reader().readLine(line)) {
+            err = {n == 3 ? PopsimInputError::Kind::WrongTag : PopsimInputError::Kind::BadItem, n,
+                   QStringLiteral("the file ends before line 3")};
             return std::nullopt;
         }
     }
     if (line != QLatin1String("DLL001")) {
-        fail(err, PopsimInputError::Kind::WrongTag, 3, line);
+        err = {PopsimInputError::Kind::WrongTag, 3, line};
         return std::nullopt;
     }
     PopsimInput in;
-    bool ok = readShort(r, in.PedigreeWindow, err) && readReal(r, in.PedigreeWindowSize, err)
-        && readShort(r, in.Rseed, err) && readShort(r, in.BlupRoute, err)
-        && readShort(r, in.InbreedingOption, err) && readShort(r, in.RecordSire, err)
-        && readShort(r, in.RecordDam, err) && readReal(r, in.FixedUsed[1], err)
-        && readReal(r, in.FixedUsed[2], err) && readReal(r, in.YSD, err) && readReal(r, in.SexEff, err)
-        && readShort(r, in.CriterionCode, err) && readShort(r, in.MatingCode, err)
-        && readShort(r, in.ReplacementPolicy, err) && readShort(r, in.YearGo, err)
-        && readShort(r, in.NumYears, err);
-    for (int k = 0; ok && k < 5; ++k) ok = readReal(r, in.LitterSize[k], err);
-    for (int k = 0; ok && k < 5; ++k) ok = readReal(r, in.LitterProbMaiden[k], err);
-    for (int k = 0; ok && k < 5; ++k) ok = readReal(r, in.LitterProbAdult[k], err);
-    if (!ok) return std::nullopt;
+    in.PedigreeWindow = r.whole("PedigreeWindow");
+    in.PedigreeWindowSize = r.real("PedigreeWindowSize");
+    in.Rseed = r.whole("Rseed");
+    in.BlupRoute = r.whole("BlupRoute");
+    const int routeLine = r.line();
+    in.InbreedingOption = r.whole("InbreedingOption");
+    in.RecordSire = r.whole("RecordSire");
+    in.RecordDam = r.whole("RecordDam");
+    in.FixedUsed[1] = r.real("FixedUsed(1)");
+    in.FixedUsed[2] = r.real("FixedUsed(2)");
+    in.YSD = r.real("YSD");
+    in.SexEff = r.single("SexEff");
+    in.CriterionCode = r.whole("CriterionCode");
+    in.MatingCode = r.whole("MatingCode");
+    in.ReplacementPolicy = r.whole("ReplacementPolicy");
+    in.YearGo = r.whole("YearGo");
+    in.NumYears = r.whole("NumYears");
+    static const char* sizes[] = {"LitterSize(0)", "LitterSize(1)", "LitterSize(2)", "LitterSize(3)", "LitterSize(4)"};
+    static const char* maiden[] = {"LitterProbMaiden(0)", "LitterProbMaiden(1)", "LitterProbMaiden(2)", "LitterProbMaiden(3)", "LitterProbMaiden(4)"};
+    static const char* adult[] = {"LitterProbAdult(0)", "LitterProbAdult(1)", "LitterProbAdult(2)", "LitterProbAdult(3)", "LitterProbAdult(4)"};
+    for (int k = 0; k < 5; ++k) in.LitterSize[static_cast<size_t>(k)] = r.real(sizes[k]);
+    for (int k = 0; k < 5; ++k) in.LitterProbMaiden[static_cast<size_t>(k)] = r.single(maiden[k]);
+    for (int k = 0; k < 5; ++k) in.LitterProbAdult[static_cast<size_t>(k)] = r.single(adult[k]);
+    if (!r.ok()) {
+        err = {PopsimInputError::Kind::BadItem, r.error().line, r.error().text};
+        return std::nullopt;
+    }
+    // A route other than the two the program has is refused; the in-program engine is used.
+    if (in.BlupRoute != 0 && in.BlupRoute != 1) {
+        if (notes)
+            *notes << QStringLiteral("popsim.inp, line %1: BlupRoute %2 is neither 0 (the program's own BLUP) nor 1 "
+                                     "(the evsolve library); 0 is used.").arg(routeLine).arg(in.BlupRoute);
+        in.BlupRoute = 0;
+    }
     return in;
 }
 
-std::optional<PopsimInput> readPopsimInput(const QString& path, PopsimInputError& err)
+std::optional<PopsimInput> readPopsimInput(const QString& path, PopsimInputError& err, QStringList* notes)
 {
     QString content, why;
     if (!readTextFile(path, content, &why)) {
         err = {PopsimInputError::Kind::Unreadable, 0, why};
         return std::nullopt;
     }
-    return parsePopsimInput(content, err);
+    return parsePopsimInput(content, err, notes);
 }
 
 } // namespace tavir

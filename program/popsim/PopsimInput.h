@@ -3,6 +3,7 @@
 // 31 items read free-format.
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -35,8 +36,9 @@ struct PopsimInputError {
     QString detail;
 };
 
-// Parses the text of an input file; nullopt with err set when it cannot be used.
-std::optional<PopsimInput> parsePopsimInput(const QString& content, PopsimInputError& err);
-std::optional<PopsimInput> readPopsimInput(const QString& path, PopsimInputError& err);
+// Parses the text of an input file; nullopt with err set when it cannot be used. Values
+// refused and replaced (a BLUP route other than 0 or 1) are told in notes.
+std::optional<PopsimInput> parsePopsimInput(const QString& content, PopsimInputError& err, QStringList* notes = nullptr);
+std::optional<PopsimInput> readPopsimInput(const QString& path, PopsimInputError& err, QStringList* notes = nullptr);
 
 } // namespace tavir

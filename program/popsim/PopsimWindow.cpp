@@ -23,12 +23,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTimer>
@@ -63,6 +65,7 @@ PopsimWindow::PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent)
 {
     setObjectName(QLatin1String(Key));
     setAttribute(Qt::WA_DeleteOnClose);
+    m_core.progress = [this](const QString& caption) { showProgress(caption); };
     buildUi();
     buildMenus();
     SetCaptionsPopsim(this);
@@ -97,15 +100,15 @@ PopsimWindow::PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent)
         m_ui.message(QStringList{LT("MV023_0031"), LT("MV023_0032"), LT("MV023_0033"), QString(), LT("MV023_0034"),
                                  LT("MV023_0035")}.join(QLatin1Char('\r')),
                      MsgButtons::Ok, MsgIcon::Warning, LT("MV023_0036"));
-    for (Canvas* c : {m_age, m_means}) c->setScaleCorners(0, 1, 1, 0);
+    m_age->setScaleCorners(0, 1, 1, 0);
 }
 
 QSize PopsimWindow::normalSize() const
 {
     // The design size, grown to what the boxes and captions need so nothing is cut off.
     const QSize design(twipsToPixels(9750), twipsToPixels(7000));
-    auto* scroll = static_cast<QScrollArea*>(centralWidget());
-    QSize content = scroll->widget()->sizeHint();
+    QSize content;
+    for (int i = 0; i < m_stack->count(); ++i) content = content.expandedTo(m_stack->widget(i)->sizeHint());
     content.rheight() += menuBar()->sizeHint().height();
     return design.expandedTo(content);
 }
@@ -220,9 +223,16 @@ void PopsimWindow::buildUi()
     addBox(g3, 4, 2, nullptr, "LastDropf", smallBox);
     addBox(g3, 5, 0, "Label8", "SurvM", smallBox);
     addBox(g3, 6, 0, "Label9", "SurvF", smallBox);
+    // The litter sizes head their own columns of probability boxes.
     m_label7 = new QLabel;
     m_label7->setObjectName(QStringLiteral("Label7"));
-    g3->addWidget(m_label7, 7, 0, 1, 6);
+    g3->addWidget(m_label7, 7, 0);
+    for (int k = 0; k < 5; ++k) {
+        m_litterHeads[k] = new QLabel;
+        m_litterHeads[k]->setObjectName(QStringLiteral("LitterSize%1").arg(k));
+        m_litterHeads[k]->setAlignment(Qt::AlignCenter);
+        g3->addWidget(m_litterHeads[k], 7, 1 + k);
+    }
     auto* l10 = new QLabel;
     l10->setObjectName(QStringLiteral("Label10"));
     g3->addWidget(l10, 8, 0);
@@ -309,9 +319,9 @@ void PopsimWindow::buildUi()
         if (k == 1) {
             m_yy2 = yb;
             connect(yb, &QPushButton::clicked, this, [this] {
-                if (m_graphState == 0) { m_graphState = 2; m_yy2->setText(LT("MV023_0122")); m_graph->setToolTip({}); }
-                else if (m_graphState == 2) { m_graphState = 1; m_yy2->setText(LT("MV023_0123")); if (m_xAxis == 1) m_graph->setToolTip(LT("MV023_0124")); }
-                else { m_graphState = 0; m_yy2->setText(LT("MV023_0125")); m_graph->setToolTip({}); }
+                if (m_view.type == 0) { m_view.type = 2; m_yy2->setText(LT("MV023_0122")); m_graph->setToolTip({}); }
+                else if (m_view.type == 2) { m_view.type = 1; m_yy2->setText(LT("MV023_0123")); if (m_view.xAxis == 1) m_graph->setToolTip(LT("MV023_0124")); }
+                else { m_view.type = 0; m_yy2->setText(LT("MV023_0125")); m_graph->setToolTip({}); }
                 drawGraph();
             });
         } else {
@@ -346,27 +356,30 @@ void PopsimWindow::buildUi()
         auto* b = button(buttons, f.name);
         bl->addWidget(b, 1, col++);
         connect(b, &QPushButton::clicked, this, [this, f] {
-            if (f.survivors >= 0) m_survivorsOnly = f.survivors;
-            if (f.sex >= 0) m_sexFilter = f.sex;
+            if (f.survivors >= 0) m_view.survivorsOnly = f.survivors;
+            if (f.sex >= 0) m_view.sexFilter = f.sex;
             redrawGraph();
         });
     }
     auto* only = button(buttons, "GraphOnly");
-    connect(only, &QPushButton::clicked, this, [this] { setOuterSize(QSize(twipsToPixels(7250), twipsToPixels(5025))); });
+    connect(only, &QPushButton::clicked, this, &PopsimWindow::clickGraphOnly);
     auto* help = button(buttons, "GraphHelp");
     connect(help, &QPushButton::clicked, this, [this] { m_ui.showHelp(QString(), HelpContext); });
     auto* toggle = button(buttons, "ViewToggle");
-    connect(toggle, &QPushButton::clicked, this, [this] { showRunView(false); });
+    connect(toggle, &QPushButton::clicked, this, [this] {
+        setGraphOnly(false);
+        showRunView(false);
+    });
     bl->addWidget(help, 0, 6);
     bl->addWidget(only, 0, 7);
     bl->addWidget(toggle, 1, 7);
     bl->setColumnStretch(5, 1);
     rl->addWidget(buttons, 1, 0, 1, 2);
 
-    auto* frameAge = new QGroupBox(runView);
-    frameAge->setObjectName(QStringLiteral("FrameAge"));
-    auto* agl = new QVBoxLayout(frameAge);
-    m_age = new Canvas(frameAge);
+    m_frameAge = new QGroupBox(runView);
+    m_frameAge->setObjectName(QStringLiteral("FrameAge"));
+    auto* agl = new QVBoxLayout(m_frameAge);
+    m_age = new Canvas(m_frameAge);
     m_age->setObjectName(QStringLiteral("PicAge"));
     // Room for the row titles left of x = 0.16 and eleven year columns 0.08 apart.
     const QFontMetrics ageFont(m_age->drawFont());
@@ -377,20 +390,13 @@ void PopsimWindow::buildUi()
     m_age->setMinimumSize(std::max({480, (titleWidth + 8) * 100 / 16, yearWidth * 100 / 8}), std::max(130, ageFont.height() * 8));
     m_age->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     agl->addWidget(m_age);
-    rl->addWidget(frameAge, 2, 0);
-    auto* frameMeans = new QGroupBox(runView);
-    frameMeans->setObjectName(QStringLiteral("FrameMeans"));
-    auto* ml = new QVBoxLayout(frameMeans);
-    m_means = new Canvas(frameMeans);
-    m_means->setObjectName(QStringLiteral("PicMeans"));
-    m_means->setFontFamily(QStringLiteral("Courier New"));
-    // The year lines are printed one by one and never redrawn, so this box keeps one size.
-    const QFontMetrics meansFont(m_means->drawFont());
-    m_means->setFixedSize(std::max(240, meansFont.horizontalAdvance(QStringLiteral("8888  88888  88888  88888")) + 16),
-                          m_age->minimumHeight());
-    ml->addWidget(m_means);
-    rl->addWidget(frameMeans, 2, 1);
+    rl->addWidget(m_frameAge, 2, 0);
+    // Every year of the run stays in the list; it scrolls when it is longer than the box.
+    m_means = new YearMeansBox(QStringLiteral("8888  88888  88888  88888"), m_age->minimumHeight(), runView);
+    m_means->setObjectName(QStringLiteral("FrameMeans"));
+    rl->addWidget(m_means, 2, 1);
     m_stack->addWidget(runView);
+    showRunView(false);
 
     // A new size redraws the graph and the age table from the run's data.
     redrawOnResize(m_graph, nullptr, [this] { if (m_graphDrawn) redrawGraph(); });
@@ -462,7 +468,9 @@ void PopsimWindow::buildMenus()
 void PopsimWindow::loadInput()
 {
     PopsimInputError err;
-    auto in = readPopsimInput(QStringLiteral("popsim.inp"), err);
+    QStringList notes;
+    auto in = readPopsimInput(QStringLiteral("popsim.inp"), err, &notes);
+    for (const QString& note : notes) m_ui.inform(note);
     if (!in) {
         m_loadFailed = true;
         m_run->setEnabled(false);
@@ -491,9 +499,8 @@ void PopsimWindow::showParameters()
     if (m_criterion.count(s.CriterionCode)) m_criterion[s.CriterionCode]->setChecked(true);
     if (m_mating.count(s.MatingCode)) m_mating[s.MatingCode]->setChecked(true);
     if (m_policy.count(s.ReplacementPolicy)) m_policy[s.ReplacementPolicy]->setChecked(true);
-    QString label = LT("MV023_0027");
-    for (double v : s.LitterSize) label += strN(7, v);
-    m_label7->setText(label);
+    m_label7->setText(LT("MV023_0027").trimmed());
+    for (int k = 0; k < 5; ++k) m_litterHeads[k]->setText(strN(7, s.LitterSize[static_cast<size_t>(k)]).trimmed());
 }
 
 bool PopsimWindow::readBoxes(PopsimSettings& s)
@@ -522,7 +529,16 @@ bool PopsimWindow::readBoxes(PopsimSettings& s)
 
 bool PopsimWindow::runViewShown() const { return m_stack->currentIndex() == 1; }
 
-void PopsimWindow::showRunView(bool on) { m_stack->setCurrentIndex(on ? 1 : 0); }
+void PopsimWindow::showRunView(bool on)
+{
+    // Only the page shown sets the size the scroll area needs.
+    const int page = on ? 1 : 0;
+    for (int i = 0; i < m_stack->count(); ++i)
+        m_stack->widget(i)->setSizePolicy(i == page ? QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred)
+                                                    : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
+    m_stack->setCurrentIndex(page);
+    m_stack->updateGeometry();
+}
 
 void PopsimWindow::setRunButton(RunButtonMode m, const char* captionKey)
 {
@@ -543,9 +559,8 @@ void PopsimWindow::setNext(NextMode m, const QString& caption)
 void PopsimWindow::clickRun()
 {
     if (m_loadFailed) return;
-    if (m_looping) {   // wait for the year in progress
-        m_stopRequest = true;
-        m_afterLoop = [this] { clickRun(); };
+    if (m_driver.isRunning()) {   // after the year in progress
+        m_driver.whenIdle([this] { clickRun(); });
         return;
     }
     if (m_runMode == RunButtonMode::ShowRun) {
@@ -558,13 +573,15 @@ void PopsimWindow::clickRun()
 void PopsimWindow::startRun()
 {
     BusyCursor busy(m_ui);
+    m_readRun = false;
+    setGraphOnly(false);
     m_runOrigin = LT("MV023_0081");
     m_frameGraph->setTitle(LT("MV023_0082"));
-    m_stopRequest = false;
+    m_driver.clearStop();
     PopsimSettings s = m_settings;
     readBoxes(s);
     m_settings = s;
-    m_xAxis = m_yAxis = 1;
+    m_view.xAxis = m_view.yAxis = 1;
     for (auto& [c, b] : m_xButtons) setBold(b, c == 1);
     for (auto& [c, b] : m_yButtons) setBold(b, c == 1);
     if (auto why = m_core.startRun(s)) {
@@ -577,9 +594,9 @@ void PopsimWindow::startRun()
     showRunView(true);
     clearMeans("MV023_0113");
     for (int y = m_core.FirstYear; y < s.YearGo; ++y) meansLine(y, true);
-    m_graphState = 0;
+    m_view.type = 0;
     drawGraph();
-    m_graphState = 2;
+    m_view.type = 2;
     m_yy2->setText(LT("MV023_0092"));
     drawGraph();
     drawAgeTable();
@@ -603,7 +620,7 @@ void PopsimWindow::clickNext()
         clickExit();
         return;
     }
-    if (m_nextMode != NextMode::Step || m_looping) {
+    if (m_nextMode != NextMode::Step || m_driver.isRunning()) {
         if (m_nextMode == NextMode::Finished) m_next->setText(LT("MV023_0058"));
         return;
     }
@@ -613,7 +630,7 @@ void PopsimWindow::clickNext()
 void PopsimWindow::clickZip(bool drawEveryYear)
 {
     m_runModeCode = drawEveryYear ? 1 : 2;
-    if (m_nextMode != NextMode::Step || m_looping) {
+    if (m_nextMode != NextMode::Step || m_driver.isRunning()) {
         m_ui.beep();
         return;
     }
@@ -624,65 +641,70 @@ void PopsimWindow::clickZip(bool drawEveryYear)
 void PopsimWindow::runYears(int mode)
 {
     m_runModeCode = mode;
-    m_looping = true;
-    m_stopRequest = false;
-    bool ok = true;
-    while (!m_core.runComplete()) {
-        PopsimYearReport r;
-        {
-            BusyCursor busy(m_ui);
-            r = m_core.simulateYear();
-        }
-        ok = handleReport(r);
-        if (!r.simulated) break;
-        if (mode == 2) m_frameGraph->setTitle(LT("MV023_0013") + signedText(m_core.CurrentYear));
-        else {
-            redrawGraph();
-            drawAgeTable();
-        }
-        meansLine(m_core.CurrentYear, false);
-        m_ui.yieldPoint();
-        if (!ok || m_stopRequest || mode == 0) break;
+    m_lastYearOk = true;
+    m_driver.start([this] { return stepYear(); }, [this] { afterRun(); });
+}
+
+bool PopsimWindow::stepYear()
+{
+    if (m_core.runComplete()) return false;
+    PopsimYearReport r;
+    {
+        BusyCursor busy(m_ui);
+        r = m_core.simulateYear();
     }
-    m_looping = false;
+    m_lastYearOk = handleReport(r);
+    if (!r.simulated) return false;
+    if (m_runModeCode == 2) m_frameGraph->setTitle(LT("MV023_0013") + signedText(m_core.CurrentYear));
+    else {
+        redrawGraph();
+        drawAgeTable();
+    }
+    meansLine(m_core.CurrentYear, false);
+    if (!m_lastYearOk || m_runModeCode == 0) return false;
+    return !m_core.runComplete();
+}
+
+void PopsimWindow::afterRun()
+{
+    const int mode = m_runModeCode;
     if (m_core.runComplete()) {
         if (mode == 2) {
             redrawGraph();
             drawAgeTable();
         }
         setNext(NextMode::Finished, LT("MV023_0012"));
-    } else if (!ok || m_core.halted()) {
+    } else if (!m_lastYearOk || m_core.halted()) {
         if (mode == 2) { redrawGraph(); drawAgeTable(); }
         setNext(m_core.halted() ? NextMode::Idle : NextMode::Step, LT("MV023_0057"));
-    } else if (m_stopRequest && !m_afterLoop && !m_closeAfterLoop) {
-        showRunView(false);
-        setNext(NextMode::Step, LT("MV023_0057"));
     } else {
+        // A stop from the Exit button hides the run; a close or a waiting action takes over.
+        if (m_driver.stopRequested() && m_stopHides) showRunView(false);
         setNext(NextMode::Step, LT("MV023_0057"));
     }
-    afterLoop();
+    m_stopHides = false;
 }
 
-void PopsimWindow::afterLoop()
+void PopsimWindow::showProgress(const QString& caption)
 {
-    if (m_closeAfterLoop) {
-        m_closeAfterLoop = false;
-        close();
-        return;
-    }
-    if (auto f = std::move(m_afterLoop)) {
-        m_afterLoop = nullptr;
-        f();
-    }
+    m_frameGraph->setTitle(caption);
+    // Painted now: the year runs on before the event loop turns again.
+    if (m_frameGraph->isVisible()) m_frameGraph->repaint();
+    emit progressShown(caption);
 }
 
 void PopsimWindow::clickExit()
 {
     setOuterSize(normalSize());
-    m_stopRequest = true;
+    if (m_driver.isRunning()) {
+        m_stopHides = true;
+        m_driver.requestStop();
+    }
     setRunButton(RunButtonMode::Start, "MV023_0055");
     m_frameGraph->setTitle(LT("MV023_0056"));
-    if (!m_looping) {
+    m_readRun = false;
+    setGraphOnly(false);
+    if (!m_driver.isRunning()) {
         m_graph->clear();
         m_graphDrawn = false;
         showRunView(false);
@@ -691,20 +713,17 @@ void PopsimWindow::clickExit()
 
 void PopsimWindow::closeEvent(QCloseEvent* e)
 {
-    if (m_looping) {   // the year in progress ends first
-        m_stopRequest = true;
-        m_closeAfterLoop = true;
-        e->ignore();
-        return;
-    }
+    // During a run the year in progress ends first; then the window closes itself.
+    if (m_driver.deferClose(e)) return;
     e->accept();
 }
 
 void PopsimWindow::exitProgram()
 {
-    m_stopRequest = true;   // a zip run in progress ends with its year
-    if (QWidget* main = shellHost().mainWindow) main->close();
-    else window()->close();
+    m_driver.requestStop();   // a zip run in progress ends with its year
+    // The main window closes every child, this one too: not while this menu's handler runs.
+    QWidget* target = shellHost().mainWindow ? shellHost().mainWindow.data() : window();
+    QMetaObject::invokeMethod(target, &QWidget::close, Qt::QueuedConnection);
 }
 
 void PopsimWindow::changeTrait()
@@ -741,11 +760,11 @@ void PopsimWindow::saveResults()
 
 void PopsimWindow::readResults()
 {
-    if (m_looping) {
-        m_stopRequest = true;
-        m_afterLoop = [this] { readResults(); };
+    if (m_driver.isRunning()) {
+        m_driver.whenIdle([this] { readResults(); });
         return;
     }
+    setGraphOnly(false);
     showRunView(false);
     FileDialogRequest req{tavir::core().StartDir, QString(), LT("MV023_0096"), LT("MV023_0095"), LT("MV023_0097")};
     const QString path = m_ui.openFileName(req);
@@ -776,18 +795,20 @@ void PopsimWindow::readResults()
                         std::move(res->years));
     m_settings.giveAges(tavir::core());
     showParameters();
-    setRunButton(RunButtonMode::Start, "MV023_0101");
+    // Run shows the run read until a new start (Exit in the run view, or a new trait).
+    m_readRun = true;
+    setRunButton(RunButtonMode::ShowRun, "MV023_0115");
     setWindowTitle(LT("MV023_0102") + path);
     m_ui.inform(LT("MV023_0103") + path + QLatin1Char('\r') + LT("MV023_0104"));
     m_frameGraph->setTitle(LT("MV023_0105") + path);
     setNext(NextMode::Idle, LT("MV023_0106"));
-    m_xAxis = m_yAxis = 1;
+    m_view.xAxis = m_view.yAxis = 1;
     for (auto& [c, b] : m_xButtons) setBold(b, c == 1);
     for (auto& [c, b] : m_yButtons) setBold(b, c == 1);
     m_yy2->setText(LT("MV023_0107"));
-    m_graphState = 0;
+    m_view.type = 0;
     drawGraph();
-    m_graphState = 2;
+    m_view.type = 2;
     drawGraph();
     drawAgeTable();
     clearMeans("MV023_0108");
@@ -796,33 +817,52 @@ void PopsimWindow::readResults()
 
 void PopsimWindow::clearMeans(const char* headerKey)
 {
-    m_means->clear();
-    m_means->setScaleCorners(0, 1, 1, 0);
-    m_means->setForeColor(qbColor(0));
-    m_means->setCurrent(0, 1);
-    m_means->print(LT(headerKey));
+    m_means->clear(LT(headerKey));
 }
 
 void PopsimWindow::meansLine(int y, bool baseYears)
 {
-    if (m_means->currentY() < (baseYears ? 0.1 : 0.15)) clearMeans(baseYears ? "MV023_0091" : "MV023_0014");
     const PopsimYear& yr = m_core.year(y);
-    const double row = m_means->currentY();
-    m_means->text(0, row, strN(4, y), Canvas::TextEnd::SameLine);
-    m_means->text(0.25, row, strN(5, yr.YearMeanMale), Canvas::TextEnd::SameLine);
-    m_means->text(0.5, row, strN(5, yr.YearMeanFemale), Canvas::TextEnd::SameLine);
     const bool dash = baseYears && (yr.YearMeanMale == 0 || yr.YearMeanFemale == 0);
-    m_means->text(0.75, row, dash ? QStringLiteral("  -  ") : strN(5, (yr.YearMeanMale + yr.YearMeanFemale) / 2));
+    m_means->append(strN(4, y) + QStringLiteral("  ") + strN(5, yr.YearMeanMale) + QStringLiteral("  ")
+                    + strN(5, yr.YearMeanFemale) + QStringLiteral("  ")
+                    + (dash ? QStringLiteral("  -  ") : strN(5, (yr.YearMeanMale + yr.YearMeanFemale) / 2)));
+}
+
+QStringList PopsimWindow::meansLines() const
+{
+    return m_means->lines();
+}
+
+void PopsimWindow::clickGraphOnly()
+{
+    setGraphOnly(true);
+}
+
+void PopsimWindow::setGraphOnly(bool on)
+{
+    if (m_graphOnly == on) return;
+    m_graphOnly = on;
+    // The graph with its axis buttons and the run buttons stay; the tables go.
+    m_frameAge->setVisible(!on);
+    m_means->setVisible(!on);
+    if (!on) {
+        setOuterSize(normalSize());
+        return;
+    }
+    QSize inner = m_stack->widget(1)->minimumSizeHint();
+    inner.rheight() += menuBar()->sizeHint().height();
+    setOuterSize(QSize(twipsToPixels(7250), twipsToPixels(5025)).expandedTo(inner));
 }
 
 void PopsimWindow::setAxis(bool xAxis, int code)
 {
     if (xAxis) {
-        m_xAxis = code;
+        m_view.xAxis = code;
         for (auto& [c, b] : m_xButtons) setBold(b, c == code);
         drawGraph();
     } else {
-        m_yAxis = code;
+        m_view.yAxis = code;
         for (auto& [c, b] : m_yButtons) setBold(b, c == code);
         setBold(m_yy2, false);
         redrawGraph();
@@ -831,49 +871,17 @@ void PopsimWindow::setAxis(bool xAxis, int code)
 
 void PopsimWindow::redrawGraph()
 {
-    if (m_graphState == 2) {
-        m_graphState = 0;
+    if (m_view.type == 2) {
+        m_view.type = 0;
         drawGraph();
-        m_graphState = 2;
+        m_view.type = 2;
     }
     drawGraph();
 }
 
 void PopsimWindow::drawAgeTable()
 {
-    Canvas* c = m_age;
-    c->clear();
-    c->setScaleCorners(0, 1, 1, 0);
-    const int cy = m_core.CurrentYear;
-    c->setForeColor(qbColor(0));
-    c->setCurrent(0, 1.0);
-    c->print(LT("MV023_0001") + signedText(cy) + LT("MV023_0002"), Canvas::TextEnd::SameLine);
-    c->setForeColor(qbColor(1)); c->print(LT("MV023_0003"), Canvas::TextEnd::SameLine);
-    c->setForeColor(qbColor(0)); c->print(LT("MV023_0004"), Canvas::TextEnd::SameLine);
-    c->setForeColor(qbColor(12)); c->print(LT("MV023_0005"), Canvas::TextEnd::SameLine);
-    c->setForeColor(qbColor(0)); c->print(QStringLiteral(":"));
-    const std::pair<double, const char*> labels[] = {{0.85, "MV023_0006"}, {0.725, "MV023_0007"}, {0.6, "MV023_0008"},
-                                                      {0.45, "MV023_0009"}, {0.3, "MV023_0010"}, {0.175, "MV023_0011"}};
-    for (auto [y, k] : labels) c->text(0, y, LT(k));
-    const int femaleFirst = static_cast<int>(std::lround(m_settings.FemaleFirstDrop));
-    for (int y = cy; y >= m_core.FirstAliveYear && m_core.hasYear(y); --y) {
-        int tally[2][3] = {{0, 0, 0}, {0, 0, 0}};
-        const PopsimYear& yr = m_core.year(y);
-        for (int k = std::max(1, yr.YearFirstAnimal); k <= std::min(yr.YearLastAnimal, m_core.AnimalCount()); ++k) {
-            const PopsimAnimal& a = m_core.animals[static_cast<size_t>(k)];
-            tally[a.AnimalSex == 1][std::clamp(a.AnimalStatus, 0, 2)]++;
-        }
-        const int age = cy - y;
-        const double x = 0.16 + 0.08 * age;
-        c->setForeColor(qbColor(0));
-        c->text(x - 0.03, 0.85, strN(6, y));
-        c->setForeColor(qbColor(age >= femaleFirst - 1 ? 1 : 12));
-        auto num = [](int n) { return signedText(n) + QLatin1Char(' '); };
-        c->text(x, 0.725, num(tally[1][1]));
-        c->text(x, 0.6, num(tally[0][1]));
-        c->text(x, 0.3, num(tally[1][0] + tally[1][1] + tally[1][2]));
-        c->text(x, 0.175, num(tally[0][0] + tally[0][1] + tally[0][2]));
-    }
+    tavir::drawAgeTable(m_age, m_core, m_settings.FemaleFirstDrop, "MV023");
 }
 
 void PopsimWindow::drawGraph()
@@ -881,20 +889,19 @@ void PopsimWindow::drawGraph()
     const PopsimCore& core = m_core;
     if (core.AnimalCount() < 1 || core.years.empty()) return;
     m_graphDrawn = true;
-    if (m_xAxis > 1 && m_graphState > 0) {
+    if (m_view.xAxis > 1 && m_view.type > 0) {
         m_ui.beep();
-        m_graphState = 0;
+        m_view.type = 0;
         m_yy2->setText(LT("MV023_0049"));
     }
-    const bool frame = m_graphState != 2;
-    if (m_sexFilter == 0) m_sexFilter = 1;
-    if (m_xAxis > 6) m_xAxis = 1;
-    if (m_yAxis > 6 || m_yAxis == 2) m_yAxis = 1;
+    if (m_view.sexFilter == 0) m_view.sexFilter = 1;
+    if (m_view.xAxis > 6) m_view.xAxis = 1;
+    if (m_view.yAxis > 6 || m_view.yAxis == 2) m_view.yAxis = 1;
     const QString yTitles[] = {{}, LT("MV023_0037"), LT("MV023_0038"), LT("MV023_0039"), LT("MV023_0040"), LT("MV023_0041"), LT("MV023_0042")};
     const QString xTitles[] = {{}, LT("MV023_0043"), LT("MV023_0044"), LT("MV023_0045"), LT("MV023_0046"), LT("MV023_0047"), LT("MV023_0048")};
-    m_frameGraph->setTitle(LT("MV023_0050") + yTitles[m_yAxis].trimmed() + LT("MV023_0051") + xTitles[m_xAxis].trimmed()
+    m_frameGraph->setTitle(LT("MV023_0050") + yTitles[m_view.yAxis].trimmed() + LT("MV023_0051") + xTitles[m_view.xAxis].trimmed()
                            + LT("MV023_0052") + signedText(core.CurrentYear));
-    auto attr = [](const PopsimAnimal& a, int code, bool x) -> double {
+    auto value = [](const PopsimAnimal& a, int code, bool x) -> double {
         switch (code) {
         case 1: return x ? a.BirthYear : a.Phenotype;
         case 2: return a.Phenotype;
@@ -904,139 +911,23 @@ void PopsimWindow::drawGraph()
         default: return a.Inbreeding;
         }
     };
-    const int n = core.AnimalCount();
-    const int fy = core.FirstYear, ly = std::min(core.CurrentYear, core.LastYear());
-    std::vector<double> M(static_cast<size_t>(ly - fy + 1), 0), F(M.size(), 0);
-    if (m_graphState > 0) {
-        for (int y = fy; y <= ly; ++y) {
-            const PopsimYear& yr = core.year(y);
-            if (m_yAxis == 1) { M[size_t(y - fy)] = yr.YearMeanMale; F[size_t(y - fy)] = yr.YearMeanFemale; continue; }
-            double sm = 0, sf = 0; int nm = 0, nf = 0;
-            for (int k = std::max(1, yr.YearFirstAnimal); k <= std::min(yr.YearLastAnimal, n); ++k) {
-                const PopsimAnimal& a = core.animals[size_t(k)];
-                if (a.AnimalSex == 1) { sm += attr(a, m_yAxis, false); ++nm; } else { sf += attr(a, m_yAxis, false); ++nf; }
-            }
-            if (nm) M[size_t(y - fy)] = sm / nm;
-            if (nf) F[size_t(y - fy)] = sf / nf;
-        }
-    }
-    double ymin = 99999, ymax = -99999, xmin = 99999, xmax = -99999;
-    if (m_graphState == 1) {
-        for (size_t k = 0; k < M.size(); ++k) {
-            const double v = m_sexFilter == 1 ? (M[k] + F[k]) / 2 : m_sexFilter == 2 ? M[k] : F[k];
-            if (v > ymax) ymax = v;
-            if (v < ymin && (m_sexFilter == 1 ? (M[k] != 0 && F[k] != 0) : v != 0)) ymin = v;
-        }
-        if (m_yAxis == 6 || ymin == 99999) ymin = 0;
-    } else {
-        for (int k = 1; k <= n; ++k) {
-            const double v = attr(core.animals[size_t(k)], m_yAxis, false);
-            ymin = std::min(ymin, v); ymax = std::max(ymax, v);
-        }
-    }
-    for (int k = 1; k <= n; ++k) {
-        const double v = attr(core.animals[size_t(k)], m_xAxis, true);
-        xmin = std::min(xmin, v); xmax = std::max(xmax, v);
-    }
-    // Limits rounded to the power of ten at which the value and its widened value part.
-    auto power = [](double a, double b) {
-        int i = 5;
-        while (std::floor(a / std::pow(10.0, i)) * std::pow(10.0, i) == std::floor(b / std::pow(10.0, i)) * std::pow(10.0, i) && i > -5) --i;
-        return std::pow(10.0, i);
-    };
-    double ry = ymax - ymin, rx = xmax - xmin;
-    double p = power(ymin, ymin - 0.1 * ry);
-    const double ymin2 = std::floor(ymin / p) * p;
-    p = power(xmin, xmin - 0.1 * rx);
-    const double xmin2 = std::floor(xmin / p) * p;
-    p = power(ymax, ymax + 0.1 * ry);
-    const double ymax2 = std::fabs(ymax - std::floor(ymax / p) * p) > 0.000001 ? std::floor(ymax / p) * p + p : ymax;
-    p = power(xmax, xmax + 0.1 * rx);
-    const double xmax2 = std::floor((xmax + 0.1 * rx) / p) * p;
-    ymin = ymin2; xmin = xmin2; ymax = ymax2; xmax = xmax2;
-    if (ymin == ymax) { ymin -= 1; ymax += 1; }
-    if (xmin == xmax) { xmin -= 1; xmax += 1; }
-    ry = ymax - ymin; rx = xmax - xmin;
-    const double L = xmin - 0.18 * rx, R = L + 1.5 * rx, B = ymin - 0.23 * ry, T = B + 1.275 * ry;
-    Canvas* c = m_graph;
-    c->setScaleCorners(L, T, R, B);
-    const double r = rx / 300;
-    if (frame) {
-        c->clear();
-        c->filledBox(L, T, R, B, qbColor(1));
-        c->filledBox(xmin - 0.05 * rx, ymin - 0.05 * ry, xmax + 0.025 * rx, ymax + 0.025 * ry, qbColor(0));
-        const double levels[] = {ymin, (ymax + 3 * ymin) / 4, (ymax + ymin) / 2, (3 * ymax + ymin) / 4, ymax};
-        if (m_graphState == 1)
-            for (double v : levels) c->line(xmin - 0.05 * rx, v, xmax + 0.025 * rx, v, qbColor(1));
-        c->box(xmin - 0.05 * rx, ymin - 0.05 * ry, xmax + 0.025 * rx, ymax + 0.025 * ry, qbColor(7));
-        c->setForeColor(qbColor(15));
-        const double fs[] = {0.2, 0.39625, 0.5925, 0.78875, 0.985};
-        for (int k = 0; k < 5; ++k) {
-            c->line(xmin - 0.05 * rx, levels[k], xmin - 0.065 * rx, levels[k], qbColor(7));
-            c->text(L + 0.005 * (R - L), B + fs[k] * (T - B), strN(5, levels[k]));
-        }
-        if (m_xAxis == 1) {
-            int step = (core.CurrentYear - fy) / 5;
-            if (step <= 1) step = 1;
-            for (int t = fy; t <= core.CurrentYear; t += step) {
-                c->line(t, ymin - 0.05 * ry, t, ymin - 0.075 * ry, qbColor(7));
-                c->text(t - 0.05 * rx, ymin - 0.075 * ry, strN(5, t));
-            }
-            c->line(core.CurrentYear, ymin - 0.05 * ry, core.CurrentYear, ymin - 0.075 * ry, qbColor(7));
-        } else {
-            const double xs[] = {xmin, (3 * xmin + xmax) / 4, (xmin + xmax) / 2, (xmin + 3 * xmax) / 4, xmax};
-            const double gs[] = {0.08, 0.245, 0.41, 0.575, 0.74};
-            for (int k = 0; k < 5; ++k) {
-                c->line(xs[k], ymin - 0.05 * ry, xs[k], ymin - 0.075 * ry, qbColor(7));
-                c->text(L + gs[k] * (R - L), B + 0.12 * (T - B), strN(5, xs[k]));
-            }
-        }
-    }
-    auto plot = [&](const PopsimAnimal& a, const QColor& col) {
-        const double x = attr(a, m_xAxis, true), y = attr(a, m_yAxis, false);
-        c->point(x, y, col);
-        c->circle(x, y, r, col);
-    };
-    m_yearSeries.assign(M.size() + 1, 0);
-    m_seriesFirstYear = fy;
-    if (m_graphState > 0 && m_xAxis == 1) {
-        const int from = m_sexFilter == 1 ? std::max(core.OldestMaleYear, core.OldestFemaleYear)
-                         : m_sexFilter == 2 ? core.OldestMaleYear : core.OldestFemaleYear;
-        auto v = [&](int t) { const size_t k = size_t(t - fy); return m_sexFilter == 1 ? (M[k] + F[k]) / 2 : m_sexFilter == 2 ? M[k] : F[k]; };
-        for (int t = std::max(from, fy); t <= ly - 1; ++t) {
-            m_yearSeries[size_t(t - fy)] = v(t);
-            m_yearSeries[size_t(t + 1 - fy)] = v(t + 1);
-            c->line(t, v(t), t + 1, v(t + 1), qbColor(m_sexFilter == 1 ? 13 : 12));
-        }
-        return;
-    }
-    for (int k = 1; k <= n; ++k) {
-        const PopsimAnimal& a = core.animals[size_t(k)];
-        if (m_survivorsOnly && a.AnimalStatus != 1) continue;
-        if (m_sexFilter == 1) plot(a, qbColor(11 + a.AnimalSex));
-        else if ((m_sexFilter == 2) == (a.AnimalSex == 1)) plot(a, qbColor(15));
-    }
-    if (m_sexFilter == 2 || m_sexFilter == 3) {
-        const bool males = m_sexFilter == 2;
-        const std::vector<int>& list = males ? core.SireList : core.DamList;
-        for (size_t k = 1; k < list.size(); ++k)
-            if (list[k] >= 1 && list[k] <= n) plot(core.animals[size_t(list[k])], qbColor(12));
-    }
+    drawPopulationGraph(m_graph, core, m_view, value,
+                        [&](int y) { return std::pair(core.year(y).YearMeanMale, core.year(y).YearMeanFemale); });
 }
 
 void PopsimWindow::graphMouseMove(QPointF user)
 {
-    if (m_graphState == 0 || m_xAxis != 1) {
+    if (m_view.type == 0 || m_view.xAxis != 1) {
         m_graph->setToolTip({});
         return;
     }
     const int t = static_cast<int>(std::floor(user.x() + 0.5));
-    const int k = t - m_seriesFirstYear;
-    if (k < 0 || k >= static_cast<int>(m_yearSeries.size())) {
+    const int k = t - m_view.seriesFirstYear;
+    if (k < 0 || k >= static_cast<int>(m_view.yearSeries.size())) {
         m_graph->setToolTip({});
         return;
     }
-    m_graph->setToolTip(signedText(t) + QStringLiteral(": ") + strNLeft(6, m_yearSeries[size_t(k)]));
+    m_graph->setToolTip(signedText(t) + QStringLiteral(": ") + strNLeft(6, m_view.yearSeries[size_t(k)]));
 }
 
 } // namespace tavir

@@ -4,6 +4,7 @@
 
 #include "PopsimCore.h"
 #include "Random.h"
+#include "PopulationViews.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -32,14 +33,19 @@ public:
     PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent = nullptr);
 
     // Run-button modes; the captions only show them.
-    enum class RunButtonMode { Start, ShowRun };
-    enum class NextMode { Idle, Step, Zipping, Finished };
+    using RunButtonMode = PopulationRunButton;
+    using NextMode = PopulationNextMode;
 
     bool loadFailed() const { return m_loadFailed; }
     const PopsimCore& core() const { return m_core; }
     RunButtonMode runButtonMode() const { return m_runMode; }
     NextMode nextMode() const { return m_nextMode; }
     bool runViewShown() const;
+    bool running() const { return m_driver.isRunning(); }
+    bool showingReadRun() const { return m_readRun; }
+    bool graphOnly() const { return m_graphOnly; }
+    // The year-means list, one line per year shown.
+    QStringList meansLines() const;
 
     // The user's actions, public so that tests can drive them as clicks do.
     void clickRun();
@@ -48,9 +54,16 @@ public:
     void clickExit();
     void saveResults();
     void readResults();
+    void clickGraphOnly();
+    // Runs the remaining years of a run in progress at once (tests; no event loop needed).
+    void finishRunNow() { m_driver.runToEnd(); }
 
     // The modal breed-and-trait dialog behind Change trait (true after OK); tests replace it.
     void setBreedTraitDialog(std::function<bool()> dialog) { m_breedTraitDialog = std::move(dialog); }
+
+signals:
+    // A caption that says what the year in progress is doing.
+    void progressShown(const QString& caption);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -67,8 +80,10 @@ private:
     bool readBoxes(PopsimSettings& s);
     void startRun();
     void runYears(int mode);
+    bool stepYear();
+    void afterRun();
     bool handleReport(const PopsimYearReport& r);
-    void afterLoop();
+    void showProgress(const QString& caption);
     void showRunView(bool on);
     void setRunButton(RunButtonMode m, const char* captionKey);
     void setNext(NextMode m, const QString& caption);
@@ -77,6 +92,7 @@ private:
     void drawAgeTable();
     void clearMeans(const char* headerKey);
     void meansLine(int y, bool dashWhenMissing);
+    void setGraphOnly(bool on);
     void setAxis(bool xAxis, int code);
     void graphMouseMove(QPointF user);
     void changeTrait();
@@ -98,15 +114,14 @@ private:
     const char* m_runCaptionKey = "FV023_0051";   // the text the Run button shows, by key
     NextMode m_nextMode = NextMode::Idle;
     int m_runModeCode = 0;              // 0 a year per press, 1 zip drawing, 2 zip without
-    bool m_looping = false;
-    bool m_stopRequest = false;
-    std::function<void()> m_afterLoop;  // an action that waited for the year in progress
-    bool m_closeAfterLoop = false;
+    YearDriver m_driver{this};          // one year per event-loop turn
+    bool m_lastYearOk = true;
+    bool m_stopHides = false;           // the stop came from the Exit button: the run view goes
+    bool m_readRun = false;             // the run shown was read from a results file
+    bool m_graphOnly = false;
     QString m_runOrigin;
 
-    int m_xAxis = 1, m_yAxis = 1, m_graphState = 0, m_sexFilter = 1, m_survivorsOnly = 0;
-    std::vector<double> m_yearSeries;   // FirstYear .. CurrentYear of the last lines drawn
-    int m_seriesFirstYear = 0;
+    GraphView m_view;                   // axes, type and filters of the graph
 
     QStackedWidget* m_stack = nullptr;
     std::map<QString, QLineEdit*> m_boxes;
@@ -120,9 +135,11 @@ private:
     std::map<int, QRadioButton*> m_criterion, m_mating, m_policy;
     QGroupBox* m_frameGraph = nullptr;
     QLabel* m_label7 = nullptr;
+    QLabel* m_litterHeads[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    QGroupBox* m_frameAge = nullptr;
+    YearMeansBox* m_means = nullptr;
     Canvas* m_graph = nullptr;
     Canvas* m_age = nullptr;
-    Canvas* m_means = nullptr;
     QAction* m_dump = nullptr;
     QAction* m_blupInternal = nullptr;
     QAction* m_blupLibrary = nullptr;

@@ -1,7 +1,7 @@
 # popsim: the Popsim window (widgets).
 if(TARGET platform)
   add_library(popsim STATIC PopsimWindow.h PopsimWindow.cpp)
-  target_link_libraries(popsim PUBLIC popsim_core platform captions shell Qt6::Widgets)
+  target_link_libraries(popsim PUBLIC popsim_core population platform captions shell Qt6::Widgets)
 
   tavir_add_test(popsim_window_test GUI
     SOURCES tests/PopsimWindowTest.cpp

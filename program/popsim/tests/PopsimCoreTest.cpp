@@ -1,6 +1,9 @@
 // Popsim core: input file, base population, year loop, selection, library routes, results file.
 
 #include "CoreData.h"
+#ifdef TAVIR_HAVE_BLUP
+#include "Inbreeding.h"
+#endif
 #include "LangTexts.h"
 #include "PopsimCore.h"
 #include "PopsimInput.h"
@@ -109,6 +112,24 @@ TEST(PopsimInput, ItemsAnywhereAndRefusals)
         EXPECT_FALSE(parsePopsimInput(QString::fromLatin1(r.text), err));
         EXPECT_EQ(err.kind, r.kind);
     }
+
+    // A single-precision item beyond float range: refused with its line and field.
+    QString big = items;
+    big.replace(QStringLiteral(" 2.5 3 4 "), QStringLiteral(" 2.5 3E+39 4 "));
+    EXPECT_FALSE(parsePopsimInput(QStringLiteral("a\r\nb\r\nDLL001\r\n") + big, err));
+    EXPECT_EQ(err.kind, PopsimInputError::Kind::BadItem);
+    EXPECT_EQ(err.line, 4);
+    EXPECT_TRUE(err.detail.startsWith(QLatin1String("SexEff"))) << err.detail.toStdString();
+
+    // A BLUP route the program does not have: said, and the program's own BLUP used.
+    QString route = items;
+    route.replace(QStringLiteral("1,500 3 1 "), QStringLiteral("1,500 3 7 "));
+    QStringList notes;
+    auto routed = parsePopsimInput(QStringLiteral("a\r\nb\r\nDLL001\r\n") + route, err, &notes);
+    ASSERT_TRUE(routed);
+    EXPECT_EQ(routed->BlupRoute, 0);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].contains(QLatin1String("line 4")) && notes[0].contains(QLatin1String("BlupRoute 7")));
 }
 
 TEST(PopsimRunStart, RefusalsInOrder)
@@ -349,6 +370,25 @@ TEST(PopsimSelection, LaterBornWinsTiesAndParentsMayStay)
     int kept = 0;
     for (int k = 1; k <= s.nSires; ++k) kept += a.core.animals[a.core.SireList[k]].BirthYear <= 1998;
     EXPECT_EQ(kept, 4);
+
+    // A real tie: no variance at all, every phenotype the same. The later-born win, so the
+    // sires are the highest-numbered living males of breeding age.
+    Fixture t;
+    PopsimSettings flat = baseSettings();
+    flat.herit = 0; flat.StdDev = 0; flat.YSD = 0; flat.SexEff = 0;
+    flat.ReplacementPolicy = 2;
+    flat.MaleSurvival = flat.FemaleSurvival = 1;
+    ASSERT_FALSE(t.core.startRun(flat));
+    t.core.simulateYear();
+    std::vector<int> males;
+    for (int i = t.core.AnimalCount(); i >= 1; --i) {
+        const PopsimAnimal& m = t.core.animals[i];
+        if (m.AnimalSex == 1 && m.BirthYear <= t.core.CurrentYear - 1 && m.AnimalStatus != 0
+            && m.BirthYear > t.core.CurrentYear - 4)
+            males.push_back(i);
+    }
+    ASSERT_GE(males.size(), static_cast<size_t>(flat.nSires));
+    for (int k = 1; k <= flat.nSires; ++k) EXPECT_EQ(t.core.SireList[k], males[static_cast<size_t>(k - 1)]) << k;
 }
 
 #ifdef TAVIR_HAVE_BLUP
@@ -407,7 +447,7 @@ TEST(PopsimCriterion, ProgramAndLibraryBlupAgree)
 }
 #endif
 
-#ifdef TAVIR_HAVE_EVSOLVE
+#if defined(TAVIR_HAVE_EVSOLVE) && defined(TAVIR_HAVE_BLUP)
 TEST(PopsimYearLoop, InbreedingThroughTheLibrary)
 {
     ensureApp();
@@ -418,13 +458,24 @@ TEST(PopsimYearLoop, InbreedingThroughTheLibrary)
     s.InbreedingOption = 2;
     s.NumYears = 4;
     ASSERT_FALSE(f.core.startRun(s));
-    float highest = 0;
     while (!f.core.runComplete()) {
         const PopsimYearReport r = f.core.simulateYear();
         ASSERT_FALSE(r.failed) << r.messages.join(u'\n').toStdString();
     }
-    for (int i = 1; i <= f.core.AnimalCount(); ++i) highest = std::max(highest, f.core.animals[i].Inbreeding);
-    EXPECT_GE(highest, 0.125f);   // one sire: his grand-offspring by his daughters
+    // Every coefficient as the program's own tabular method gives it (the library computes in floats).
+    std::vector<int> sires, dams;
+    for (int i = 1; i <= f.core.AnimalCount(); ++i) {
+        sires.push_back(f.core.animals[i].AnimalSire);
+        dams.push_back(f.core.animals[i].AnimalDam);
+    }
+    const std::vector<double> F = CalcInbreeding(sires, dams);
+    ASSERT_EQ(F.size(), sires.size());
+    double highest = 0;
+    for (int i = 1; i <= f.core.AnimalCount(); ++i) {
+        EXPECT_NEAR(f.core.animals[i].Inbreeding, F[i - 1], 5e-6) << i;
+        highest = std::max(highest, F[i - 1]);
+    }
+    EXPECT_GE(highest, 0.125);   // one sire: his grand-offspring by his daughters
 }
 #endif
 
@@ -452,7 +503,7 @@ TEST(PopsimYearLoop, MissingLibraryStopsAndKeepsTheCoefficients)
         ASSERT_FALSE(f.core.computeBaseCriterion().failed);
         for (int y = 0; y < 4; ++y) ASSERT_FALSE(f.core.simulateYear().failed);
 #endif
-        f.core.libraryFolder = noLibrary.path();
+        f.core.library.folder = noLibrary.path();
         const std::vector<PopsimAnimal> before = f.core.animals;
         const int yearBefore = f.core.CurrentYear;
         const PopsimYearReport r = f.core.simulateYear();
@@ -474,7 +525,7 @@ TEST(PopsimYearLoop, MissingLibraryStopsAndKeepsTheCoefficients)
         EXPECT_TRUE(c.inbreeding ? someInbred : someEbv);
 #endif
         // The library found again: the next year runs clean.
-        f.core.libraryFolder.clear();
+        f.core.library.folder.clear();
 #ifdef TAVIR_HAVE_EVSOLVE
         EXPECT_FALSE(f.core.simulateYear().failed);
 #endif
@@ -515,6 +566,8 @@ TEST(PopsimResults, MalformedFilesAreRefusedWithTheirLine)
         {"not a number", [&](QStringList& l) { l[0].replace(QLatin1Char('1'), QLatin1Char('x')); }, 1},
         {"ends early", [&](QStringList& l) { l = l.mid(0, firstAnimalLine + 3); }, firstAnimalLine + 3},
         {"current year beyond the run", [&](QStringList& l) { l[5] = QStringLiteral(" 1995  1995  2000  6  2010  10 "); }, 6},
+        {"single beyond float range", [&](QStringList& l) { l[firstAnimalLine] = QStringLiteral(" 1  0  0  1995  0  1  1  1E+39  0  0  0 "); }, firstAnimalLine + 1},
+        {"single not finite", [&](QStringList& l) { l[4].replace(0, l[4].indexOf(QLatin1Char(' '), 1), QStringLiteral(" nan")); }, 5},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -540,4 +593,84 @@ TEST(PopsimEvsolveFiles, WorkFileLayout)
     EXPECT_EQ(blup[2], QStringLiteral("'Year' 5 "));
     EXPECT_EQ(blup[3], QStringLiteral("'Sex' 2 "));
     EXPECT_TRUE(blup[6].startsWith(QStringLiteral(" 0  0   1    1   ")));   // first base animal: a female of 1995
+}
+
+TEST(PopsimYearLoop, LibraryFailuresSayWhatFailedByKey)
+{
+    // A stand-in library writes the result file; the year reports by key and keeps what it must.
+    enum class Route { Inbreeding, Blup };
+    struct Case { const char* name; Route route; const char* status; int misplace; const char* key; bool beep; int taken; } cases[] = {
+        {"inbreeding: Error", Route::Inbreeding, "Error", 0, "MV023_0018", false, 0},
+        {"inbreeding: misplaced animal 3", Route::Inbreeding, "No Error", 3, "MV023_0019", true, 2},
+        {"BLUP: Error", Route::Blup, "  Error", 0, "MV023_0068", false, 0},
+        {"BLUP: misplaced last animal", Route::Blup, "No Error", -1, "MV023_0071", true, -1},
+    };
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InTempDir temp;
+        Fixture f;
+        PopsimSettings s = baseSettings();
+        s.CriterionCode = c.route == Route::Blup ? 4 : 2;
+        s.BlupRoute = c.route == Route::Blup ? 1 : 0;
+        s.InbreedingOption = c.route == Route::Inbreeding ? 2 : 0;
+        ASSERT_FALSE(f.core.startRun(s));
+        for (auto& a : f.core.animals) { a.Inbreeding = 0.5f; a.EBV = 0.5; }
+        const int values = c.route == Route::Blup ? 2 : 1;
+        int misplaced = 0;
+        f.core.library.retryWaitMs = 0;
+        f.core.library.call = [&] {
+            const int n = f.core.AnimalCount();
+            misplaced = c.misplace < 0 ? n : c.misplace;
+            QStringList lines{QString::fromLatin1(c.status)};
+            for (int i = 1; i <= n; ++i)
+                lines << QStringLiteral(" %1  .25 %2").arg(i == misplaced ? i + 1 : i).arg(values == 2 ? QStringLiteral(" .125 ") : QString());
+            writeTextLines(QStringLiteral("evsolve.out"), lines);
+            return LibraryCallResult{};
+        };
+        const PopsimYearReport r = f.core.simulateYear();
+        EXPECT_TRUE(r.failed);
+        EXPECT_EQ(r.beep, c.beep);
+        ASSERT_EQ(r.messages.size(), 1);
+        EXPECT_TRUE(r.messages[0].startsWith(LT(c.key))) << r.messages[0].toStdString();
+        if (c.misplace) EXPECT_TRUE(r.messages[0].endsWith(QString::number(misplaced))) << r.messages[0].toStdString();
+        const int taken = c.taken < 0 ? misplaced - 1 : c.taken;
+        for (int i = 1; i <= f.core.AnimalCount(); ++i) {
+            // Values before the misplaced record are taken; the others keep the previous ones
+            // (a young of this year has none but 0).
+            const bool young = f.core.animals[i].BirthYear == f.core.CurrentYear;
+            const double expected = i <= taken ? 0.25 : young ? 0 : 0.5;
+            if (c.route == Route::Blup) EXPECT_EQ(f.core.animals[i].EBV, expected) << i;
+            else EXPECT_EQ(f.core.animals[i].Inbreeding, float(expected)) << i;
+        }
+    }
+}
+
+TEST(PopsimYearLoop, ProgressCaptionsAndOneRetryOfTheRead)
+{
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    InTempDir temp;
+    Fixture f;
+    PopsimSettings s = baseSettings();
+    s.CriterionCode = 4;
+    s.BlupRoute = 1;
+    ASSERT_FALSE(f.core.startRun(s));
+    QStringList said;
+    f.core.progress = [&](const QString& caption) {
+        said << caption;
+        // The result file appears while the window waits to read again.
+        if (caption == LT("MV023_0072") + QStringLiteral("1")) {
+            QStringList lines{QStringLiteral("No Error")};
+            for (int i = 1; i <= f.core.AnimalCount(); ++i) lines << QStringLiteral(" %1  .25  0 ").arg(i);
+            writeTextLines(QStringLiteral("evsolve.out"), lines);
+        }
+    };
+    f.core.library.retryWaitMs = 0;
+    int calls = 0;
+    f.core.library.call = [&] { ++calls; return LibraryCallResult{}; };
+    const PopsimYearReport r = f.core.simulateYear();
+    EXPECT_FALSE(r.failed) << r.messages.join(u'\n').toStdString();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(said, (QStringList{LT("MV023_0015"), LT("MV023_0128"), LT("MV023_0072") + QStringLiteral("1"), LT("MV023_0116")}));
+    EXPECT_EQ(f.core.animals[1].EBV, 0.25);
 }

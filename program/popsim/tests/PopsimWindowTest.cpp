@@ -24,6 +24,9 @@
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +38,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using namespace tavir;
@@ -109,13 +113,16 @@ TEST_F(PopsimWindowTest, RunNextZipSaveAndReadBack)
     EXPECT_TRUE(w.runViewShown());
     EXPECT_EQ(w.core().CurrentYear, 1999);
     w.clickNext();
+    w.finishRunNow();
     EXPECT_EQ(w.core().CurrentYear, 2000);
     EXPECT_EQ(w.nextMode(), PopsimWindow::NextMode::Step);
     w.clickZip(false);
+    w.finishRunNow();
     EXPECT_TRUE(w.core().runComplete());
     EXPECT_EQ(w.core().CurrentYear, 2006);
     EXPECT_EQ(w.nextMode(), PopsimWindow::NextMode::Finished);
     w.clickNext();   // nothing more to simulate
+    w.finishRunNow();
     EXPECT_EQ(w.core().CurrentYear, 2006);
 
     const QString path = QDir(m_dir.path()).filePath(QStringLiteral("run.txt"));
@@ -152,7 +159,19 @@ TEST_F(PopsimWindowTest, RunNextZipSaveAndReadBack)
     ASSERT_TRUE(readTextFile(again, second));
     EXPECT_EQ(second, saved);
 
-    // A new Run starts afresh from the boxes.
+    // Run shows the run read (regression: it built a new base under the old file's caption);
+    // a new run starts only after a new start.
+    EXPECT_TRUE(w.showingReadRun());
+    EXPECT_EQ(w.runButtonMode(), PopsimWindow::RunButtonMode::ShowRun);
+    EXPECT_FALSE(w.runViewShown());
+    w.clickRun();
+    EXPECT_TRUE(w.runViewShown());
+    EXPECT_FALSE(w.core().hasRun());
+    EXPECT_EQ(w.core().CurrentYear, 2006);
+    EXPECT_EQ(w.core().AnimalCount(), static_cast<int>(animalsBefore.size()) - 1);
+    EXPECT_EQ(w.meansLines().size(), 2006 - w.core().FirstYear + 1);
+    w.clickExit();
+    EXPECT_EQ(w.runButtonMode(), PopsimWindow::RunButtonMode::Start);
     w.clickRun();
     EXPECT_TRUE(w.core().hasRun());
     EXPECT_EQ(w.core().CurrentYear, 1999);
@@ -171,6 +190,7 @@ TEST_F(PopsimWindowTest, ZipWithDrawingAndBlupStopsOnRequest)
     w.clickRun();
     ASSERT_TRUE(w.core().hasRun());
     w.clickZip(true);
+    w.finishRunNow();
     EXPECT_TRUE(w.core().runComplete());
     // Genetic trend: the last cohort's mean breeding value above the base.
     const PopsimCore& c = w.core();
@@ -230,8 +250,12 @@ TEST_F(PopsimWindowTest, MenusReachTheSharedEditorListingRegistryAndMainWindow)
     ASSERT_EQ(ui.messages.size(), shownBeforeEdit + 1);
     EXPECT_TRUE(ui.messages.back().text.contains(QLatin1String("popsim.inp")));
 
-    // File > Exit closes the main window, whose close ends the program.
+    // File > Exit closes the main window, whose close ends the program: from the next turn
+    // of the event loop, never inside the menu's handler (the main window's close destroys
+    // this window).
     trigger(a, "mnuFileExit");
+    EXPECT_TRUE(main.isVisible());
+    QCoreApplication::processEvents();
     EXPECT_FALSE(main.isVisible());
 }
 
@@ -350,4 +374,134 @@ TEST_F(PopsimWindowTest, OpensInsideTheAreaShowingEveryCaptionAndTheGraphFillsAN
     EXPECT_GT(graph->width(), before.width());
     EXPECT_GT(graph->height(), before.height());
     EXPECT_NEAR(share(*graph, qbColor(0)), plotShare, 0.1);
+}
+
+namespace {
+
+// Spins the event loop until done() or about ten seconds have passed.
+bool spinUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// A main window as the shell's: its close closes every child frame first.
+class HostWindow : public QWidget {
+public:
+    HostWindow() { area = new QMdiArea(this); area->resize(1200, 800); resize(1200, 800); }
+    QMdiSubWindow* add(QWidget* w)
+    {
+        QMdiSubWindow* frame = area->addSubWindow(w);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->show();
+        return frame;
+    }
+    QMdiArea* area;
+protected:
+    void closeEvent(QCloseEvent* e) override { area->closeAllSubWindows(); e->accept(); }
+};
+
+} // namespace
+
+TEST_F(PopsimWindowTest, ZipShowsWhatTheYearDoesAndClosingStopsAfterTheYear)
+{
+    // Regression: closing with the title-bar x during "Zip + show" left a frame that could
+    // not be closed; the run now stops after the year in progress and the frame goes.
+    ScriptedUi ui;
+    HostWindow host;
+    host.show();
+    auto* w = new PopsimWindow(ui, 1);
+    QPointer<PopsimWindow> alive(w);
+    QPointer<QMdiSubWindow> frame(host.add(w));
+    setBox(*w, "NumYears", QStringLiteral("30"));
+#ifdef TAVIR_HAVE_BLUP
+    w->findChild<QRadioButton*>(QStringLiteral("BLUPSel"))->click();
+#endif
+    QStringList captions;
+    QObject::connect(w, &PopsimWindow::progressShown, [&](const QString& c) { captions << c; });
+    w->clickRun();
+    w->clickZip(true);
+    ASSERT_TRUE(w->running());
+    ASSERT_TRUE(spinUntil([&] { return w->core().CurrentYear >= w->core().s.YearGo + 1; }));
+    EXPECT_TRUE(captions.contains(LT("MV023_0015")));
+    EXPECT_TRUE(captions.contains(LT("MV023_0116")));
+#ifdef TAVIR_HAVE_BLUP
+    EXPECT_TRUE(captions.contains(LT("MV023_0127")));
+#endif
+    frame->close();                       // the title-bar x
+    ASSERT_TRUE(spinUntil([&] { return alive.isNull() && frame.isNull(); }));
+    EXPECT_TRUE(host.area->subWindowList().isEmpty());
+}
+
+TEST_F(PopsimWindowTest, FileExitDuringAZipClosesEverythingFromTheEventLoop)
+{
+    ScriptedUi ui;
+    HostWindow host;
+    host.show();
+    hostShell(ui, host);
+    auto* w = new PopsimWindow(ui, 1);
+    QPointer<PopsimWindow> alive(w);
+    host.add(w);
+    setBox(*w, "NumYears", QStringLiteral("30"));
+    w->clickRun();
+    w->clickZip(false);
+    ASSERT_TRUE(spinUntil([&] { return w->core().CurrentYear >= w->core().s.YearGo; }));
+    trigger(*w, "mnuFileExit");
+    ASSERT_FALSE(alive.isNull());         // nothing is destroyed inside the menu's handler
+    ASSERT_TRUE(spinUntil([&] { return alive.isNull(); }));
+    EXPECT_FALSE(host.isVisible());
+}
+
+TEST_F(PopsimWindowTest, YearMeansKeepEveryYearAndTheLayoutsFit)
+{
+    ScriptedUi ui;
+    QMdiArea area;
+    area.resize(1200, 850);
+    area.show();
+    auto* w = new PopsimWindow(ui, 1);
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    frame->show();
+    QCoreApplication::processEvents();
+
+    // Each litter size stands over its own column of probability boxes.
+    for (int k = 0; k < 5; ++k) {
+        auto* head = w->findChild<QLabel*>(QStringLiteral("LitterSize%1").arg(k));
+        auto* box = w->findChild<QLineEdit*>(QStringLiteral("Pr%1m").arg(k));
+        ASSERT_TRUE(head && box);
+        const QRect h(head->mapTo(w, QPoint(0, 0)), head->size()), b(box->mapTo(w, QPoint(0, 0)), box->size());
+        EXPECT_TRUE(h.left() >= b.left() - 2 && h.right() <= b.right() + 2) << k;
+        EXPECT_LE(head->fontMetrics().horizontalAdvance(head->text()), head->width()) << k;
+    }
+
+    // Twenty years: the list holds the base years and every simulated year (it cleared
+    // itself when full and showed only the last six).
+    setBox(*w, "NumYears", QStringLiteral("20"));
+    w->clickRun();
+    const int baseLines = static_cast<int>(w->meansLines().size());
+    EXPECT_EQ(baseLines, w->core().s.YearGo - w->core().FirstYear);
+    w->clickZip(false);
+    w->finishRunNow();
+    ASSERT_TRUE(w->core().runComplete());
+    const QStringList lines = w->meansLines();
+    ASSERT_EQ(lines.size(), baseLines + 21);   // years YearGo .. YearGo + NumYears
+    EXPECT_TRUE(lines.front().trimmed().startsWith(QString::number(w->core().FirstYear)));
+    EXPECT_TRUE(lines.back().trimmed().startsWith(QString::number(w->core().CurrentYear)));
+
+    // View graph only: the graph and every axis button stay whole inside the window.
+    w->clickGraphOnly();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->graphOnly());
+    auto* scroll = w->findChild<QScrollArea*>(QStringLiteral("PopsimScroll"));
+    const QRect view(QPoint(0, 0), scroll->viewport()->size());
+    auto inView = [&](QWidget* c) { return view.contains(QRect(c->mapTo(scroll->viewport(), QPoint(0, 0)), c->size())); };
+    auto* graph = w->findChild<Canvas*>(QStringLiteral("PicGraph"));
+    EXPECT_TRUE(inView(graph));
+    for (const char* name : {"xx1", "X6", "yy1", "Y6", "GraphExit", "ViewToggle"}) {
+        auto* b = w->findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_TRUE(b->isVisible() && inView(b)) << name;
+    }
+    EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("FrameAge"))->isVisible());
 }

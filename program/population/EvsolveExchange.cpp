@@ -1,0 +1,78 @@
+#include "EvsolveExchange.h"
+
+#include "FreeFormatReader.h"
+#include "TextFile.h"
+
+#include <QFile>
+#include <QThread>
+
+namespace tavir {
+
+const QString EvsolveExchange::WorkFile = QStringLiteral("evsolve.tmp");
+const QString EvsolveExchange::ResultFile = QStringLiteral("evsolve.out");
+
+EvsolveOutcome EvsolveExchange::run(const QStringList& workLines, int animals, int values)
+{
+    EvsolveOutcome out;
+    QFile::remove(ResultFile);
+    QString why;
+    if (!writeTextLines(WorkFile, workLines, &why)) {
+        out.why = QStringLiteral("The work file %1 could not be written: %2").arg(WorkFile, why);
+        return out;
+    }
+    const LibraryCallResult called = call ? call() : callLibraryEntry(QStringLiteral("evsolve"), "evsolve", folder);
+    if (!called.ok()) {
+        out.why = QStringLiteral("The library evsolve could not be called: %1").arg(called.detail);
+        return out;
+    }
+    out = readResult(ResultFile, animals, values, errorWord);
+    if (out.kind == EvsolveOutcome::Kind::Unreadable) {
+        if (onRetry) onRetry(1);
+        if (retryWaitMs > 0) QThread::msleep(static_cast<unsigned long>(retryWaitMs));
+        out = readResult(ResultFile, animals, values, errorWord);
+    }
+    return out;
+}
+
+EvsolveOutcome EvsolveExchange::readResult(const QString& path, int animals, int values, const QString& errorWord)
+{
+    EvsolveOutcome out;
+    out.kind = EvsolveOutcome::Kind::Unreadable;
+    QString content, why;
+    if (!readTextFile(path, content, &why)) {
+        out.why = QStringLiteral("The result file %1 could not be read: %2").arg(path, why);
+        return out;
+    }
+    FreeFormatReader r(content);
+    QString status;
+    if (!r.readLine(status)) {
+        out.why = QStringLiteral("The result file %1 is empty.").arg(path);
+        return out;
+    }
+    while (status.startsWith(QLatin1Char(' '))) status.remove(0, 1);
+    const QString word = errorWord.isEmpty() ? QStringLiteral("Error") : errorWord;
+    if (status.left(5) == word.left(5)) {
+        out.kind = EvsolveOutcome::Kind::LibraryError;
+        return out;
+    }
+    std::vector<std::vector<double>> rows(static_cast<size_t>(animals), std::vector<double>(static_cast<size_t>(values)));
+    int good = 0, mismatch = 0;
+    for (int i = 1; i <= animals; ++i) {
+        double number = 0;
+        bool ok = r.readNumber(number);
+        for (double& v : rows[static_cast<size_t>(i - 1)]) ok = ok && r.readNumber(v);
+        if (!ok) {
+            out.why = QStringLiteral("The result file %1 has no readable record for animal %2 (line %3).").arg(path).arg(i).arg(r.line());
+            return out;
+        }
+        if (number == i && mismatch == 0) good = i;
+        else if (mismatch == 0) mismatch = i;
+    }
+    out.rows = std::move(rows);
+    out.goodRows = good;
+    out.mismatchAt = mismatch;
+    out.kind = mismatch ? EvsolveOutcome::Kind::Mismatch : EvsolveOutcome::Kind::Read;
+    return out;
+}
+
+} // namespace tavir

@@ -1,0 +1,179 @@
+// Shared population machinery: litter classes at their boundaries, ranking with real ties,
+// the evsolve result reader and the single-precision items of the results files.
+
+#include "EvsolveExchange.h"
+#include "PopulationEngine.h"
+#include "ResultItems.h"
+#include "TextFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace tavir;
+
+namespace {
+
+struct Engine : PopulationEngine<PopulationAnimal, PopulationYear> {};
+
+// Year 1999 after breeding, first breeding age 2: cohort 1997 bred this year (kept under
+// progeny selection), cohort 1998 reaches breeding age next year, cohort 1999 is too young.
+Engine tiedPopulation(int policy, PopulationSettings& s)
+{
+    s.nSires = 2; s.nDams = 1;
+    s.MaleFirstDrop = s.FemaleFirstDrop = 2;
+    s.MaleLastDrop = s.FemaleLastDrop = 5;
+    s.ReplacementPolicy = policy;
+    Engine e;
+    e.FirstYear = 1997;
+    e.CurrentYear = 1999;
+    e.DamCount = 2;
+    e.years.assign(3, PopulationYear{});
+    e.SireList.assign(3, 0);
+    e.DamList.assign(3, 0);
+    // number: year, sex, criterion
+    const struct { int year, sex; double crit; } animals[] = {
+        {1997, 1, 1.0}, {1997, 1, 1.5},            // 1, 2: kept breeders
+        {1998, 1, 3.0}, {1998, 1, 3.0}, {1998, 1, 9.0},   // 3, 4 tie; 5 best young male
+        {1998, 0, 2.0}, {1998, 0, 2.0}, {1998, 0, 2.0},   // 6, 7, 8: three tied females
+        {1999, 1, 99.0},                           // 9: too young to breed
+    };
+    for (const auto& a : animals) {
+        PopulationAnimal p;
+        p.BirthYear = a.year; p.AnimalSex = a.sex; p.AnimalStatus = 1; p.SelCriterion = a.crit;
+        e.animals.push_back(p);
+    }
+    e.year(1997) = {1, 2, 0, 0};
+    e.year(1998) = {3, 8, 0, 0};
+    e.year(1999) = {9, 9, 0, 0};
+    return e;
+}
+
+} // namespace
+
+TEST(PopulationEngine, LitterClassAtTheCumulativeBoundaries)
+{
+    const std::array<float, 5> p{0.1f, 0.4f, 0.3f, 0.1f, 0.1f};
+    const float s1 = 0.1f + 0.4f, s3 = ((0.1f + 0.4f) + 0.3f) + 0.1f;
+    EXPECT_EQ(litterClass(0.0f, p), 0);
+    EXPECT_EQ(litterClass(std::nextafter(0.1f, 0.0f), p), 0);
+    EXPECT_EQ(litterClass(0.1f, p), 1);                // a draw equal to a sum belongs to the next class
+    EXPECT_EQ(litterClass(s1, p), 2);
+    EXPECT_EQ(litterClass(std::nextafter(s1, 0.0f), p), 1);
+    EXPECT_EQ(litterClass(s3, p), 4);
+    const std::array<float, 5> all0{1, 0, 0, 0, 0};
+    for (float u : {0.0f, 0.5f, 0.999999f}) EXPECT_EQ(litterClass(u, all0), 0);
+    // Double probabilities are summed in double precision.
+    const std::array<double, 5> d{0.1, 0.2, 0.3, 0.4, 0};
+    EXPECT_EQ(litterClass(0.1 + 0.2, d), 2);
+}
+
+TEST(PopulationEngine, TiesGoToTheLaterBornAndKeptParentsComeFirst)
+{
+    {   // Parent selection: the best young male, then the later-born of two tied at 3.
+        PopulationSettings s;
+        Engine e = tiedPopulation(2, s);
+        const SelectionCount n = e.selectParents(s);
+        EXPECT_EQ(e.SireList, (std::vector<int>{0, 5, 4}));
+        EXPECT_EQ(e.DamList, (std::vector<int>{0, 8, 7}));   // three-way tie: the two latest-born
+        EXPECT_EQ(e.animals[3].AnimalStatus, 2);
+        EXPECT_EQ(e.animals[6].AnimalStatus, 2);
+        EXPECT_EQ(e.animals[9].AnimalStatus, 1);              // below breeding age, untouched
+        EXPECT_EQ(n.sireCandidates, 5);
+        EXPECT_FALSE(n.shortfall);
+    }
+    {   // Progeny selection: both kept breeders stay, latest-born first, ahead of a better young male.
+        PopulationSettings s;
+        Engine e = tiedPopulation(1, s);
+        e.selectParents(s);
+        EXPECT_EQ(e.SireList, (std::vector<int>{0, 2, 1}));
+        EXPECT_EQ(e.animals[5].AnimalStatus, 2);
+    }
+    {   // Fewer candidates than places: each once, the rest repeat the highest-numbered.
+        PopulationSettings s;
+        Engine e = tiedPopulation(2, s);
+        s.nSires = 7;
+        e.SireList.assign(8, 0);
+        const SelectionCount n = e.selectParents(s);
+        EXPECT_EQ(e.SireList, (std::vector<int>{0, 5, 4, 3, 2, 1, 5, 5}));
+        EXPECT_TRUE(n.shortfall);
+        EXPECT_EQ(n.males, 5);
+    }
+}
+
+TEST(EvsolveExchange, ResultFileCases)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("evsolve.out"));
+    struct Row { const char* text; EvsolveOutcome::Kind kind; int good; int mismatchAt; } rows[] = {
+        {"No Error\r\n 1 .5 0\r\n 2 -.25 .125\r\n", EvsolveOutcome::Kind::Read, 2, 0},
+        {"   Error: heritability\r\n", EvsolveOutcome::Kind::LibraryError, 0, 0},   // leading blanks removed
+        {"No Error\r\n 1 .5 0\r\n 3 -.25 .125\r\n", EvsolveOutcome::Kind::Mismatch, 1, 2},
+        {"No Error\r\n 1 .5 0\r\n", EvsolveOutcome::Kind::Unreadable, 0, 0},        // ends early
+        {"No Error\r\n 1 .5 x\r\n 2 0 0\r\n", EvsolveOutcome::Kind::Unreadable, 0, 0},
+        {"", EvsolveOutcome::Kind::Unreadable, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        ASSERT_TRUE(writeTextFile(path, QString::fromLatin1(r.text)));
+        const EvsolveOutcome o = EvsolveExchange::readResult(path, 2, 2, QStringLiteral("Error"));
+        EXPECT_EQ(o.kind, r.kind);
+        EXPECT_EQ(o.goodRows, r.good);
+        EXPECT_EQ(o.mismatchAt, r.mismatchAt);
+    }
+    const EvsolveOutcome missing = EvsolveExchange::readResult(QDir(dir.path()).filePath(QStringLiteral("none")), 2, 2, QStringLiteral("Error"));
+    EXPECT_EQ(missing.kind, EvsolveOutcome::Kind::Unreadable);
+    EXPECT_FALSE(missing.why.isEmpty());
+}
+
+TEST(EvsolveExchange, ReadsOnceMoreAfterAWaitWithoutCallingAgain)
+{
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    EvsolveExchange x;
+    x.retryWaitMs = 0;
+    int calls = 0, retries = 0;
+    x.call = [&] { ++calls; return LibraryCallResult{}; };   // the library wrote nothing yet
+    x.onRetry = [&](int attempt) {
+        ++retries;
+        EXPECT_EQ(attempt, 1);
+        writeTextFile(EvsolveExchange::ResultFile, QStringLiteral("No Error\r\n 1 .75\r\n"));
+    };
+    const EvsolveOutcome o = x.run({QStringLiteral(" 2 "), QStringLiteral(" 1 "), QStringLiteral(" 0  0 ")}, 1, 1);
+    EXPECT_TRUE(o.ok());
+    EXPECT_EQ(o.rows.at(0).at(0), 0.75);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(retries, 1);
+    // Still nothing after the retry: unreadable, one retry only.
+    QFile::remove(EvsolveExchange::ResultFile);
+    x.onRetry = [&](int) { ++retries; };
+    EXPECT_EQ(x.run({}, 1, 1).kind, EvsolveOutcome::Kind::Unreadable);
+    EXPECT_EQ(retries, 2);
+    QDir::setCurrent(old);
+}
+
+TEST(ResultItems, SingleFieldsRefuseWhatAFloatCannotHold)
+{
+    struct Row { const char* text; bool ok; } rows[] = {
+        {"3.4E+38", true}, {"-3.4E+38", true}, {"1E-45", true},
+        {"3.5E+38", false}, {"-1E+39", false}, {"1E+309", false}, {"inf", false}, {"nan", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        ItemReader reader(QStringLiteral("1\r\n") + QString::fromLatin1(r.text));
+        reader.whole("first");
+        reader.single("SexEff");
+        EXPECT_EQ(reader.ok(), r.ok);
+        if (!r.ok) {
+            EXPECT_EQ(reader.error().line, 2);
+            EXPECT_EQ(reader.error().field, QStringLiteral("SexEff"));
+            EXPECT_TRUE(reader.error().text.startsWith(QLatin1String("SexEff: ")));
+        }
+    }
+    ItemReader doubles(QStringLiteral("1E+300 inf"));
+    EXPECT_EQ(doubles.real("a"), 1e300);
+    doubles.real("b");
+    EXPECT_FALSE(doubles.ok());
+}
