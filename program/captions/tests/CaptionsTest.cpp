@@ -135,7 +135,7 @@ TEST_F(CaptionsTest, EnglishFileHasFixedColumnsAndEveryCaptionKey)
 
     // Texts that the window designs leave empty: starting texts of Diversity's boxes, and
     // Popsim's parts of composed texts that English does not need.
-    const QSet<QString> emptyTexts = {"FV010_0034", "FV010_0038", "FV010_0046", "FV010_0047", "FV010_0048",
+    const QSet<QString> emptyTexts = {"FV010_0038", "FV010_0046", "FV010_0047", "FV010_0048",
                                       "MV023_0009", "MV023_0038", "MV023_0050", "MV023_0053", "MV023_0054",
                                       "MV023_0069", "MV023_0070"};
 
@@ -176,7 +176,7 @@ TEST_F(CaptionsTest, EnglishFileHasFixedColumnsAndEveryCaptionKey)
     EXPECT_EQ(LT("FV013_0017"), QStringLiteral("&Loci  - From genes to genetic variance"));
     EXPECT_EQ(LT("FV023_0007"), QStringLiteral("   Y       X  "));
     EXPECT_EQ(LT("FV002_0003"), QStringLiteral("      You must select exacly   breed and   trait"));
-    EXPECT_EQ(LT("FV010_0034"), QString());
+    EXPECT_EQ(LT("FV010_0034"), QStringLiteral("2"));
 }
 
 TEST_F(CaptionsTest, SetterPutsTextsOnTheNamedControls)
