@@ -10,6 +10,7 @@
 #include "StrN.h"
 #include "Twips.h"
 #include "UiServices.h"
+#include "WindowFit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -56,7 +57,6 @@ void ContributionsWindow::buildControls()
     treeBox->setContentsMargins(2, 2, 2, 2);
     m_tree = new Canvas(frame1);
     m_tree->setObjectName(QStringLiteral("Tree"));
-    m_tree->setScaleMode(Canvas::ScaleMode::Twips);
     m_tree->setBackColor(rgbColor(0, 0, 64));
     m_tree->setForeColor(qbColor(15));
     m_tree->setFontFamily(QStringLiteral("Times New Roman"));
@@ -191,6 +191,14 @@ void ContributionsWindow::setControlsEnabled(bool on)
         w->setEnabled(on);
 }
 
+void ContributionsWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_placed) return;
+    m_placed = true;
+    keepFrameInsideArea(this);
+}
+
 // --- Run ----------------------------------------------------------------------------------
 
 void ContributionsWindow::Run_dll_Click()
@@ -250,6 +258,9 @@ void ContributionsWindow::layOut()
 
 void ContributionsWindow::redrawTree()
 {
+    // Twips from a point a little above and left of the top left corner, so that the first
+    // row and column keep clear of the edges.
+    m_tree->setScale(-100, -100, pixelsToTwips(std::max(1, m_tree->width())), pixelsToTwips(std::max(1, m_tree->height())));
     const PedigreeDrawing::Values v{m_picked, m_direction, &m_values};
     if (m_view == TreeView::Whole) {
         m_drawing->displayContributions(v);

@@ -57,6 +57,9 @@ public:
     Canvas* graph() const { return m_graph; }
     MaskEdBox* box(const char* name) const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     enum class TreeView { Whole, Descendants, Ancestors };
 
@@ -70,6 +73,7 @@ private:
 
     UiServices& m_ui;
     LoadingState m_loading;
+    bool m_placed = false;
     QString m_libraryFolder;
     std::optional<ContributionsRun> m_run;   // the settings, pedigree and graph of the last good run
     PedigreeLayout m_layout;

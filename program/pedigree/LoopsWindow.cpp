@@ -11,6 +11,7 @@
 #include "StrN.h"
 #include "Twips.h"
 #include "UiServices.h"
+#include "WindowFit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -232,6 +233,14 @@ QString LoopsWindow::labelText(const char* name) const
 {
     const auto* l = findChild<QLabel*>(QString::fromLatin1(name));
     return l ? l->text() : QString();
+}
+
+void LoopsWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_placed) return;
+    m_placed = true;
+    keepFrameInsideArea(this);
 }
 
 // --- Opening and saving ---------------------------------------------------------------

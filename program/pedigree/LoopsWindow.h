@@ -67,6 +67,9 @@ public:
     // Where the centre of editor cell (column, row) lies, for tests.
     static QPointF cellCentre(int column, int row) { return {column + 0.5, row + 0.5}; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildControls();
     QString ChoosePedFile();
@@ -91,6 +94,7 @@ private:
 
     UiServices& m_ui;
     LoadingState m_loading;
+    bool m_placed = false;
     LoopsCore m_core;
     PedigreeLayout m_layout;
     PedigreeEditor m_editor;

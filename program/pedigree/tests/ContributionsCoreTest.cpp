@@ -189,14 +189,31 @@ TEST(ContributionsCore, ObservedSlopeIsTheReportsRegressionTimesSD)
     EXPECT_NEAR(sum, 1.0, 1e-3);
 }
 
-TEST(ContributionsCore, MissingLibraryIsReported)
+// Stale drawing files of an earlier run never pass for this run's results.
+TEST(ContributionsCore, MissingLibraryIsReportedAndOldDrawingsAreGone)
 {
     QTemporaryDir dir;
     const QString old = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ASSERT_TRUE(writeTextFile(QStringLiteral("peddraw.txt"), QStringLiteral("1,0,0,1\n")));
+    ASSERT_TRUE(writeTextFile(QStringLiteral("grdraw.txt"), QStringLiteral("0,1\n")));
     QString why;
     EXPECT_FALSE(runContributions(ContributionsSettings{}, dir.path(), why));
     EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(QFile::exists(QStringLiteral("peddraw.txt")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("grdraw.txt")));
+    QDir::setCurrent(old);
+}
+
+TEST(ContributionsCore, UnwritableWorkFileStopsTheRun)
+{
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("sim_in.txt")));   // a folder where the file should go
+    QString why;
+    EXPECT_FALSE(runContributions(ContributionsSettings{}, old, why));
+    EXPECT_TRUE(why.contains(QStringLiteral("sim_in.txt")));
     QDir::setCurrent(old);
 }
 

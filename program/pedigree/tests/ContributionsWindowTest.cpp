@@ -4,6 +4,7 @@
 #include "GuiTestApp.h"
 #include "LangTexts.h"
 #include "MaskEdBox.h"
+#include "Palette.h"
 #include "ScriptedUi.h"
 
 #include <QApplication>
@@ -49,6 +50,9 @@ TEST_F(ContributionsWindowTest, OpensWithTheDefaultRun)
     EXPECT_EQ(w.run()->graph.sires.x.size(), 2u);
     EXPECT_EQ(w.run()->graph.dams.x.size(), 4u);
     EXPECT_TRUE(QFile::exists(QStringLiteral("sim_in.txt")));
+    // The graph shows the two founder sires as yellow dots where their values lie.
+    const ContributionsSeries& s = w.run()->graph.sires;
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(w.graph()->pixelAt(s.x[i], s.y[i]), qbColor(14));
 }
 
 // Regression: a keystroke in a box, or another window's run, changed the graph's data.

@@ -3,6 +3,7 @@
 #include "Canvas.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
+#include "Palette.h"
 #include "ScriptedUi.h"
 #include "TextFile.h"
 
@@ -54,6 +55,13 @@ TEST_F(LoopsWindowTest, OpensTreeAndStepsThroughThePaths)
     EXPECT_EQ(w.windowTitle(), LT("MV018_0042") + QStringLiteral("tree.txt"));
     EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("Reset"))->isEnabled());
     EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("CmdSave"))->isEnabled());
+
+    // The drawing shows yellow links on the dark blue ground.
+    const QImage image = w.tree()->composed();
+    bool yellow = false;
+    for (int y = 0; y < image.height() && !yellow; ++y)
+        for (int x = 0; x < image.width() && !yellow; ++x) yellow = image.pixelColor(x, y) == qbColor(14);
+    EXPECT_TRUE(yellow);
 
     pick(w, 5);
     EXPECT_EQ(w.labelText("aNumber"), QStringLiteral("5"));
@@ -184,6 +192,27 @@ TEST_F(LoopsWindowTest, EditorBuildsAPedigreeByDragging)
     EXPECT_TRUE(save->isEnabled());
     EXPECT_TRUE(open->isEnabled());
     EXPECT_EQ(w.layout().row(3), 1);
+}
+
+// The largest pedigree a file may hold: 10000 animals in 100 generations with loops.
+TEST_F(LoopsWindowTest, LargestPedigreeOpensAndPicks)
+{
+    QString text;
+    for (int i = 1; i <= MaxPedigreeAnimals; ++i) {
+        const int first = (i - 1) / 100 * 100 - 99;   // the generation before
+        text += first < 1 ? QStringLiteral("%1 0 0\n").arg(i)
+                          : QStringLiteral("%1 %2 %3\n").arg(i).arg(first + i % 100).arg(first + (i * 7) % 100);
+    }
+    write(QStringLiteral("big.txt"), text);
+    LoopsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    ui.answerText(path(QStringLiteral("big.txt")));
+    w.OpenPed_Click();
+    ASSERT_EQ(w.core().count(), MaxPedigreeAnimals);
+    EXPECT_TRUE(ui.messages.empty());
+    pick(w, MaxPedigreeAnimals);
+    EXPECT_EQ(w.pathAnimal(), MaxPedigreeAnimals);
 }
 
 } // namespace
