@@ -922,6 +922,12 @@ void DiversityWindow::clickOpen()
 
 // --- Boxes -----------------------------------------------------------------------------
 
+// A row's reaction may arrive from a box of a row that a rebuild is taking away.
+bool DiversityWindow::hasRow(int i) const
+{
+    return i >= 0 && i < m_model.numPops() && i < static_cast<int>(m_rows.size());
+}
+
 void DiversityWindow::breedsLeft()
 {
     int v = wholeNumber(Val(m_breeds->text()));
@@ -989,6 +995,7 @@ void DiversityWindow::weightLeft()
 
 void DiversityWindow::meritLeft(int i)
 {
+    if (!hasRow(i)) return;
     QLineEdit* e = m_rows.at(static_cast<size_t>(i)).merit;
     double v = Val(e->text());
     if (std::abs(v) > 1e9) {
@@ -1003,6 +1010,7 @@ void DiversityWindow::meritLeft(int i)
 
 void DiversityWindow::availableLeft(int i)
 {
+    if (!hasRow(i)) return;
     Row& r = m_rows.at(static_cast<size_t>(i));
     int v = wholeNumber(Val(r.available->text()));
     if (v < 0 || v > DiversityMaxCount) {   // a negative number available cannot be conserved from
@@ -1016,6 +1024,7 @@ void DiversityWindow::availableLeft(int i)
 
 void DiversityWindow::savedLeft(int i)
 {
+    if (!hasRow(i)) return;
     Row& r = m_rows.at(static_cast<size_t>(i));
     const int v = std::clamp(wholeNumber(Val(r.saved->text())), 0, std::max(m_model.s.available[i], 0));
     m_model.s.saved.at(static_cast<size_t>(i)) = v;
@@ -1025,6 +1034,7 @@ void DiversityWindow::savedLeft(int i)
 
 void DiversityWindow::barMoved(int i, int value)
 {
+    if (!hasRow(i)) return;
     m_rows.at(static_cast<size_t>(i)).saved->setText(signedText(value));
     if (!m_editsEnabled || m_search.isRunning()) return;   // the search owns the numbers saved
     m_model.s.saved.at(static_cast<size_t>(i)) = value;
@@ -1034,6 +1044,7 @@ void DiversityWindow::barMoved(int i, int value)
 
 void DiversityWindow::fixClicked(int i, bool on)
 {
+    if (!hasRow(i)) return;
     Row& r = m_rows.at(static_cast<size_t>(i));
     r.bar->setEnabled(!on);
     r.saved->setEnabled(!on);
@@ -1042,6 +1053,7 @@ void DiversityWindow::fixClicked(int i, bool on)
 
 void DiversityWindow::freqLeft(int i, int l)
 {
+    if (!hasRow(i) || l < 0 || l >= m_model.numLoci()) return;
     QLineEdit* e = freqBox(i, l);
     double v = Val(e->text());
     if (v < 0 || v > 1) {

@@ -132,6 +132,7 @@ private:
     void setBusyControls(bool busy);
     void closeAfterWork();
 
+    bool hasRow(int i) const;
     void breedsLeft();
     void lociLeft();
     void totalLeft();
