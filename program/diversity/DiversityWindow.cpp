@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
@@ -38,6 +39,7 @@ constexpr int kLocusLeft = 5545;
 constexpr int kFrameWidth = 5415;
 constexpr int kVwWidth = 1100;
 constexpr int kMaxRowsShown = 10;   // more rows scroll
+constexpr int kScrollBarRoom = 300;
 
 int px(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
 QRect tw(double left, double top, double width, double height)
@@ -59,6 +61,7 @@ int wholeNumber(double v)
 QString divStrN(int width, double v) { return strNWithMarks(width, v, LT("MV010_0023"), LT("MV010_0024")); }
 
 double locusPitch(int loci) { return loci < 10 ? 4540.0 / loci : 4540.0 / 9; }
+constexpr double kMinPitch = 390;   // a frequency box still shows ".25"
 
 QFrame* panel(QWidget* parent, const char* name)
 {
@@ -315,7 +318,7 @@ void DiversityWindow::setFreqBoxes(int pops, int loci)
     }
     m_locusLabels.resize(1);
 
-    const double w = locusPitch(loci);
+    const double w = m_pitch;
     const double first = loci == 1 ? 1800 : w / loci;
     const int boxWidth = static_cast<int>(std::min(w - 40, 480.0));
     for (int j = 0; j < loci; ++j) {
@@ -349,7 +352,7 @@ void DiversityWindow::setFreqBoxes(int pops, int loci)
 void DiversityWindow::layoutRows()
 {
     const int n = m_model.numPops(), loci = m_model.numLoci();
-    const double w = locusPitch(loci);
+    const double w = m_pitch;
     const int frameHeight = kRowPitch * n + 250;
     const int locusWidth = static_cast<int>(std::lround(loci * w));
     const int vwLeft = kLocusLeft + locusWidth + 10;
@@ -361,6 +364,7 @@ void DiversityWindow::layoutRows()
     m_vwTitleFrame->setGeometry(tw(vwLeft, 760, kVwWidth, kTitleHeight));
     const int contentWidth = vwLeft + kVwWidth + 120;
     m_rowsHost->resize(px(contentWidth), px(frameHeight));
+    m_rowsHost->update();
 
     // The window: every row up to ten (more scroll), the lower boxes beneath.
     const int shownRows = std::min(n, kMaxRowsShown);
@@ -368,7 +372,8 @@ void DiversityWindow::layoutRows()
     const int minRowsHeight = kRowPitch * 2 + 250;
     const int fullHeight = kRowsTop + rowsHeight + kGap + kLowerHeight + 120;
     const int minHeight = kRowsTop + minRowsHeight + kGap + kLowerHeight + 120;
-    const int width = std::max(contentWidth, 11265);
+    // Rows beyond ten scroll; their scroll bar gets room of its own.
+    const int width = std::max(contentWidth + (n > kMaxRowsShown ? kScrollBarRoom : 0), 11265);
     // In its normal state the window takes the size its rows and columns need.
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     const QSize decoration = frame ? frame->size() - size() : QSize();
@@ -440,6 +445,14 @@ void DiversityWindow::buildRows()
         r.saved->setText(plainText(m_model.s.saved[i]));
     }
     m_locusTitle->setText(LT("MV010_0005"));
+    // Many loci narrow the columns so the window stays inside the main window's area.
+    m_pitch = locusPitch(loci);
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->mdiArea()) {
+        const int room = pixelsToTwips(frame->mdiArea()->viewport()->width() - (frame->width() - width()) - 4);
+        const int scrollBar = n > kMaxRowsShown ? kScrollBarRoom : 0;
+        const double fit = double(room - kLocusLeft - kVwWidth - 130 - scrollBar) / loci;
+        if (fit < m_pitch) m_pitch = std::max(fit, kMinPitch);
+    }
     setFreqBoxes(n, loci);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < loci; ++j) freqBox(i, j)->setText(signedText(m_model.s.freqAt(i, j)));
@@ -909,6 +922,12 @@ void DiversityWindow::clickOpen()
 
 // --- Boxes -----------------------------------------------------------------------------
 
+// A row's reaction may arrive from a box of a row that a rebuild is taking away.
+bool DiversityWindow::hasRow(int i) const
+{
+    return i >= 0 && i < m_model.numPops() && i < static_cast<int>(m_rows.size());
+}
+
 void DiversityWindow::breedsLeft()
 {
     int v = wholeNumber(Val(m_breeds->text()));
@@ -976,6 +995,7 @@ void DiversityWindow::weightLeft()
 
 void DiversityWindow::meritLeft(int i)
 {
+    if (!hasRow(i)) return;
     QLineEdit* e = m_rows.at(static_cast<size_t>(i)).merit;
     double v = Val(e->text());
     if (std::abs(v) > 1e9) {
@@ -990,6 +1010,7 @@ void DiversityWindow::meritLeft(int i)
 
 void DiversityWindow::availableLeft(int i)
 {
+    if (!hasRow(i)) return;
     Row& r = m_rows.at(static_cast<size_t>(i));
     int v = wholeNumber(Val(r.available->text()));
     if (v < 0 || v > DiversityMaxCount) {   // a negative number available cannot be conserved from
@@ -1003,6 +1024,7 @@ void DiversityWindow::availableLeft(int i)
 
 void DiversityWindow::savedLeft(int i)
 {
+    if (!hasRow(i)) return;
     Row& r = m_rows.at(static_cast<size_t>(i));
     const int v = std::clamp(wholeNumber(Val(r.saved->text())), 0, std::max(m_model.s.available[i], 0));
     m_model.s.saved.at(static_cast<size_t>(i)) = v;
@@ -1012,6 +1034,7 @@ void DiversityWindow::savedLeft(int i)
 
 void DiversityWindow::barMoved(int i, int value)
 {
+    if (!hasRow(i)) return;
     m_rows.at(static_cast<size_t>(i)).saved->setText(signedText(value));
     if (!m_editsEnabled || m_search.isRunning()) return;   // the search owns the numbers saved
     m_model.s.saved.at(static_cast<size_t>(i)) = value;
@@ -1021,6 +1044,7 @@ void DiversityWindow::barMoved(int i, int value)
 
 void DiversityWindow::fixClicked(int i, bool on)
 {
+    if (!hasRow(i)) return;
     Row& r = m_rows.at(static_cast<size_t>(i));
     r.bar->setEnabled(!on);
     r.saved->setEnabled(!on);
@@ -1029,6 +1053,7 @@ void DiversityWindow::fixClicked(int i, bool on)
 
 void DiversityWindow::freqLeft(int i, int l)
 {
+    if (!hasRow(i) || l < 0 || l >= m_model.numLoci()) return;
     QLineEdit* e = freqBox(i, l);
     double v = Val(e->text());
     if (v < 0 || v > 1) {

@@ -132,6 +132,7 @@ private:
     void setBusyControls(bool busy);
     void closeAfterWork();
 
+    bool hasRow(int i) const;
     void breedsLeft();
     void lociLeft();
     void totalLeft();
@@ -170,6 +171,7 @@ private:
     std::deque<std::function<void()>> m_afterIdle;
     bool m_closeAfterWork = false;
 
+    double m_pitch = 908;                 // locus column pitch, twips
     std::vector<Row> m_rows;
     std::vector<QLineEdit*> m_freq;        // population by population
     std::vector<QLabel*> m_locusLabels;

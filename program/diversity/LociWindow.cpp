@@ -100,7 +100,7 @@ void LociWindow::buildControls()
     m_canvas->setObjectName(QStringLiteral("LociCanvas"));
     m_canvas->setBackColor(qbColor(3));
     m_canvas->setForeColor(qbColor(0));
-    m_canvas->setMinimumSize(120, 60);
+    m_canvas->setMinimumSize(320, 220);   // room for the three text lines and the bars
     layout->addWidget(m_canvas, 1);
 
     connect(m_reRun, &QPushButton::clicked, this, &LociWindow::clickReRun);

@@ -176,7 +176,7 @@ TEST_F(CaptionsTest, EnglishFileHasFixedColumnsAndEveryCaptionKey)
     EXPECT_EQ(LT("FV013_0017"), QStringLiteral("&Loci  - From genes to genetic variance"));
     EXPECT_EQ(LT("FV023_0007"), QStringLiteral("   Y       X  "));
     EXPECT_EQ(LT("FV002_0003"), QStringLiteral("      You must select exacly   breed and   trait"));
-    EXPECT_EQ(LT("FV010_0034"), QStringLiteral("2"));
+    EXPECT_EQ(LT("FV010_0038"), QString());
 }
 
 TEST_F(CaptionsTest, SetterPutsTextsOnTheNamedControls)

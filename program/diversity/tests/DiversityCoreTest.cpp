@@ -2,6 +2,7 @@
 #include "DiversityFile.h"
 #include "DiversityModel.h"
 #include "DiversityOptimiser.h"
+#include "TextFile.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -397,4 +398,19 @@ TEST(DiversityFile, BadFilesAreRefused)
         EXPECT_FALSE(err.problem.isEmpty());
         EXPECT_TRUE(r.line == 0 || err.line == r.line) << err.line;
     }
+}
+
+// A file as the window writes it reads back and writes out again line for line.
+TEST(DiversityFile, FixtureReadsAndWritesBackUnchanged)
+{
+    const QString path = QStringLiteral(TAVIR_TEST_DATA "/starting_scenario.div");
+    DiversityReadError err;
+    const auto s = readDiversityFile(path, err);
+    ASSERT_TRUE(s) << err.describe(path).toStdString();
+    EXPECT_EQ(s->numPops, 6);
+    EXPECT_EQ(s->numLoci, 5);
+    EXPECT_EQ(s->numConserve, 100);
+    QStringList lines;
+    ASSERT_TRUE(readTextLines(path, lines));
+    EXPECT_EQ(diversityFileLines(*s), lines);
 }

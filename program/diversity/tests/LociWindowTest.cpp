@@ -106,11 +106,13 @@ TEST_F(LociWindowTest, ReRunDrawsANewSeedAndLowWindowsStillDraw)
     }
     EXPECT_TRUE(changed);
 
-    // A drawing area lower than the band above the histogram: no division by zero, no
-    // upside-down scale.
-    w.resize(w.width(), w.minimumSizeHint().height());
-    QApplication::processEvents();
-    w.RunLoci();
+    // A drawing area lower than the band above the histogram (1215 twips, 81 pixels): no
+    // division by zero, no upside-down scale.
+    for (int h : {81, 40, 1}) {
+        w.canvas()->resize(300, h);
+        w.RunLoci();
+        EXPECT_GT(w.canvas()->scaleTop(), 1) << h;
+    }
     EXPECT_GT(w.canvas()->scaleTop(), 1);
     EXPECT_TRUE(std::isfinite(w.canvas()->scaleTop()));
     EXPECT_TRUE(ui.messages.empty());
