@@ -153,6 +153,7 @@ void CrossTableWindow::buildUi()
         m_headings[c] = h;
         m_effects[c] = e;
     }
+    grid->setColumnStretch(ColObserved + 1, 1);   // spare width goes to the right of the table
     layout->addLayout(grid);
     layout->addStretch(1);
     content->setProperty("grid", QVariant::fromValue(static_cast<QObject*>(grid)));
