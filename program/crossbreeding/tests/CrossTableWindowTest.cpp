@@ -10,6 +10,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -198,6 +203,20 @@ TEST_F(CrossTableWindowTest, TwentyRowsAtMost)
     EXPECT_EQ(w->rowCount(), 1);
     w->clickNewRow();
     EXPECT_TRUE(w->crossText(1).isEmpty());
+}
+
+TEST_F(CrossTableWindowTest, CloseButtonClosesTheFrame)
+{
+    QMdiArea area;
+    QPointer<QMdiSubWindow> frame = area.addSubWindow(w.release());
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    area.show();
+    frame->widget()->findChild<QPushButton*>("closeButton")->click();
+    for (int i = 0; i < 5 && !frame.isNull(); ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(frame.isNull());
 }
 
 } // namespace
