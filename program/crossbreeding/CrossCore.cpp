@@ -181,7 +181,8 @@ std::vector<CrossRow> crossSystemRows(int system, const CrossTables& x, const Co
             }
         break;
     case 3:
-        for (const auto& [a, b] : Pairs) {
+        for (const auto& pair : Pairs) {
+            const int a = pair[0], b = pair[1];
             int c = 0;
             for (int i = 1; i <= 4 && !c; ++i)
                 if (i != a && i != b) c = i;
@@ -192,13 +193,16 @@ std::vector<CrossRow> crossSystemRows(int system, const CrossTables& x, const Co
         }
         break;
     case 4:
-        for (const auto& [a, b] : Pairs)
+        for (const auto& pair : Pairs) {
+            const int a = pair[0], b = pair[1];
             add(LT("MV006_0032") + num(a) + LT("MV006_0033") + num(b),
                 [&](int k) { return (T(k, a, a) + T(k, b, b) + 4 * T(k, a, b)) / 6; });
+        }
         break;
     case 5:
     case 8:
-        for (const auto& [a, b, c] : Triples) {
+        for (const auto& triple : Triples) {
+            const int a = triple[0], b = triple[1], c = triple[2];
             const QString label = LT(system == 5 ? "MV006_0035" : "MV006_0042") + dig(a) + QStringLiteral(", ") + dig(b)
                                   + QStringLiteral(", ") + dig(c);
             const double cross = system == 5 ? 6 : 2, divisor = system == 5 ? 21 : 9;
@@ -223,14 +227,18 @@ std::vector<CrossRow> crossSystemRows(int system, const CrossTables& x, const Co
         break;
     }
     case 7:
-        for (const auto& [a, b] : Pairs)
+        for (const auto& pair : Pairs) {
+            const int a = pair[0], b = pair[1];
             add(LT("MV006_0039") + num(a) + LT("MV006_0040") + num(b),
                 [&](int k) { return (T(k, a, a) + T(k, b, b) + 2 * T(k, a, b)) / 4; });
+        }
         break;
     case 10:
-        for (const auto& [a, b] : Pairs)
+        for (const auto& pair : Pairs) {
+            const int a = pair[0], b = pair[1];
             add(LT("MV006_0046") + num(a) + LT("MV006_0047") + num(b),
                 [&](int k) { return (D(k, a, a) + D(k, b, b) + 2 * D(k, a, b)) * 0.25 + M(k, a, b); });
+        }
         break;
     case 11:
         for (int a = 3 - 2 * page; a <= 4 - 2 * page; ++a)
@@ -246,7 +254,8 @@ std::vector<CrossRow> crossSystemRows(int system, const CrossTables& x, const Co
             }
         break;
     case 12:
-        for (const auto& [a, b] : Pairs) {
+        for (const auto& pair : Pairs) {
+            const int a = pair[0], b = pair[1];
             add(blanks(3) + num(a) + ' ' + Times + ' ' + dig(a) + dig(b),
                 [&](int k) { return (D(k, a, a) + D(k, a, b)) * 0.5 + M(k, a, b); });
             add(blanks(3) + num(b) + ' ' + Times + ' ' + dig(a) + dig(b),
@@ -254,7 +263,8 @@ std::vector<CrossRow> crossSystemRows(int system, const CrossTables& x, const Co
         }
         break;
     case 14:
-        for (const auto& [a, b, c] : Triples) {
+        for (const auto& triple : Triples) {
+            const int a = triple[0], b = triple[1], c = triple[2];
             const int t = 10 - a - b - c;
             add(QStringLiteral(" ") + num(t) + blanks(3) + num(a) + num(b) + num(c), [&](int k) {
                 return (D(k, t, a) + D(k, t, b) + D(k, t, c)) / 3

@@ -98,7 +98,7 @@ void CrossTableWindow::buildUi()
     m_updateButton = button("updateButton", &CrossTableWindow::clickUpdate);
     m_defaults = button("defaultsButton", &CrossTableWindow::clickPurebreeds);
     m_close = button("closeButton", nullptr);
-    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_close, &QPushButton::clicked, this, [this] { closeWindowFrame(this); });
     m_calculate = button("calculateObButton", &CrossTableWindow::clickCalculate);
     bar->addStretch(1);
     layout->addLayout(bar);
@@ -153,6 +153,7 @@ void CrossTableWindow::buildUi()
         m_headings[c] = h;
         m_effects[c] = e;
     }
+    grid->setColumnStretch(ColObserved + 1, 1);   // spare width goes to the right of the table
     layout->addLayout(grid);
     layout->addStretch(1);
     content->setProperty("grid", QVariant::fromValue(static_cast<QObject*>(grid)));

@@ -42,4 +42,10 @@ public:
 
 void fitFrameWhenShown(QWidget* window) { new FitOnFirstShow(window); }
 
+void closeWindowFrame(QWidget* window)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) frame->close();
+    else window->close();
+}
+
 } // namespace tavir

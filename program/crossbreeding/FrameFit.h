@@ -10,4 +10,8 @@ void fitFrameIntoArea(QWidget* window);
 // Runs fitFrameIntoArea after the shell has sized the new frame (once, on first show).
 void fitFrameWhenShown(QWidget* window);
 
+// Closes the window together with its MDI frame (closing only the widget would leave an
+// empty frame behind).
+void closeWindowFrame(QWidget* window);
+
 } // namespace tavir

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,8 +47,17 @@ MateWindow::MateWindow(UiServices& ui, QWidget* parent) : QWidget(parent), m_ui(
     };
     m_status = [] { return readMateStatus(QStringLiteral("mate")); };
 
-    auto* layout = new QVBoxLayout(this);
-    auto* frame1 = new QFrame(this);
+    // Everything scrolls when the window is made smaller than its boxes.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
+    auto* frame1 = new QFrame(content);
     frame1->setObjectName(QStringLiteral("Frame1"));
     frame1->setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout(frame1);
@@ -63,7 +73,7 @@ MateWindow::MateWindow(UiServices& ui, QWidget* parent) : QWidget(parent), m_ui(
     }
     layout->addWidget(frame1);
 
-    auto* frame3 = new QGroupBox(this);
+    auto* frame3 = new QGroupBox(content);
     frame3->setObjectName(QStringLiteral("Frame3"));
     auto* levels = new QHBoxLayout(frame3);
     const char* levelNames[3] = {"OptLow", "OptMed", "OptHigh"};
@@ -76,7 +86,7 @@ MateWindow::MateWindow(UiServices& ui, QWidget* parent) : QWidget(parent), m_ui(
     m_levels[0]->setChecked(true);
     layout->addWidget(frame3);
 
-    auto* frame2 = new QFrame(this);
+    auto* frame2 = new QFrame(content);
     frame2->setObjectName(QStringLiteral("Frame2"));
     auto* buttons = new QHBoxLayout(frame2);
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -98,7 +108,7 @@ MateWindow::MateWindow(UiServices& ui, QWidget* parent) : QWidget(parent), m_ui(
     const double values[11] = {b.nSires, b.nDams, b.nProg, b.forProg, b.openClose, b.closeFrom,
                                b.costM, b.costF, b.totGen, b.nGenotypes, b.ranSeed};
     for (int i = 0; i < 11; ++i) m_boxes[static_cast<size_t>(i)]->setText(mateBoxText(values[i]));
-    resize(sizeHint().expandedTo(QSize(twipsToPixels(4480), twipsToPixels(5760) - 30)));
+    resize(content->sizeHint().expandedTo(QSize(twipsToPixels(4480), twipsToPixels(5760) - 30)));
     fitFrameWhenShown(this);
 }
 

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -233,7 +234,7 @@ bool SireBrWindow::runYear()
 void SireBrWindow::afterRun()
 {
     if (m_closeAfterRun) {
-        QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
+        QTimer::singleShot(0, this, [this] { closeWindowFrame(this); });
         return;
     }
     if (m_resetAfterRun) {

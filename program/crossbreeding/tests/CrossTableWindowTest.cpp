@@ -9,7 +9,13 @@
 #include "ScriptedUi.h"
 
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -198,6 +204,48 @@ TEST_F(CrossTableWindowTest, TwentyRowsAtMost)
     EXPECT_EQ(w->rowCount(), 1);
     w->clickNewRow();
     EXPECT_TRUE(w->crossText(1).isEmpty());
+}
+
+TEST_F(CrossTableWindowTest, KeysInTheCrossCell)
+{
+    auto key = [](QWidget* to, QEvent::Type type, int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent e(type, k, mods);
+        QCoreApplication::sendEvent(to, &e);
+    };
+    QLineEdit* cell = w->crossCell(0);
+    cell->setText("1x2");
+    key(cell, QEvent::KeyPress, Qt::Key_2);
+    EXPECT_FALSE(w->breedNumberEnabled());     // the first key fixes the number of breeds
+    key(cell, QEvent::KeyRelease, Qt::Key_2);
+    key(cell, QEvent::KeyPress, Qt::Key_Return);
+    EXPECT_EQ(w->crossText(0), "1 " + QString(QChar(0xD7)) + " 2");
+    EXPECT_EQ(w->meritCellText(0), " 16");     // (10 + 20) / 2 + heterosis 1
+    key(cell, QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(w->rowCount(), 2);
+    QLineEdit* second = w->crossCell(1);
+    second->setText("q");
+    key(second, QEvent::KeyRelease, Qt::Key_Q);
+    EXPECT_EQ(w->rowKind(1), CrossTableWindow::RowKind::HandEntered);
+    EXPECT_EQ(ui.beeps, 10);
+    // A typed coefficient predicts the merit at once.
+    QLineEdit* coef = w->coefficientCell(1, 2);
+    coef->setText("1");
+    key(coef, QEvent::KeyRelease, Qt::Key_1);
+    EXPECT_EQ(w->meritCellText(1), " 30");
+}
+
+TEST_F(CrossTableWindowTest, CloseButtonClosesTheFrame)
+{
+    QMdiArea area;
+    QPointer<QMdiSubWindow> frame = area.addSubWindow(w.release());
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    area.show();
+    frame->widget()->findChild<QPushButton*>("closeButton")->click();
+    for (int i = 0; i < 5 && !frame.isNull(); ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(frame.isNull());
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -151,17 +153,25 @@ TEST_F(SireBrWindowTest, RefusedRotateClickGivesTheButtonsBack)
     EXPECT_TRUE(w->policyButtonsEnabled());
 }
 
-TEST_F(SireBrWindowTest, ClosingDuringARunWaitsForTheYear)
+TEST_F(SireBrWindowTest, ClosingDuringARunWaitsForTheYearAndLeavesNoFrame)
 {
+    // In an MDI frame, as the shell shows it: closing the frame during a run ends the run
+    // after its year, then the window and its frame close.
+    QMdiArea area;
+    QPointer<QMdiSubWindow> frame = area.addSubWindow(w);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    area.show();
     w->setZip(true);
     w->clickPolicy(SireBrPolicy::GradeUp);
-    EXPECT_FALSE(w->close());
+    EXPECT_FALSE(frame->close());
     ASSERT_FALSE(w.isNull());
-    for (int i = 0; i < 20 && !w.isNull(); ++i) {
+    for (int i = 0; i < 20 && !frame.isNull(); ++i) {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(area.subWindowList().isEmpty());
 }
 
 } // namespace
