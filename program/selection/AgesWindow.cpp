@@ -111,7 +111,7 @@ void AgesWindow::buildControls()
 
     m_canvas = new Canvas(this);
     m_canvas->setObjectName(QStringLiteral("AgesCanvas"));
-    m_canvas->setMinimumSize(300, 200);
+    m_canvas->setMinimumSize(520, 340);   // the table and formulas keep apart
     m_canvas->setDrawFont(f);
     m_canvas->setBackColor(qbColor(3));
     outer->addWidget(m_canvas, 1);

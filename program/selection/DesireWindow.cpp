@@ -209,6 +209,9 @@ void DesireWindow::buildTraitGrid()
         edit("RespText", i, i, rightColumn + 3, 46, true);
         connectRow(i);
     }
+    // Spare width goes right of the grid, so the rows keep together when the window is wide.
+    for (int col = 0; col < m_grid->columnCount(); ++col) m_grid->setColumnStretch(col, 0);
+    m_grid->setColumnStretch(rightColumn + 4, 1);
     fillBoxes();
     for (int i = 1; i <= n; ++i) {
         box(QStringLiteral("IndWtText"), i)->setText(QStringLiteral(" ? "));

@@ -298,7 +298,8 @@ void NucleusWindow::drawStep(const NucleusModel::Step& step)
         for (int i = 0; i < NucleusModel::GridPoints; ++i) {
             const double x = NucleusModel::gridX(i);
             auto add = [&](NucleusHatch h, int group) {
-                if (h == NucleusHatch::None) return;
+                // Candidates of no mass leave no mark (not a dotted baseline).
+                if (h == NucleusHatch::None || step.density[group][i] < 1e-4) return;
                 (h == NucleusHatch::Nucleus ? nucleus : base).emplace_back(x, levels[group], x, levels[group] + step.density[group][i]);
             };
             add(sel.hatchNucleus[i], nucGroup);
