@@ -167,3 +167,28 @@ TEST(DesireWindow, SavedFileReadsBackAndABadFileChangesNothing)
     EXPECT_FALSE(w.box(QStringLiteral("CorrText"), 10));
     EXPECT_FALSE(w.box(QStringLiteral("CorrText"), 5)->isEnabled());
 }
+
+TEST(DesireWindow, PointerInTheSelectedPaneOffersItsResponses)
+{
+    setUpCore();
+    ScriptedUi ui;
+    DesireWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    w.clickRun();
+    w.tick(QStringLiteral("FixDesire"), 3)->click();
+    const double fixedGain = *w.desiredGain(3);
+    // Pane (1, 1) is selected after a build: moving in it writes traits 1's box; a move into
+    // pane (3, 1) only selects that pane.
+    const double X = 0.75 * w.traits().sd[1];
+    w.pointAt(1, 1, 0.25 * X, 0.25 * X);
+    EXPECT_NEAR(*w.desiredGain(1), 0.25 * X, 0.01 * X);
+    EXPECT_FALSE(w.desiredGain(2));
+    EXPECT_TRUE(w.canvas()->hasOverlay());
+    w.pointAt(3, 1, 0, 0);
+    EXPECT_EQ(w.selectedPaneX(), 3);
+    w.pointAt(3, 1, 0.1 * w.traits().sd[3], 0.2 * X);
+    EXPECT_DOUBLE_EQ(*w.desiredGain(3), fixedGain);   // a fixed gain stays
+    EXPECT_NEAR(*w.desiredGain(1), 0.2 * X, 0.01 * X);
+    EXPECT_EQ(w.box(QStringLiteral("DesireText"), 2)->text(), QStringLiteral("-    "));
+}
