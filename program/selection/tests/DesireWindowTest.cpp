@@ -166,6 +166,19 @@ TEST(DesireWindow, SavedFileReadsBackAndABadFileChangesNothing)
     EXPECT_TRUE(w.box(QStringLiteral("CorrText"), 9));
     EXPECT_FALSE(w.box(QStringLiteral("CorrText"), 10));
     EXPECT_FALSE(w.box(QStringLiteral("CorrText"), 5)->isEnabled());
+
+    // One trait: one diagonal pane, its response h2 sd per unit intensity.
+    DesireTraits one;
+    one.resize(1);
+    one.label[1] = QStringLiteral("Weight");
+    one.econ[1] = 1;
+    one.h2[1] = 0.25;
+    one.sd[1] = 8;
+    one.mirror();
+    w.setTraits(one);
+    EXPECT_EQ(w.box(QStringLiteral("RespText"), 1)->text().trimmed(), QStringLiteral("2"));
+    EXPECT_FALSE(w.box(QStringLiteral("CorrText"), 1)->isEnabled());
+    EXPECT_FALSE(w.box(QStringLiteral("EcoText"), 2));
 }
 
 TEST(DesireWindow, PointerInTheSelectedPaneOffersItsResponses)
