@@ -228,6 +228,42 @@ void Canvas::lineTo(double x, double y, std::optional<QColor> colour)
     line(m_current.x(), m_current.y(), x, y, colour);
 }
 
+void Canvas::lines(const std::vector<QLineF>& segments, std::optional<QColor> colour)
+{
+    if (segments.empty()) return;
+    m_current = segments.back().p2();
+    syncImageSize();
+    if (m_image.isNull()) return;
+    const QRectF bounds = QRectF(m_image.rect()).adjusted(-ClipMargin, -ClipMargin, ClipMargin, ClipMargin);
+    std::vector<QLineF> pixels;
+    std::vector<QPointF> dots;
+    pixels.reserve(segments.size());
+    for (const QLineF& s : segments) {
+        if (!finite(s.x1()) || !finite(s.y1()) || !finite(s.x2()) || !finite(s.y2())) continue;
+        QPointF a = userToPixel(s.p1()), b = userToPixel(s.p2());
+        if (!finite(a) || !finite(b) || !clipSegment(a, b, bounds)) continue;
+        if (a == b) dots.push_back(a);
+        else pixels.emplace_back(a, b);
+    }
+    QPainter p(&m_image);
+    p.setPen(pen(colour.value_or(m_fore)));
+    if (!pixels.empty()) p.drawLines(pixels.data(), static_cast<int>(pixels.size()));
+    if (!dots.empty()) p.drawPoints(dots.data(), static_cast<int>(dots.size()));
+    update();
+}
+
+void Canvas::polyline(const std::vector<QPointF>& points, std::optional<QColor> colour)
+{
+    if (points.size() == 1) {
+        point(points.front().x(), points.front().y(), colour);
+        return;
+    }
+    std::vector<QLineF> segments;
+    segments.reserve(points.size());
+    for (size_t k = 1; k < points.size(); ++k) segments.emplace_back(points[k - 1], points[k]);
+    lines(segments, colour);
+}
+
 void Canvas::box(double x1, double y1, double x2, double y2, std::optional<QColor> colour)
 {
     if (!finite(x1) || !finite(y1) || !finite(x2) || !finite(y2)) return;

@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLineF>
 #include <QPointF>
 #include <QWidget>
 
@@ -88,6 +89,10 @@ public:
     // Each moves the drawing position to the end point.
     void line(double x1, double y1, double x2, double y2, std::optional<QColor> colour = {});
     void lineTo(double x, double y, std::optional<QColor> colour = {});
+    // Many segments, or a path through points, with one painter and one repaint: for curves and
+    // tick marks of hundreds of pieces. The drawing position moves to the last end point.
+    void lines(const std::vector<QLineF>& segments, std::optional<QColor> colour = {});
+    void polyline(const std::vector<QPointF>& points, std::optional<QColor> colour = {});
     // Outline in the colour; the inside filled with the fill colour when the fill style is solid.
     void box(double x1, double y1, double x2, double y2, std::optional<QColor> colour = {});
     // Filled with the colour, outline included.

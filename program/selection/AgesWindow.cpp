@@ -14,6 +14,7 @@
 #include "UiServices.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -48,6 +49,10 @@ AgesWindow::AgesWindow(UiServices& ui, int number, QWidget* parent)
     setObjectName(QString::fromLatin1(Key));
     buildControls();
     SetCaptionsAges(this);
+    for (QCheckBox* c : {m_finite, m_whole}) {
+        findChild<QLabel*>(c->objectName() + QStringLiteral("Text"))->setText(c->text());
+        c->setText(QString());
+    }
     CoreData& d = tavir::core();
     d.BreedTraitPurpose = LT("MV001_0047");
     d.BreedsToChoose = 1;
@@ -111,7 +116,7 @@ void AgesWindow::buildControls()
 
     m_canvas = new Canvas(this);
     m_canvas->setObjectName(QStringLiteral("AgesCanvas"));
-    m_canvas->setMinimumSize(300, 200);
+    m_canvas->setMinimumSize(520, 340);   // the table and formulas keep apart
     m_canvas->setDrawFont(f);
     m_canvas->setBackColor(qbColor(3));
     outer->addWidget(m_canvas, 1);
@@ -129,9 +134,17 @@ void AgesWindow::buildControls()
     hint->setObjectName(QStringLiteral("Label10"));
     auto* close = new QPushButton(m_options);
     close->setObjectName(QStringLiteral("CloseOptions"));
+    // Each option's long caption wraps in a label beside its box (a check box never wraps).
     for (QCheckBox* c : {m_finite, m_whole}) {
-        c->setStyleSheet(QStringLiteral("QCheckBox { max-width: %1px; }").arg(twipsToPixels(3600)));
-        ol->addWidget(c);
+        auto* row = new QHBoxLayout;
+        auto* text = new QLabel(m_options);
+        text->setObjectName(c->objectName() + QStringLiteral("Text"));
+        text->setWordWrap(true);
+        text->setFixedWidth(twipsToPixels(3400));
+        text->installEventFilter(this);
+        row->addWidget(c, 0, Qt::AlignTop);
+        row->addWidget(text, 1);
+        ol->addLayout(row);
     }
     ol->addWidget(hint);
     ol->addWidget(close, 0, Qt::AlignRight);
@@ -150,14 +163,25 @@ void AgesWindow::buildControls()
 
 bool AgesWindow::optionsShown() const { return m_options->isVisible(); }
 
+bool AgesWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on an option's text ticks its box, as on the box's own caption.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (QCheckBox* c : {m_finite, m_whole})
+            if (watched->objectName() == c->objectName() + QStringLiteral("Text")) {
+                c->click();
+                return true;
+            }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void AgesWindow::clickOptions()
 {
     if (m_options->isVisible()) {
         m_options->hide();
         return;
     }
-    // Long option texts wrap inside the frame rather than widen it past the drawing.
-    for (QCheckBox* c : {m_finite, m_whole}) c->setText(c->text());
     m_options->adjustSize();
     m_options->resize(std::min(m_options->width(), m_canvas->width()), m_options->height());
     m_options->show();
@@ -200,7 +224,7 @@ void AgesWindow::loadInputs()
                    + d.TraitNames[m_trait][1].trimmed() + LT("MV001_0051") + d.BreedNames[m_breed].trimmed());
 }
 
-bool AgesWindow::readInputs(AgesInputs& in)
+void AgesWindow::readInputs(AgesInputs& in)
 {
     // Window fields keep full precision: a box that shows a rounded value is read only
     // after the user has typed into it.
@@ -226,7 +250,6 @@ bool AgesWindow::readInputs(AgesInputs& in)
     in.breedingFemales = value("PopSize");
     in.wholeNumbers = m_whole->isChecked();
     in.infinite = m_finite->isChecked();
-    return true;
 }
 
 int AgesWindow::tableWidth() const

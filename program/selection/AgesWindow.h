@@ -44,11 +44,14 @@ public:
     double matingRatio() const { return m_matingRatio; }
     bool optionsShown() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildControls();
     void loadInputs();
     void calcAges();
-    bool readInputs(AgesInputs& in);
+    void readInputs(AgesInputs& in);
     void drawFrame();
     void drawResults(const AgesInputs& in, const AgesResult& r, int d);
     void drawDiagram(const AgesResult& r, int d);

@@ -9,6 +9,14 @@ namespace tavir {
 
 namespace {
 
+std::vector<double> flat(const Matrix& a)
+{
+    std::vector<double> out(static_cast<size_t>(a.rows()) * static_cast<size_t>(a.cols()));
+    for (int i = 1; i <= a.rows(); ++i)
+        for (int j = 1; j <= a.cols(); ++j) out[static_cast<size_t>((i - 1) * a.cols() + j - 1)] = a(i, j);
+    return out;
+}
+
 // Positions whose pivots inv refused in a, with the earlier positions each depends on:
 // for a refused pivot k, the accepted positions S before it with a weight in P_SS^-1 P_Sk.
 QList<int> dependentPositions(const Matrix& a, const Matrix& ainv)
@@ -127,17 +135,25 @@ void DesireIndex::update(const DesireTraits& t, const std::vector<bool>& criteri
         trans(m_G, Gt);
         mult(m_Q, Gt, m_PinvG);
     }
+    m_Pf = flat(m_P);
+    m_Gf = flat(m_G);
+    m_Qf = flat(m_Q);
 }
 
 std::optional<DesireIndex::Index> DesireIndex::fromWeights(const Matrix& b) const
 {
     const int m = m_m, n = m_n;
+    std::vector<double> bv(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i) bv[static_cast<size_t>(i)] = b(i + 1, 1);
     double var = 0, scale = 0;
-    for (int i = 1; i <= m; ++i)
-        for (int j = 1; j <= m; ++j) {
-            var += b(i, 1) * m_P(i, j) * b(j, 1);
-            scale += std::fabs(b(i, 1) * m_P(i, j) * b(j, 1));
+    for (int i = 0; i < m; ++i) {
+        const double* row = &m_Pf[static_cast<size_t>(i * m)];
+        for (int j = 0; j < m; ++j) {
+            const double v = bv[static_cast<size_t>(i)] * row[j] * bv[static_cast<size_t>(j)];
+            var += v;
+            scale += std::fabs(v);
         }
+    }
     // No variance, or only rounding noise of a cancelling sum: no index.
     if (!(var > 1e-12 * scale) || !std::isfinite(var)) return std::nullopt;
     Index out;
@@ -145,11 +161,12 @@ std::optional<DesireIndex::Index> DesireIndex::fromWeights(const Matrix& b) cons
     out.variance = var;
     out.response.assign(static_cast<size_t>(n) + 1, 0.0);
     const double inverseSD = std::sqrt(1 / var);
-    for (int t = 1; t <= n; ++t) {
-        double s = 0;
-        for (int i = 1; i <= m; ++i) s += b(i, 1) * m_G(i, t);
-        out.response[static_cast<size_t>(t)] = inverseSD * s;
+    for (int i = 0; i < m; ++i) {
+        const double bi = bv[static_cast<size_t>(i)];
+        const double* row = &m_Gf[static_cast<size_t>(i * n)];
+        for (int t = 0; t < n; ++t) out.response[static_cast<size_t>(t + 1)] += bi * row[t];
     }
+    for (int t = 1; t <= n; ++t) out.response[static_cast<size_t>(t)] *= inverseSD;
     return out;
 }
 
@@ -169,22 +186,26 @@ std::optional<DesireIndex::Index> DesireIndex::ordinary(const std::vector<double
 bool DesireIndex::responsePair(const std::vector<double>& e, int i, int j, double& ri, double& rj) const
 {
     if (m_m == 0) return false;
-    double qi = 0, qj = 0, var = 0, scale = 0;
-    for (int a = 1; a <= m_n; ++a) {
-        const double ea = e[static_cast<size_t>(a)];
+    const int n = m_n;
+    const double* qi = &m_Qf[static_cast<size_t>((i - 1) * n)];
+    const double* qj = &m_Qf[static_cast<size_t>((j - 1) * n)];
+    double si = 0, sj = 0, var = 0, scale = 0;
+    for (int a = 0; a < n; ++a) {
+        const double ea = e[static_cast<size_t>(a + 1)];
         if (ea == 0) continue;
-        qi += m_Q(i, a) * ea;
-        qj += m_Q(j, a) * ea;
-        for (int b = 1; b <= m_n; ++b) {
-            const double v = ea * m_Q(a, b) * e[static_cast<size_t>(b)];
+        si += qi[a] * ea;
+        sj += qj[a] * ea;
+        const double* qa = &m_Qf[static_cast<size_t>(a * n)];
+        for (int b = 0; b < n; ++b) {
+            const double v = ea * qa[b] * e[static_cast<size_t>(b + 1)];
             var += v;
             scale += std::fabs(v);
         }
     }
     if (!(var > 1e-12 * scale) || !std::isfinite(var)) return false;
     const double inverseSD = 1 / std::sqrt(var);
-    ri = qi * inverseSD;
-    rj = qj * inverseSD;
+    ri = si * inverseSD;
+    rj = sj * inverseSD;
     return true;
 }
 
@@ -247,6 +268,10 @@ DesiredGainsSolver::DesiredGainsSolver(const DesireIndex& index, std::vector<int
     mult(m_H, Pinv, C);
     m_K = Matrix(m, std::max(f, 0));
     if (f > 0) mult(m_K, M, Gu);
+    m_Kf = flat(m_K);
+    m_GuTf = flat(m_GuT);
+    m_Hf = flat(m_H);
+    m_Ainvf = flat(m_Ainv);
 }
 
 DesiredGainsSolver::Status DesiredGainsSolver::solve(const std::vector<double>& w, DesireIndex::Index& out)
@@ -255,34 +280,38 @@ DesiredGainsSolver::Status DesiredGainsSolver::solve(const std::vector<double>& 
     const int m = m_index.criterionCount();
     const int k = static_cast<int>(m_fixed.size()) - 1;
     const int f = static_cast<int>(m_free.size()) - 1;
-    std::vector<double> br(static_cast<size_t>(m) + 1, 0.0);
+    std::vector<double> br(static_cast<size_t>(m), 0.0);
     bool anyWeight = false;
-    for (int i = 1; i <= m; ++i) {
+    for (int i = 0; i < m; ++i) {
         double s = 0;
-        for (int c = 1; c <= f; ++c) s += m_K(i, c) * w[static_cast<size_t>(c)];
+        const double* row = f > 0 ? &m_Kf[static_cast<size_t>(i * f)] : nullptr;
+        for (int c = 0; c < f; ++c) s += row[c] * w[static_cast<size_t>(c + 1)];
         br[static_cast<size_t>(i)] = s;
         anyWeight = anyWeight || std::fabs(s) > 1e-10;
     }
     double Vr = 0;
     if (anyWeight) {
-        for (int c = 1; c <= f; ++c) {
+        for (int c = 0; c < f; ++c) {
             double s = 0;
-            for (int i = 1; i <= m; ++i) s += m_GuT(c, i) * br[static_cast<size_t>(i)];
-            Vr += w[static_cast<size_t>(c)] * s;
+            const double* row = &m_GuTf[static_cast<size_t>(c * m)];
+            for (int i = 0; i < m; ++i) s += row[i] * br[static_cast<size_t>(i)];
+            Vr += w[static_cast<size_t>(c + 1)] * s;
         }
     }
     for (int pass = 0;; ++pass) {
         Matrix b(m, 1);
-        for (int i = 1; i <= m; ++i) {
+        for (int i = 0; i < m; ++i) {
             double s = 0;
-            for (int c = 1; c <= k; ++c) s += m_H(i, c) * m_d[static_cast<size_t>(c)];
-            b(i, 1) = s;
+            const double* row = &m_Hf[static_cast<size_t>(i * k)];
+            for (int c = 0; c < k; ++c) s += row[c] * m_d[static_cast<size_t>(c + 1)];
+            b(i + 1, 1) = s;
         }
         double scale = 1;
         if (anyWeight) {
             double Vd = 0;
-            for (int a = 1; a <= k; ++a)
-                for (int c = 1; c <= k; ++c) Vd += m_d[static_cast<size_t>(a)] * m_Ainv(a, c) * m_d[static_cast<size_t>(c)];
+            for (int a = 0; a < k; ++a)
+                for (int c = 0; c < k; ++c)
+                    Vd += m_d[static_cast<size_t>(a + 1)] * m_Ainvf[static_cast<size_t>(a * k + c)] * m_d[static_cast<size_t>(c + 1)];
             if (m > 1) {
                 if (Vr == 0) return Status::NoFreeVariance;
                 const double q = (1 - Vd) / Vr;
@@ -295,11 +324,11 @@ DesiredGainsSolver::Status DesiredGainsSolver::solve(const std::vector<double>& 
                 }
                 scale = std::sqrt(q);
             }
-            for (int i = 1; i <= m; ++i) b(i, 1) += br[static_cast<size_t>(i)] * scale;
+            for (int i = 0; i < m; ++i) b(i + 1, 1) += br[static_cast<size_t>(i)] * scale;
         }
         auto index = m_index.fromWeights(b);
         if (!index) return Status::NoIndex;
-        out = *index;
+        out = std::move(*index);
         return Status::Ok;
     }
 }

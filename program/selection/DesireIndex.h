@@ -82,6 +82,8 @@ private:
     std::vector<int> m_indexTraits;
     Matrix m_P, m_G, m_Pinv, m_PinvG, m_Q;
     QList<int> m_singularP, m_singularG;
+    // Row-major copies, 0-based, for the inner loops that draw hundreds of points a pane.
+    std::vector<double> m_Pf, m_Gf, m_Qf;
 };
 
 // The desired-gains index for one set of fixed traits and gains, evaluated for any weights of
@@ -105,6 +107,7 @@ private:
     std::vector<double> m_d;
     bool m_singular = false;
     Matrix m_Ainv, m_H, m_K, m_GuT;   // (Gx'P^-1Gx)^-1, P^-1 Gx Ainv, M Gu, Gu'
+    std::vector<double> m_Kf, m_GuTf, m_Hf, m_Ainvf;   // row-major 0-based copies
 };
 
 // Economic values whose ordinary index has the weights b (the click that sets desired gains):

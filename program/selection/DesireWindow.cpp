@@ -209,6 +209,9 @@ void DesireWindow::buildTraitGrid()
         edit("RespText", i, i, rightColumn + 3, 46, true);
         connectRow(i);
     }
+    // Spare width goes right of the grid, so the rows keep together when the window is wide.
+    for (int col = 0; col < m_grid->columnCount(); ++col) m_grid->setColumnStretch(col, 0);
+    m_grid->setColumnStretch(rightColumn + 4, 1);
     fillBoxes();
     for (int i = 1; i <= n; ++i) {
         box(QStringLiteral("IndWtText"), i)->setText(QStringLiteral(" ? "));
@@ -475,10 +478,13 @@ void DesireWindow::drawPane(int i, int j, DesiredGainsSolver* solver, int restri
     const double left = i == 1 ? -1.2 * X : -0.95 * X, bottom = j == n ? -1.2 * Y : -0.95 * Y;
     c.filledBox(left, bottom, 0.95 * X, 0.95 * Y, BackColour);
 
-    c.line(-0.8 * X, 0, 0.8 * X, 0, AxisColour);
-    for (int k = -8; k <= 8; ++k) c.line(0.1 * k * X, 0.025 * Y, 0.1 * k * X, -0.025 * Y, AxisColour);
-    c.line(0, -0.8 * Y, 0, 0.8 * Y, AxisColour);
-    for (int k = -8; k <= 8; ++k) c.line(0.015 * X, 0.1 * k * Y, -0.015 * X, 0.1 * k * Y, AxisColour);
+    std::vector<QLineF> axes{{-0.8 * X, 0, 0.8 * X, 0}, {0, -0.8 * Y, 0, 0.8 * Y}};
+    for (int k = -8; k <= 8; ++k) {
+        axes.emplace_back(0.1 * k * X, 0.025 * Y, 0.1 * k * X, -0.025 * Y);
+        axes.emplace_back(0.015 * X, 0.1 * k * Y, -0.015 * X, 0.1 * k * Y);
+    }
+    c.lines(axes, AxisColour);
+    std::vector<QPointF> curve;
 
     const double hi = m_traits.h2[si], hj = m_traits.h2[sj];
     // Weights that aim the index along a pane's axes; none for a trait without genetic variance.
@@ -501,17 +507,15 @@ void DesireWindow::drawPane(int i, int j, DesiredGainsSolver* solver, int restri
         c.setLineWidth(2);
         if (aimable) {
             std::fill(e.begin(), e.end(), 0.0);
-            bool first = true;
+            curve.clear();
             for (int step = 0; step <= 44; ++step) {
                 const double t = 0.15 * step;
                 e[si] = std::sin(t) * ai;
                 e[sj] = std::cos(t) * aj;
                 double ri = 0, rj = 0;
-                if (!m_index.responsePair(e, i, j, ri, rj)) continue;
-                if (first) c.point(ri, rj, EllipseColour);
-                else c.lineTo(ri, rj, EllipseColour);
-                first = false;
+                if (m_index.responsePair(e, i, j, ri, rj)) curve.emplace_back(ri, rj);
             }
+            c.polyline(curve, EllipseColour);
         }
         // Contours of equal economic value between the other traits' point and the ellipse.
         if (m_showContours && hasOther && aimable) {
@@ -536,17 +540,15 @@ void DesireWindow::drawPane(int i, int j, DesiredGainsSolver* solver, int restri
                         if (std::fabs(dist - level) <= 0.05) break;
                     }
                     const double bi = 1.414 * w * ai, bj = 1.414 * w * aj;
-                    bool first = true;
+                    curve.clear();
                     for (int step = 0; step <= 33; ++step) {
                         const double t = 0.2 * step;
                         e[si] = std::sin(t) * bi;
                         e[sj] = std::cos(t) * bj;
                         double ri = 0, rj = 0;
-                        if (!m_index.responsePair(e, i, j, ri, rj)) continue;
-                        if (first) c.point(ri, rj, EllipseColour);
-                        else c.lineTo(ri, rj, EllipseColour);
-                        first = false;
+                        if (m_index.responsePair(e, i, j, ri, rj)) curve.emplace_back(ri, rj);
                     }
+                    c.polyline(curve, EllipseColour);
                 }
             }
         }
@@ -598,16 +600,14 @@ void DesireWindow::drawPane(int i, int j, DesiredGainsSolver* solver, int restri
         DesireIndex::Index r;
         c.setLineWidth(2);
         if (i != j && aimable) {
-            bool first = true;
+            curve.clear();
             for (int step = 0; step <= 44; ++step) {
                 const double t = 0.15 * step;
                 w[pos(i)] = std::sin(t) * ai;
                 w[pos(j)] = std::cos(t) * aj;
-                if (solver->solve(w, r) != DesiredGainsSolver::Status::Ok) continue;
-                if (first) c.point(r.response[si], r.response[sj], colour(restrictedColour));
-                else c.lineTo(r.response[si], r.response[sj], colour(restrictedColour));
-                first = false;
+                if (solver->solve(w, r) == DesiredGainsSolver::Status::Ok) curve.emplace_back(r.response[si], r.response[sj]);
             }
+            c.polyline(curve, colour(restrictedColour));
         } else if (i == j) {
             w[pos(i)] = -9999;
             DesireIndex::Index a;
@@ -643,11 +643,15 @@ void DesireWindow::drawEconLines(int a, int b)
     const double halfX = m_traits.sd[sa] * PaneXFactor * PaneYHigh * 0.8, halfY = m_traits.sd[sb] * PaneYFactor * 0.72;
     c.setLineWidth(1);
     if (std::fabs(ex) < 0.001) {
-        for (int k = -8; k <= 8; ++k) c.line(-halfX, k * halfY / 8, halfX, k * halfY / 8, EconLineColour);
+        std::vector<QLineF> l;
+        for (int k = -8; k <= 8; ++k) l.emplace_back(-halfX, k * halfY / 8, halfX, k * halfY / 8);
+        c.lines(l, EconLineColour);
         return;
     }
     if (std::fabs(ey) < 0.001) {
-        for (int k = -8; k <= 8; ++k) c.line(k * halfX / 8, -halfY, k * halfX / 8, halfY, EconLineColour);
+        std::vector<QLineF> l;
+        for (int k = -8; k <= 8; ++k) l.emplace_back(k * halfX / 8, -halfY, k * halfX / 8, halfY);
+        c.lines(l, EconLineColour);
         return;
     }
     const double q = ex / ey;
@@ -655,12 +659,14 @@ void DesireWindow::drawEconLines(int a, int b)
     const double D = std::sqrt(0.7 / (std::pow(1 / (Ax * m_traits.sd[sa]), 2) + std::pow(q / (Ay * m_traits.sd[sb]), 2)));
     const double r = halfX / halfY;
     double cx = 0, cy = 0;
+    std::vector<QLineF> l;
     for (int k = -5; k <= 5; ++k) {
         const double t = k * D / 5;
-        c.line(r * q * t + D, t / r - q * D, r * q * t - D, t / r + q * D, EconLineColour);
+        l.emplace_back(r * q * t + D, t / r - q * D, r * q * t - D, t / r + q * D);
         cx = r * q * t;
         cy = t / r;
     }
+    c.lines(l, EconLineColour);
     const double s = ex * cx + ey * cy > 0 ? D : -D;
     c.line(r * q * s + s, s / r - q * s, r * q * s - s, s / r + q * s, OptimumColour);
 }

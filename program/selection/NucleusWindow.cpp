@@ -153,6 +153,7 @@ void NucleusWindow::buildControls()
     connect(m_canvas, &Canvas::resized, this, [this] {
         m_canvas->setScaleCorners(-0.65, 1.01, 1.02, -0.04);
         placeButtons();
+        redrawAll();
     });
     m_canvas->setScaleCorners(-0.65, 1.01, 1.02, -0.04);
 }
@@ -196,6 +197,7 @@ void NucleusWindow::clickStart()
     if (!readInputs(in)) return;
     BusyCursor busy(m_ui);
     m_clearGraphs2->hide();
+    m_tableShown = false;
     resetNucleus();
     m_dataShow->setText(LT("MV021_0013"));
     if (!m_started) {
@@ -214,6 +216,7 @@ void NucleusWindow::clickStart()
 void NucleusWindow::resetNucleus()
 {
     m_model.reset();
+    m_lastStep.reset();
     m_shownNucleusMean = m_prevNucleusMean = 0;
     m_shownBaseMean = m_prevBaseMean = 0;
     m_shortWarned = false;
@@ -225,6 +228,7 @@ void NucleusWindow::clickNextGeneration()
     if (!m_started || !m_next->isEnabled()) return;
     BusyCursor busy(m_ui);
     m_clearGraphs2->hide();
+    m_tableShown = false;
     m_next->setEnabled(false);
     simulateGeneration();
     m_next->setEnabled(generation() < NucleusModel::MaxGeneration);
@@ -260,44 +264,16 @@ void NucleusWindow::simulateGeneration()
     const std::optional<NucleusModel::Step> s = model.step();
     if (!s) return;
 
-    drawDistributionPanels();
-    Canvas& c = *m_canvas;
-    const double levels[4] = {LevelNucMales, LevelBaseMales, LevelNucFemales, LevelBaseFemales};
-    for (int g = 0; g < 4; ++g) {
-        double previous = 0;
-        for (int i = 0; i < NucleusModel::GridPoints; ++i) {
-            const double x = NucleusModel::gridX(i), dens = s->density[g][i];
-            c.line(x - NucleusModel::GridStep, levels[g] + previous, x, levels[g] + dens, yellow());
-            previous = dens;
-        }
-    }
     const int gen = s->generation;
+    drawStep(*s);
+    m_lastStep = *s;
+    Canvas& c = *m_canvas;
     c.setLineWidth(2);
     c.line(-0.68 + 0.1 * gen, meanY(m_prevNucleusMean), -0.58 + 0.1 * gen, meanY(m_shownNucleusMean), nucleusColour());
     c.line(-0.68 + 0.1 * gen, meanY(m_prevBaseMean), -0.58 + 0.1 * gen, meanY(m_shownBaseMean), baseColour());
     c.setLineWidth(1);
     m_prevNucleusMean = m_shownNucleusMean;
     m_prevBaseMean = m_shownBaseMean;
-
-    auto hatch = [&](const NucleusModel::SexSelection& sel, int nucGroup, int baseGroup) {
-        for (int i = 0; i < NucleusModel::GridPoints; ++i) {
-            const double x = NucleusModel::gridX(i);
-            auto draw = [&](NucleusHatch h, int group) {
-                if (h == NucleusHatch::None) return;
-                c.line(x, levels[group], x, levels[group] + s->density[group][i],
-                       h == NucleusHatch::Nucleus ? nucleusColour() : baseColour());
-            };
-            draw(sel.hatchNucleus[i], nucGroup);
-            draw(sel.hatchBase[i], baseGroup);
-        }
-    };
-    hatch(s->sires, NucleusModel::NucleusMales, NucleusModel::BaseMales);
-    c.line(1, LevelNucMales, 0, LevelNucMales, yellow());
-    c.line(1, LevelBaseMales, 0, LevelBaseMales, yellow());
-    hatch(s->dams, NucleusModel::NucleusFemales, NucleusModel::BaseFemales);
-    c.line(1, LevelNucFemales, 0, LevelNucFemales, yellow());
-    c.line(1, LevelBaseFemales, 0, LevelBaseFemales, yellow());
-
     m_shownNucleusMean = model.nucleusMean(model.generation());
     m_shownBaseMean = model.baseMean(model.generation());
     if (model.anyQuotaShort() && !m_shortWarned) {
@@ -305,6 +281,62 @@ void NucleusWindow::simulateGeneration()
         m_ui.message(QStringLiteral("Not enough candidates lie on the scale to fill every quota: "
                                     "the tier takes every candidate down to -4 genetic SD."));
     }
+}
+
+void NucleusWindow::drawStep(const NucleusModel::Step& step)
+{
+    drawDistributionPanels();
+    Canvas& c = *m_canvas;
+    const double levels[4] = {LevelNucMales, LevelBaseMales, LevelNucFemales, LevelBaseFemales};
+    for (int g = 0; g < 4; ++g) {
+        std::vector<QPointF> curve{{-NucleusModel::GridStep, levels[g]}};
+        for (int i = 0; i < NucleusModel::GridPoints; ++i) curve.emplace_back(NucleusModel::gridX(i), levels[g] + step.density[g][i]);
+        c.polyline(curve, yellow());
+    }
+    auto hatch = [&](const NucleusModel::SexSelection& sel, int nucGroup, int baseGroup) {
+        std::vector<QLineF> nucleus, base;
+        for (int i = 0; i < NucleusModel::GridPoints; ++i) {
+            const double x = NucleusModel::gridX(i);
+            auto add = [&](NucleusHatch h, int group) {
+                // Candidates of no mass leave no mark (not a dotted baseline).
+                if (h == NucleusHatch::None || step.density[group][i] < 1e-4) return;
+                (h == NucleusHatch::Nucleus ? nucleus : base).emplace_back(x, levels[group], x, levels[group] + step.density[group][i]);
+            };
+            add(sel.hatchNucleus[i], nucGroup);
+            add(sel.hatchBase[i], baseGroup);
+        }
+        c.lines(nucleus, nucleusColour());
+        c.lines(base, baseColour());
+    };
+    hatch(step.sires, NucleusModel::NucleusMales, NucleusModel::BaseMales);
+    c.line(1, LevelNucMales, 0, LevelNucMales, yellow());
+    c.line(1, LevelBaseMales, 0, LevelBaseMales, yellow());
+    hatch(step.dams, NucleusModel::NucleusFemales, NucleusModel::BaseFemales);
+    c.line(1, LevelNucFemales, 0, LevelNucFemales, yellow());
+    c.line(1, LevelBaseFemales, 0, LevelBaseFemales, yellow());
+}
+
+void NucleusWindow::redrawAll()
+{
+    // A new size: the panels of the last step, the means of the run so far and the table again.
+    m_canvas->clear();
+    if (!m_started) return;
+    drawMeansAxes();
+    if (m_model) {
+        Canvas& c = *m_canvas;
+        c.setLineWidth(2);
+        for (int g = 1; g < m_model->generation(); ++g) {
+            const int previous = std::max(1, g - 1);
+            c.line(-0.68 + 0.1 * g, meanY(m_model->nucleusMean(previous)), -0.58 + 0.1 * g, meanY(m_model->nucleusMean(g)),
+                   nucleusColour());
+            c.line(-0.68 + 0.1 * g, meanY(m_model->baseMean(previous)), -0.58 + 0.1 * g, meanY(m_model->baseMean(g)),
+                   baseColour());
+        }
+        c.setLineWidth(1);
+    }
+    if (m_lastStep && m_model) drawStep(*m_lastStep);
+    else drawDistributionPanels();
+    if (m_tableShown) showNucleusData();
 }
 
 void NucleusWindow::drawDistributionPanels()
@@ -384,6 +416,7 @@ void NucleusWindow::clickClearGraphs()
 void NucleusWindow::showNucleusData()
 {
     Canvas& c = *m_canvas;
+    m_tableShown = true;
     m_clearGraphs2->show();
     placeButtons();
     const int last = generation();

@@ -46,6 +46,8 @@ private:
     void placeButtons();
     bool readInputs(NucleusInputs& in);
     void simulateGeneration();
+    void drawStep(const NucleusModel::Step& step);
+    void redrawAll();
     void resetNucleus();
     void drawDistributionPanels();
     void drawMeansAxes();
@@ -61,6 +63,8 @@ private:
     double m_sigma = 2;
     double m_shownNucleusMean = 0, m_shownBaseMean = 0, m_prevNucleusMean = 0, m_prevBaseMean = 0;
     bool m_shortWarned = false;
+    bool m_tableShown = false;
+    std::optional<NucleusModel::Step> m_lastStep;   // what the panels show
 
     std::map<QString, MaskEdBox*> m_boxes;
     std::map<QString, QCheckBox*> m_checks;

@@ -291,3 +291,16 @@ TEST(Canvas, MouseEventsArriveInUserCoordinates)
     EXPECT_DOUBLE_EQ(s.c.currentX(), 0);
     EXPECT_DOUBLE_EQ(s.c.currentY(), 0);
 }
+
+TEST(Canvas, LinesAndPolylineDrawLikeSingleLinesAndSkipBadPoints)
+{
+    Surface s(0, 1, 10, 0);
+    s.c.lines({QLineF(1, 0.2, 9, 0.2), QLineF(5, 0.1, 5, 0.9), QLineF(NaN, 0.5, 3, 0.5)}, qbColor(4));
+    EXPECT_EQ(s.c.pixelAt(3, 0.2), qbColor(4));
+    EXPECT_EQ(s.c.pixelAt(5, 0.6), qbColor(4));
+    EXPECT_EQ(s.c.pixelAt(2, 0.5), QColor(Qt::white));   // the segment with NaN is skipped
+    s.c.polyline({QPointF(1, 0.8), QPointF(4, 0.8), QPointF(4, Inf), QPointF(8, 0.8)}, qbColor(2));
+    EXPECT_EQ(s.c.pixelAt(2, 0.8), qbColor(2));
+    EXPECT_EQ(s.c.pixelAt(6, 0.8), QColor(Qt::white));   // both pieces through the infinite point go
+    EXPECT_DOUBLE_EQ(s.c.currentX(), 8);
+}

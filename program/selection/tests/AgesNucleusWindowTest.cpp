@@ -159,3 +159,21 @@ TEST(NucleusWindow, BadInputsAreRefusedAtStart)
     EXPECT_FALSE(w.started());
     EXPECT_EQ(ui.messages.size(), 2u);
 }
+
+TEST(NucleusWindow, ResizeRedrawsThePanelsAtTheNewSize)
+{
+    setUpCore();
+    ScriptedUi ui;
+    NucleusWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    w.clickStart();
+    w.clickNextGeneration();
+    w.resize(w.width() + 200, w.height() + 120);
+    QApplication::processEvents();
+    // The panels are black and framed at the new size, the background blue around them.
+    EXPECT_EQ(w.canvas()->pixelAt(0.98, 0.7), qbColor(0));
+    EXPECT_EQ(w.canvas()->pixelAt(0.98, 0.1), qbColor(0));
+    EXPECT_EQ(w.canvas()->pixelAt(1.01, 0.7), qbColor(1));
+    EXPECT_EQ(w.canvas()->pixelAt(-0.3, 0.6), qbColor(1));
+}

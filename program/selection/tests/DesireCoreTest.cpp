@@ -232,8 +232,11 @@ TEST(DesireFile, CorrelationRowSplitting)
         EXPECT_EQ(splitCorrelationRow(QString::fromLatin1(r.line), r.row, t), r.ok);
         if (!r.ok) continue;
         EXPECT_DOUBLE_EQ(t.corrP(r.row, 3), r.p3);
-        if (r.row == 2) EXPECT_DOUBLE_EQ(t.corrG(2, 1), r.g1);
-        if (r.row == 1) EXPECT_DOUBLE_EQ(t.corrP(1, 2), r.p2);
+        if (r.row == 2) {
+            EXPECT_DOUBLE_EQ(t.corrG(2, 1), r.g1);
+        } else {
+            EXPECT_DOUBLE_EQ(t.corrP(1, 2), r.p2);
+        }
     }
 }
 

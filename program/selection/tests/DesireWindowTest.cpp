@@ -166,4 +166,42 @@ TEST(DesireWindow, SavedFileReadsBackAndABadFileChangesNothing)
     EXPECT_TRUE(w.box(QStringLiteral("CorrText"), 9));
     EXPECT_FALSE(w.box(QStringLiteral("CorrText"), 10));
     EXPECT_FALSE(w.box(QStringLiteral("CorrText"), 5)->isEnabled());
+
+    // One trait: one diagonal pane, its response h2 sd per unit intensity.
+    DesireTraits one;
+    one.resize(1);
+    one.label[1] = QStringLiteral("Weight");
+    one.econ[1] = 1;
+    one.h2[1] = 0.25;
+    one.sd[1] = 8;
+    one.mirror();
+    w.setTraits(one);
+    EXPECT_EQ(w.box(QStringLiteral("RespText"), 1)->text().trimmed(), QStringLiteral("2"));
+    EXPECT_FALSE(w.box(QStringLiteral("CorrText"), 1)->isEnabled());
+    EXPECT_FALSE(w.box(QStringLiteral("EcoText"), 2));
+}
+
+TEST(DesireWindow, PointerInTheSelectedPaneOffersItsResponses)
+{
+    setUpCore();
+    ScriptedUi ui;
+    DesireWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    w.clickRun();
+    w.tick(QStringLiteral("FixDesire"), 3)->click();
+    const double fixedGain = *w.desiredGain(3);
+    // Pane (1, 1) is selected after a build: moving in it writes traits 1's box; a move into
+    // pane (3, 1) only selects that pane.
+    const double X = 0.75 * w.traits().sd[1];
+    w.pointAt(1, 1, 0.25 * X, 0.25 * X);
+    EXPECT_NEAR(*w.desiredGain(1), 0.25 * X, 0.01 * X);
+    EXPECT_FALSE(w.desiredGain(2));
+    EXPECT_TRUE(w.canvas()->hasOverlay());
+    w.pointAt(3, 1, 0, 0);
+    EXPECT_EQ(w.selectedPaneX(), 3);
+    w.pointAt(3, 1, 0.1 * w.traits().sd[3], 0.2 * X);
+    EXPECT_DOUBLE_EQ(*w.desiredGain(3), fixedGain);   // a fixed gain stays
+    EXPECT_NEAR(*w.desiredGain(1), 0.2 * X, 0.01 * X);
+    EXPECT_EQ(w.box(QStringLiteral("DesireText"), 2)->text(), QStringLiteral("-    "));
 }

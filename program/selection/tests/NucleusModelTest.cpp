@@ -93,8 +93,11 @@ TEST(NucleusModel, PolicyTable)
         const auto s = m.step();
         ASSERT_TRUE(s);
         EXPECT_NEAR(s->sires.nucleusFromBase, r.nucFromBase, 1.0);
-        if (r.baseFromNucZero) EXPECT_EQ(s->sires.baseFromNucleus, 0);
-        else EXPECT_GE(s->sires.baseFromNucleus, 0);
+        if (r.baseFromNucZero) {
+            EXPECT_EQ(s->sires.baseFromNucleus, 0);
+        } else {
+            EXPECT_GE(s->sires.baseFromNucleus, 0);
+        }
         EXPECT_FALSE(s->sires.quotaShort);
     }
 }
