@@ -87,7 +87,7 @@ ConnectWindow::ConnectWindow(UiServices& ui, int number, QWidget* parent)
     m_stdDev->setText(boxText(cd.PhenSD[1]));
     m_sets->setCurrentIndex(4);
 
-    restartDesign(5);
+    restartDesign(5, readParams(), checkedHeritability());
     loading.reset();
     DrawDiagram();
 }
@@ -177,24 +177,43 @@ QString ConnectWindow::num(double v) const { return strNWithMarks(5, v, LT("MV00
 
 void ConnectWindow::restartWithBoxes()
 {
+    // The boxes are read (and any message shown) now; the new design is simulated and
+    // evaluated on the next turn of the event loop, after the wait cursor shows.
     double sets = std::nearbyint(Val(m_sets->currentText()));
     ClampAndWarn(m_ui, sets, 1, ConnectCore::MaxSets, LT("FV004_0006") + QStringLiteral(": 1 - 10"), m_sets->lineEdit(),
                  [](double v) { return QString::number(static_cast<int>(v)); });
     m_showAllLinks = false;
     m_currentSet = 0;
+    m_pending = {};
     m_showFull->setEnabled(true);
-    restartDesign(static_cast<int>(sets));
+    const std::optional<ConnectParams> p = readParams();
+    const double h2 = checkedHeritability();
+    runLater([this, n = static_cast<int>(sets), p, h2] {
+        restartDesign(n, p, h2);
+        DrawDiagram();
+    });
 }
 
-void ConnectWindow::restartDesign(int sets)
+void ConnectWindow::restartDesign(int sets, const std::optional<ConnectParams>& params, double heritability)
 {
     m_core.emplace(sets);
     m_pending = {};
-    m_ui.yieldPoint();
-    if (const std::optional<ConnectParams> p = readParams()) {
-        m_core->simulate(*p, Random::global());
-        evaluateDesign();
+    if (params) {
+        m_core->simulate(*params, Random::global());
+        m_core->evaluate(heritability, m_ui);
     }
+}
+
+void ConnectWindow::runLater(std::function<void()> work)
+{
+    finishWork();
+    setCursor(Qt::WaitCursor);
+    m_runner.start([work = std::move(work)] { work(); return false; }, [this] { unsetCursor(); });
+}
+
+void ConnectWindow::finishWork()
+{
+    if (m_runner.isRunning()) m_runner.runToEnd();
 }
 
 std::optional<ConnectParams> ConnectWindow::readParams()
@@ -225,27 +244,25 @@ double ConnectWindow::checkedHeritability()
     return h2;
 }
 
-void ConnectWindow::evaluateDesign() { m_core->evaluate(checkedHeritability(), m_ui); }
-
 void ConnectWindow::NumberOfSets_Click()
 {
+    finishWork();
     if (!m_core->isOriginal() && !m_ui.askYesNo(LT("MV004_0013"), LT("MV004_0014"))) return;
-    setCursor(Qt::WaitCursor);
     m_showFull->setText(LT("MV004_0015"));
     restartWithBoxes();
-    DrawDiagram();
 }
 
 void ConnectWindow::resetButton_Click()
 {
+    finishWork();
     if (!m_core->isOriginal() && !m_ui.askYesNo(LT("MV004_0016"), LT("MV004_0017"))) return;
     m_showFull->setText(LT("MV004_0018"));
     restartWithBoxes();
-    DrawDiagram();
 }
 
 void ConnectWindow::ShowFull_Click()
 {
+    finishWork();
     m_showAllLinks = !m_showAllLinks;
     m_showFull->setText(LT(m_showAllLinks ? "MV004_0019" : "MV004_0020"));
     DrawDiagram();
@@ -255,6 +272,7 @@ void ConnectWindow::ShowFull_Click()
 
 void ConnectWindow::Form_MouseDown(double x, double y)
 {
+    finishWork();
     const ConnectHit h = layout().hit(x, y, m_pending.kind != Pending::Kind::None, m_showAllLinks);
     switch (h.kind) {
     case ConnectHit::Kind::None:
@@ -285,12 +303,14 @@ void ConnectWindow::placeSire(int sire)
     } else {
         for (int j = 1; j <= ConnectCore::Slots; ++j) m_core->setSlotSire(m_pending.herd, m_pending.set, j, sire);
     }
-    setCursor(Qt::WaitCursor);
-    m_ui.yieldPoint();
-    evaluateDesign();
-    DrawDiagram();
-    m_showFull->setEnabled(true);
     m_pending = {};
+    DrawDiagram();
+    const double h2 = checkedHeritability();
+    runLater([this, h2] {
+        m_core->evaluate(h2, m_ui);
+        DrawDiagram();
+        m_showFull->setEnabled(true);
+    });
 }
 
 // --- The diagram ----------------------------------------------------------------------
