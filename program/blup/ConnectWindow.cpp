@@ -132,8 +132,8 @@ void ConnectWindow::buildControls()
     QGroupBox* f2 = frame("Frame2", QRect(258, 0, 214, 42));
     label(f2, "HeritabilityLabel", QRect(6, 17, 70, 18));
     m_heritability = edit(f2, "HeritabilityTextBox", QRect(76, 16, 40, 20));
-    label(f2, "StdDevLabel", QRect(122, 17, 52, 18));
-    m_stdDev = edit(f2, "StdDevTextBox", QRect(172, 16, 36, 20));
+    label(f2, "StdDevLabel", QRect(120, 17, 56, 18));
+    m_stdDev = edit(f2, "StdDevTextBox", QRect(176, 16, 34, 20));
     QGroupBox* f3 = frame("Frame3", QRect(476, 0, 56, 42));
     m_sets = new QComboBox(f3);
     m_sets->setObjectName(QStringLiteral("NumberOfSets"));
@@ -146,9 +146,9 @@ void ConnectWindow::buildControls()
     m_showFull = new QPushButton(m_canvas);
     m_showFull->setObjectName(QStringLiteral("ShowFull"));
     m_showFull->setGeometry(536, 22, 54, 20);
-    keyLabel(m_canvas, "TBVKey", tbvColour(), QRect(594, 2, 62, 13));
-    keyLabel(m_canvas, "EBVKey", ebvColour(), QRect(594, 15, 62, 13));
-    keyLabel(m_canvas, "PhenKey", phenColour(), QRect(594, 28, 62, 13));
+    keyLabel(m_canvas, "TBVKey", tbvColour(), QRect(592, 2, 66, 13));
+    keyLabel(m_canvas, "EBVKey", ebvColour(), QRect(592, 15, 66, 13));
+    keyLabel(m_canvas, "PhenKey", phenColour(), QRect(592, 28, 66, 13));
 
     // The editable box reports one pick twice on Return (and once more when it loses focus
     // after typing): the reports of one turn of the event loop make one pick.

@@ -212,3 +212,93 @@ TEST_F(AppWindows, FileExitFromEachModuleWindowsOwnMenu)
     }
     EXPECT_GE(tried, 1);
 }
+
+#include "EditCore.h"
+#include "LangFrm.h"
+#include "LayoutCheck.h"
+#include "ConnectWindow.h"
+#include "RelativesWindow.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// Shows the window's frame at size (its usable minimum when smaller) and lists the layout's faults.
+QStringList problemsAt(QWidget* w, QSize frameSize)
+{
+    auto* f = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    if (f) f->resize(frameSize.expandedTo(usableMinimumSize(f)));
+    else w->resize(frameSize);
+    QCoreApplication::processEvents();
+    return layoutProblems(w);
+}
+
+} // namespace
+
+TEST_F(AppWindows, WindowsShowEveryCaptionWholeAndNoControlOverAnother)
+{
+    window->resize(1280, 900);
+    QCoreApplication::processEvents();
+    auto check = [&](QWidget* w, const char* what) {
+        ASSERT_TRUE(w) << what;
+        auto* f = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        const QSize normal = f ? f->size() : w->size();
+        QStringList p = problemsAt(w, normal);
+        EXPECT_TRUE(p.isEmpty()) << what << " at its default size:\n" << p.join("\n").toStdString();
+        p = problemsAt(w, QSize(1, 1));
+        EXPECT_TRUE(p.isEmpty()) << what << " at its smallest size:\n" << p.join("\n").toStdString();
+        if (f) {
+            f->showMaximized();
+            QCoreApplication::processEvents();
+            p = layoutProblems(w);
+            EXPECT_TRUE(p.isEmpty()) << what << " maximised:\n" << p.join("\n").toStdString();
+            f->showNormal();
+            f->resize(normal);
+        }
+    };
+    ShowEditCore();
+    check(editCoreWindow(), "core-data editor");
+    window->Mnu_SetLang_Click();
+    check(window->langDialog(), "language dialog");
+    auto* rel = qobject_cast<RelativesWindow*>(OpenModuleWindow(Module::Relatives));
+    check(rel, "Relatives");
+    ui.answer(MsgAnswer::Ok);
+    rel->PedCustom_Click();
+    check(rel, "Relatives, custom pedigree");
+    auto* con = qobject_cast<ConnectWindow*>(OpenModuleWindow(Module::Connect));
+    for (int sets : {8, 9, 10}) {
+        auto* box = con->findChild<QComboBox*>("NumberOfSets");
+        box->setEditText(QString::number(sets));
+        ui.answer(MsgAnswer::Yes);
+        con->resetButton_Click();
+        con->finishWork();
+        check(con, qPrintable(QStringLiteral("Connect with %1 sets").arg(sets)));
+    }
+}
+
+TEST_F(AppWindows, RelativesMaximisedKeepsLabelsOnTheirAnimals)
+{
+    auto* rel = qobject_cast<RelativesWindow*>(OpenModuleWindow(Module::Relatives));
+    ASSERT_TRUE(rel);
+    QCoreApplication::processEvents();
+    auto* label = rel->findChild<QLabel*>("Tebv(0)");
+    auto* canvas = rel->findChild<QWidget*>("RelativesCanvas");
+    ASSERT_TRUE(label && canvas);
+    // Where the label's centre sits, as a fraction of the drawing: the links scale with it.
+    auto centre = [&] {
+        const QPointF c = QRectF(label->geometry()).center();
+        return QPointF(c.x() / canvas->width(), c.y() / canvas->height());
+    };
+    const QPointF before = centre();
+    const QSize smallSize = label->size();
+    window->resize(1280, 900);
+    frameOf(rel)->showMaximized();
+    QCoreApplication::processEvents();
+    const QPointF after = centre();
+    EXPECT_NEAR(after.x(), before.x(), 0.01);
+    EXPECT_NEAR(after.y(), before.y(), 0.01);
+    EXPECT_GT(label->width(), smallSize.width());
+    const QStringList p = layoutProblems(rel);
+    EXPECT_TRUE(p.isEmpty()) << p.join("\n").toStdString();
+}
