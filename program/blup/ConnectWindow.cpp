@@ -354,12 +354,13 @@ void ConnectWindow::DrawDiagram()
             const QColor tbv = d.slotSire(herd, p, 1) == ConnectCore::Cleared ? clearedColour() : tbvColour();
             for (int j = 1; j <= ConnectCore::Slots; ++j) {
                 const double a = l.slotLeft(herd, j), b = l.slotRight(herd, j);
-                box(a, y, b, y + 100, tbv);
-                box(a, y + 100, b, y + 200, ebvColour());
-                box(a, y + 200, b, y + 300, phenColour());
+                const double band = l.lowerBandHeight();
+                box(a, y, b, y + band, tbv);
+                box(a, y + band, b, y + 2 * band, ebvColour());
+                box(a, y + 2 * band, b, y + 3 * band, phenColour());
             }
         }
-        c.text(W / 2 - 175, y + 50, boxText(p + 1));
+        c.text(W / 2 - 175, y + 1.5 * l.lowerBandHeight() - 100, boxText(p + 1));
     }
 
     // Lines from the progeny to their sires: the current set always, the others on request.
@@ -407,7 +408,7 @@ void ConnectWindow::DrawDiagram()
             }
         const double count = ConnectCore::Slots * S;
         const double e = herd == 1 ? std::nearbyint(l.herdBlockWidth() - G * 0.5) : std::nearbyint(R - G);
-        c.text(herd == 1 ? G : R - (l.herdBlockWidth() - G * 0.5), yb - 250, herd == 1 ? m_herd1MeansLabel : m_herd2MeansLabel);
+        c.text(herd == 1 ? G : R - (l.herdBlockWidth() - G * 0.5), yb - ConnectLayout::MeansCaptionHeight, herd == 1 ? m_herd1MeansLabel : m_herd2MeansLabel);
         const double values[] = {tbv / count, ebv / count, phen / count};
         const QColor colours[] = {tbvColour(), ebvColour(), phenColour()};
         for (int i = 0; i < 3; ++i) {
@@ -418,7 +419,7 @@ void ConnectWindow::DrawDiagram()
     }
 
     // Legend: the two estimated superiorities of herd 2.
-    const double yl = 0.91 * H;
+    const double yl = l.legendTop();
     const ConnectEvaluation& ev = d.lastEvaluation();
     const QString genetic = LT("MV004_0011") + num(ev.estGenetic);
     const QString environmental = LT("MV004_0012") + num(ev.estEnvironmental);
