@@ -302,3 +302,35 @@ TEST_F(AppWindows, RelativesMaximisedKeepsLabelsOnTheirAnimals)
     const QStringList p = layoutProblems(rel);
     EXPECT_TRUE(p.isEmpty()) << p.join("\n").toStdString();
 }
+
+#include "BreedTrait.h"
+#include "CalcSelIndex.h"
+#include "CaptionStore.h"
+#include "Captions.h"
+#include "DataView.h"
+#include "Launcher.h"
+
+TEST_F(AppWindows, EveryCaptionStoreOfEachBuiltWindowFindsItsControl)
+{
+    // A store whose control was renamed or never built would leave a caption blank unseen.
+    ShowEditCore();
+    ListCoreData();
+    window->Mnu_SetLang_Click();
+    window->mnuViewLaunch_Click();
+    CalcSelIndexDialog selIndex(core());
+    BreedTraitDialog breedTrait(core());
+    std::vector<std::pair<QString, QWidget*>> windows = {
+        {"Tavir", window.get()}, {"EditCore", editCoreWindow()}, {"LangFrm", window->langDialog()},
+        {"Launcher", window->launcher()}, {"CalcSelIndex", &selIndex}, {"BreedTrait", &breedTrait},
+        {"DataView", window->findChild<DataViewWindow*>()}};
+    for (Module m : kBuilt) windows.emplace_back(WindowRegistry::className(m), OpenModuleWindow(m));
+    for (const auto& [className, w] : windows) {
+        ASSERT_TRUE(w) << className.toStdString();
+        const auto stores = captionTable(className);
+        EXPECT_FALSE(stores.empty()) << className.toStdString();
+        QStringList missing;
+        for (const CaptionStore& s : stores)
+            if (applyCaptions(w, std::span<const CaptionStore>(&s, 1)) != 1) missing << QString::fromLatin1(s.control);
+        EXPECT_TRUE(missing.isEmpty()) << className.toStdString() << " has no " << missing.join(", ").toStdString();
+    }
+}
