@@ -95,10 +95,10 @@ void RelativesWindow::buildControls()
     m_globHerit = button("GlobHerit", twipsRect(6285, 5910, 2415, 270));
     m_optInb = new QRadioButton(m_canvas);
     m_optInb->setObjectName(QStringLiteral("OptInb"));
-    m_optInb->setGeometry(twipsRect(6285, 4860, 1305, 240));   // clear of EBVs and the buttons below
+    m_optInb->setGeometry(twipsRect(6285, 4860, 1380, 240));   // clear of EBVs and the buttons below
     m_optEbv = new QRadioButton(m_canvas);
     m_optEbv->setObjectName(QStringLiteral("OptEbv"));
-    m_optEbv->setGeometry(twipsRect(7605, 4860, 1095, 240));
+    m_optEbv->setGeometry(twipsRect(7725, 4860, 975, 240));
     for (QRadioButton* r : {m_optInb, m_optEbv}) {
         QPalette p = r->palette();
         p.setColor(QPalette::WindowText, Qt::white);
@@ -142,7 +142,7 @@ void RelativesWindow::placeButtons()
         w->move(twipsToPixels(left), std::max(0, twipsToPixels(top) + dy));
         fitCaption(w);
     }
-    for (auto [w, left, top] : {std::tuple<QWidget*, int, int>{m_optInb, 6285, 4860}, {m_optEbv, 7605, 4860},
+    for (auto [w, left, top] : {std::tuple<QWidget*, int, int>{m_optInb, 6285, 4860}, {m_optEbv, 7725, 4860},
                                 {m_allLinks, 6285, 5100}, {m_fitMean, 6285, 5370}, {m_globPhen, 6285, 5640},
                                 {m_globHerit, 6285, 5910}}) {
         w->move(std::max(0, twipsToPixels(left) + dx), std::max(0, twipsToPixels(top) + dy));
