@@ -19,9 +19,11 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tavir;
@@ -191,7 +193,8 @@ TEST_F(AppWindows, F1InEachBuiltWindowAsksForItsTopic)
 TEST_F(AppWindows, FileExitFromEachModuleWindowsOwnMenu)
 {
     // Only windows with a File menu of their own have the item (Relatives and Connect have
-    // none). Exit closes the main window through a queued call; nothing is left to crash on.
+    // none). Exit ends the program: the main window and every child close, and the sanitizer
+    // build sees nothing freed while in use.
     int tried = 0;
     for (Module m : kBuilt) {
         if (!window) SetUp();
@@ -200,7 +203,26 @@ TEST_F(AppWindows, FileExitFromEachModuleWindowsOwnMenu)
         auto* exitItem = w->findChild<QAction*>("mnuFileExit");
         if (!exitItem) continue;
         ++tried;
-        exitItem->trigger();
+        // As the user does it: the item chosen inside its open menu, so the handler runs
+        // while the menu's own event handling is still on the stack.
+        QMenu* menu = nullptr;
+        for (QObject* o : exitItem->associatedObjects())
+            if (auto* owner = qobject_cast<QMenu*>(o)) menu = owner;
+        ASSERT_TRUE(menu);
+        // Inside the program's own event loop, which Exit ends (a guard ends it otherwise).
+        QTimer::singleShot(0, menu, [menu, exitItem] {
+            menu->popup(QPoint(0, 0));
+            menu->setActiveAction(exitItem);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &enter);
+        });
+        bool guardFired = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&guardFired] { guardFired = true; QCoreApplication::exit(1); });
+        guard.start(20000);
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        EXPECT_FALSE(guardFired);
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
