@@ -18,7 +18,8 @@ public:
     static constexpr double SireTop = 900;      // TBV boxes 900..1200, EBV boxes 1200..1500
     static constexpr double AnchorY = 1530;     // where the lines from the progeny end
     static constexpr double RowHeight = 300;    // bands of the current set
-    static constexpr double LowerRowHeight = 100;
+    static constexpr double LowerRowHeight = 100;  // each of a lower row's three bands, when there is room
+    static constexpr double LowerRowGap = 40;      // the least space between two lower rows
     static constexpr double RightMargin = 150;
 
     ConnectLayout(double width, double height, int sets, int currentSet);
@@ -38,17 +39,26 @@ public:
     double slotRight(int herd, int slot) const;
     double herdBlockWidth() const { return 5 * m_g + 5 * m_p; }
     double currentTop() const { return m_h / 3; }
-    // Top of the lower row at position k (1..S-1), which holds set (current + k) mod S.
+    // Top of the lower row at position k (1..S-1), which holds set (current + k) mod S. The
+    // rows keep between the current set and the herd means' caption; with many sets they
+    // come closer and their bands get thinner, never overlapping each other or the means.
     double lowerRowTop(int k) const;
+    double lowerBandHeight() const;
     int setAtPosition(int k) const;
+    // The herd means' boxes; their caption stands MeansCaptionHeight above them.
     double meansTop() const;
+    static constexpr double MeansCaptionHeight = 250;
+    // The legend's text line near the bottom.
+    double legendTop() const { return 0.91 * m_h; }
 
     // What a press at (x, y) hits. With a slot or row pending only a sire counts; a herd's
     // row of a lower set counts only while all links are shown.
     ConnectHit hit(double x, double y, bool pending, bool showAllLinks) const;
 
 private:
+    void placeLowerRows();
     double m_w, m_h, m_r, m_u, m_sireBox, m_p, m_g;
+    double m_firstRow = 0, m_rowStep = 0, m_band = LowerRowHeight;
     int m_sets, m_current;
 };
 

@@ -87,7 +87,7 @@ ConnectWindow::ConnectWindow(UiServices& ui, int number, QWidget* parent)
     m_stdDev->setText(boxText(cd.PhenSD[1]));
     m_sets->setCurrentIndex(4);
 
-    restartDesign(5);
+    restartDesign(5, readParams(), checkedHeritability());
     loading.reset();
     DrawDiagram();
 }
@@ -132,8 +132,8 @@ void ConnectWindow::buildControls()
     QGroupBox* f2 = frame("Frame2", QRect(258, 0, 214, 42));
     label(f2, "HeritabilityLabel", QRect(6, 17, 70, 18));
     m_heritability = edit(f2, "HeritabilityTextBox", QRect(76, 16, 40, 20));
-    label(f2, "StdDevLabel", QRect(122, 17, 52, 18));
-    m_stdDev = edit(f2, "StdDevTextBox", QRect(172, 16, 36, 20));
+    label(f2, "StdDevLabel", QRect(120, 17, 56, 18));
+    m_stdDev = edit(f2, "StdDevTextBox", QRect(176, 16, 34, 20));
     QGroupBox* f3 = frame("Frame3", QRect(476, 0, 56, 42));
     m_sets = new QComboBox(f3);
     m_sets->setObjectName(QStringLiteral("NumberOfSets"));
@@ -146,9 +146,9 @@ void ConnectWindow::buildControls()
     m_showFull = new QPushButton(m_canvas);
     m_showFull->setObjectName(QStringLiteral("ShowFull"));
     m_showFull->setGeometry(536, 22, 54, 20);
-    keyLabel(m_canvas, "TBVKey", tbvColour(), QRect(594, 2, 62, 13));
-    keyLabel(m_canvas, "EBVKey", ebvColour(), QRect(594, 15, 62, 13));
-    keyLabel(m_canvas, "PhenKey", phenColour(), QRect(594, 28, 62, 13));
+    keyLabel(m_canvas, "TBVKey", tbvColour(), QRect(592, 2, 66, 13));
+    keyLabel(m_canvas, "EBVKey", ebvColour(), QRect(592, 15, 66, 13));
+    keyLabel(m_canvas, "PhenKey", phenColour(), QRect(592, 28, 66, 13));
 
     // The editable box reports one pick twice on Return (and once more when it loses focus
     // after typing): the reports of one turn of the event loop make one pick.
@@ -177,24 +177,43 @@ QString ConnectWindow::num(double v) const { return strNWithMarks(5, v, LT("MV00
 
 void ConnectWindow::restartWithBoxes()
 {
+    // The boxes are read (and any message shown) now; the new design is simulated and
+    // evaluated on the next turn of the event loop, after the wait cursor shows.
     double sets = std::nearbyint(Val(m_sets->currentText()));
     ClampAndWarn(m_ui, sets, 1, ConnectCore::MaxSets, LT("FV004_0006") + QStringLiteral(": 1 - 10"), m_sets->lineEdit(),
                  [](double v) { return QString::number(static_cast<int>(v)); });
     m_showAllLinks = false;
     m_currentSet = 0;
+    m_pending = {};
     m_showFull->setEnabled(true);
-    restartDesign(static_cast<int>(sets));
+    const std::optional<ConnectParams> p = readParams();
+    const double h2 = checkedHeritability();
+    runLater([this, n = static_cast<int>(sets), p, h2] {
+        restartDesign(n, p, h2);
+        DrawDiagram();
+    });
 }
 
-void ConnectWindow::restartDesign(int sets)
+void ConnectWindow::restartDesign(int sets, const std::optional<ConnectParams>& params, double heritability)
 {
     m_core.emplace(sets);
     m_pending = {};
-    m_ui.yieldPoint();
-    if (const std::optional<ConnectParams> p = readParams()) {
-        m_core->simulate(*p, Random::global());
-        evaluateDesign();
+    if (params) {
+        m_core->simulate(*params, Random::global());
+        m_core->evaluate(heritability, m_ui);
     }
+}
+
+void ConnectWindow::runLater(std::function<void()> work)
+{
+    finishWork();
+    setCursor(Qt::WaitCursor);
+    m_runner.start([work = std::move(work)] { work(); return false; }, [this] { unsetCursor(); });
+}
+
+void ConnectWindow::finishWork()
+{
+    if (m_runner.isRunning()) m_runner.runToEnd();
 }
 
 std::optional<ConnectParams> ConnectWindow::readParams()
@@ -225,27 +244,25 @@ double ConnectWindow::checkedHeritability()
     return h2;
 }
 
-void ConnectWindow::evaluateDesign() { m_core->evaluate(checkedHeritability(), m_ui); }
-
 void ConnectWindow::NumberOfSets_Click()
 {
+    finishWork();
     if (!m_core->isOriginal() && !m_ui.askYesNo(LT("MV004_0013"), LT("MV004_0014"))) return;
-    setCursor(Qt::WaitCursor);
     m_showFull->setText(LT("MV004_0015"));
     restartWithBoxes();
-    DrawDiagram();
 }
 
 void ConnectWindow::resetButton_Click()
 {
+    finishWork();
     if (!m_core->isOriginal() && !m_ui.askYesNo(LT("MV004_0016"), LT("MV004_0017"))) return;
     m_showFull->setText(LT("MV004_0018"));
     restartWithBoxes();
-    DrawDiagram();
 }
 
 void ConnectWindow::ShowFull_Click()
 {
+    finishWork();
     m_showAllLinks = !m_showAllLinks;
     m_showFull->setText(LT(m_showAllLinks ? "MV004_0019" : "MV004_0020"));
     DrawDiagram();
@@ -255,6 +272,7 @@ void ConnectWindow::ShowFull_Click()
 
 void ConnectWindow::Form_MouseDown(double x, double y)
 {
+    finishWork();
     const ConnectHit h = layout().hit(x, y, m_pending.kind != Pending::Kind::None, m_showAllLinks);
     switch (h.kind) {
     case ConnectHit::Kind::None:
@@ -285,12 +303,14 @@ void ConnectWindow::placeSire(int sire)
     } else {
         for (int j = 1; j <= ConnectCore::Slots; ++j) m_core->setSlotSire(m_pending.herd, m_pending.set, j, sire);
     }
-    setCursor(Qt::WaitCursor);
-    m_ui.yieldPoint();
-    evaluateDesign();
-    DrawDiagram();
-    m_showFull->setEnabled(true);
     m_pending = {};
+    DrawDiagram();
+    const double h2 = checkedHeritability();
+    runLater([this, h2] {
+        m_core->evaluate(h2, m_ui);
+        DrawDiagram();
+        m_showFull->setEnabled(true);
+    });
 }
 
 // --- The diagram ----------------------------------------------------------------------
@@ -334,12 +354,13 @@ void ConnectWindow::DrawDiagram()
             const QColor tbv = d.slotSire(herd, p, 1) == ConnectCore::Cleared ? clearedColour() : tbvColour();
             for (int j = 1; j <= ConnectCore::Slots; ++j) {
                 const double a = l.slotLeft(herd, j), b = l.slotRight(herd, j);
-                box(a, y, b, y + 100, tbv);
-                box(a, y + 100, b, y + 200, ebvColour());
-                box(a, y + 200, b, y + 300, phenColour());
+                const double band = l.lowerBandHeight();
+                box(a, y, b, y + band, tbv);
+                box(a, y + band, b, y + 2 * band, ebvColour());
+                box(a, y + 2 * band, b, y + 3 * band, phenColour());
             }
         }
-        c.text(W / 2 - 175, y + 50, boxText(p + 1));
+        c.text(W / 2 - 175, y + 1.5 * l.lowerBandHeight() - 100, boxText(p + 1));
     }
 
     // Lines from the progeny to their sires: the current set always, the others on request.
@@ -387,7 +408,7 @@ void ConnectWindow::DrawDiagram()
             }
         const double count = ConnectCore::Slots * S;
         const double e = herd == 1 ? std::nearbyint(l.herdBlockWidth() - G * 0.5) : std::nearbyint(R - G);
-        c.text(herd == 1 ? G : R - (l.herdBlockWidth() - G * 0.5), yb - 250, herd == 1 ? m_herd1MeansLabel : m_herd2MeansLabel);
+        c.text(herd == 1 ? G : R - (l.herdBlockWidth() - G * 0.5), yb - ConnectLayout::MeansCaptionHeight, herd == 1 ? m_herd1MeansLabel : m_herd2MeansLabel);
         const double values[] = {tbv / count, ebv / count, phen / count};
         const QColor colours[] = {tbvColour(), ebvColour(), phenColour()};
         for (int i = 0; i < 3; ++i) {
@@ -398,7 +419,7 @@ void ConnectWindow::DrawDiagram()
     }
 
     // Legend: the two estimated superiorities of herd 2.
-    const double yl = 0.91 * H;
+    const double yl = l.legendTop();
     const ConnectEvaluation& ev = d.lastEvaluation();
     const QString genetic = LT("MV004_0011") + num(ev.estGenetic);
     const QString environmental = LT("MV004_0012") + num(ev.estEnvironmental);

@@ -4,10 +4,12 @@
 // difference between the herds once a sire links them.
 
 #include "ConnectCore.h"
+#include "StepRunner.h"
 #include "WindowState.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -42,6 +44,10 @@ public:
     // A press at (x, y) in twips from the top left of the drawing area.
     void Form_MouseDown(double x, double y);
     void DrawDiagram();
+    // Runs an evaluation still waiting for its turn of the event loop at once (tests, and a
+    // click that arrives before it ran).
+    void finishWork();
+    bool isWorking() const { return m_runner.isRunning(); }
 
 private:
     struct Pending {
@@ -54,11 +60,13 @@ private:
     void buildControls();
     // Reads and checks the number of sets; starts a new design when it is usable.
     void restartWithBoxes();
-    void restartDesign(int sets);
+    void restartDesign(int sets, const std::optional<ConnectParams>& params, double heritability);
     std::optional<ConnectParams> readParams();
-    // Checks the heritability box (0..1) and evaluates the design.
-    void evaluateDesign();
+    // The heritability box, checked (0..1, a message and the limit when outside).
     double checkedHeritability();
+    // Runs work on the next turn of the event loop under the wait cursor; a close before
+    // then drops it with the window.
+    void runLater(std::function<void()> work);
     void placeSire(int sire);
     QString num(double v) const;
 
@@ -72,6 +80,7 @@ private:
     QComboBox* m_sets = nullptr;
     QPushButton* m_reset = nullptr;
     QPushButton* m_showFull = nullptr;
+    StepRunner m_runner;
     LoadingState m_loading;          // no drawing on resize until the first design is evaluated
     bool m_showAllLinks = false;
     bool m_setsPickPending = false;   // a pick of the sets box waiting to be handled

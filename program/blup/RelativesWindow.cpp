@@ -10,6 +10,7 @@
 #include "Twips.h"
 #include "UiServices.h"
 
+#include <algorithm>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -72,7 +73,9 @@ void RelativesWindow::buildControls()
     setFont(f);
     m_canvas->setDrawFont(f);
     m_canvas->setScaleCorners(0, 0, 10, 10);
-    m_canvas->setMinimumSize(200, 150);
+    // Buttons and labels keep their places down to the design size; below it the main
+    // window's area scrolls.
+    m_canvas->setMinimumSize(twipsToPixels(8800), twipsToPixels(6600));
 
     auto button = [&](const char* name, QRect r) {
         auto* b = new QPushButton(m_canvas);
@@ -83,19 +86,19 @@ void RelativesWindow::buildControls()
         b->setFont(bf);
         return b;
     };
-    m_pedTen = button("PedTen", twipsRect(0, 5100, 1815, 375));
-    m_pedSixteen = button("Pedsixteen", twipsRect(0, 5460, 1815, 375));
+    m_pedTen = button("PedTen", twipsRect(0, 5100, 1815, 360));
+    m_pedSixteen = button("Pedsixteen", twipsRect(0, 5460, 1815, 360));
     m_pedCustom = button("PedCustom", twipsRect(0, 5820, 1815, 375));
-    m_allLinks = button("AllLinks", twipsRect(6285, 5100, 2415, 285));
-    m_fitMean = button("FitMeanButton", twipsRect(6285, 5370, 2415, 285));
-    m_globPhen = button("GlobPhen", twipsRect(6285, 5640, 2415, 285));
-    m_globHerit = button("GlobHerit", twipsRect(6285, 5900, 2415, 285));
+    m_allLinks = button("AllLinks", twipsRect(6285, 5100, 2415, 270));
+    m_fitMean = button("FitMeanButton", twipsRect(6285, 5370, 2415, 270));
+    m_globPhen = button("GlobPhen", twipsRect(6285, 5640, 2415, 270));
+    m_globHerit = button("GlobHerit", twipsRect(6285, 5910, 2415, 270));
     m_optInb = new QRadioButton(m_canvas);
     m_optInb->setObjectName(QStringLiteral("OptInb"));
-    m_optInb->setGeometry(twipsRect(6285, 4860, 1365, 255));
+    m_optInb->setGeometry(twipsRect(6285, 4860, 1380, 240));   // clear of EBVs and the buttons below
     m_optEbv = new QRadioButton(m_canvas);
     m_optEbv->setObjectName(QStringLiteral("OptEbv"));
-    m_optEbv->setGeometry(twipsRect(7605, 4860, 1100, 255));
+    m_optEbv->setGeometry(twipsRect(7725, 4860, 975, 240));
     for (QRadioButton* r : {m_optInb, m_optEbv}) {
         QPalette p = r->palette();
         p.setColor(QPalette::WindowText, Qt::white);
@@ -139,9 +142,9 @@ void RelativesWindow::placeButtons()
         w->move(twipsToPixels(left), std::max(0, twipsToPixels(top) + dy));
         fitCaption(w);
     }
-    for (auto [w, left, top] : {std::tuple<QWidget*, int, int>{m_optInb, 6285, 4860}, {m_optEbv, 7605, 4860},
+    for (auto [w, left, top] : {std::tuple<QWidget*, int, int>{m_optInb, 6285, 4860}, {m_optEbv, 7725, 4860},
                                 {m_allLinks, 6285, 5100}, {m_fitMean, 6285, 5370}, {m_globPhen, 6285, 5640},
-                                {m_globHerit, 6285, 5900}}) {
+                                {m_globHerit, 6285, 5910}}) {
         w->move(std::max(0, twipsToPixels(left) + dx), std::max(0, twipsToPixels(top) + dy));
         fitCaption(w);
     }
@@ -203,6 +206,21 @@ void RelativesWindow::showLabels(bool visible)
 
 void RelativesWindow::placeLabels()
 {
+    // The labels grow with the drawing as the links do, so each stays on its animal.
+    const double sx = double(m_canvas->width()) / twipsToPixels(8800);
+    const double sy = double(m_canvas->height()) / twipsToPixels(6600);
+    // A label is never taller than the step between the two labels of an animal.
+    const int step = int(std::floor(std::fabs(m_canvas->userToPixel(0, 0.52).y() - m_canvas->userToPixel(0, 0.9).y())));
+    const QSize size(qRound(twipsToPixels(kLabelWidth) * std::max(sx, 1.0)),
+                     std::min(step, qRound(twipsToPixels(kLabelHeight) * std::max(sy, 1.0))));
+    QFont f = font();
+    f.setPointSizeF(font().pointSizeF() * std::max(1.0, std::min(sx, sy)));
+    for (int j = 0; j < labelCount(); ++j) {
+        for (QLabel* l : {m_tphen[j], m_tebv[j]}) {
+            if (l->size() != size) l->setFixedSize(size);
+            if (l->font() != f) l->setFont(f);
+        }
+    }
     for (int j = 0; j < labelCount() && j < m_core.animalCount(); ++j) {
         const RelativesAnimal& a = m_core.animal(j + 1);
         m_tebv[j]->move(m_canvas->userToPixel(a.col - 0.8, a.row - 0.9).toPoint());

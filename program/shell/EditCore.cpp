@@ -66,7 +66,7 @@ QRect cellRect(const QString& name)
     }
     if (base == QLatin1String("Tstru")) {
         static const int tops[] = {4560, 4800, 5040, 5280, 5520, 4560, 4800, 5280, 5520};
-        return twipsRect(i < 5 ? 2400 : 5760, tops[i]);
+        return twipsRect(i < 5 ? 2400 : 5640, tops[i]);   // clear of the buttons on their right
     }
     return {};
 }
@@ -88,11 +88,11 @@ EditCoreWindow::EditCoreWindow(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     struct Label { int n, left, top, width; };
     const Label labels[] = {
-        {1, 1560, 120, 2200}, {2, 840, 480, 7700}, {3, 120, 720, 700}, {4, 120, 960, 700},
+        {1, 1200, 120, 2560}, {2, 840, 480, 7700}, {3, 120, 720, 700}, {4, 120, 960, 700},
         {5, 120, 1200, 700}, {6, 120, 1440, 700}, {7, 2640, 1920, 5700}, {8, 720, 3600, 7700},
         {9, 240, 3840, 2100}, {10, 240, 4080, 2100}, {11, 240, 4560, 2100}, {12, 240, 4800, 2100},
-        {13, 240, 5040, 2100}, {14, 240, 5280, 2100}, {15, 240, 5520, 2100}, {16, 3600, 4560, 2100},
-        {17, 3600, 4800, 2100}, {18, 3600, 5280, 2100}, {19, 3600, 5520, 2100},
+        {13, 240, 5040, 2100}, {14, 240, 5280, 2100}, {15, 240, 5520, 2100}, {16, 3600, 4560, 1980},
+        {17, 3600, 4800, 1980}, {18, 3600, 5280, 1980}, {19, 3600, 5520, 1980},
     };
     for (const Label& l : labels) {
         auto* label = new QLabel(this);
@@ -126,7 +126,7 @@ EditCoreWindow::EditCoreWindow(QWidget* parent) : QWidget(parent)
     auto* ok = button("OK", twipsRect(6360, 4475, 2055, 375));
     auto* save = button("Save", twipsRect(6360, 4875, 2055, 375));
     auto* cancel = button("Cancel", twipsRect(6360, 5280, 2055, 375));
-    auto* recalc = button("RecalcIW", twipsRect(120, 5760, 8295, 375));
+    auto* recalc = button("RecalcIW", twipsRect(120, 5880, 8295, 375));   // below the last row of cells
     connect(ok, &QPushButton::clicked, this, &EditCoreWindow::okClicked);
     connect(save, &QPushButton::clicked, this, &EditCoreWindow::saveClicked);
     connect(cancel, &QPushButton::clicked, this, &EditCoreWindow::closeWindow);

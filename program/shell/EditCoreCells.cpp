@@ -1,6 +1,7 @@
 #include "EditCoreCells.h"
 
 #include "NumberText.h"
+#include "StrN.h"
 
 #include <cmath>
 #include <limits>
@@ -110,7 +111,19 @@ QString editCoreCellText(const EditCoreCell& cell, const CoreData& data)
     case CellKind::Single:
     case CellKind::Double: {
         const double v = cell.kind == CellKind::Single ? double(*cell.single(d)) : *cell.real(d);
-        const QString t = numberText(v, cell.kind == CellKind::Single ? 7 : 15);
+        QString t;
+        if (cell.name.startsWith(QLatin1String("Tiw("))) {
+            // A computed weight has fifteen digits, far more than its cell shows: the cell shows
+            // the short text (three significant digits when that overflows), while the field
+            // keeps every digit until the user types over the cell.
+            t = strN(5, v).trimmed();
+            bool number = false;
+            t.toDouble(&number);
+            if (!number && !t.startsWith(u'.') && !t.startsWith(QLatin1String("-."))) t = numberText(v, 3);
+            return t;   // no blank in front: the cell has room for the number only
+        } else {
+            t = numberText(v, cell.kind == CellKind::Single ? 7 : 15);
+        }
         return t.startsWith(u'-') ? t : u' ' + t;
     }
     case CellKind::Correlation: {

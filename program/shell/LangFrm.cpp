@@ -23,13 +23,13 @@ LangFrm::LangFrm(LangModule& lang, QString programDir, std::function<void()> aft
     setFixedSize(3795 / 15, 2595 / 15);
     auto* label = new QLabel(QStringLiteral("Select a Language :"), this);
     label->setObjectName(QStringLiteral("Lb_Text"));
-    label->setGeometry(240 / 15, 360 / 15, 3855 / 15, 375 / 15);
+    label->setGeometry(240 / 15, 360 / 15, 3315 / 15, 330 / 15);   // clear of the list below
     m_list = new QComboBox(this);
     m_list->setObjectName(QStringLiteral("Clb_Lng_Opt"));
     m_list->setGeometry(480 / 15, 720 / 15, 2895 / 15, 315 / 15 + 4);
     m_show = new QCheckBox(QStringLiteral("Show Language Choice at Start Up"), this);
     m_show->setObjectName(QStringLiteral("Cb_ShowDLG"));
-    m_show->setGeometry(480 / 15, 1200 / 15, 3255 / 15, 375 / 15);
+    m_show->setGeometry(240 / 15, 1200 / 15, 3525 / 15, 375 / 15);   // the whole caption fits
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Bt_OK"));
     ok->setGeometry(1065 / 15, 1800 / 15, 1695 / 15, 495 / 15);

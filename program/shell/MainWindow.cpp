@@ -7,17 +7,17 @@
 #include "LangFrm.h"
 #include "LangTexts.h"
 #include "Launcher.h"
-#include "ProgramIcon.h"
 #include "ModuleWindows.h"
+#include "ProgramIcon.h"
 #include "ShellHost.h"
 #include "TextFile.h"
 #include "UiServices.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLayout>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -242,7 +242,6 @@ void MainWindow::addChildWindow(QWidget* window)
     frame->show();
     window->show();
     const QSize decoration = frame->size() - window->size();
-    window->resize(wanted);
     placeInside(frame, wanted + decoration, m_mdi->viewport()->rect());
     m_mdi->setActiveSubWindow(frame);
 }

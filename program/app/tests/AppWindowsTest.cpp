@@ -19,9 +19,11 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tavir;
@@ -191,7 +193,8 @@ TEST_F(AppWindows, F1InEachBuiltWindowAsksForItsTopic)
 TEST_F(AppWindows, FileExitFromEachModuleWindowsOwnMenu)
 {
     // Only windows with a File menu of their own have the item (Relatives and Connect have
-    // none). Exit closes the main window through a queued call; nothing is left to crash on.
+    // none). Exit ends the program: the main window and every child close, and the sanitizer
+    // build sees nothing freed while in use.
     int tried = 0;
     for (Module m : kBuilt) {
         if (!window) SetUp();
@@ -200,7 +203,26 @@ TEST_F(AppWindows, FileExitFromEachModuleWindowsOwnMenu)
         auto* exitItem = w->findChild<QAction*>("mnuFileExit");
         if (!exitItem) continue;
         ++tried;
-        exitItem->trigger();
+        // As the user does it: the item chosen inside its open menu, so the handler runs
+        // while the menu's own event handling is still on the stack.
+        QMenu* menu = nullptr;
+        for (QObject* o : exitItem->associatedObjects())
+            if (auto* owner = qobject_cast<QMenu*>(o)) menu = owner;
+        ASSERT_TRUE(menu);
+        // Inside the program's own event loop, which Exit ends (a guard ends it otherwise).
+        QTimer::singleShot(0, menu, [menu, exitItem] {
+            menu->popup(QPoint(0, 0));
+            menu->setActiveAction(exitItem);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &enter);
+        });
+        bool guardFired = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&guardFired] { guardFired = true; QCoreApplication::exit(1); });
+        guard.start(20000);
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        EXPECT_FALSE(guardFired);
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -211,4 +233,126 @@ TEST_F(AppWindows, FileExitFromEachModuleWindowsOwnMenu)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_GE(tried, 1);
+}
+
+#include "EditCore.h"
+#include "LangFrm.h"
+#include "LayoutCheck.h"
+#include "ConnectWindow.h"
+#include "RelativesWindow.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// Shows the window's frame at size (its usable minimum when smaller) and lists the layout's faults.
+QStringList problemsAt(QWidget* w, QSize frameSize)
+{
+    auto* f = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    if (f) f->resize(frameSize.expandedTo(usableMinimumSize(f)));
+    else w->resize(frameSize);
+    QCoreApplication::processEvents();
+    return layoutProblems(w);
+}
+
+} // namespace
+
+TEST_F(AppWindows, WindowsShowEveryCaptionWholeAndNoControlOverAnother)
+{
+    window->resize(1280, 900);
+    QCoreApplication::processEvents();
+    auto check = [&](QWidget* w, const char* what) {
+        ASSERT_TRUE(w) << what;
+        auto* f = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        const QSize normal = f ? f->size() : w->size();
+        QStringList p = problemsAt(w, normal);
+        EXPECT_TRUE(p.isEmpty()) << what << " at its default size:\n" << p.join("\n").toStdString();
+        p = problemsAt(w, QSize(1, 1));
+        EXPECT_TRUE(p.isEmpty()) << what << " at its smallest size:\n" << p.join("\n").toStdString();
+        if (f) {
+            f->showMaximized();
+            QCoreApplication::processEvents();
+            p = layoutProblems(w);
+            EXPECT_TRUE(p.isEmpty()) << what << " maximised:\n" << p.join("\n").toStdString();
+            f->showNormal();
+            f->resize(normal);
+        }
+    };
+    ShowEditCore();
+    check(editCoreWindow(), "core-data editor");
+    window->Mnu_SetLang_Click();
+    check(window->langDialog(), "language dialog");
+    auto* rel = qobject_cast<RelativesWindow*>(OpenModuleWindow(Module::Relatives));
+    check(rel, "Relatives");
+    ui.answer(MsgAnswer::Ok);
+    rel->PedCustom_Click();
+    check(rel, "Relatives, custom pedigree");
+    auto* con = qobject_cast<ConnectWindow*>(OpenModuleWindow(Module::Connect));
+    for (int sets : {8, 9, 10}) {
+        auto* box = con->findChild<QComboBox*>("NumberOfSets");
+        box->setEditText(QString::number(sets));
+        ui.answer(MsgAnswer::Yes);
+        con->resetButton_Click();
+        con->finishWork();
+        check(con, qPrintable(QStringLiteral("Connect with %1 sets").arg(sets)));
+    }
+}
+
+TEST_F(AppWindows, RelativesMaximisedKeepsLabelsOnTheirAnimals)
+{
+    auto* rel = qobject_cast<RelativesWindow*>(OpenModuleWindow(Module::Relatives));
+    ASSERT_TRUE(rel);
+    QCoreApplication::processEvents();
+    auto* label = rel->findChild<QLabel*>("Tebv(0)");
+    auto* canvas = rel->findChild<QWidget*>("RelativesCanvas");
+    ASSERT_TRUE(label && canvas);
+    // Where the label's centre sits, as a fraction of the drawing: the links scale with it.
+    auto centre = [&] {
+        const QPointF c = QRectF(label->geometry()).center();
+        return QPointF(c.x() / canvas->width(), c.y() / canvas->height());
+    };
+    const QPointF before = centre();
+    const QSize smallSize = label->size();
+    window->resize(1280, 900);
+    frameOf(rel)->showMaximized();
+    QCoreApplication::processEvents();
+    const QPointF after = centre();
+    EXPECT_NEAR(after.x(), before.x(), 0.01);
+    EXPECT_NEAR(after.y(), before.y(), 0.01);
+    EXPECT_GT(label->width(), smallSize.width());
+    const QStringList p = layoutProblems(rel);
+    EXPECT_TRUE(p.isEmpty()) << p.join("\n").toStdString();
+}
+
+#include "BreedTrait.h"
+#include "CalcSelIndex.h"
+#include "CaptionStore.h"
+#include "Captions.h"
+#include "DataView.h"
+#include "Launcher.h"
+
+TEST_F(AppWindows, EveryCaptionStoreOfEachBuiltWindowFindsItsControl)
+{
+    // A store whose control was renamed or never built would leave a caption blank unseen.
+    ShowEditCore();
+    ListCoreData();
+    window->Mnu_SetLang_Click();
+    window->mnuViewLaunch_Click();
+    CalcSelIndexDialog selIndex(core());
+    BreedTraitDialog breedTrait(core());
+    std::vector<std::pair<QString, QWidget*>> windows = {
+        {"Tavir", window.get()}, {"EditCore", editCoreWindow()}, {"LangFrm", window->langDialog()},
+        {"Launcher", window->launcher()}, {"CalcSelIndex", &selIndex}, {"BreedTrait", &breedTrait},
+        {"DataView", window->findChild<DataViewWindow*>()}};
+    for (Module m : kBuilt) windows.emplace_back(WindowRegistry::className(m), OpenModuleWindow(m));
+    for (const auto& [className, w] : windows) {
+        ASSERT_TRUE(w) << className.toStdString();
+        const auto stores = captionTable(className);
+        EXPECT_FALSE(stores.empty()) << className.toStdString();
+        QStringList missing;
+        for (const CaptionStore& s : stores)
+            if (applyCaptions(w, std::span<const CaptionStore>(&s, 1)) != 1) missing << QString::fromLatin1(s.control);
+        EXPECT_TRUE(missing.isEmpty()) << className.toStdString() << " has no " << missing.join(", ").toStdString();
+    }
 }

@@ -185,3 +185,23 @@ TEST(ConnectLayout, HitsLandOnWhatIsDrawn)
         EXPECT_EQ(row.set, 3);
     }
 }
+
+TEST(ConnectLayout, LowerRowsKeepClearOfEachOtherAndOfTheMeans)
+{
+    // At 8 to 10 sets the means' caption lay over the last row and the rows ran together.
+    for (double height : {4500.0, 6000.0, 7500.0, 12000.0}) {
+        for (int sets = 1; sets <= ConnectCore::MaxSets; ++sets) {
+            SCOPED_TRACE(testing::Message() << "height " << height << ", sets " << sets);
+            const ConnectLayout l(9900, height, sets, 0);
+            const double rowHeight = 3 * l.lowerBandHeight();
+            EXPECT_GT(l.lowerBandHeight(), 0);
+            for (int k = 1; k < sets; ++k) {
+                if (k == 1) EXPECT_GE(l.lowerRowTop(k), l.currentTop() + 3 * ConnectLayout::RowHeight);
+                if (k > 1) EXPECT_GE(l.lowerRowTop(k) - (l.lowerRowTop(k - 1) + rowHeight), ConnectLayout::LowerRowGap - 1e-6);
+            }
+            if (sets > 1 && height >= 6000)
+                EXPECT_LE(l.lowerRowTop(sets - 1) + rowHeight, l.meansTop() - ConnectLayout::MeansCaptionHeight);
+            EXPECT_LE(l.meansTop() + 3 * ConnectLayout::LowerRowHeight, l.legendTop() - ConnectLayout::LowerRowGap);
+        }
+    }
+}

@@ -40,10 +40,14 @@ void pressSlot(ConnectWindow& w, int herd, int j)
     press(w.canvas(), (l.slotLeft(herd, j) + l.slotRight(herd, j)) / 2, l.currentTop() + 150);
 }
 
+// The sire that fills the chosen slot; the evaluation runs on the next turn of the event loop.
 void pressSire(ConnectWindow& w, int s)
 {
     const ConnectLayout l = w.layout();
     press(w.canvas(), (l.sireLeft(s) + l.sireRight(s)) / 2, 1000);
+    EXPECT_TRUE(w.isWorking());
+    QApplication::processEvents();
+    w.finishWork();
 }
 
 }
@@ -116,6 +120,7 @@ TEST(ConnectWindow, MovesSiresWithTheMouseAndReevaluates)
     w.findChild<QComboBox*>(QStringLiteral("NumberOfSets"))->setEditText(QStringLiteral("12"));
     ui.answer(MsgAnswer::Yes);
     w.findChild<QPushButton*>(QStringLiteral("resetButton"))->click();
+    w.finishWork();
     EXPECT_TRUE(w.core().isOriginal());
     EXPECT_EQ(w.core().setCount(), 10);
     EXPECT_EQ(w.currentSet(), 0);
@@ -128,4 +133,25 @@ TEST(ConnectWindow, MovesSiresWithTheMouseAndReevaluates)
     EXPECT_EQ(ui.messages.back().text, LT("MV004_0022"));
     EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("HeritabilityTextBox"))->text(), QStringLiteral("1"));
     EXPECT_TRUE(ui.answers.empty());
+    EXPECT_EQ(ui.yields, 0);   // the event loop never runs nested inside a handler
+}
+
+TEST(ConnectWindow, ClosingBeforeTheEvaluationRunsDropsIt)
+{
+    ensureGuiApp();
+    loadEnglish();
+    ScriptedUi ui;
+    auto* w = new ConnectWindow(ui, 1);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    QApplication::processEvents();
+    pressSlot(*w, 1, 1);
+    const ConnectLayout l = w->layout();
+    press(w->canvas(), (l.sireLeft(4) + l.sireRight(4)) / 2, 1000);
+    ASSERT_TRUE(w->isWorking());
+    // The close runs between turns: the pending evaluation goes with the window.
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.yields, 0);
 }

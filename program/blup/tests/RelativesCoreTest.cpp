@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace tavir;
 
 namespace {
@@ -143,4 +146,116 @@ TEST(RelativesCore, LoadingResetsHeritabilityAndPhenotype)
     EXPECT_EQ(core.heritability(), 0.25);
     EXPECT_EQ(core.defaultPhenotype(), 1);
     EXPECT_EQ(core.animal(2).phenotype, 1);
+}
+
+namespace {
+
+// The numerator relationship matrix by the tabular method (parents numbered first).
+std::vector<std::vector<double>> relationships(const RelativesCore& core)
+{
+    const int n = core.animalCount();
+    std::vector<std::vector<double>> a(n, std::vector<double>(n, 0.0));
+    for (int i = 0; i < n; ++i) {
+        const int s = core.evalSire(i + 1) - 1, d = core.evalDam(i + 1) - 1;
+        for (int j = 0; j < i; ++j) {
+            const double v = 0.5 * ((s >= 0 ? a[j][s] : 0.0) + (d >= 0 ? a[j][d] : 0.0));
+            a[i][j] = a[j][i] = v;
+        }
+        a[i][i] = 1.0 + (s >= 0 && d >= 0 ? 0.5 * a[s][d] : 0.0);
+    }
+    return a;
+}
+
+// x = M^-1 b by Gauss-Jordan elimination with partial pivoting (M small and positive definite).
+std::vector<double> solve(std::vector<std::vector<double>> m, std::vector<double> b)
+{
+    const std::size_t n = b.size();
+    for (std::size_t c = 0; c < n; ++c) {
+        std::size_t p = c;
+        for (std::size_t r = c + 1; r < n; ++r)
+            if (std::fabs(m[r][c]) > std::fabs(m[p][c])) p = r;
+        std::swap(m[c], m[p]);
+        std::swap(b[c], b[p]);
+        for (std::size_t r = 0; r < n; ++r) {
+            if (r == c) continue;
+            const double f = m[r][c] / m[c][c];
+            for (std::size_t k = c; k < n; ++k) m[r][k] -= f * m[c][k];
+            b[r] -= f * b[c];
+        }
+    }
+    for (std::size_t c = 0; c < n; ++c) b[c] /= m[c][c];
+    return b;
+}
+
+// BLUP with every animal recorded, from V = A h² + I (1 - h²) (no inverse of A, no mixed-model
+// equations): b = (1'V⁻¹1)⁻¹ 1'V⁻¹y, a = h² A V⁻¹ (y - 1b). With fitMean false, b = 0.
+std::pair<std::vector<double>, double> exactBlup(const RelativesCore& core, double h2, bool fitMean)
+{
+    const auto a = relationships(core);
+    const std::size_t n = a.size();
+    std::vector<std::vector<double>> v(n, std::vector<double>(n));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) v[i][j] = a[i][j] * h2 + (i == j ? 1.0 - h2 : 0.0);
+    std::vector<double> y(n), ones(n, 1.0);
+    for (std::size_t i = 0; i < n; ++i) y[i] = core.animal(int(i) + 1).phenotype;
+    const std::vector<double> vy = solve(v, y), v1 = solve(v, ones);
+    double b = 0;
+    if (fitMean) {
+        double num = 0, den = 0;
+        for (std::size_t i = 0; i < n; ++i) { num += vy[i]; den += v1[i]; }
+        b = num / den;
+    }
+    std::vector<double> ebv(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) ebv[i] += h2 * a[i][j] * (vy[j] - b * v1[j]);
+    return {ebv, b};
+}
+
+} // namespace
+
+TEST(RelativesCore, EbvsAreTheExactMixedModelSolution)
+{
+    // The 9-animal pedigree (inbred, with links switched off too) and distinct records:
+    // a variance ratio taken upside down, or a relationship left out, changes the labels.
+    ScriptedUi ui;
+    RelativesCore core;
+    core.loadPedigree9();
+    core.setDisplay(RelativesCore::Display::Ebv);
+    const double records[] = {12, 7, 10, 15, 9, 14, 8, 11, 13};
+    for (int k = 1; k <= 9; ++k) core.setPhenotype(k, records[k - 1]);
+    for (bool linkOff : {false, true}) {
+        if (linkOff) core.toggleLink(*core.linkAt(2.5, 1.5));
+        for (double h2 : {0.25, 0.6}) {
+            for (bool fitMean : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "h2 " << h2 << " mean " << fitMean << " link off " << linkOff);
+                core.setHeritability(h2);
+                core.setFitMean(fitMean);
+                const RelativesCore::Results r = core.evaluate(ui);
+                ASSERT_TRUE(r.ok);
+                const auto [ebv, mean] = exactBlup(core, h2, fitMean);
+                ASSERT_EQ(r.values.size(), ebv.size());
+                // Gauss-Seidel stops once no solution changes by more than 1e-5 in a round; with
+                // the mean fitted it creeps, so the values lie within 2.5e-3 of the exact ones.
+                const double tolerance = 2.5e-3;
+                for (std::size_t i = 0; i < ebv.size(); ++i) {
+                    EXPECT_NEAR(r.values[i], ebv[i], tolerance) << "animal " << i + 1;
+                    // The label as shown reads back within that and half its last digit.
+                    const QString label = strN(4, r.values[i]).trimmed();
+                    const qsizetype point = label.indexOf(u'.');
+                    const double half = 0.5 * std::pow(10.0, point < 0 ? 0 : -(label.size() - point - 1));
+                    EXPECT_NEAR(label.toDouble(), ebv[i], tolerance + half) << "label of animal " << i + 1;
+                }
+                if (fitMean) {
+                    ASSERT_TRUE(r.mean);
+                    EXPECT_NEAR(*r.mean, mean, tolerance);
+                }
+                // The check has teeth: the variance ratio upside down moves some EBV far more.
+                const auto wrong = exactBlup(core, 1 - h2, fitMean).first;
+                double largest = 0;
+                for (std::size_t i = 0; i < ebv.size(); ++i) largest = std::max(largest, std::fabs(wrong[i] - ebv[i]));
+                EXPECT_GT(largest, 20 * tolerance);
+            }
+        }
+    }
+    EXPECT_TRUE(ui.messages.empty());
 }

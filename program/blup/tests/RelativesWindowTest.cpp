@@ -184,3 +184,48 @@ TEST(RelativesWindow, PhenotypeEditorFollowsItsAnimalOnResize)
     const QPoint want = w.canvas()->userToPixel(2 - 0.8, 1 - 0.12).toPoint();
     EXPECT_EQ(w.phenotypeEditor()->pos(), want);
 }
+
+TEST(RelativesWindow, GlobHeritAndGlobPhenChangeTheModelAndTheLabels)
+{
+    ensureGuiApp();
+    loadEnglish();
+    ScriptedUi ui;
+    RelativesWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    auto* herit = w.findChild<QPushButton*>(QStringLiteral("GlobHerit"));
+    auto* phen = w.findChild<QPushButton*>(QStringLiteral("GlobPhen"));
+    ASSERT_TRUE(herit && phen);
+
+    // A value outside 0..1 is refused with a beep and a message, and asked again.
+    ui.answerText(QStringLiteral("1.5"));
+    ui.answerText(QStringLiteral(".6"));
+    herit->click();
+    EXPECT_EQ(w.core().heritability(), 0.6);
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(ui.texts(), QStringList{LT("MV025_0027")});
+    EXPECT_EQ(herit->text(), LT("MV025_0029") + QStringLiteral(".6)"));
+    // Cancel keeps the heritability.
+    ui.answerCancel();
+    herit->click();
+    EXPECT_EQ(w.core().heritability(), 0.6);
+
+    // Every phenotype takes the common one, on screen and in the evaluation.
+    const QString before = results(w);
+    w.findChild<QPushButton*>(QStringLiteral("FitMeanButton"))->click();   // no mean: the level shows
+    ui.answerText(QStringLiteral("5"));
+    phen->click();
+    EXPECT_EQ(w.core().defaultPhenotype(), 5);
+    EXPECT_EQ(phen->text(), LT("MV025_0032") + QStringLiteral("5)"));
+    for (int j = 0; j < w.core().animalCount(); ++j) {
+        EXPECT_EQ(w.phenotypeLabel(j)->text(), QStringLiteral("5"));
+        EXPECT_EQ(w.core().animal(j + 1).phenotype, 5);
+    }
+    EXPECT_NE(results(w), before);
+    // Out of the 16-bit range: a beep and no change.
+    ui.answerText(QStringLiteral("40000"));
+    phen->click();
+    EXPECT_EQ(w.core().defaultPhenotype(), 5);
+    EXPECT_EQ(ui.beeps, 2);
+    EXPECT_TRUE(ui.answers.empty());
+}

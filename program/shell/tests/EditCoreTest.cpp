@@ -101,7 +101,7 @@ TEST(EditCoreCells, NumberTextsAndParsing)
     d.PopBreedingMales = 1e-5f;
     const struct { const char* cell; const char* text; } rows[] = {
         {"Tsd(0)", " .25"},   {"Th2(0)", "-.5"},       {"Tew(0)", " .123456789012345"},
-        {"Tiw(0)", " 1234567.891"}, {"Corrs(0)", "0.5"}, {"Corrs(1)", "-0.25"},
+        {"Tiw(0)", "1.23E+06"}, {"Corrs(0)", "0.5"}, {"Corrs(1)", "-0.25"},
         {"Tstru(0)", " 1E-05"},
     };
     for (const auto& r : rows) {

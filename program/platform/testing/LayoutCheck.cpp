@@ -1,0 +1,171 @@
+#include "LayoutCheck.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextDocument>
+
+#include <optional>
+
+namespace tavir {
+namespace {
+
+bool isControl(const QWidget* w)
+{
+    // The editor inside a combo or spin box belongs to it.
+    if (qobject_cast<const QLineEdit*>(w)
+        && (qobject_cast<const QComboBox*>(w->parentWidget()) || qobject_cast<const QAbstractSpinBox*>(w->parentWidget())))
+        return false;
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w)
+           || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+           || qobject_cast<const QGroupBox*>(w);
+}
+
+QString name(const QWidget* w)
+{
+    const QString n = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    QString text;
+    if (auto* l = qobject_cast<const QLabel*>(w)) text = l->text();
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
+    else if (auto* e = qobject_cast<const QLineEdit*>(w)) text = e->text();
+    else if (auto* g = qobject_cast<const QGroupBox*>(w)) text = g->title();
+    return text.isEmpty() ? n : QStringLiteral("%1 \"%2\"").arg(n, text);
+}
+
+// A caption as drawn: '&' marks the access key and takes no room ("&&" is one '&').
+QString shown(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    text.replace(u'\x01', u'&');
+    return text;
+}
+
+// Trailing blanks take no visible room.
+QString visible(QString text)
+{
+    while (text.endsWith(u' ')) text.chop(1);
+    return text;
+}
+
+int widest(const QFontMetrics& fm, const QString& text)
+{
+    int w = 0;
+    for (const QString& line : text.split(u'\n')) w = std::max(w, fm.horizontalAdvance(visible(line)));
+    return w;
+}
+
+// The room a control's caption needs beside its text, as the style draws it.
+std::optional<QString> captionProblem(const QWidget* w)
+{
+    const QFontMetrics fm = w->fontMetrics();
+    const QStyle* style = w->style();
+    const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+    int need = 0, room = 0, lines = 1;
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->text().isEmpty() || !l->pixmap().isNull()) return std::nullopt;
+        const QRect r = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+        if (l->wordWrap() || Qt::mightBeRichText(l->text())) {
+            if (l->heightForWidth(l->width()) > l->height())
+                return QStringLiteral("needs %1 px of height, has %2").arg(l->heightForWidth(l->width())).arg(l->height());
+            return std::nullopt;
+        }
+        need = widest(fm, shown(l->text()));
+        room = r.width();
+        lines = int(l->text().count(u'\n')) + 1;
+        if (fm.height() * lines > r.height() + 2)
+            return QStringLiteral("text %1 px high, room %2").arg(fm.height() * lines).arg(r.height());
+    } else if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        if (b->text().isEmpty()) return std::nullopt;
+        need = widest(fm, shown(b->text()));
+        if (qobject_cast<const QCheckBox*>(w))
+            need += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w)
+                    + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+        else if (qobject_cast<const QRadioButton*>(w))
+            need += style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w)
+                    + style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w);
+        else
+            need += 2 * frame + 4;   // the button's frame and a little air
+        if (!b->icon().isNull()) need += b->iconSize().width() + 4;
+        room = b->width();
+        if (fm.height() > b->height()) return QStringLiteral("text %1 px high, button %2").arg(fm.height()).arg(b->height());
+    } else if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal) return std::nullopt;
+        const QMargins m = e->textMargins();
+        need = fm.horizontalAdvance(visible(e->text())) + (e->hasFrame() ? 2 * frame : 0) + m.left() + m.right() + 4;
+        room = e->width();
+    } else if (auto* c = qobject_cast<const QComboBox*>(w)) {
+        if (c->currentText().isEmpty()) return std::nullopt;
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        const QRect text = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        need = fm.horizontalAdvance(c->currentText()) + 2;
+        room = text.width();
+    } else if (auto* g = qobject_cast<const QGroupBox*>(w)) {
+        if (g->title().isEmpty()) return std::nullopt;
+        need = widest(fm, shown(g->title())) + 2 * fm.averageCharWidth();
+        room = g->width();
+    } else {
+        return std::nullopt;
+    }
+    if (need > room) return QStringLiteral("caption needs %1 px, has %2").arg(need).arg(room);
+    return std::nullopt;
+}
+
+// The part of w its window shows: its rectangle cut by every parent up to the window.
+QRect visibleRect(const QWidget* w, const QWidget* window)
+{
+    QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        r &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    return r & window->rect();
+}
+
+bool isAncestor(const QWidget* a, const QWidget* b)
+{
+    for (const QWidget* p = b->parentWidget(); p; p = p->parentWidget())
+        if (p == a) return true;
+    return false;
+}
+
+} // namespace
+
+QStringList layoutProblems(const QWidget* window, const LayoutCheckOptions& options)
+{
+    QStringList problems;
+    std::vector<std::pair<const QWidget*, QRect>> controls;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!isControl(w) || !w->isVisibleTo(window)) continue;
+        const QRect r = visibleRect(w, window);
+        if (r.isEmpty()) continue;
+        if (!options.skipText.contains(w->objectName()))
+            if (const auto why = captionProblem(w)) problems << QStringLiteral("%1: %2").arg(name(w), *why);
+        controls.emplace_back(w, r);
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            const auto& [a, ra] = controls[i];
+            const auto& [b, rb] = controls[j];
+            if (isAncestor(a, b) || isAncestor(b, a)) continue;
+            if (options.mayOverlap.contains(a->objectName()) || options.mayOverlap.contains(b->objectName())) continue;
+            const QRect both = ra & rb;
+            if (both.isEmpty()) continue;
+            // Text boxes of a grid may share a border; nothing else may lie on a box.
+            const bool grid = qobject_cast<const QLineEdit*>(a) && qobject_cast<const QLineEdit*>(b);
+            if (!grid || (both.width() > options.sharedBorder && both.height() > options.sharedBorder))
+                problems << QStringLiteral("%1 overlaps %2 by %3x%4 px").arg(name(a), name(b)).arg(both.width()).arg(both.height());
+        }
+    }
+    return problems;
+}
+
+} // namespace tavir
