@@ -2,6 +2,7 @@
 
 #include "ConnectWindow.h"
 #include "ModuleWindows.h"
+#include "PopsimMTWindow.h"
 #include "PopsimWindow.h"
 #include "RelativesWindow.h"
 
@@ -12,6 +13,7 @@ void registerModuleWindows(ModuleWindowFactory& factory)
 {
     factory.setMaker(Module::Connect, [](UiServices& ui, int number) -> QWidget* { return new ConnectWindow(ui, number); });
     factory.setMaker(Module::Popsim, [](UiServices& ui, int number) -> QWidget* { return new PopsimWindow(ui, number); });
+    factory.setMaker(Module::PopsimMT, [](UiServices& ui, int number) -> QWidget* { return new PopsimMTWindow(ui, number); });
     factory.setMaker(Module::Relatives, [](UiServices& ui, int number) -> QWidget* { return new RelativesWindow(ui, number); });
 }
 
