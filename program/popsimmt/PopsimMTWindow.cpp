@@ -398,7 +398,7 @@ void PopsimMTWindow::buildUi()
     agl->addWidget(m_age);
     rl->addWidget(m_frameAge, 2, 0);
     // Every year of the run stays in the list; it scrolls when it is longer than the box.
-    m_means = new YearMeansBox(QStringLiteral("8888  8888888  8888888  8888888  8888888"), m_age->minimumHeight(), runView);
+    m_means = new YearMeansBox(QStringLiteral("8888 888888 888888 888888 888888"), m_age->minimumHeight(), runView);
     m_means->setObjectName(QStringLiteral("FrameMeans"));
     rl->addWidget(m_means, 2, 1);
     m_stack->addWidget(runView);
@@ -809,7 +809,7 @@ void PopsimMTWindow::clearMeans(const char* headerKey)
 {
     const CoreData& d = tavir::core();
     QString header = LT(headerKey);
-    for (int t = 1; t <= 4; ++t) header += nameField(d.TraitNames[t][0], 9);
+    for (int t = 1; t <= 4; ++t) header += nameField(d.TraitNames[t][0], 7);
     m_means->clear(header);
 }
 
@@ -819,7 +819,7 @@ void PopsimMTWindow::meansLine(int y, bool baseYears)
     QString line = strN(4, y);
     for (size_t t = 0; t < kMTTraits; ++t) {
         const bool dash = baseYears && (yr.YearMeanMale[t] == 0 || yr.YearMeanFemale[t] == 0);
-        line += QStringLiteral("  ") + (dash ? QStringLiteral("      -") : strN(7, (yr.YearMeanMale[t] + yr.YearMeanFemale[t]) / 2));
+        line += QLatin1Char(' ') + (dash ? QStringLiteral("     -") : strN(6, (yr.YearMeanMale[t] + yr.YearMeanFemale[t]) / 2));
     }
     m_means->append(line);
 }
