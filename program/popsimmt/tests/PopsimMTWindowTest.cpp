@@ -12,6 +12,7 @@
 #include "ShellHost.h"
 #include "TextFile.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -163,4 +164,36 @@ TEST_F(PopsimMTWindowTest, ClosingDuringAZipStopsAfterTheYearAndLeavesNoFrame)
     frame->close();
     ASSERT_TRUE(spinUntil([&] { return alive.isNull() && frame.isNull(); }));
     EXPECT_TRUE(area.subWindowList().isEmpty());
+}
+
+TEST_F(PopsimMTWindowTest, FileExitDuringAZipClosesFromTheEventLoop)
+{
+    // The main window's close closes every child: never inside this window's menu handler.
+    class Host : public QWidget {
+    public:
+        QMdiArea* area = new QMdiArea(this);
+    protected:
+        void closeEvent(QCloseEvent* e) override { area->closeAllSubWindows(); e->accept(); }
+    } host;
+    host.resize(1200, 850);
+    host.area->resize(1200, 850);
+    host.show();
+    ScriptedUi ui;
+    shellHost().ui = &ui;
+    shellHost().mainWindow = &host;
+    auto* w = new PopsimMTWindow(ui, 1);
+    QPointer<PopsimMTWindow> alive(w);
+    QMdiSubWindow* frame = host.area->addSubWindow(w);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->show();
+    setBox(*w, "NumYears", QStringLiteral("30"));
+    w->clickRun();
+    w->clickZip(false);
+    ASSERT_TRUE(spinUntil([&] { return w->core().CurrentYear >= w->core().s.YearGo; }));
+    auto* exitAction = w->findChild<QAction*>(QStringLiteral("mnuFileExit"));
+    ASSERT_NE(exitAction, nullptr);
+    exitAction->trigger();
+    EXPECT_FALSE(alive.isNull());
+    ASSERT_TRUE(spinUntil([&] { return alive.isNull(); }));
+    EXPECT_FALSE(host.isVisible());
 }
