@@ -3,6 +3,7 @@
 // changes nothing, the core data included), closing during a zip stops after the year.
 
 #include "Canvas.h"
+#include "CaptionTables.h"
 #include "CoreData.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
@@ -196,4 +197,17 @@ TEST_F(PopsimMTWindowTest, FileExitDuringAZipClosesFromTheEventLoop)
     EXPECT_FALSE(alive.isNull());
     ASSERT_TRUE(spinUntil([&] { return alive.isNull(); }));
     EXPECT_FALSE(host.isVisible());
+}
+
+TEST_F(PopsimMTWindowTest, EveryCaptionStoreFindsItsControl)
+{
+    ScriptedUi ui;
+    PopsimMTWindow w(ui, 1);
+    const auto table = captionTablePopsimMT();
+    EXPECT_EQ(applyCaptions(&w, table), static_cast<int>(table.size()));
+    for (const CaptionStore& s : table) {
+        if (s.property == CaptionProperty::WindowCaption) continue;
+        const QString name = QString::fromLatin1(s.control);
+        EXPECT_TRUE(w.findChild<QObject*>(name) != nullptr || w.objectName() == name) << s.key << " " << s.control;
+    }
 }
