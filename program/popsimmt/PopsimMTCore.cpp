@@ -137,9 +137,9 @@ std::optional<PopulationRefusal> PopsimMTCore::prepare(const PopsimMTSettings& s
     }
     // A matrix that is not positive definite would give traits with wrong variances.
     if (auto row = choleskyFactor<kMTTraits>(s.GenCorr, m_genL))
-        return PopulationRefusal{nullptr, nullptr, LT("MV024_0021") + LT("MV024_0131") + LT("MV024_0133") + traitNumber(*row)};
+        return PopulationRefusal{nullptr, nullptr, LT("MV024_0021") + QStringLiteral("genetic correlations, trait %1.").arg(*row)};
     if (auto row = choleskyFactor<kMTTraits>(m_resCorr, m_resL))
-        return PopulationRefusal{nullptr, nullptr, LT("MV024_0021") + LT("MV024_0132") + LT("MV024_0133") + traitNumber(*row)};
+        return PopulationRefusal{nullptr, nullptr, LT("MV024_0021") + QStringLiteral("residual correlations, trait %1.").arg(*row)};
 
     if (std::fabs(sumOf(s.LitterProbMaiden) - 1.0) > 0.00001) return PopulationRefusal{"MV024_0082", "MV024_0083", {}};
     if (std::fabs(sumOf(s.LitterProbAdult) - 1.0) > 0.00001) return PopulationRefusal{"MV024_0084", "MV024_0085", {}};

@@ -237,7 +237,9 @@ void PopsimMTWindow::buildMenus()
     action(edit, "mnuEditCore", [this] {
         // The editor opens in every case; the note only says when its changes arrive here.
         // Decided by which text the Run button shows (its key), never by comparing captions.
-        if (m_core.hasRun()) m_ui.inform(LT("MV024_0134"));
+        // Decided by which text the Run button shows (its key), never by comparing captions.
+        const QString shown = QString::fromLatin1(m_runCaptionKey);
+        if (shown != QLatin1String("FV024_0056") && shown != QLatin1String("MV024_0068")) m_ui.inform(LT("MV024_0069"));
         BusyCursor busy(m_ui);
         ShowEditCore();
     });
@@ -254,8 +256,6 @@ void PopsimMTWindow::buildMenus()
         m_inb[k] = action(inb, inbNames[k], [this, k] {
             m_settings.InbreedingOption = m_core.s.InbreedingOption = k;
             for (int j = 0; j < 3; ++j) m_inb[j]->setChecked(j == k);
-            if (k == 0) m_ui.inform(LT("MV024_0137"), LT("MV024_0138"));
-            if (k == 1) m_ui.inform(LT("MV024_0135"), LT("MV024_0136"));
         });
     }
     for (QAction* a : {m_inb[0], m_inb[1], m_inb[2]}) a->setCheckable(true);

@@ -185,7 +185,7 @@ TEST(PopsimMTRunStart, Refusals)
         s.PhenCorr[0][1] = s.PhenCorr[1][0] = 0.5;
         auto why = f.core.startRun(s, warnings);
         ASSERT_TRUE(why);
-        EXPECT_TRUE(why->text.contains(LT("MV024_0131")) && why->text.endsWith(QLatin1String(" 2"))) << why->text.toStdString();
+        EXPECT_TRUE(why->text.contains(QLatin1String("genetic correlations, trait 2"))) << why->text.toStdString();
         EXPECT_FALSE(f.core.hasRun());
     }
     {   // Heritability 1 leaves no residual: refused at that trait.
@@ -204,7 +204,7 @@ TEST(PopsimMTRunStart, Refusals)
         auto why = f.core.startRun(s, w);
         EXPECT_EQ(w.messages.size(), 2);
         ASSERT_TRUE(why);
-        EXPECT_TRUE(why->text.contains(LT("MV024_0132")));
+        EXPECT_TRUE(why->text.contains(QLatin1String("residual correlations, trait 2"))) << why->text.toStdString();
     }
     {   // The litter probabilities are summed in double precision.
         PopsimMTSettings s = baseSettings();
