@@ -97,10 +97,7 @@ void PopsimMTSettings::giveTraits(CoreData& d) const
     giveAges(d);
 }
 
-PopsimMTCore::PopsimMTCore(Random& random, UiServices& engineUi) : m_random(random), m_engineUi(engineUi)
-{
-    library.errorWord = LT("MV024_0017");
-}
+PopsimMTCore::PopsimMTCore(Random& random, UiServices& engineUi) : m_random(random), m_engineUi(engineUi) {}
 
 void PopsimMTCore::say(const char* key)
 {

@@ -3,6 +3,8 @@
 #include "ResultItems.h"
 #include "TextFile.h"
 
+#include <algorithm>
+
 namespace tavir {
 
 QStringList popsimMTResultsLines(const PopsimMTCore& core)
@@ -133,9 +135,11 @@ std::optional<PopsimMTResults> parsePopsimMTResults(const QString& content, Pops
         if (r.ok() && !(y.YearLastAnimal <= n && y.YearFirstAnimal <= y.YearLastAnimal + 1))
             r.fail(QStringLiteral("the animal range %1..%2 does not fit %3 animals").arg(y.YearFirstAnimal).arg(y.YearLastAnimal).arg(n));
     }
-    res.animals.assign(static_cast<size_t>(n) + 1, PopsimMTAnimal{});
+    // Records are taken as they are read: a damaged count cannot claim memory the file does not fill.
+    res.animals.assign(1, PopsimMTAnimal{});
+    res.animals.reserve(static_cast<size_t>(std::min<qsizetype>(n, content.size() / 40)) + 1);
     for (int i = 1; i <= n && r.ok(); ++i) {
-        PopsimMTAnimal& a = res.animals[static_cast<size_t>(i)];
+        PopsimMTAnimal& a = res.animals.emplace_back();
         const int number = r.whole("animal number", 0, kPopsimMTMaxAnimals);
         const int line = r.line();
         a.AnimalSire = r.whole("AnimalSire", 0, i - 1);
