@@ -13,6 +13,7 @@
 #include "ShellHost.h"
 #include "TextFile.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -25,6 +26,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
@@ -210,4 +213,37 @@ TEST_F(PopsimMTWindowTest, EveryCaptionStoreFindsItsControl)
         const QString name = QString::fromLatin1(s.control);
         EXPECT_TRUE(w.findChild<QObject*>(name) != nullptr || w.objectName() == name) << s.key << " " << s.control;
     }
+}
+
+TEST_F(PopsimMTWindowTest, OpensInsideTheAreaWithEveryCaptionWhole)
+{
+    ScriptedUi ui;
+    QMdiArea area;
+    area.resize(1000, 660);
+    area.show();
+    auto* w = new PopsimMTWindow(ui, 1);
+    const QSize wanted = w->size();
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    frame->show();
+    frame->resize(wanted + (frame->size() - w->size()));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QRect(QPoint(0, 0), area.viewport()->size()).contains(frame->geometry()));
+    auto whole = [&](QWidget* page) {
+        const QWidget* viewport = w->findChild<QScrollArea*>()->viewport();
+        const QRect room(QPoint(0, 0), viewport->size());
+        for (QWidget* c : page->findChildren<QWidget*>()) {
+            if (!c->isVisibleTo(w) || !(qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c)))
+                continue;
+            EXPECT_GE(c->width(), c->minimumSizeHint().width()) << c->objectName().toStdString();
+            EXPECT_TRUE(room.contains(QRect(c->mapTo(viewport, QPoint(0, 0)), c->size()))) << c->objectName().toStdString();
+        }
+    };
+    auto* stack = w->findChild<QStackedWidget*>();
+    whole(stack->widget(0));
+    setBox(*w, "NumYears", QStringLiteral("3"));
+    w->clickRun();
+    ASSERT_TRUE(w->runViewShown());
+    QCoreApplication::processEvents();
+    whole(stack->widget(1));
 }
