@@ -69,6 +69,16 @@ void BM_PopsimShipped30Years(benchmark::State& state)
 }
 BENCHMARK(BM_PopsimShipped30Years)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Parent selection: the same population in every version of the ranking of kept parents.
+void BM_PopsimParentSelection30Years(benchmark::State& state)
+{
+    PopsimSettings s = shippedSettings();
+    s.NumYears = 30;
+    s.ReplacementPolicy = 2;
+    runWhole(state, s);
+}
+BENCHMARK(BM_PopsimParentSelection30Years)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_PopsimNearAnimalLimit(benchmark::State& state)
 {
     PopsimSettings s = shippedSettings();

@@ -75,10 +75,7 @@ void PopsimSettings::takeInput(const PopsimInput& in)
     LitterProbAdult = in.LitterProbAdult;
 }
 
-PopsimCore::PopsimCore(Random& random, UiServices& engineUi) : m_random(random), m_engineUi(engineUi)
-{
-    library.errorWord = LT("MV023_0067");
-}
+PopsimCore::PopsimCore(Random& random, UiServices& engineUi) : m_random(random), m_engineUi(engineUi) {}
 
 void PopsimCore::say(const char* key)
 {

@@ -47,21 +47,8 @@ struct PopsimYear : PopulationYear {
     bool operator==(const PopsimYear&) const = default;
 };
 
-// Why a run start was refused: a message key and the caption key for Run, or (for the
-// checks this program adds) a plain text.
-struct PopsimRefusal {
-    const char* messageKey = nullptr;
-    const char* captionKey = nullptr;
-    QString text;
-};
-
-// What one simulated year reports.
-struct PopsimYearReport {
-    bool simulated = false;     // false: the run was already complete or is halted
-    bool failed = false;        // the run must stop (library failure, no candidates, too many animals)
-    bool beep = false;
-    QStringList messages;       // to be shown in order
-};
+using PopsimRefusal = PopulationRefusal;
+using PopsimYearReport = YearReport;
 
 class PopsimCore : public PopulationEngine<PopsimAnimal, PopsimYear> {
 public:

@@ -3,6 +3,7 @@
 #include "ResultItems.h"
 #include "TextFile.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavir {
@@ -112,9 +113,11 @@ std::optional<PopsimResults> parsePopsimResults(const QString& content, PopsimRe
         if (r.ok() && !(y.YearLastAnimal <= n && y.YearFirstAnimal <= y.YearLastAnimal + 1))
             r.fail(QStringLiteral("the animal range %1..%2 does not fit %3 animals").arg(y.YearFirstAnimal).arg(y.YearLastAnimal).arg(n));
     }
-    res.animals.assign(static_cast<size_t>(n) + 1, PopsimAnimal{});
+    // Records are taken as they are read: a damaged count cannot claim memory the file does not fill.
+    res.animals.assign(1, PopsimAnimal{});
+    res.animals.reserve(static_cast<size_t>(std::min<qsizetype>(n, content.size() / 20)) + 1);
     for (int i = 1; i <= n && r.ok(); ++i) {
-        PopsimAnimal& a = res.animals[static_cast<size_t>(i)];
+        PopsimAnimal& a = res.animals.emplace_back();
         const int number = r.whole("animal number");
         const int line = r.line();
         a.AnimalSire = r.whole("AnimalSire", 0, i - 1);

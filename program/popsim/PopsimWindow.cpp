@@ -43,28 +43,16 @@ namespace {
 QString boxText(double v, int digits) { return numberText(v, digits); }
 QString signedText(long v) { return v < 0 ? QString::number(v) : QLatin1Char(' ') + QString::number(v); }
 
-QPushButton* button(QWidget* parent, const char* name)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-void setBold(QPushButton* b, bool on)
-{
-    QFont f = b->font();
-    f.setBold(on);
-    b->setFont(f);
-}
+const PopulationWindow::Keys kKeys{"MV023", 57, 12, 58, 64, 66, 13, 55, 56, 122, 123, 124, 125, PopsimWindow::HelpContext};
 
 } // namespace
 
 PopsimWindow::PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent)
-    : QMainWindow(parent), m_ui(ui), m_windowNumber(windowNumber), m_random(Random::global()), m_core(m_random, ui),
+    : PopulationWindow(ui, windowNumber, kKeys, parent), m_random(Random::global()), m_core(m_random, ui),
       m_breedTraitDialog([] { return ShowBreedTraitDialog(); })
 {
     setObjectName(QLatin1String(Key));
-    setAttribute(Qt::WA_DeleteOnClose);
+    m_runCaptionKey = "FV023_0051";
     m_core.progress = [this](const QString& caption) { showProgress(caption); };
     buildUi();
     buildMenus();
@@ -100,58 +88,6 @@ PopsimWindow::PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent)
         m_ui.message(QStringList{LT("MV023_0031"), LT("MV023_0032"), LT("MV023_0033"), QString(), LT("MV023_0034"),
                                  LT("MV023_0035")}.join(QLatin1Char('\r')),
                      MsgButtons::Ok, MsgIcon::Warning, LT("MV023_0036"));
-    m_age->setScaleCorners(0, 1, 1, 0);
-}
-
-QSize PopsimWindow::normalSize() const
-{
-    // The design size, grown to what the boxes and captions need so nothing is cut off.
-    const QSize design(twipsToPixels(9750), twipsToPixels(7000));
-    QSize content;
-    for (int i = 0; i < m_stack->count(); ++i) content = content.expandedTo(m_stack->widget(i)->sizeHint());
-    content.rheight() += menuBar()->sizeHint().height();
-    return design.expandedTo(content);
-}
-
-void PopsimWindow::setOuterSize(QSize inner)
-{
-    // Inside an MDI frame the frame is sized (and kept inside the area); else the window.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        if (frame->isMaximized() || frame->isMinimized()) return;
-        frame->resize(inner + (frame->size() - size()));
-        fitIntoArea();
-        return;
-    }
-    if (!isMaximized() && !isMinimized()) resize(inner);
-}
-
-void PopsimWindow::fitIntoArea()
-{
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
-    if (!area || frame->isMaximized() || frame->isMinimized()) return;
-    const QSize room = area->viewport()->size();
-    if (room.isEmpty()) return;
-    const QSize size = frame->size().boundedTo(room);
-    frame->resize(size);
-    frame->move(std::clamp(frame->x(), 0, room.width() - size.width()), std::clamp(frame->y(), 0, room.height() - size.height()));
-}
-
-void PopsimWindow::showEvent(QShowEvent* e)
-{
-    QMainWindow::showEvent(e);
-    if (m_placed) return;
-    m_placed = true;
-    // After the shell has sized the new frame: keep it inside the area, or maximise it.
-    QTimer::singleShot(0, this, [this] {
-        auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-        if (m_startMaximised) {
-            if (frame) frame->showMaximized();
-            else if (isWindow()) showMaximized();
-            return;
-        }
-        fitIntoArea();
-    });
 }
 
 void PopsimWindow::takeTrait(int trait, int breed)
@@ -167,16 +103,6 @@ void PopsimWindow::takeTrait(int trait, int breed)
 
 void PopsimWindow::buildUi()
 {
-    // Everything lives in a scroll area: a window made smaller than its contents (the
-    // graph-only size, a small screen) scrolls instead of squeezing boxes and captions.
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("PopsimScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    m_stack = new QStackedWidget;
-    scroll->setWidget(m_stack);
-    setCentralWidget(scroll);
-
     // Parameters page.
     auto* params = new QWidget;
     auto* pl = new QGridLayout(params);
@@ -203,7 +129,7 @@ void PopsimWindow::buildUi()
     addBox(g4, 3, 0, "Label16", "YSD", boxWidth);
     addBox(g4, 4, 0, "Label17", "SexEff", boxWidth);
     addBox(g4, 5, 0, "Label18", "Rseed", boxWidth);
-    auto* change = button(frame4, "ChangeTrait");
+    auto* change = makeButton(frame4, "ChangeTrait");
     g4->addWidget(change, 6, 0, 1, 2);
     g4->setColumnStretch(1, 1);
     connect(change, &QPushButton::clicked, this, &PopsimWindow::changeTrait);
@@ -280,127 +206,7 @@ void PopsimWindow::buildUi()
     pl->addLayout(right, 0, 1);
     pl->setColumnStretch(1, 1);
     pl->setRowStretch(0, 1);
-    m_run = button(params, "Run");
-    connect(m_run, &QPushButton::clicked, this, &PopsimWindow::clickRun);
-    pl->addWidget(m_run, 1, 0, 1, 2);
-    m_stack->addWidget(params);
-
-    // Run view: the graph takes the free space; the buttons and the two tables keep their
-    // natural sizes below it.
-    auto* runView = new QWidget;
-    auto* rl = new QGridLayout(runView);
-    m_frameGraph = new QGroupBox(runView);
-    m_frameGraph->setObjectName(QStringLiteral("FrameGraph"));
-    auto* gl = new QHBoxLayout(m_frameGraph);
-    m_graph = new Canvas(m_frameGraph);
-    m_graph->setObjectName(QStringLiteral("PicGraph"));
-    m_graph->setMinimumSize(300, 200);
-    m_graph->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_graph->setBackColor(qbColor(1));
-    m_graph->setFontFamily(QStringLiteral("Times New Roman"));
-    m_graph->setFontSize(8.25);
-    m_graph->setFontBold(true);
-    m_graph->setMouseTracking(true);
-    connect(m_graph, &Canvas::mouseMoved, this, [this](double x, double y, Qt::MouseButtons, Qt::KeyboardModifiers) { graphMouseMove(QPointF(x, y)); });
-    gl->addWidget(m_graph, 1);
-    auto* axes = new QGroupBox(m_frameGraph);
-    axes->setObjectName(QStringLiteral("GraphAxes"));
-    axes->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    auto* al = new QGridLayout(axes);
-    const char* xNames[] = {"xx1", "xx2", "X3", "X4", "X5", "X6"};
-    const char* yNames[] = {"yy1", "yy2", "Y3", "Y4", "Y5", "Y6"};
-    for (int k = 0; k < 6; ++k) {
-        auto* xb = button(axes, xNames[k]);
-        al->addWidget(xb, k, 1);
-        m_xButtons[k + 1] = xb;
-        connect(xb, &QPushButton::clicked, this, [this, k] { setAxis(true, k + 1); });
-        auto* yb = button(axes, yNames[k]);
-        al->addWidget(yb, k, 0);
-        if (k == 1) {
-            m_yy2 = yb;
-            connect(yb, &QPushButton::clicked, this, [this] {
-                if (m_view.type == 0) { m_view.type = 2; m_yy2->setText(LT("MV023_0122")); m_graph->setToolTip({}); }
-                else if (m_view.type == 2) { m_view.type = 1; m_yy2->setText(LT("MV023_0123")); if (m_view.xAxis == 1) m_graph->setToolTip(LT("MV023_0124")); }
-                else { m_view.type = 0; m_yy2->setText(LT("MV023_0125")); m_graph->setToolTip({}); }
-                drawGraph();
-            });
-        } else {
-            m_yButtons[k + 1] = yb;
-            connect(yb, &QPushButton::clicked, this, [this, k] { setAxis(false, k + 1); });
-        }
-    }
-    al->setRowStretch(6, 1);
-    gl->addWidget(axes);
-    rl->addWidget(m_frameGraph, 0, 0, 1, 2);
-    rl->setRowStretch(0, 1);
-    rl->setColumnStretch(0, 1);
-
-    // Two rows of buttons: the run and window buttons, then the graph filters.
-    auto* buttons = new QWidget(runView);
-    auto* bl = new QGridLayout(buttons);
-    bl->setContentsMargins(0, 0, 0, 0);
-    m_next = button(buttons, "GraphNext");
-    m_zipShow = button(buttons, "GraphZipShow");
-    m_zip = button(buttons, "GraphZip");
-    m_exit = button(buttons, "GraphExit");
-    connect(m_next, &QPushButton::clicked, this, &PopsimWindow::clickNext);
-    connect(m_zipShow, &QPushButton::clicked, this, [this] { clickZip(true); });
-    connect(m_zip, &QPushButton::clicked, this, [this] { clickZip(false); });
-    connect(m_exit, &QPushButton::clicked, this, &PopsimWindow::clickExit);
-    int col = 0;
-    for (QPushButton* b : {m_next, m_zipShow, m_zip, m_exit}) bl->addWidget(b, 0, col++);
-    struct Filter { const char* name; int survivors; int sex; };
-    const Filter filters[] = {{"GraphAll", 0, -1}, {"GraphSurv", 1, -1}, {"GraphBoth", -1, 1}, {"Graphmales", -1, 2}, {"Graphfmales", -1, 3}};
-    col = 0;
-    for (const Filter& f : filters) {
-        auto* b = button(buttons, f.name);
-        bl->addWidget(b, 1, col++);
-        connect(b, &QPushButton::clicked, this, [this, f] {
-            if (f.survivors >= 0) m_view.survivorsOnly = f.survivors;
-            if (f.sex >= 0) m_view.sexFilter = f.sex;
-            redrawGraph();
-        });
-    }
-    auto* only = button(buttons, "GraphOnly");
-    connect(only, &QPushButton::clicked, this, &PopsimWindow::clickGraphOnly);
-    auto* help = button(buttons, "GraphHelp");
-    connect(help, &QPushButton::clicked, this, [this] { m_ui.showHelp(QString(), HelpContext); });
-    auto* toggle = button(buttons, "ViewToggle");
-    connect(toggle, &QPushButton::clicked, this, [this] {
-        setGraphOnly(false);
-        showRunView(false);
-    });
-    bl->addWidget(help, 0, 6);
-    bl->addWidget(only, 0, 7);
-    bl->addWidget(toggle, 1, 7);
-    bl->setColumnStretch(5, 1);
-    rl->addWidget(buttons, 1, 0, 1, 2);
-
-    m_frameAge = new QGroupBox(runView);
-    m_frameAge->setObjectName(QStringLiteral("FrameAge"));
-    auto* agl = new QVBoxLayout(m_frameAge);
-    m_age = new Canvas(m_frameAge);
-    m_age->setObjectName(QStringLiteral("PicAge"));
-    // Room for the row titles left of x = 0.16 and eleven year columns 0.08 apart.
-    const QFontMetrics ageFont(m_age->drawFont());
-    int titleWidth = 0;
-    for (const char* k : {"MV023_0006", "MV023_0007", "MV023_0008", "MV023_0010", "MV023_0011"})
-        titleWidth = std::max(titleWidth, ageFont.horizontalAdvance(LT(k)));
-    const int yearWidth = ageFont.horizontalAdvance(QStringLiteral("888888 "));
-    m_age->setMinimumSize(std::max({480, (titleWidth + 8) * 100 / 16, yearWidth * 100 / 8}), std::max(130, ageFont.height() * 8));
-    m_age->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    agl->addWidget(m_age);
-    rl->addWidget(m_frameAge, 2, 0);
-    // Every year of the run stays in the list; it scrolls when it is longer than the box.
-    m_means = new YearMeansBox(QStringLiteral("8888  88888  88888  88888"), m_age->minimumHeight(), runView);
-    m_means->setObjectName(QStringLiteral("FrameMeans"));
-    rl->addWidget(m_means, 2, 1);
-    m_stack->addWidget(runView);
-    showRunView(false);
-
-    // A new size redraws the graph and the age table from the run's data.
-    redrawOnResize(m_graph, nullptr, [this] { if (m_graphDrawn) redrawGraph(); });
-    redrawOnResize(m_age, nullptr, [this] { if (m_graphDrawn) drawAgeTable(); });
+    buildPages(params, pl, 1, QStringLiteral("8888  88888  88888  88888"));
 }
 
 void PopsimWindow::buildMenus()
@@ -527,63 +333,15 @@ bool PopsimWindow::readBoxes(PopsimSettings& s)
     return true;
 }
 
-bool PopsimWindow::runViewShown() const { return m_stack->currentIndex() == 1; }
-
-void PopsimWindow::showRunView(bool on)
-{
-    // Only the page shown sets the size the scroll area needs.
-    const int page = on ? 1 : 0;
-    for (int i = 0; i < m_stack->count(); ++i)
-        m_stack->widget(i)->setSizePolicy(i == page ? QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred)
-                                                    : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
-    m_stack->setCurrentIndex(page);
-    m_stack->updateGeometry();
-}
-
-void PopsimWindow::setRunButton(RunButtonMode m, const char* captionKey)
-{
-    m_runMode = m;
-    m_runCaptionKey = captionKey;
-    m_run->setText(LT(captionKey));
-}
-
-void PopsimWindow::setNext(NextMode m, const QString& caption)
-{
-    m_nextMode = m;
-    m_next->setText(caption);
-    const bool canRun = m == NextMode::Step;
-    m_zip->setEnabled(canRun);
-    m_zipShow->setEnabled(canRun);
-}
-
-void PopsimWindow::clickRun()
-{
-    if (m_loadFailed) return;
-    if (m_driver.isRunning()) {   // after the year in progress
-        m_driver.whenIdle([this] { clickRun(); });
-        return;
-    }
-    if (m_runMode == RunButtonMode::ShowRun) {
-        showRunView(true);
-        return;
-    }
-    startRun();
-}
-
 void PopsimWindow::startRun()
 {
     BusyCursor busy(m_ui);
-    m_readRun = false;
-    setGraphOnly(false);
     m_runOrigin = LT("MV023_0081");
     m_frameGraph->setTitle(LT("MV023_0082"));
-    m_driver.clearStop();
     PopsimSettings s = m_settings;
     readBoxes(s);
     m_settings = s;
-    m_view.xAxis = m_view.yAxis = 1;
-    for (auto& [c, b] : m_xButtons) setBold(b, c == 1);
-    for (auto& [c, b] : m_yButtons) setBold(b, c == 1);
+    resetAxes();
     if (auto why = m_core.startRun(s)) {
         m_ui.beep();
         m_ui.inform(why->messageKey ? LT(why->messageKey) : why->text);
@@ -605,125 +363,6 @@ void PopsimWindow::startRun()
     m_frameGraph->setTitle(LT("MV023_0093"));
     setRunButton(RunButtonMode::ShowRun, "MV023_0115");
     setNext(NextMode::Step, LT("MV023_0057"));
-}
-
-bool PopsimWindow::handleReport(const PopsimYearReport& r)
-{
-    if (r.beep) m_ui.beep();
-    for (const QString& m : r.messages) m_ui.inform(m);
-    return !r.failed;
-}
-
-void PopsimWindow::clickNext()
-{
-    if (m_nextMode == NextMode::Zipping) {   // the Next button stops a zip run
-        clickExit();
-        return;
-    }
-    if (m_nextMode != NextMode::Step || m_driver.isRunning()) {
-        if (m_nextMode == NextMode::Finished) m_next->setText(LT("MV023_0058"));
-        return;
-    }
-    runYears(0);
-}
-
-void PopsimWindow::clickZip(bool drawEveryYear)
-{
-    m_runModeCode = drawEveryYear ? 1 : 2;
-    if (m_nextMode != NextMode::Step || m_driver.isRunning()) {
-        m_ui.beep();
-        return;
-    }
-    setNext(NextMode::Zipping, LT(drawEveryYear ? "MV023_0066" : "MV023_0064"));
-    runYears(m_runModeCode);
-}
-
-void PopsimWindow::runYears(int mode)
-{
-    m_runModeCode = mode;
-    m_lastYearOk = true;
-    m_driver.start([this] { return stepYear(); }, [this] { afterRun(); });
-}
-
-bool PopsimWindow::stepYear()
-{
-    if (m_core.runComplete()) return false;
-    PopsimYearReport r;
-    {
-        BusyCursor busy(m_ui);
-        r = m_core.simulateYear();
-    }
-    m_lastYearOk = handleReport(r);
-    if (!r.simulated) return false;
-    if (m_runModeCode == 2) m_frameGraph->setTitle(LT("MV023_0013") + signedText(m_core.CurrentYear));
-    else {
-        redrawGraph();
-        drawAgeTable();
-    }
-    meansLine(m_core.CurrentYear, false);
-    if (!m_lastYearOk || m_runModeCode == 0) return false;
-    return !m_core.runComplete();
-}
-
-void PopsimWindow::afterRun()
-{
-    const int mode = m_runModeCode;
-    if (m_core.runComplete()) {
-        if (mode == 2) {
-            redrawGraph();
-            drawAgeTable();
-        }
-        setNext(NextMode::Finished, LT("MV023_0012"));
-    } else if (!m_lastYearOk || m_core.halted()) {
-        if (mode == 2) { redrawGraph(); drawAgeTable(); }
-        setNext(m_core.halted() ? NextMode::Idle : NextMode::Step, LT("MV023_0057"));
-    } else {
-        // A stop from the Exit button hides the run; a close or a waiting action takes over.
-        if (m_driver.stopRequested() && m_stopHides) showRunView(false);
-        setNext(NextMode::Step, LT("MV023_0057"));
-    }
-    m_stopHides = false;
-}
-
-void PopsimWindow::showProgress(const QString& caption)
-{
-    m_frameGraph->setTitle(caption);
-    // Painted now: the year runs on before the event loop turns again.
-    if (m_frameGraph->isVisible()) m_frameGraph->repaint();
-    emit progressShown(caption);
-}
-
-void PopsimWindow::clickExit()
-{
-    setOuterSize(normalSize());
-    if (m_driver.isRunning()) {
-        m_stopHides = true;
-        m_driver.requestStop();
-    }
-    setRunButton(RunButtonMode::Start, "MV023_0055");
-    m_frameGraph->setTitle(LT("MV023_0056"));
-    m_readRun = false;
-    setGraphOnly(false);
-    if (!m_driver.isRunning()) {
-        m_graph->clear();
-        m_graphDrawn = false;
-        showRunView(false);
-    }
-}
-
-void PopsimWindow::closeEvent(QCloseEvent* e)
-{
-    // During a run the year in progress ends first; then the window closes itself.
-    if (m_driver.deferClose(e)) return;
-    e->accept();
-}
-
-void PopsimWindow::exitProgram()
-{
-    m_driver.requestStop();   // a zip run in progress ends with its year
-    // The main window closes every child, this one too: not while this menu's handler runs.
-    QWidget* target = shellHost().mainWindow ? shellHost().mainWindow.data() : window();
-    QMetaObject::invokeMethod(target, &QWidget::close, Qt::QueuedConnection);
 }
 
 void PopsimWindow::changeTrait()
@@ -802,9 +441,7 @@ void PopsimWindow::readResults()
     m_ui.inform(LT("MV023_0103") + path + QLatin1Char('\r') + LT("MV023_0104"));
     m_frameGraph->setTitle(LT("MV023_0105") + path);
     setNext(NextMode::Idle, LT("MV023_0106"));
-    m_view.xAxis = m_view.yAxis = 1;
-    for (auto& [c, b] : m_xButtons) setBold(b, c == 1);
-    for (auto& [c, b] : m_yButtons) setBold(b, c == 1);
+    resetAxes();
     m_yy2->setText(LT("MV023_0107"));
     m_view.type = 0;
     drawGraph();
@@ -827,56 +464,6 @@ void PopsimWindow::meansLine(int y, bool baseYears)
     m_means->append(strN(4, y) + QStringLiteral("  ") + strN(5, yr.YearMeanMale) + QStringLiteral("  ")
                     + strN(5, yr.YearMeanFemale) + QStringLiteral("  ")
                     + (dash ? QStringLiteral("  -  ") : strN(5, (yr.YearMeanMale + yr.YearMeanFemale) / 2)));
-}
-
-QStringList PopsimWindow::meansLines() const
-{
-    return m_means->lines();
-}
-
-void PopsimWindow::clickGraphOnly()
-{
-    setGraphOnly(true);
-}
-
-void PopsimWindow::setGraphOnly(bool on)
-{
-    if (m_graphOnly == on) return;
-    m_graphOnly = on;
-    // The graph with its axis buttons and the run buttons stay; the tables go.
-    m_frameAge->setVisible(!on);
-    m_means->setVisible(!on);
-    if (!on) {
-        setOuterSize(normalSize());
-        return;
-    }
-    QSize inner = m_stack->widget(1)->minimumSizeHint();
-    inner.rheight() += menuBar()->sizeHint().height();
-    setOuterSize(QSize(twipsToPixels(7250), twipsToPixels(5025)).expandedTo(inner));
-}
-
-void PopsimWindow::setAxis(bool xAxis, int code)
-{
-    if (xAxis) {
-        m_view.xAxis = code;
-        for (auto& [c, b] : m_xButtons) setBold(b, c == code);
-        drawGraph();
-    } else {
-        m_view.yAxis = code;
-        for (auto& [c, b] : m_yButtons) setBold(b, c == code);
-        setBold(m_yy2, false);
-        redrawGraph();
-    }
-}
-
-void PopsimWindow::redrawGraph()
-{
-    if (m_view.type == 2) {
-        m_view.type = 0;
-        drawGraph();
-        m_view.type = 2;
-    }
-    drawGraph();
 }
 
 void PopsimWindow::drawAgeTable()
@@ -913,21 +500,6 @@ void PopsimWindow::drawGraph()
     };
     drawPopulationGraph(m_graph, core, m_view, value,
                         [&](int y) { return std::pair(core.year(y).YearMeanMale, core.year(y).YearMeanFemale); });
-}
-
-void PopsimWindow::graphMouseMove(QPointF user)
-{
-    if (m_view.type == 0 || m_view.xAxis != 1) {
-        m_graph->setToolTip({});
-        return;
-    }
-    const int t = static_cast<int>(std::floor(user.x() + 0.5));
-    const int k = t - m_view.seriesFirstYear;
-    if (k < 0 || k >= static_cast<int>(m_view.yearSeries.size())) {
-        m_graph->setToolTip({});
-        return;
-    }
-    m_graph->setToolTip(signedText(t) + QStringLiteral(": ") + strNLeft(6, m_view.yearSeries[size_t(k)]));
 }
 
 } // namespace tavir

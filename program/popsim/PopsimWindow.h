@@ -1,30 +1,24 @@
 #pragma once
-// The Popsim window: parameter boxes and options, the run view (graph of animals and
-// trends, age table, yearly means) and the buttons that drive the core a year at a time.
+// The Popsim window: the one-trait simulation's parameter boxes, options and menus on the
+// shared population window (run view, run buttons, age table, graph, year means).
 
 #include "PopsimCore.h"
+#include "PopulationWindow.h"
 #include "Random.h"
-#include "PopulationViews.h"
 
-#include <QMainWindow>
-#include <QPointer>
 #include <functional>
 #include <map>
 
 class QAction;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
-class QGroupBox;
-class QStackedWidget;
 
 namespace tavir {
 
-class Canvas;
 class UiServices;
 
-class PopsimWindow : public QMainWindow {
+class PopsimWindow : public PopulationWindow {
     Q_OBJECT
 public:
     static constexpr auto Key = "Popsim";
@@ -32,114 +26,45 @@ public:
 
     PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent = nullptr);
 
-    // Run-button modes; the captions only show them.
-    using RunButtonMode = PopulationRunButton;
-    using NextMode = PopulationNextMode;
-
-    bool loadFailed() const { return m_loadFailed; }
     const PopsimCore& core() const { return m_core; }
-    RunButtonMode runButtonMode() const { return m_runMode; }
-    NextMode nextMode() const { return m_nextMode; }
-    bool runViewShown() const;
-    bool running() const { return m_driver.isRunning(); }
-    bool showingReadRun() const { return m_readRun; }
-    bool graphOnly() const { return m_graphOnly; }
-    // The year-means list, one line per year shown.
-    QStringList meansLines() const;
 
-    // The user's actions, public so that tests can drive them as clicks do.
-    void clickRun();
-    void clickNext();
-    void clickZip(bool drawEveryYear);
-    void clickExit();
     void saveResults();
     void readResults();
-    void clickGraphOnly();
-    // Runs the remaining years of a run in progress at once (tests; no event loop needed).
-    void finishRunNow() { m_driver.runToEnd(); }
 
     // The modal breed-and-trait dialog behind Change trait (true after OK); tests replace it.
     void setBreedTraitDialog(std::function<bool()> dialog) { m_breedTraitDialog = std::move(dialog); }
 
-signals:
-    // A caption that says what the year in progress is doing.
-    void progressShown(const QString& caption);
-
 protected:
-    void closeEvent(QCloseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
+    void startRun() override;
+    YearReport simulateOneYear() override { return m_core.simulateYear(); }
+    bool runComplete() const override { return m_core.runComplete(); }
+    bool halted() const override { return m_core.halted(); }
+    int currentYear() const override { return m_core.CurrentYear; }
+    void drawGraph() override;
+    void drawAgeTable() override;
+    void meansLine(int y, bool baseYears) override;
 
 private:
     void buildUi();
-    QSize normalSize() const;
-    void setOuterSize(QSize inner);
-    void fitIntoArea();
     void buildMenus();
     void loadInput();
     void showParameters();
     bool readBoxes(PopsimSettings& s);
-    void startRun();
-    void runYears(int mode);
-    bool stepYear();
-    void afterRun();
-    bool handleReport(const PopsimYearReport& r);
-    void showProgress(const QString& caption);
-    void showRunView(bool on);
-    void setRunButton(RunButtonMode m, const char* captionKey);
-    void setNext(NextMode m, const QString& caption);
-    void redrawGraph();
-    void drawGraph();
-    void drawAgeTable();
     void clearMeans(const char* headerKey);
-    void meansLine(int y, bool dashWhenMissing);
-    void setGraphOnly(bool on);
-    void setAxis(bool xAxis, int code);
-    void graphMouseMove(QPointF user);
     void changeTrait();
     void takeTrait(int trait, int breed);
-    void exitProgram();
 
-    UiServices& m_ui;
-    int m_windowNumber;
     Random& m_random;
     PopsimCore m_core;
     PopsimSettings m_settings;          // the window's fields
     int m_trait = 1, m_breed = 1;       // the chosen trait and breed, 1..4
     std::function<bool()> m_breedTraitDialog;
-    bool m_loadFailed = false;
-    bool m_startMaximised = false;
-    bool m_placed = false;
-    bool m_graphDrawn = false;          // the graph shows a run: a resize redraws it
-    RunButtonMode m_runMode = RunButtonMode::Start;
-    const char* m_runCaptionKey = "FV023_0051";   // the text the Run button shows, by key
-    NextMode m_nextMode = NextMode::Idle;
-    int m_runModeCode = 0;              // 0 a year per press, 1 zip drawing, 2 zip without
-    YearDriver m_driver{this};          // one year per event-loop turn
-    bool m_lastYearOk = true;
-    bool m_stopHides = false;           // the stop came from the Exit button: the run view goes
-    bool m_readRun = false;             // the run shown was read from a results file
-    bool m_graphOnly = false;
     QString m_runOrigin;
 
-    GraphView m_view;                   // axes, type and filters of the graph
-
-    QStackedWidget* m_stack = nullptr;
     std::map<QString, QLineEdit*> m_boxes;
-    QPushButton* m_run = nullptr;
-    QPushButton* m_next = nullptr;
-    QPushButton* m_zip = nullptr;
-    QPushButton* m_zipShow = nullptr;
-    QPushButton* m_exit = nullptr;
-    QPushButton* m_yy2 = nullptr;
-    std::map<int, QPushButton*> m_xButtons, m_yButtons;
     std::map<int, QRadioButton*> m_criterion, m_mating, m_policy;
-    QGroupBox* m_frameGraph = nullptr;
     QLabel* m_label7 = nullptr;
     QLabel* m_litterHeads[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-    QGroupBox* m_frameAge = nullptr;
-    YearMeansBox* m_means = nullptr;
-    Canvas* m_graph = nullptr;
-    Canvas* m_age = nullptr;
     QAction* m_dump = nullptr;
     QAction* m_blupInternal = nullptr;
     QAction* m_blupLibrary = nullptr;

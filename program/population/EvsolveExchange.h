@@ -40,8 +40,9 @@ public:
     int retryWaitMs = 2000;
     // Told before the second attempt at reading, with the attempt number (1).
     std::function<void(int attempt)> onRetry;
-    // The status word of a failed run, compared with the first five characters of the
-    // status line after its leading blanks.
+    // The status word of a failed run (the library writes it in English whatever the
+    // language), compared with the first five characters of the status line after its
+    // leading blanks.
     QString errorWord = QStringLiteral("Error");
 
     EvsolveOutcome run(const QStringList& workLines, int animals, int values);

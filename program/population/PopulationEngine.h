@@ -8,6 +8,9 @@
 
 #include "Random.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -68,6 +71,22 @@ int litterClass(P u, const std::array<P, 5>& p)
     }
     return 4;
 }
+
+// Why a run start was refused: a message key and the caption key for Run, or (for the
+// checks the program adds) a plain text.
+struct PopulationRefusal {
+    const char* messageKey = nullptr;
+    const char* captionKey = nullptr;
+    QString text;
+};
+
+// What one simulated year (or a run start's criterion) reports to the window.
+struct YearReport {
+    bool simulated = false;     // false: the run was already complete or is halted
+    bool failed = false;        // the run must stop (library failure, no candidates, too many animals)
+    bool beep = false;
+    QStringList messages;       // to be shown in order
+};
 
 // What a selection found; the simulation turns it into its own messages.
 struct SelectionCount {

@@ -633,7 +633,9 @@ TEST(PopsimYearLoop, LibraryFailuresSayWhatFailedByKey)
         EXPECT_EQ(r.beep, c.beep);
         ASSERT_EQ(r.messages.size(), 1);
         EXPECT_TRUE(r.messages[0].startsWith(LT(c.key))) << r.messages[0].toStdString();
-        if (c.misplace) EXPECT_TRUE(r.messages[0].endsWith(QString::number(misplaced))) << r.messages[0].toStdString();
+        if (c.misplace) {
+            EXPECT_TRUE(r.messages[0].endsWith(QString::number(misplaced))) << r.messages[0].toStdString();
+        }
         const int taken = c.taken < 0 ? misplaced - 1 : c.taken;
         for (int i = 1; i <= f.core.AnimalCount(); ++i) {
             // Values before the misplaced record are taken; the others keep the previous ones

@@ -4,6 +4,7 @@
 
 #include "BreedTrait.h"
 #include "Canvas.h"
+#include "CaptionTables.h"
 #include "CoreData.h"
 #include "DataView.h"
 #include "EditCore.h"
@@ -504,4 +505,18 @@ TEST_F(PopsimWindowTest, YearMeansKeepEveryYearAndTheLayoutsFit)
         EXPECT_TRUE(b->isVisible() && inView(b)) << name;
     }
     EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("FrameAge"))->isVisible());
+}
+
+TEST_F(PopsimWindowTest, EveryCaptionStoreFindsItsControl)
+{
+    // A renamed control would be skipped silently by the setter.
+    ScriptedUi ui;
+    PopsimWindow w(ui, 1);
+    const auto table = captionTablePopsim();
+    EXPECT_EQ(applyCaptions(&w, table), static_cast<int>(table.size()));
+    for (const CaptionStore& s : table) {
+        if (s.property == CaptionProperty::WindowCaption) continue;
+        const QString name = QString::fromLatin1(s.control);
+        EXPECT_TRUE(w.findChild<QObject*>(name) != nullptr || w.objectName() == name) << s.key << " " << s.control;
+    }
 }

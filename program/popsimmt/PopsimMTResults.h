@@ -1,0 +1,31 @@
+#pragma once
+// The results file of a four-trait run: the trait parameters of the core data (first
+// breed), the run's settings, the yearly means per trait, the animal ranges, and per animal
+// one line with its pedigree, status, inbreeding and criterion and one line per trait.
+// Written atomically; read into a fresh record that is checked whole before the window or
+// the core data take anything from it.
+
+#include "PopsimMTCore.h"
+
+#include <optional>
+
+namespace tavir {
+
+struct PopsimMTResults {
+    PopsimMTSettings settings;   // trait parameters and ages included
+    int FirstYear = 0, FirstAliveYear = 0, CurrentYear = 0;
+    std::vector<PopsimMTAnimal> animals{1};
+    std::vector<PopsimMTYear> years;
+};
+
+struct PopsimMTResultsError {
+    int line = 0;
+    QString text;
+};
+
+QStringList popsimMTResultsLines(const PopsimMTCore& core);
+bool writePopsimMTResults(const QString& path, const PopsimMTCore& core, QString& why);
+std::optional<PopsimMTResults> parsePopsimMTResults(const QString& content, PopsimMTResultsError& err);
+std::optional<PopsimMTResults> readPopsimMTResults(const QString& path, PopsimMTResultsError& err);
+
+} // namespace tavir

@@ -1,0 +1,292 @@
+// PopsimMT core: correlated base population, index selection, four-trait BLUP through the
+// library against four single-trait evaluations, the refusals, the results round trip.
+
+#include "CoreData.h"
+#include "LangTexts.h"
+#include "NumberText.h"
+#include "PopsimMTCore.h"
+#include "PopsimMTInput.h"
+#include "PopsimMTResults.h"
+#include "Random.h"
+#include "ScriptedUi.h"
+#include "TextFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+using namespace tavir;
+
+namespace {
+
+#ifdef TAVIR_HAVE_EVSOLVE
+void ensureApp()
+{
+    static int argc = 1;
+    static char name[] = "popsimmt_core_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)app;
+}
+#endif
+
+class InTempDir {
+public:
+    InTempDir() : m_old(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
+    ~InTempDir() { QDir::setCurrent(m_old); }
+private:
+    QTemporaryDir m_dir;
+    QString m_old;
+};
+
+PopsimMTSettings baseSettings()
+{
+    PopsimMTSettings s;
+    s.Rseed = 23;
+    s.nSires = 5; s.nDams = 8;
+    s.MaleFirstDrop = 2; s.MaleLastDrop = 4; s.FemaleFirstDrop = 2; s.FemaleLastDrop = 5;
+    s.MaleSurvival = 0.9f; s.FemaleSurvival = 0.9f;
+    s.LitterSize = {0, 1, 2, 3, 4};
+    s.LitterProbMaiden = {0.1, 0.6, 0.3, 0, 0};
+    s.LitterProbAdult = {0.1, 0.4, 0.4, 0.1, 0};
+    s.YearGo = 2000; s.NumYears = 4;
+    s.CriterionCode = 2; s.MatingCode = 1; s.ReplacementPolicy = 2;
+    s.YSD = {1, 1, 1, 1}; s.SexEff = {2, 0, 1, 0};
+    s.DirectMeans = {100, 50, 10, 5}; s.MaternalDeviations = {0, 0, 0, 0};
+    s.PhenSD = {10, 5, 2, 1}; s.Heritabilities = {0.3, 0.4, 0.2, 0.5};
+    s.IndexWeights = {1, 1, 1, 1}; s.EconWeights = {1, 1, 1, 1};
+    const double g[4][4] = {{1, 0.5, -0.3, 0}, {0.5, 1, 0, 0.2}, {-0.3, 0, 1, 0}, {0, 0.2, 0, 1}};
+    const double p[4][4] = {{1, 0.3, -0.1, 0}, {0.3, 1, 0.1, 0.1}, {-0.1, 0.1, 1, 0}, {0, 0.1, 0, 1}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) { s.GenCorr[i][j] = g[i][j]; s.PhenCorr[i][j] = p[i][j]; }
+    return s;
+}
+
+struct Fixture {
+    Fixture() { LangTexts::instance().loadBuiltInEnglish(); }
+    Random random{1};
+    ScriptedUi ui;
+    PopsimMTCore core{random, ui};
+};
+
+double correlation(const std::vector<double>& x, const std::vector<double>& y)
+{
+    const double n = static_cast<double>(x.size());
+    double mx = 0, my = 0;
+    for (size_t i = 0; i < x.size(); ++i) { mx += x[i]; my += y[i]; }
+    mx /= n; my /= n;
+    double sxy = 0, sxx = 0, syy = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        sxy += (x[i] - mx) * (y[i] - my); sxx += (x[i] - mx) * (x[i] - mx); syy += (y[i] - my) * (y[i] - my);
+    }
+    return sxy / std::sqrt(sxx * syy);
+}
+
+} // namespace
+
+TEST(PopsimMTInput, ShippedFileReadsAndCriterionThreeIsRefused)
+{
+    PopsimMTInputError err;
+    auto in = readPopsimMTInput(QStringLiteral(TAVIR_DATA_DIR "/PopsimMT.inp"), err);
+    ASSERT_TRUE(in) << err.line << " " << err.detail.toStdString();
+    EXPECT_EQ(in->YSD[3], 2);
+    EXPECT_EQ(in->SexEff[0], 10);
+    EXPECT_EQ(in->YearGo, 2000);
+    Fixture f;
+    PopsimMTSettings s;
+    s.takeInput(*in);
+    s.takeTraits(CoreData::builtInDefault());
+    s.nSires = 20; s.nDams = 25;
+    YearReport warnings;
+    EXPECT_FALSE(f.core.startRun(s, warnings)) << "the shipped file passes every check";
+
+    QString text;
+    ASSERT_TRUE(readTextFile(QStringLiteral(TAVIR_DATA_DIR "/PopsimMT.inp"), text));
+    text.replace(QStringLiteral("\r\n2, 1, 1\r\n"), QStringLiteral("\r\n3, 1, 1\r\n"));
+    QStringList notes;
+    auto three = parsePopsimMTInput(text, err, &notes);
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->CriterionCode, 1);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].contains(QLatin1String("CriterionCode 3")));
+}
+
+TEST(PopsimMTRunStart, BaseCorrelationsMatchTheTargets)
+{
+    Fixture f;
+    PopsimMTSettings s = baseSettings();
+    s.nSires = 200; s.nDams = 20;   // about 12000 base animals
+    s.YSD = {0, 0, 0, 0}; s.SexEff = {0, 0, 0, 0};   // phenotype = breeding value + residual
+    YearReport warnings;
+    ASSERT_FALSE(f.core.startRun(s, warnings));
+    std::vector<std::vector<double>> bv(4), res(4);
+    for (int i = 1; i <= f.core.AnimalCount(); ++i) {
+        const PopsimMTAnimal& a = f.core.animals[i];
+        for (size_t t = 0; t < 4; ++t) {
+            bv[t].push_back(a.TrueBV[t]);
+            res[t].push_back(a.Phenotype[t] - a.TrueBV[t]);
+        }
+    }
+    ASSERT_GT(bv[0].size(), 3000u);
+    for (size_t t = 0; t < 4; ++t)
+        for (size_t u = t + 1; u < 4; ++u) {
+            SCOPED_TRACE(testing::Message() << t + 1 << "," << u + 1);
+            EXPECT_NEAR(correlation(bv[t], bv[u]), s.GenCorr[t][u], 0.05);   // about 3 standard errors
+            EXPECT_NEAR(correlation(res[t], res[u]), f.core.ResCorr[t][u], 0.05);
+        }
+    // The phenotypic correlation the residual ones were derived from comes back.
+    std::vector<std::vector<double>> p(4);
+    for (size_t t = 0; t < 4; ++t)
+        for (size_t k = 0; k < bv[t].size(); ++k) p[t].push_back(bv[t][k] + res[t][k]);
+    EXPECT_NEAR(correlation(p[0], p[1]), s.PhenCorr[0][1], 0.05);
+}
+
+TEST(PopsimMTSelection, IndexOnTraitOneIsPhenotypeSelectionOnTraitOne)
+{
+    Fixture f;
+    PopsimMTSettings s = baseSettings();
+    s.IndexWeights = {1, 0, 0, 0};
+    YearReport warnings;
+    ASSERT_FALSE(f.core.startRun(s, warnings));
+    ASSERT_FALSE(f.core.computeBaseCriterion().failed);
+    ASSERT_FALSE(f.core.simulateYear().failed);
+    // The sires are the males of breeding age with the highest trait-1 phenotypes, best first.
+    const int c = f.core.CurrentYear;
+    std::vector<std::pair<float, int>> males;
+    for (int i = 1; i <= f.core.AnimalCount(); ++i) {
+        const PopsimMTAnimal& a = f.core.animals[i];
+        if (i >= f.core.FirstAliveAnimal) EXPECT_EQ(a.CriterionCopy, a.Phenotype[0]) << i;
+        if (a.AnimalSex == 1 && a.BirthYear <= c - 1 && (a.AnimalStatus == 1 || a.AnimalStatus == 2)
+            && a.BirthYear > c - static_cast<int>(s.MaleLastDrop))
+            males.push_back({a.Phenotype[0], i});
+    }
+    std::sort(males.begin(), males.end(), [](auto x, auto y) { return x.first != y.first ? x.first > y.first : x.second > y.second; });
+    int found = 0;
+    for (int k = 1; k <= s.nSires; ++k) {
+        found += std::count_if(males.begin(), males.begin() + std::min<size_t>(males.size(), s.nSires),
+                               [&](auto m) { return m.second == f.core.SireList[k]; });
+    }
+    EXPECT_EQ(found, s.nSires);
+    for (int k = 2; k <= s.nSires; ++k)
+        EXPECT_GE(f.core.animals[f.core.SireList[k - 1]].Phenotype[0], f.core.animals[f.core.SireList[k]].Phenotype[0]);
+}
+
+TEST(PopsimMTRunStart, Refusals)
+{
+    Fixture f;
+    YearReport warnings;
+    {   // A genetic correlation of 1: the matrix cannot be factored, named with the trait.
+        PopsimMTSettings s = baseSettings();
+        s.GenCorr[0][1] = s.GenCorr[1][0] = 1;
+        s.PhenCorr[0][1] = s.PhenCorr[1][0] = 0.5;
+        auto why = f.core.startRun(s, warnings);
+        ASSERT_TRUE(why);
+        EXPECT_TRUE(why->text.contains(QLatin1String("genetic correlations, trait 2"))) << why->text.toStdString();
+        EXPECT_FALSE(f.core.hasRun());
+    }
+    {   // Heritability 1 leaves no residual: refused at that trait.
+        PopsimMTSettings s = baseSettings();
+        s.Heritabilities[2] = 1;
+        auto why = f.core.startRun(s, warnings);
+        ASSERT_TRUE(why);
+        EXPECT_EQ(why->text, LT("MV024_0074") + QStringLiteral(" 3") + LT("MV024_0075"));
+    }
+    {   // Residual correlations beyond -1: warned twice and set to -1, then not factorable.
+        PopsimMTSettings s = baseSettings();
+        s.PhenCorr[0][1] = s.PhenCorr[1][0] = -0.9;
+        s.GenCorr[0][1] = s.GenCorr[1][0] = 0.9;
+        s.Heritabilities[0] = s.Heritabilities[1] = 0.5;
+        YearReport w;
+        auto why = f.core.startRun(s, w);
+        EXPECT_EQ(w.messages.size(), 2);
+        ASSERT_TRUE(why);
+        EXPECT_TRUE(why->text.contains(QLatin1String("residual correlations, trait 2"))) << why->text.toStdString();
+    }
+    {   // The litter probabilities are summed in double precision.
+        PopsimMTSettings s = baseSettings();
+        s.LitterProbAdult = {0.1, 0.4, 0.4, 0.0999, 0};
+        auto why = f.core.startRun(s, warnings);
+        ASSERT_TRUE(why);
+        EXPECT_STREQ(why->messageKey, "MV024_0084");
+    }
+}
+
+TEST(PopsimMTResults, RoundTripAndRefusals)
+{
+    Fixture f;
+    PopsimMTSettings s = baseSettings();
+    YearReport warnings;
+    ASSERT_FALSE(f.core.startRun(s, warnings));
+    for (int k = 0; k < 3; ++k) ASSERT_FALSE(f.core.simulateYear().failed);
+    const QStringList first = popsimMTResultsLines(f.core);
+    PopsimMTResultsError err;
+    auto res = parsePopsimMTResults(first.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err);
+    ASSERT_TRUE(res) << err.line << " " << err.text.toStdString();
+    Fixture g;
+    g.core.adoptResults(res->settings, res->FirstYear, res->FirstAliveYear, res->CurrentYear, res->animals, res->years);
+    EXPECT_EQ(popsimMTResultsLines(g.core), first);
+    EXPECT_EQ(res->settings.GenCorr[0][1], static_cast<float>(s.GenCorr[0][1]));
+
+    const int years = f.core.CurrentYear - f.core.FirstYear + 1;
+    const int firstAnimal = 1 + 4 + 4 + 6 + 2 * years;   // index of animal 1's first line
+    struct Row { const char* what; std::function<void(QStringList&)> damage; int line; } rows[] = {
+        {"three traits", [](QStringList& l) { l[0] = QStringLiteral(" 3 "); }, 1},
+        {"heritability above 1", [](QStringList& l) { l[2] = QStringLiteral(" 50  5  1.5  1  0 "); }, 3},
+        {"single beyond range", [](QStringList& l) { l[5].replace(0, l[5].indexOf(QLatin1Char(' '), 1), QStringLiteral(" 1E+40")); }, 6},
+        {"fault in the last animal", [&](QStringList& l) { l.last() = QStringLiteral(" 1  x "); }, static_cast<int>(first.size())},
+        {"animal out of place", [&](QStringList& l) { l[firstAnimal + 5].replace(0, 3, QStringLiteral(" 7 ")); }, firstAnimal + 6},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QStringList lines = first;
+        r.damage(lines);
+        EXPECT_FALSE(parsePopsimMTResults(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err));
+        EXPECT_EQ(err.line, r.line) << err.text.toStdString();
+    }
+}
+
+#ifdef TAVIR_HAVE_EVSOLVE
+TEST(PopsimMTBlup, UncorrelatedTraitsGiveFourSingleTraitEvaluations)
+{
+    ensureApp();
+    InTempDir temp;
+    Fixture f;
+    PopsimMTSettings s = baseSettings();
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) s.GenCorr[i][j] = s.PhenCorr[i][j] = i == j ? 1 : 0;
+    s.CriterionCode = 4;
+    YearReport warnings;
+    ASSERT_FALSE(f.core.startRun(s, warnings));
+    ASSERT_FALSE(f.core.computeBaseCriterion().failed);
+    for (int k = 0; k < 2; ++k) {
+        const YearReport r = f.core.simulateYear();
+        ASSERT_FALSE(r.failed) << r.messages.join(u'\n').toStdString();
+    }
+    // Each trait alone through the library's single-trait route.
+    const QStringList four = f.core.blupLines(QStringLiteral("Year"), QStringLiteral("Sex"));
+    const int n = f.core.AnimalCount();
+    double spread = 0;
+    for (int t = 0; t < 4; ++t) {
+        SCOPED_TRACE(t + 1);
+        QStringList one{four[0], printNumber(n) + printNumber(1) + printNumber(2) + printNumber(0), four[2], four[3],
+                        printNumber(f.core.GenSD[t] * f.core.GenSD[t], 15), printNumber(f.core.ResSD[t] * f.core.ResSD[t], 15)};
+        for (int i = 1; i <= n; ++i) {
+            const PopsimMTAnimal& a = f.core.animals[i];
+            one << printNumber(a.AnimalSire) + printNumber(a.AnimalDam) + printNumber(a.BirthYear - f.core.FirstYear + 1)
+                    + printNumber(a.AnimalSex + 1) + printNumber(a.Phenotype[t]);
+        }
+        EvsolveExchange x;
+        const EvsolveOutcome o = x.run(one, n, 2);
+        ASSERT_TRUE(o.ok()) << o.why.toStdString();
+        for (int i = 1; i <= n; ++i) {
+            EXPECT_NEAR(f.core.animals[i].EBV[t], o.rows[i - 1][0], 2e-3 * f.core.s.PhenSD[t]) << i;
+            spread = std::max(spread, std::fabs(o.rows[i - 1][0]));
+        }
+    }
+    EXPECT_GT(spread, 0.1);
+}
+#endif

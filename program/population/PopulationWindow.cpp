@@ -1,0 +1,471 @@
+#include "PopulationWindow.h"
+
+#include "LangTexts.h"
+#include "Palette.h"
+#include "ShellHost.h"
+#include "StrN.h"
+#include "Twips.h"
+#include "UiServices.h"
+#include "WindowState.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tavir {
+
+PopulationWindow::PopulationWindow(UiServices& ui, int windowNumber, const Keys& keys, QWidget* parent)
+    : QMainWindow(parent), m_ui(ui), m_windowNumber(windowNumber), m_keys(keys)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+QString PopulationWindow::key(int number) const { return LangTexts::instance().text(familyKey(m_keys.family, number)); }
+
+QPushButton* PopulationWindow::makeButton(QWidget* parent, const char* name)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+void PopulationWindow::setBold(QPushButton* b, bool on)
+{
+    QFont f = b->font();
+    f.setBold(on);
+    b->setFont(f);
+}
+
+void PopulationWindow::buildPages(QWidget* params, QGridLayout* paramsLayout, int runRow, const QString& meansSample,
+                                  const std::function<void(QGroupBox*, QGridLayout*)>& extraAxes)
+{
+    // Everything lives in a scroll area: a window made smaller than its contents (the
+    // graph-only size, a small screen) scrolls instead of squeezing boxes and captions.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("PopsimScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    m_stack = new QStackedWidget;
+    scroll->setWidget(m_stack);
+    setCentralWidget(scroll);
+
+    m_run = makeButton(params, "Run");
+    connect(m_run, &QPushButton::clicked, this, &PopulationWindow::clickRun);
+    paramsLayout->addWidget(m_run, runRow, 0, 1, paramsLayout->columnCount());
+    m_stack->addWidget(params);
+
+    // Run view: the graph takes the free space; the buttons and the two tables keep their
+    // natural sizes below it.
+    auto* runView = new QWidget;
+    auto* rl = new QGridLayout(runView);
+    m_frameGraph = new QGroupBox(runView);
+    m_frameGraph->setObjectName(QStringLiteral("FrameGraph"));
+    auto* gl = new QHBoxLayout(m_frameGraph);
+    m_graph = new Canvas(m_frameGraph);
+    m_graph->setObjectName(QStringLiteral("PicGraph"));
+    m_graph->setMinimumSize(300, 200);
+    m_graph->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_graph->setBackColor(qbColor(1));
+    m_graph->setFontFamily(QStringLiteral("Times New Roman"));
+    m_graph->setFontSize(8.25);
+    m_graph->setFontBold(true);
+    m_graph->setMouseTracking(true);
+    connect(m_graph, &Canvas::mouseMoved, this,
+            [this](double x, double y, Qt::MouseButtons, Qt::KeyboardModifiers) { graphMouseMove(QPointF(x, y)); });
+    gl->addWidget(m_graph, 1);
+    auto* axes = new QGroupBox(m_frameGraph);
+    axes->setObjectName(QStringLiteral("GraphAxes"));
+    axes->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    auto* al = new QGridLayout(axes);
+    const char* xNames[] = {"xx1", "xx2", "X3", "X4", "X5", "X6"};
+    const char* yNames[] = {"yy1", "yy2", "Y3", "Y4", "Y5", "Y6"};
+    for (int k = 0; k < 6; ++k) {
+        auto* xb = makeButton(axes, xNames[k]);
+        al->addWidget(xb, k, 1);
+        m_xButtons[k + 1] = xb;
+        connect(xb, &QPushButton::clicked, this, [this, k] { setAxis(true, k + 1); });
+        auto* yb = makeButton(axes, yNames[k]);
+        al->addWidget(yb, k, 0);
+        if (k == 1) {
+            m_yy2 = yb;
+            connect(yb, &QPushButton::clicked, this, [this] {
+                // Scatter -> both -> lines -> scatter.
+                if (m_view.type == 0) { m_view.type = 2; m_yy2->setText(key(m_keys.lines)); m_graph->setToolTip({}); }
+                else if (m_view.type == 2) {
+                    m_view.type = 1;
+                    m_yy2->setText(key(m_keys.scatter));
+                    if (m_view.xAxis == 1) m_graph->setToolTip(key(m_keys.readout));
+                } else { m_view.type = 0; m_yy2->setText(key(m_keys.both)); m_graph->setToolTip({}); }
+                drawGraph();
+            });
+        } else {
+            m_yButtons[k + 1] = yb;
+            connect(yb, &QPushButton::clicked, this, [this, k] { setAxis(false, k + 1); });
+        }
+    }
+    if (extraAxes) extraAxes(axes, al);
+    al->setRowStretch(al->rowCount(), 1);
+    gl->addWidget(axes);
+    rl->addWidget(m_frameGraph, 0, 0, 1, 2);
+    rl->setRowStretch(0, 1);
+    rl->setColumnStretch(0, 1);
+
+    // Two rows of buttons: the run and window buttons, then the graph filters.
+    auto* buttons = new QWidget(runView);
+    auto* bl = new QGridLayout(buttons);
+    bl->setContentsMargins(0, 0, 0, 0);
+    m_next = makeButton(buttons, "GraphNext");
+    m_zipShow = makeButton(buttons, "GraphZipShow");
+    m_zip = makeButton(buttons, "GraphZip");
+    m_exit = makeButton(buttons, "GraphExit");
+    connect(m_next, &QPushButton::clicked, this, &PopulationWindow::clickNext);
+    connect(m_zipShow, &QPushButton::clicked, this, [this] { clickZip(true); });
+    connect(m_zip, &QPushButton::clicked, this, [this] { clickZip(false); });
+    connect(m_exit, &QPushButton::clicked, this, &PopulationWindow::clickExit);
+    int col = 0;
+    for (QPushButton* b : {m_next, m_zipShow, m_zip, m_exit}) bl->addWidget(b, 0, col++);
+    struct Filter { const char* name; int survivors; int sex; };
+    const Filter filters[] = {{"GraphAll", 0, -1}, {"GraphSurv", 1, -1}, {"GraphBoth", -1, 1}, {"Graphmales", -1, 2}, {"Graphfmales", -1, 3}};
+    col = 0;
+    for (const Filter& f : filters) {
+        auto* b = makeButton(buttons, f.name);
+        bl->addWidget(b, 1, col++);
+        connect(b, &QPushButton::clicked, this, [this, f] {
+            if (f.survivors >= 0) m_view.survivorsOnly = f.survivors;
+            if (f.sex >= 0) m_view.sexFilter = f.sex;
+            redrawGraph();
+        });
+    }
+    auto* only = makeButton(buttons, "GraphOnly");
+    connect(only, &QPushButton::clicked, this, &PopulationWindow::clickGraphOnly);
+    auto* help = makeButton(buttons, "GraphHelp");
+    connect(help, &QPushButton::clicked, this, [this] { m_ui.showHelp(QString(), m_keys.helpContext); });
+    auto* toggle = makeButton(buttons, "ViewToggle");
+    connect(toggle, &QPushButton::clicked, this, [this] {
+        setGraphOnly(false);
+        showRunView(false);
+    });
+    bl->addWidget(help, 0, 6);
+    bl->addWidget(only, 0, 7);
+    bl->addWidget(toggle, 1, 7);
+    bl->setColumnStretch(5, 1);
+    rl->addWidget(buttons, 1, 0, 1, 2);
+
+    m_frameAge = new QGroupBox(runView);
+    m_frameAge->setObjectName(QStringLiteral("FrameAge"));
+    auto* agl = new QVBoxLayout(m_frameAge);
+    m_age = new Canvas(m_frameAge);
+    m_age->setObjectName(QStringLiteral("PicAge"));
+    // Room for the row titles left of x = 0.16 and eleven year columns 0.08 apart.
+    const QFontMetrics ageFont(m_age->drawFont());
+    int titleWidth = 0;
+    for (int k : {6, 7, 8, 10, 11}) titleWidth = std::max(titleWidth, ageFont.horizontalAdvance(key(k)));
+    const int yearWidth = ageFont.horizontalAdvance(QStringLiteral("888888 "));
+    m_age->setMinimumSize(std::max({480, (titleWidth + 8) * 100 / 16, yearWidth * 100 / 8}), std::max(130, ageFont.height() * 8));
+    m_age->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_age->setScaleCorners(0, 1, 1, 0);
+    agl->addWidget(m_age);
+    rl->addWidget(m_frameAge, 2, 0);
+    // Every year of the run stays in the list; it scrolls when it is longer than the box.
+    m_means = new YearMeansBox(meansSample, m_age->minimumHeight(), runView);
+    m_means->setObjectName(QStringLiteral("FrameMeans"));
+    rl->addWidget(m_means, 2, 1);
+    m_stack->addWidget(runView);
+    showRunView(false);
+
+    // A new size redraws the graph and the age table from the run's data.
+    redrawOnResize(m_graph, nullptr, [this] { if (m_graphDrawn) redrawGraph(); });
+    redrawOnResize(m_age, nullptr, [this] { if (m_graphDrawn) drawAgeTable(); });
+}
+
+QSize PopulationWindow::normalSize() const
+{
+    // The design size, grown to what the boxes and captions need so nothing is cut off.
+    const QSize design(twipsToPixels(9750), twipsToPixels(7000));
+    QSize content;
+    for (int i = 0; i < m_stack->count(); ++i) content = content.expandedTo(m_stack->widget(i)->sizeHint());
+    content.rheight() += menuBar()->sizeHint().height();
+    return design.expandedTo(content);
+}
+
+void PopulationWindow::setOuterSize(QSize inner)
+{
+    // Inside an MDI frame the frame is sized (and kept inside the area); else the window.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (frame->isMaximized() || frame->isMinimized()) return;
+        frame->resize(inner + (frame->size() - size()));
+        fitIntoArea();
+        return;
+    }
+    if (!isMaximized() && !isMinimized()) resize(inner);
+}
+
+void PopulationWindow::fitIntoArea()
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area || frame->isMaximized() || frame->isMinimized()) return;
+    const QSize room = area->viewport()->size();
+    if (room.isEmpty()) return;
+    const QSize size = frame->size().boundedTo(room);
+    frame->resize(size);
+    frame->move(std::clamp(frame->x(), 0, room.width() - size.width()), std::clamp(frame->y(), 0, room.height() - size.height()));
+}
+
+void PopulationWindow::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (m_placed) return;
+    m_placed = true;
+    // After the shell has sized the new frame: keep it inside the area, or maximise it.
+    QTimer::singleShot(0, this, [this] {
+        auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (m_startMaximised) {
+            if (frame) frame->showMaximized();
+            else if (isWindow()) showMaximized();
+            return;
+        }
+        fitIntoArea();
+    });
+}
+
+bool PopulationWindow::runViewShown() const { return m_stack->currentIndex() == 1; }
+
+void PopulationWindow::showRunView(bool on)
+{
+    // Only the page shown sets the size the scroll area needs.
+    const int page = on ? 1 : 0;
+    for (int i = 0; i < m_stack->count(); ++i)
+        m_stack->widget(i)->setSizePolicy(i == page ? QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred)
+                                                    : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
+    m_stack->setCurrentIndex(page);
+    m_stack->updateGeometry();
+}
+
+void PopulationWindow::setRunButton(RunButtonMode m, const char* captionKey)
+{
+    m_runMode = m;
+    m_runCaptionKey = captionKey;
+    m_run->setText(LT(captionKey));
+}
+
+void PopulationWindow::setNext(NextMode m, const QString& caption)
+{
+    m_nextMode = m;
+    m_next->setText(caption);
+    const bool canRun = m == NextMode::Step;
+    m_zip->setEnabled(canRun);
+    m_zipShow->setEnabled(canRun);
+}
+
+void PopulationWindow::resetAxes()
+{
+    m_view.xAxis = m_view.yAxis = 1;
+    for (auto& [c, b] : m_xButtons) setBold(b, c == 1);
+    for (auto& [c, b] : m_yButtons) setBold(b, c == 1);
+}
+
+void PopulationWindow::clickRun()
+{
+    if (m_loadFailed) return;
+    if (m_driver.isRunning()) {   // after the year in progress
+        m_driver.whenIdle([this] { clickRun(); });
+        return;
+    }
+    if (m_runMode == RunButtonMode::ShowRun) {
+        showRunView(true);
+        return;
+    }
+    m_readRun = false;
+    setGraphOnly(false);
+    m_driver.clearStop();
+    startRun();
+}
+
+bool PopulationWindow::handleReport(const YearReport& r)
+{
+    if (r.beep) m_ui.beep();
+    for (const QString& m : r.messages) m_ui.inform(m);
+    return !r.failed;
+}
+
+void PopulationWindow::showProgress(const QString& caption)
+{
+    m_frameGraph->setTitle(caption);
+    // Painted now: the year runs on before the event loop turns again.
+    if (m_frameGraph->isVisible()) m_frameGraph->repaint();
+    emit progressShown(caption);
+}
+
+void PopulationWindow::clickNext()
+{
+    if (m_nextMode == NextMode::Zipping) {   // the Next button stops a zip run
+        clickExit();
+        return;
+    }
+    if (m_nextMode != NextMode::Step || m_driver.isRunning()) {
+        if (m_nextMode == NextMode::Finished) m_next->setText(key(m_keys.nextAfterEnd));
+        return;
+    }
+    runYears(0);
+}
+
+void PopulationWindow::clickZip(bool drawEveryYear)
+{
+    m_runModeCode = drawEveryYear ? 1 : 2;
+    if (m_nextMode != NextMode::Step || m_driver.isRunning()) {
+        m_ui.beep();
+        return;
+    }
+    setNext(NextMode::Zipping, key(drawEveryYear ? m_keys.zipShowStop : m_keys.zipStop));
+    runYears(m_runModeCode);
+}
+
+void PopulationWindow::runYears(int mode)
+{
+    m_runModeCode = mode;
+    m_lastYearOk = true;
+    m_driver.start([this] { return stepYear(); }, [this] { afterRun(); });
+}
+
+bool PopulationWindow::stepYear()
+{
+    if (runComplete()) return false;
+    YearReport r;
+    {
+        BusyCursor busy(m_ui);
+        r = simulateOneYear();
+    }
+    m_lastYearOk = handleReport(r);
+    if (!r.simulated) return false;
+    if (m_runModeCode == 2) m_frameGraph->setTitle(key(m_keys.zipYear) + signedNumber(currentYear()));
+    else {
+        redrawGraph();
+        drawAgeTable();
+    }
+    meansLine(currentYear(), false);
+    if (!m_lastYearOk || m_runModeCode == 0) return false;
+    return !runComplete();
+}
+
+void PopulationWindow::afterRun()
+{
+    const int mode = m_runModeCode;
+    if (runComplete()) {
+        if (mode == 2) {
+            redrawGraph();
+            drawAgeTable();
+        }
+        setNext(NextMode::Finished, key(m_keys.finished));
+    } else if (!m_lastYearOk || halted()) {
+        if (mode == 2) { redrawGraph(); drawAgeTable(); }
+        setNext(halted() ? NextMode::Idle : NextMode::Step, key(m_keys.next));
+    } else {
+        // A stop from the Exit button hides the run; a close or a waiting action takes over.
+        if (m_driver.stopRequested() && m_stopHides) showRunView(false);
+        setNext(NextMode::Step, key(m_keys.next));
+    }
+    m_stopHides = false;
+}
+
+void PopulationWindow::clickExit()
+{
+    setGraphOnly(false);
+    setOuterSize(normalSize());
+    if (m_driver.isRunning()) {
+        m_stopHides = true;
+        m_driver.requestStop();
+    }
+    QByteArray runAgain = familyKey(m_keys.family, m_keys.runAgain).toLatin1();
+    m_runAgainKey = runAgain;
+    setRunButton(RunButtonMode::Start, m_runAgainKey.constData());
+    m_frameGraph->setTitle(key(m_keys.stopped));
+    m_readRun = false;
+    if (!m_driver.isRunning()) {
+        m_graph->clear();
+        m_graphDrawn = false;
+        showRunView(false);
+    }
+}
+
+void PopulationWindow::closeEvent(QCloseEvent* e)
+{
+    // During a run the year in progress ends first; then the window closes itself.
+    if (m_driver.deferClose(e)) return;
+    e->accept();
+}
+
+void PopulationWindow::exitProgram()
+{
+    m_driver.requestStop();   // a zip run in progress ends with its year
+    // The main window closes every child, this one too: not while this menu's handler runs.
+    QWidget* target = shellHost().mainWindow ? shellHost().mainWindow.data() : window();
+    QMetaObject::invokeMethod(target, &QWidget::close, Qt::QueuedConnection);
+}
+
+void PopulationWindow::setGraphOnly(bool on)
+{
+    if (m_graphOnly == on) return;
+    m_graphOnly = on;
+    // The graph with its axis buttons and the run buttons stay; the tables go.
+    m_frameAge->setVisible(!on);
+    m_means->setVisible(!on);
+    if (!on) {
+        setOuterSize(normalSize());
+        return;
+    }
+    QSize inner = m_stack->widget(1)->minimumSizeHint();
+    inner.rheight() += menuBar()->sizeHint().height();
+    setOuterSize(QSize(twipsToPixels(7250), twipsToPixels(5025)).expandedTo(inner));
+}
+
+void PopulationWindow::setAxis(bool xAxis, int code)
+{
+    if (xAxis) {
+        m_view.xAxis = code;
+        for (auto& [c, b] : m_xButtons) setBold(b, c == code);
+        drawGraph();
+    } else {
+        m_view.yAxis = code;
+        for (auto& [c, b] : m_yButtons) setBold(b, c == code);
+        setBold(m_yy2, false);
+        redrawGraph();
+    }
+}
+
+void PopulationWindow::redrawGraph()
+{
+    if (m_view.type == 2) {
+        m_view.type = 0;
+        drawGraph();
+        m_view.type = 2;
+    }
+    drawGraph();
+}
+
+void PopulationWindow::graphMouseMove(QPointF user)
+{
+    if (m_view.type == 0 || m_view.xAxis != 1) {
+        m_graph->setToolTip({});
+        return;
+    }
+    const int t = static_cast<int>(std::floor(user.x() + 0.5));
+    const int k = t - m_view.seriesFirstYear;
+    if (k < 0 || k >= static_cast<int>(m_view.yearSeries.size())) {
+        m_graph->setToolTip({});
+        return;
+    }
+    m_graph->setToolTip(signedNumber(t) + QStringLiteral(": ") + strNLeft(6, m_view.yearSeries[size_t(k)]));
+}
+
+} // namespace tavir

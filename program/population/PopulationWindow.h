@@ -1,0 +1,142 @@
+#pragma once
+// What the population windows (Popsim, PopsimMT) share on screen: the scrolling two-page
+// layout (parameters, run view), the run view itself (graph with its axis buttons, run and
+// filter buttons, age table, year means), the Run and Next button states, the run driven a
+// year per turn of the event loop, closing between years, graph-only view and placement in
+// the MDI area. A window adds its parameter page, menus, core, files and drawing.
+
+#include "Canvas.h"
+#include "PopulationEngine.h"
+#include "PopulationViews.h"
+
+#include <QByteArray>
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <map>
+
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+namespace tavir {
+
+class UiServices;
+
+class PopulationWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    using RunButtonMode = PopulationRunButton;
+    using NextMode = PopulationNextMode;
+
+    // The message keys (numbers in the window's family) the shared parts show.
+    struct Keys {
+        const char* family;                  // "MV023"
+        int next, finished, nextAfterEnd;    // Next: normal, end of run, pressed after the end
+        int zipStop, zipShowStop, zipYear;   // Next during a zip; zip caption before the year
+        int runAgain, stopped;               // Run after a stop; graph frame after a stop
+        int lines, scatter, readout, both;   // graph-type button cycle and read-out tip
+        long helpContext;
+    };
+
+    bool loadFailed() const { return m_loadFailed; }
+    RunButtonMode runButtonMode() const { return m_runMode; }
+    NextMode nextMode() const { return m_nextMode; }
+    bool runViewShown() const;
+    bool running() const { return m_driver.isRunning(); }
+    bool showingReadRun() const { return m_readRun; }
+    bool graphOnly() const { return m_graphOnly; }
+    QStringList meansLines() const { return m_means->lines(); }
+
+    // The user's actions, public so that tests can drive them as clicks do.
+    void clickRun();
+    void clickNext();
+    void clickZip(bool drawEveryYear);
+    void clickExit();
+    void clickGraphOnly() { setGraphOnly(true); }
+    // Runs the remaining years of a run in progress at once (tests; no event loop needed).
+    void finishRunNow() { m_driver.runToEnd(); }
+
+signals:
+    // A caption that says what the year in progress is doing.
+    void progressShown(const QString& caption);
+
+protected:
+    PopulationWindow(UiServices& ui, int windowNumber, const Keys& keys, QWidget* parent);
+
+    // What each window supplies.
+    virtual void startRun() = 0;
+    virtual YearReport simulateOneYear() = 0;
+    virtual bool runComplete() const = 0;
+    virtual bool halted() const = 0;
+    virtual int currentYear() const = 0;
+    virtual void drawGraph() = 0;
+    virtual void drawAgeTable() = 0;
+    virtual void meansLine(int y, bool baseYears) = 0;
+
+    // Builds the scroll area with the parameter page and the run view; extraAxes adds
+    // buttons below the six axis rows. The Run button ends the parameter page.
+    void buildPages(QWidget* params, QGridLayout* paramsLayout, int runRow, const QString& meansSample,
+                    const std::function<void(QGroupBox* axes, QGridLayout* layout)>& extraAxes = {});
+    QString key(int number) const;
+    void setRunButton(RunButtonMode m, const char* captionKey);
+    void setNext(NextMode m, const QString& caption);
+    void showRunView(bool on);
+    void showProgress(const QString& caption);
+    bool handleReport(const YearReport& r);
+    void redrawGraph();
+    void resetAxes();
+    void setGraphOnly(bool on);
+    QSize normalSize() const;
+    void setOuterSize(QSize inner);
+    void fitIntoArea();
+    void exitProgram();
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    static QPushButton* makeButton(QWidget* parent, const char* name);
+    static void setBold(QPushButton* b, bool on);
+
+    UiServices& m_ui;
+    int m_windowNumber;
+    Keys m_keys;
+    YearDriver m_driver{this};
+    GraphView m_view;
+    bool m_loadFailed = false;
+    bool m_startMaximised = false;
+    bool m_placed = false;
+    bool m_graphDrawn = false;          // the graph shows a run: a resize redraws it
+    bool m_readRun = false;             // the run shown was read from a results file
+    bool m_graphOnly = false;
+    bool m_stopHides = false;           // the stop came from the Exit button: the run view goes
+    bool m_lastYearOk = true;
+    int m_runModeCode = 0;              // 0 a year per press, 1 zip drawing, 2 zip without
+    RunButtonMode m_runMode = RunButtonMode::Start;
+    const char* m_runCaptionKey = "";   // the text the Run button shows, by key
+    QByteArray m_runAgainKey;
+    NextMode m_nextMode = NextMode::Idle;
+
+    QStackedWidget* m_stack = nullptr;
+    QPushButton* m_run = nullptr;
+    QPushButton* m_next = nullptr;
+    QPushButton* m_zip = nullptr;
+    QPushButton* m_zipShow = nullptr;
+    QPushButton* m_exit = nullptr;
+    QPushButton* m_yy2 = nullptr;
+    std::map<int, QPushButton*> m_xButtons, m_yButtons;
+    QGroupBox* m_frameGraph = nullptr;
+    QGroupBox* m_frameAge = nullptr;
+    Canvas* m_graph = nullptr;
+    Canvas* m_age = nullptr;
+    YearMeansBox* m_means = nullptr;
+
+private:
+    void runYears(int mode);
+    bool stepYear();
+    void afterRun();
+    void setAxis(bool xAxis, int code);
+    void graphMouseMove(QPointF user);
+};
+
+} // namespace tavir
