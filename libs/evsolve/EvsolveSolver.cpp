@@ -820,14 +820,15 @@ bool ITERSOLVE(const MixedModel& model, const std::vector<double>& rhs, const do
         solve(t);
     for (std::thread& w : workers)
         w.join();
-    bool ok = true;
     for (int t = 0; t < nt; ++t) {
-        ok = ok && traits[t].ok;
+        // A trait that failed may have stopped before its solutions were even sized.
+        if (!traits[t].ok)
+            return false;
         rounds = std::max(rounds, traits[t].rounds);
         for (std::size_t e = 0; e < neq; ++e)
             x[e * nt + t] = traits[t].x[e];
     }
-    return ok;
+    return true;
 }
 
 EvsolveResult failed(EvsolveResult r, const char* why)

@@ -150,6 +150,8 @@ TEST(EvsolveFiles, FaultsLeaveErrorStatusAlone)
         {"parent beyond NANIM", " 2 \n 2 \n 0  0 \n 0  7 \n"},
         {"negative parent", " 2 \n 2 \n 0  0 \n -1  1 \n"},
         {"solution too large", " 1 \n 2  1  0  0 \n 1 \n 1 \n 0  0  -2e7 \n 0  0  2e7 \n"},
+        // Found by fuzzing: a failed trait had no solutions to copy.
+        {"covariate powers beyond double", " 1 \n 2  1  0  1 \n 'W' 100 \n 1 \n 1 \n 0  0  1000  1 \n 0  0  2  3 \n"},
         {"fewer animal records than NANIM", " 1 \n 3  4  2  0 \n" + kFourTraitHeader.substr(19) + animals2},
     };
     for (const Row& row : rows) {
