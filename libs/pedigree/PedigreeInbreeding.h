@@ -138,7 +138,7 @@ inline std::vector<double> pedigreeInbreeding(const std::vector<int>& sire, cons
         mates.clear();
         int highest = s;
         for (int k = first; k < last; ++k) {
-            const int m = rid[dam[work[k]] ];
+            const int m = rid[dam[work[k]]];
             mates.push_back(m);
             highest = std::max(highest, m);
         }
