@@ -80,6 +80,11 @@ void run(const RunOptions& options)
     std::vector<std::string> notices;
     const PedflowSettings s = readSettings(in, notices);
     checkStorage(s);
+    // The report goes into the work folder only: a name with a folder or drive part could
+    // replace any file the caller may write. Refused before any file is written.
+    if (!s.out_file.empty() && !isPlainFileName(s.out_file))
+        throw PedflowStop("cannot create the report file " + s.out_file
+                          + ": line 2 of sim_in.txt must name a plain file in the current folder");
 
     // 2-3. Index weights, before the generator is seeded.
     std::array<float, 3> b_wts = s.b_wts;
@@ -111,11 +116,6 @@ void run(const RunOptions& options)
     // 5. Report and its input block.
     if (s.out_file.empty())
         throw PedflowStop("cannot create the report file: line 2 of sim_in.txt names none");
-    // The report goes into the work folder only: a name with a folder or drive part could
-    // replace any file the caller may write.
-    if (!isPlainFileName(s.out_file))
-        throw PedflowStop("cannot create the report file " + s.out_file
-                          + ": line 2 of sim_in.txt must name a plain file in the current folder");
     std::error_code removed;
     if (std::filesystem::is_regular_file(s.out_file, removed))
         std::filesystem::remove(s.out_file, removed);
