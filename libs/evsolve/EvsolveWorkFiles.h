@@ -30,7 +30,7 @@ struct EvsolveWorkFiles {
 
     // Limits: a work file beyond them is refused before anything is sized by it. On an 8-core
     // machine the largest accepted inbreeding run (999 999 animals) takes up to about 10 s and
-    // 100 MB; the largest accepted BLUP run (300 000 equations, 4 traits) about 5 s and 200 MB,
+    // 100 MB; the largest accepted BLUP run (300 000 equations, 4 traits) about 6 s and 200 MB,
     // each trait's equations solved on a thread of their own.
     static constexpr int MaxTraits = 4;
     static constexpr int MaxAnimals = 999999;   // six digits on a result line
