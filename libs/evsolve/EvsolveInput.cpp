@@ -241,6 +241,16 @@ bool readBlupFile(RecordReader& r, EvsolveInput& in)
         cv.name.resize(std::min<std::size_t>(cv.name.size(), 20));
         in.covariates.push_back(std::move(cv));
     }
+    // Mean, animals and terms already count; the levels in use follow from the records.
+    auto tooManyEquations = [&](long long equations) {
+        return r.fail("the model has " + std::to_string(equations) + " equations, above the limit of "
+                      + std::to_string(EvsolveWorkFiles::MaxEquations));
+    };
+    long long equations = 1 + static_cast<long long>(in.nanim);
+    for (const EvsolveInput::Covariate& c : in.covariates)
+        equations += c.ncovterm;
+    if (equations > EvsolveWorkFiles::MaxEquations)
+        return tooManyEquations(equations);
     if (!readMatrixRows(r, in.ntrt, in.gcov) || !readMatrixRows(r, in.ntrt, in.rcov))
         return false;
     // Each level in use costs an equation: a level is bounded by the records that can use it.
@@ -274,14 +284,10 @@ bool readBlupFile(RecordReader& r, EvsolveInput& in)
             in.yobs.push_back(v);
         }
     }
-    long long equations = 1 + static_cast<long long>(in.nanim);
     for (int h : highest)
         equations += h - 1;
-    for (const EvsolveInput::Covariate& c : in.covariates)
-        equations += c.ncovterm;
     if (equations > EvsolveWorkFiles::MaxEquations)
-        return r.fail("the model has " + std::to_string(equations) + " equations, above the limit of "
-                      + std::to_string(EvsolveWorkFiles::MaxEquations));
+        return tooManyEquations(equations);
     return true;
 }
 

@@ -311,6 +311,18 @@ public:
                 m_pedigreeValue[next[row]++] = v;
             });
         }
+        // Each row's terms below the diagonal first, so a sweep visits only its own half.
+        m_pedigreeSplit.resize(nanim);
+        for (int a = 0; a < nanim; ++a) {
+            std::size_t lower = m_pedigreeStart[a];
+            for (std::size_t k = m_pedigreeStart[a]; k < m_pedigreeStart[a + 1]; ++k)
+                if (m_pedigreeColumn[k] < a) {
+                    std::swap(m_pedigreeColumn[k], m_pedigreeColumn[lower]);
+                    std::swap(m_pedigreeValue[k], m_pedigreeValue[lower]);
+                    ++lower;
+                }
+            m_pedigreeSplit[a] = lower;
+        }
 
         // Each record's non-animal regressors as a plain list, and the records of each
         // non-animal equation, so that the sums of both run in registers.
@@ -364,11 +376,18 @@ public:
         std::copy(acc, acc + nt, sum);
     }
 
-    // The off-diagonal terms of A⁻¹ in animal a's row (0-based): visit(animal, value).
+    // The off-diagonal terms of A⁻¹ in animal a's row (0-based) with a lower-numbered animal,
+    // and with a higher-numbered one: visit(animal, value).
     template <typename F>
-    void forEachPedigreeTerm(int a, F&& visit) const
+    void forEachLowerPedigreeTerm(int a, F&& visit) const
     {
-        for (std::size_t k = m_pedigreeStart[a]; k < m_pedigreeStart[a + 1]; ++k)
+        for (std::size_t k = m_pedigreeStart[a]; k < m_pedigreeSplit[a]; ++k)
+            visit(m_pedigreeColumn[k], m_pedigreeValue[k]);
+    }
+    template <typename F>
+    void forEachUpperPedigreeTerm(int a, F&& visit) const
+    {
+        for (std::size_t k = m_pedigreeSplit[a]; k < m_pedigreeStart[a + 1]; ++k)
             visit(m_pedigreeColumn[k], m_pedigreeValue[k]);
     }
 
@@ -475,6 +494,7 @@ private:
     std::vector<double> m_inverseDelta;
     std::vector<double> m_diagRecords, m_diagPedigree;
     std::vector<std::size_t> m_pedigreeStart; // per animal, into the two below
+    std::vector<std::size_t> m_pedigreeSplit; // per animal, its first term above the diagonal
     std::vector<int> m_pedigreeColumn;
     std::vector<double> m_pedigreeValue;
     std::vector<std::size_t> m_recordStart;   // per non-animal equation, into the two below
@@ -591,10 +611,9 @@ private:
             double v[nt];
             for (int t = 0; t < nt; ++t)
                 v[t] = 0.0;
-            m_model.forEachPedigreeTerm(a, [&](int j, double c) {
-                if (j < a)
-                    for (int t = 0; t < nt; ++t)
-                        v[t] += c * za[static_cast<std::size_t>(j) * nt + t];
+            m_model.forEachLowerPedigreeTerm(a, [&](int j, double c) {
+                for (int t = 0; t < nt; ++t)
+                    v[t] += c * za[static_cast<std::size_t>(j) * nt + t];
             });
             for (int t = 0; t < nt; ++t) {
                 const std::size_t i = static_cast<std::size_t>(a) * nt + t;
@@ -605,10 +624,9 @@ private:
             double v[nt];
             for (int t = 0; t < nt; ++t)
                 v[t] = 0.0;
-            m_model.forEachPedigreeTerm(a, [&](int j, double c) {
-                if (j > a)
-                    for (int t = 0; t < nt; ++t)
-                        v[t] += c * za[static_cast<std::size_t>(j) * nt + t];
+            m_model.forEachUpperPedigreeTerm(a, [&](int j, double c) {
+                for (int t = 0; t < nt; ++t)
+                    v[t] += c * za[static_cast<std::size_t>(j) * nt + t];
             });
             for (int t = 0; t < nt; ++t) {
                 const std::size_t i = static_cast<std::size_t>(a) * nt + t;
@@ -820,14 +838,15 @@ bool ITERSOLVE(const MixedModel& model, const std::vector<double>& rhs, const do
         solve(t);
     for (std::thread& w : workers)
         w.join();
-    bool ok = true;
     for (int t = 0; t < nt; ++t) {
-        ok = ok && traits[t].ok;
+        // A trait that failed may have stopped before its solutions were even sized.
+        if (!traits[t].ok)
+            return false;
         rounds = std::max(rounds, traits[t].rounds);
         for (std::size_t e = 0; e < neq; ++e)
             x[e * nt + t] = traits[t].x[e];
     }
-    return ok;
+    return true;
 }
 
 EvsolveResult failed(EvsolveResult r, const char* why)

@@ -28,17 +28,17 @@ struct EvsolveWorkFiles {
     static constexpr int ModeInbreeding = 2;
     static constexpr int ModeBlup = 1;          // any value but 2 selects it
 
-    // Limits: a work file beyond them is refused before anything is sized by it. The largest
-    // accepted problem (999 999 animals, 4 traits, 2 000 000 equations) needs about 1.5 GB
-    // and, on an 8-core machine, some seconds: reading, inbreeding and one solve per trait,
-    // the traits on threads of their own.
+    // Limits: a work file beyond them is refused before anything is sized by it. On an 8-core
+    // machine the largest accepted inbreeding run (999 999 animals) takes up to about 10 s and
+    // 100 MB; the largest accepted BLUP run (300 000 equations, 4 traits) about 6 s and 200 MB,
+    // each trait's equations solved on a thread of their own.
     static constexpr int MaxTraits = 4;
     static constexpr int MaxAnimals = 999999;   // six digits on a result line
     static constexpr int MaxFixedEffects = 20;
     static constexpr int MaxCovariates = 20;
     static constexpr int MaxCovariateTerms = 100;
     static constexpr int MaxLevels = MaxAnimals;  // NLEVEL; a level in use is also at most NANIM
-    static constexpr long long MaxEquations = 2000000;  // mean, levels in use, terms and animals
+    static constexpr long long MaxEquations = 300000;  // mode 1: mean, levels in use, terms, animals
     static constexpr long long MaxWorkFileBytes = 1LL << 30;  // a larger "evsolve.tmp" is not read
     static constexpr double MaxSolution = 999999.0;  // a larger animal solution fails the run
 

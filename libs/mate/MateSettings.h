@@ -15,7 +15,10 @@ constexpr int NSOURCES = 10;
 using SourceValues = std::array<double, NSOURCES>;
 using Heterosis = std::array<double, 6>;   // pairs 1-2, 1-3, 1-4, 2-3, 2-4, 3-4
 
-// Limits checked before any table is allocated.
+// Limits checked before any table is allocated, with sizes counted in 64 bits. The largest
+// accepted run (1000 genotypes, a million candidates and a million progeny per generation)
+// holds about 80 MB and takes about a quarter of a second per generation on an 8-core
+// machine: some four minutes at 1000 generations, during which the call does not return.
 constexpr std::int32_t kMaxGenotypes = 1000;        // NDGENO: keeps the group-by-group tables small
 constexpr std::int64_t kMaxCandidates = 1'000'000;  // candidate slots per generation (NDCTOT)
 constexpr std::int64_t kMaxProgeny = 1'000'000;     // progeny per generation (NPROG x NFAMS)

@@ -28,20 +28,17 @@ std::int64_t clockCount()
     return local.tm_hour * 360000LL + local.tm_min * 6000LL + local.tm_sec * 100LL + ms / 10;
 }
 
-// Storage the run will hold at its peak, to refuse before the host runs out of memory.
+// Storage the run will hold at its peak, to refuse before the host runs out of memory: every
+// table, against the stated limit and the machine's memory.
 void checkStorage(const PedflowSettings& s)
 {
-    const double n = static_cast<double>(s.N) + 1.0;
-    const double cols = static_cast<double>(s.M) + s.F;
-    const double block = static_cast<double>(s.m) + s.f;
-    const double zBytes = block * s.n_ageclass * cols * sizeof(float);
-    // Animal table, parent slots, Z rows; then the inbreeding step's work lists.
-    const double peak = n * (sizeof(animal_rec) + 2 * sizeof(std::int32_t)) + zBytes + n * 52.0;
+    const std::int64_t peak = storageBytes(s);
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGE_SIZE);
     const double physical = pages > 0 && pageSize > 0 ? static_cast<double>(pages) * pageSize : 8e9;
-    if (s.N >= 0x7fffffff || peak > physical)
-        throw PedflowStop("null_test fail:. .simp_main1a");
+    if (peak > PedflowLimits::MaxStorageBytes || static_cast<double>(peak) > physical)
+        throw PedflowStop("ERROR!!, the run needs " + std::to_string(peak >> 20) + " MB, above the limit of "
+                          + std::to_string(PedflowLimits::MaxStorageBytes >> 20) + " MB");
 }
 
 // Writes a whole file under a temporary name and puts it in place only when
@@ -83,6 +80,11 @@ void run(const RunOptions& options)
     std::vector<std::string> notices;
     const PedflowSettings s = readSettings(in, notices);
     checkStorage(s);
+    // The report goes into the work folder only: a name with a folder or drive part could
+    // replace any file the caller may write. Refused before any file is written.
+    if (!s.out_file.empty() && !isPlainFileName(s.out_file))
+        throw PedflowStop("cannot create the report file " + s.out_file
+                          + ": line 2 of sim_in.txt must name a plain file in the current folder");
 
     // 2-3. Index weights, before the generator is seeded.
     std::array<float, 3> b_wts = s.b_wts;

@@ -1,5 +1,6 @@
 #include "PedflowSettings.h"
 
+#include "PedflowSimulation.h"
 #include "PedflowStop.h"
 
 #include <algorithm>
@@ -140,6 +141,64 @@ int PedflowSettings::femalesBefore(int ageClass) const
     return sum;
 }
 
+namespace {
+
+constexpr std::int64_t kCap = std::int64_t{1} << 62;
+
+// a x b and a + b for counts 0 .. kCap, stopping at kCap.
+std::int64_t cappedProduct(std::int64_t a, std::int64_t b)
+{
+    if (a <= 0 || b <= 0)
+        return 0;
+    return a > kCap / b ? kCap : std::min(a * b, kCap);
+}
+
+std::int64_t cappedSum(std::int64_t a, std::int64_t b)
+{
+    return std::min(a + b, kCap);
+}
+
+std::string tooLarge(const char* what, std::int64_t count, std::int64_t limit)
+{
+    const std::string n = count >= kCap ? "more than " + std::to_string(limit) : std::to_string(count);
+    return std::string("ERROR!!, the run asks for ") + n + ' ' + what + ", above the limit of " + std::to_string(limit);
+}
+
+} // namespace
+
+std::int64_t storageBytes(const PedflowSettings& s)
+{
+    const std::int64_t n = cappedSum(s.N, 1);
+    const std::int64_t cols = cappedSum(s.M, s.F);
+    const std::int64_t block = cappedSum(s.m, s.f);
+    const std::int64_t generation = cappedProduct(s.F, std::int64_t{s.n_moff} + s.n_foff);
+    const std::int64_t classes = 2 * std::int64_t{s.n_ageclass};
+    std::int64_t bytes = 0;
+    // Animal table with its parent slots and Z rows; the inbreeding step's work lists.
+    bytes = cappedSum(bytes, cappedProduct(n, sizeof(animal_rec) + 2 * sizeof(std::int32_t) + 52));
+    // Z: (m + f) x n_ageclass rows by M + F columns of floats.
+    bytes = cappedSum(bytes, cappedProduct(cappedProduct(cappedProduct(block, s.n_ageclass), cols), sizeof(float)));
+    // Contributions and columns of the ancestor generation, by age class.
+    bytes = cappedSum(bytes, cappedProduct(cappedProduct(generation, s.n_ageclass), 2 * sizeof(float)));
+    // Candidate lists, parent lists and the permutation.
+    bytes = cappedSum(bytes, cappedProduct(cappedSum(generation, cols), 16));
+    // Generation starts, and each replicate's results: five tables by class (beta twice under
+    // BLUP) and their vectors.
+    bytes = cappedSum(bytes, cappedProduct(cappedSum(s.n_gen, s.n_ageclass), sizeof(int)));
+    const std::int64_t perReplicate = cappedSum(cappedProduct(classes, (s.sel_method == 3 ? 6 : 5) * sizeof(float)), 160);
+    return cappedSum(bytes, cappedProduct(perReplicate, s.n_rep));
+}
+
+bool isPlainFileName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (const unsigned char c : name)
+        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == ':')
+            return false;
+    return true;
+}
+
 std::string reportNameField(const std::string& rawLine)
 {
     std::string s = padTo(rawLine.substr(0, std::min<std::size_t>(rawLine.size(), 12)), 12);
@@ -189,7 +248,7 @@ PedflowSettings readSettings(std::istream& in, std::vector<std::string>& notices
         throw PedflowStop("ERROR!!, less than one agegroup");
     // Each age class brings two counts; a count beyond any storage is refused
     // before the lists are made.
-    if (s.n_ageclass > 1000000)
+    if (s.n_ageclass > PedflowLimits::MaxAgeClasses)
         throw PedflowStop("null_test fail:. .read_input_1");
 
     r.startRecord();
@@ -208,10 +267,10 @@ PedflowSettings readSettings(std::istream& in, std::vector<std::string>& notices
         sumM += v;
     for (int v : s.n_females)
         sumF += v;
-    if (sumM * sumF == 0)
+    if (sumM == 0 || sumF == 0)
         throw PedflowStop("error, number of males or females equals zero");
-    if (sumM > std::numeric_limits<int>::max() || sumF > std::numeric_limits<int>::max())
-        throw PedflowStop("null_test fail:. .simp_main1a");
+    if (sumM > PedflowLimits::MaxAnimals || sumF > PedflowLimits::MaxAnimals)
+        throw PedflowStop(tooLarge("parents of one sex", std::max(sumM, sumF), PedflowLimits::MaxAnimals));
     s.M = static_cast<int>(sumM);
     s.F = static_cast<int>(sumF);
     s.m = *std::max_element(s.n_males.begin(), s.n_males.end());
@@ -221,11 +280,15 @@ PedflowSettings readSettings(std::istream& in, std::vector<std::string>& notices
     s.n_moff = static_cast<int>(r.integer("n_moff"));
     if (s.n_moff < 1)
         throw PedflowStop("ERROR!!, less than one male replacement per mating");
+    if (s.n_moff > PedflowLimits::MaxAnimals)
+        throw PedflowStop(tooLarge("male offspring per mating", s.n_moff, PedflowLimits::MaxAnimals));
 
     r.startRecord();
     s.n_foff = static_cast<int>(r.integer("n_foff"));
     if (s.n_foff < 1)
         throw PedflowStop("ERROR!!, less than one female replacement per mating");
+    if (s.n_foff > PedflowLimits::MaxAnimals)
+        throw PedflowStop(tooLarge("female offspring per mating", s.n_foff, PedflowLimits::MaxAnimals));
 
     r.startRecord();
     s.heritab = static_cast<float>(r.real("heritab"));
@@ -236,6 +299,8 @@ PedflowSettings readSettings(std::istream& in, std::vector<std::string>& notices
     s.n_rep = static_cast<int>(r.integer("n_rep"));
     if (s.n_rep < 1)
         throw PedflowStop("ERROR!!, less than one replicate");
+    if (s.n_rep > PedflowLimits::MaxReplicates)
+        throw PedflowStop(tooLarge("replicates", s.n_rep, PedflowLimits::MaxReplicates));
 
     r.startRecord();
     s.sel_method = static_cast<int>(r.integer("sel_method"));
@@ -263,8 +328,14 @@ PedflowSettings readSettings(std::istream& in, std::vector<std::string>& notices
         consoleLine(notices.back());
     }
 
-    s.N = (static_cast<std::int64_t>(s.m) + s.f) * s.n_ageclass
-        + static_cast<std::int64_t>(s.F) * (static_cast<std::int64_t>(s.n_moff) + s.n_foff) * s.n_gen;
+    // Every factor is bounded above, so the products saturate rather than wrap.
+    s.N = cappedSum(cappedProduct(std::int64_t{s.m} + s.f, s.n_ageclass),
+                    cappedProduct(cappedProduct(s.F, std::int64_t{s.n_moff} + s.n_foff), s.n_gen));
+    if (s.N > PedflowLimits::MaxAnimals)
+        throw PedflowStop(tooLarge("animals per replicate", s.N, PedflowLimits::MaxAnimals));
+    if (cappedProduct(s.N, s.n_rep) > PedflowLimits::MaxAnimalsAllReplicates)
+        throw PedflowStop(tooLarge("animals in all replicates", cappedProduct(s.N, s.n_rep),
+                                   PedflowLimits::MaxAnimalsAllReplicates));
     return s;
 }
 

@@ -8,6 +8,17 @@
 
 namespace pedflow {
 
+// Limits on the settings, checked before any table is sized. The largest accepted run, like the
+// largest the Contributions window can ask for (99 sires, 99 dams per sire, 99 offspring per
+// dam, 6 generations: 5.83 million animals), takes about 5 s and 1 GB on an 8-core machine.
+struct PedflowLimits {
+    static constexpr std::int64_t MaxAnimals = 6'000'000;             // the animal table, N
+    static constexpr std::int64_t MaxAnimalsAllReplicates = 6'000'000; // N x n_rep: the run time
+    static constexpr int MaxReplicates = 100'000;
+    static constexpr int MaxAgeClasses = 1'000'000;
+    static constexpr std::int64_t MaxStorageBytes = 2LL << 30;        // every table at the peak
+};
+
 // Run settings from "sim_in.txt" and the counts derived from them.
 struct PedflowSettings {
     std::string run_name;        // line 1, cut or blank-padded to 50 characters
@@ -33,6 +44,15 @@ struct PedflowSettings {
     int malesBefore(int ageClass) const;   // parents of the younger classes 1 .. ageClass - 1
     int femalesBefore(int ageClass) const;
 };
+
+// Bytes the run holds at its peak: the animal table and its side tables, the gene-flow
+// table Z, the ancestors' contributions, the work lists and every replicate's results.
+// Saturates (at more than MaxStorageBytes) instead of overflowing.
+std::int64_t storageBytes(const PedflowSettings& s);
+
+// A report-file name that is a plain file name for the current folder: no folder part, no
+// drive, not "." or "..", no control character.
+bool isPlainFileName(const std::string& name);
 
 // Reads and checks the settings. A refused setting or unreadable file throws
 // PedflowStop with its console line; notices after which the run goes on are

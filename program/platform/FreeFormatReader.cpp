@@ -92,7 +92,14 @@ bool FreeFormatReader::readNumber(float& out)
 {
     double d = 0;
     if (!readNumber(d)) return false;
-    out = static_cast<float>(d);
+    // Beyond about 3.4E+38 a single-precision field would hold infinity, which no writer
+    // prints back: refused, and the field keeps its value.
+    const float f = static_cast<float>(d);
+    if (!std::isfinite(f)) {
+        m_problem = QStringLiteral("'%1' is outside the range of a single-precision number").arg(d);
+        return false;
+    }
+    out = f;
     return true;
 }
 

@@ -19,7 +19,7 @@ public:
     // line end; then blanks and one comma or one line end are consumed. False at the
     // end of the text or when the item is not a number (problem() says which).
     bool readNumber(double& out);
-    bool readNumber(float& out);
+    bool readNumber(float& out);  // also refuses a value beyond the single-precision range
     bool readInt(int& out);       // a whole number; a fraction is refused
     bool readInt(long& out);
     // The rest of the current line, raw; the line end is consumed.

@@ -40,9 +40,21 @@ std::optional<CoreData> parseParamText(const QString& content, ParamReadError& e
     CoreData d;
     QString skip;
     bool ok = true;
+    QString field;   // the field of a refused number
     auto text = [&](QString& s) { if (ok && !r.readText(s)) ok = false; };
-    auto number = [&](float& f) { if (ok && !r.readNumber(f)) ok = false; };
-    auto real = [&](double& f) { if (ok && !r.readNumber(f)) ok = false; };
+    auto number = [&](float& f, const char* name, int i, int j = 0) {
+        if (ok && !r.readNumber(f)) {
+            ok = false;
+            field = j ? QStringLiteral("%1(%2, %3)").arg(QLatin1String(name)).arg(i).arg(j)
+                      : i ? QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i) : QLatin1String(name);
+        }
+    };
+    auto real = [&](double& f, const char* name, int i) {
+        if (ok && !r.readNumber(f)) {
+            ok = false;
+            field = QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+        }
+    };
 
     text(d.SystemName);
     for (int t = 1; t <= 4; ++t) text(d.TraitNames[t][1]);
@@ -51,39 +63,39 @@ std::optional<CoreData> parseParamText(const QString& content, ParamReadError& e
     for (int t = 1; t <= 4; ++t) text(d.TraitUnits[t]);
     text(skip);
     for (int b = 1; b <= 4; ++b) {
-        for (int t = 1; t <= 4; ++t) number(d.DirectMeans[t][b]);
-        for (int t = 1; t <= 4; ++t) number(d.MaternalDeviations[t][b]);
+        for (int t = 1; t <= 4; ++t) number(d.DirectMeans[t][b], "DirectMeans", t, b);
+        for (int t = 1; t <= 4; ++t) number(d.MaternalDeviations[t][b], "MaternalDeviations", t, b);
     }
     text(skip);
     text(skip);
-    for (int t = 1; t <= 4; ++t) number(d.PhenSD[t]);
+    for (int t = 1; t <= 4; ++t) number(d.PhenSD[t], "PhenSD", t);
     text(skip);
-    for (int t = 1; t <= 4; ++t) number(d.Heritabilities[t]);
+    for (int t = 1; t <= 4; ++t) number(d.Heritabilities[t], "Heritabilities", t);
     text(skip);
-    for (int t = 1; t <= 4; ++t) real(d.EconWeights[t]);
+    for (int t = 1; t <= 4; ++t) real(d.EconWeights[t], "EconWeights", t);
     text(skip);
-    for (int t = 1; t <= 4; ++t) real(d.IndexWeights[t]);
+    for (int t = 1; t <= 4; ++t) real(d.IndexWeights[t], "IndexWeights", t);
     text(skip);
-    for (const auto& p : kPairs) number(d.PhenCorr[p[0]][p[1]]);
-    for (const auto& p : kPairs) number(d.GenCorr[p[0]][p[1]]);
+    for (const auto& p : kPairs) number(d.PhenCorr[p[0]][p[1]], "PhenCorr", p[0], p[1]);
+    for (const auto& p : kPairs) number(d.GenCorr[p[0]][p[1]], "GenCorr", p[0], p[1]);
     text(skip);
     for (int t = 1; t <= 4; ++t) {
-        number(d.HeterosisDirect[t]);
-        number(d.HeterosisMaternal[t]);
+        number(d.HeterosisDirect[t], "HeterosisDirect", t);
+        number(d.HeterosisMaternal[t], "HeterosisMaternal", t);
     }
     text(skip);
-    number(d.PopBreedingMales);
-    number(d.PopBreedingFemales);
-    number(d.PopWeaningRate);
-    number(d.PopMaleFirstDrop);
-    number(d.PopMaleLastDrop);
-    number(d.PopFemaleFirstDrop);
-    number(d.PopFemaleLastDrop);
-    number(d.PopMaleSurvival);
-    number(d.PopFemaleSurvival);
+    number(d.PopBreedingMales, "PopBreedingMales", 0);
+    number(d.PopBreedingFemales, "PopBreedingFemales", 0);
+    number(d.PopWeaningRate, "PopWeaningRate", 0);
+    number(d.PopMaleFirstDrop, "PopMaleFirstDrop", 0);
+    number(d.PopMaleLastDrop, "PopMaleLastDrop", 0);
+    number(d.PopFemaleFirstDrop, "PopFemaleFirstDrop", 0);
+    number(d.PopFemaleLastDrop, "PopFemaleLastDrop", 0);
+    number(d.PopMaleSurvival, "PopMaleSurvival", 0);
+    number(d.PopFemaleSurvival, "PopFemaleSurvival", 0);
     if (!ok) {
         error.line = r.line();
-        error.problem = r.problem();
+        error.problem = field.isEmpty() || r.problem().isEmpty() ? r.problem() : field + QStringLiteral(": ") + r.problem();
         return std::nullopt;
     }
     d.symmetriseCorrelations();

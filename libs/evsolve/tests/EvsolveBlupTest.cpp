@@ -159,7 +159,7 @@ TEST(EvsolveBlup, ManyLevelsAgreeWithDirectSolve)
 {
     // More non-animal equations than the preconditioner's coarse space takes: the diagonal
     // alone steers the search, and the solutions are the same.
-    EvsolveInput in = evtest::generatedData(240, 1, {2.0}, {5.0}, true, 9);
+    EvsolveInput in = evtest::generatedData(170, 1, {2.0}, {5.0}, true, 9);
     in.fixed[0].nlevel = 160;
     for (int a = 0; a < in.nanim; ++a)
         in.fixlev[static_cast<std::size_t>(a) * in.nfix()] = 1 + (a * 7) % 160;

@@ -150,6 +150,8 @@ TEST(EvsolveFiles, FaultsLeaveErrorStatusAlone)
         {"parent beyond NANIM", " 2 \n 2 \n 0  0 \n 0  7 \n"},
         {"negative parent", " 2 \n 2 \n 0  0 \n -1  1 \n"},
         {"solution too large", " 1 \n 2  1  0  0 \n 1 \n 1 \n 0  0  -2e7 \n 0  0  2e7 \n"},
+        // Found by fuzzing: a failed trait had no solutions to copy.
+        {"covariate powers beyond double", " 1 \n 2  1  0  1 \n 'W' 100 \n 1 \n 1 \n 0  0  1000  1 \n 0  0  2  3 \n"},
         {"fewer animal records than NANIM", " 1 \n 3  4  2  0 \n" + kFourTraitHeader.substr(19) + animals2},
     };
     for (const Row& row : rows) {
@@ -184,6 +186,7 @@ TEST(EvsolveFiles, HostileCountsRefusedBeforeAllocating)
         {" 1 \n 1  1  0  2147483647 \n", "more than 20 covariates"},
         {" 1 \n 1  1  0  1 \n 'W' 101 \n", "number of terms is out of range"},
         {" 1 \n 1000000  1  0  0 \n", "number of animals is out of range"},
+        {" 1 \n 300000  1  0  0 \n 1 \n 1 \n", "above the limit of 300000"},
         {" 2 \n 2147483647 \n", "number of animals is out of range"},
     };
     for (const Row& row : rows) {
@@ -202,8 +205,8 @@ TEST(EvsolveFiles, HostileCountsRefusedBeforeAllocating)
 TEST(EvsolveFiles, EquationCountBoundedAcrossEffects)
 {
     // Twenty effects each using up to NANIM levels: every level is within its bounds, but
-    // together they pass the limit on equations, counted without overflow.
-    const int nanim = 120000;
+    // together they pass the limit on equations.
+    const int nanim = 20000;
     std::string work = " 1 \n " + std::to_string(nanim) + "  1  20  0 \n";
     for (int k = 0; k < 20; ++k)
         work += " 'E" + std::to_string(k) + "' " + std::to_string(nanim) + " \n";
@@ -216,5 +219,5 @@ TEST(EvsolveFiles, EquationCountBoundedAcrossEffects)
     }
     EvsolveReadError err;
     EXPECT_FALSE(readEvsolveInput(work, err));
-    EXPECT_NE(err.problem.find("equations, above the limit of 2000000"), std::string::npos) << err.problem;
+    EXPECT_NE(err.problem.find("equations, above the limit of 300000"), std::string::npos) << err.problem;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <random>
 
 using namespace tavir;
@@ -92,4 +94,41 @@ TEST(EvsolveInbreeding, AgreesWithTabularMethodWhenSiresGrowWithTheHerd)
         highest = std::max(highest, f[i]);
     }
     EXPECT_GT(highest, 0.1);
+}
+
+TEST(EvsolveInbreeding, LargePedigreeAgreesWithRecursiveRelationships)
+{
+    // Large enough for the sires' passes to run on several threads: F of a sample of animals
+    // against the recursive definition, a_xy = ½ (a_x,sire(y) + a_x,dam(y)) for y the younger.
+    std::mt19937 rng(21);
+    const int n = 60000, generation = 3000;
+    std::vector<int> sire(n, 0), dam(n, 0);
+    for (int a = generation; a < n; ++a) {
+        const int from = std::max(0, a - a % generation - 3 * generation);
+        const int span = a - a % generation - from;
+        sire[a] = from + 1 + static_cast<int>(rng() % (span / 100));   // few sires, more dams
+        dam[a] = from + 1 + static_cast<int>(rng() % (span / 5));
+    }
+    const std::vector<double> f = INBREED(sire, dam);
+
+    std::map<std::pair<int, int>, double> memo;
+    std::function<double(int, int)> rel = [&](int x, int y) -> double {
+        if (x == 0 || y == 0)
+            return 0.0;
+        if (x > y)
+            std::swap(x, y);
+        if (const auto it = memo.find({x, y}); it != memo.end())
+            return it->second;
+        const double v = x == y ? 1.0 + 0.5 * rel(sire[y - 1], dam[y - 1])
+                                : 0.5 * (rel(x, sire[y - 1]) + rel(x, dam[y - 1]));
+        memo[{x, y}] = v;
+        return v;
+    };
+    double highest = 0;
+    for (int k = 0; k < 60; ++k) {
+        const int a = n - 1 - static_cast<int>(rng() % 9000);
+        EXPECT_NEAR(f[a], 0.5 * rel(sire[a], dam[a]), 1e-12) << "animal " << a + 1;
+        highest = std::max(highest, f[a]);
+    }
+    EXPECT_GT(highest, 0.01);
 }

@@ -127,7 +127,7 @@ TEST(PedflowReport, FailedRunLeavesAnErrorStatusAndNoDrawingFiles)
         {"\"r\"\n\"z.txt\"\n6\n1\n1\n10,20\n2\n2\n0\n1\n3\n", "SUBROUTINE INVERT : MATRIX IS SINGULAR", false},
         {"\"r\"\n\"\"\n6\n1\n1\n2,4\n1\n1\n0.7\n1\n1\n",
          "cannot create the report file: line 2 of sim_in.txt names none", false},
-        {"\"r\"\n\"z.txt\"\n6\n1\n1\n2000000000,2000000000\n1\n1\n0.7\n1\n1\n", "null_test fail:. .simp_main1a", false},
+        {"\"r\"\n\"z.txt\"\n6\n1\n1\n2000000000,2000000000\n1\n1\n0.7\n1\n1\n", "ERROR!!, the run asks for 2000000000 parents of one sex, above the limit of 6000000", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
@@ -161,4 +161,52 @@ TEST(PedflowReport, BlupRunWritesWeightsAndTrace)
     EXPECT_EQ(findLine(r, "beta :")->size(), 24u + 4 * 11);
     EXPECT_EQ(lines(readText(Trace26File)).size(), 60u);
     EXPECT_EQ(lines(readText(Trace27File)).size(), 27u);
+}
+
+// Small settings files that ask for huge runs or a report outside the work folder: each is
+// refused at once with its reason, nothing sized by the counts (the sanitizer build would report
+// an allocation beyond its limit) and no file written but "pedflow.out".
+TEST(PedflowReport, HostileSettingsRefusedBeforeAllocating)
+{
+    auto settings = [](const std::string& report, const std::string& gen, const std::string& parents,
+                       const std::string& moff, const std::string& rep) {
+        return "\"r\"\n\"" + report + "\"\n" + gen + "\n1\n1\n" + parents + "\n" + moff + "\n1\n0.7\n" + rep + "\n1\n";
+    };
+    struct Row { std::string settings; const char* message; } rows[] = {
+        {settings("z.txt", "1073741824", "2,4", "2147483647", "1"),
+         "ERROR!!, the run asks for 2147483647 male offspring per mating, above the limit of 6000000"},
+        {settings("z.txt", "1073741824", "2,4", "1", "1"),
+         "ERROR!!, the run asks for 8589934598 animals per replicate, above the limit of 6000000"},
+        {settings("z.txt", "6", "2147483647,2147483647", "1", "1"),
+         "ERROR!!, the run asks for 2147483647 parents of one sex, above the limit of 6000000"},
+        {settings("z.txt", "6", "2,4", "1", "100000000"),
+         "ERROR!!, the run asks for 100000000 replicates, above the limit of 100000"},
+        {settings("z.txt", "20", "2,4", "1", "100000"),
+         "ERROR!!, the run asks for 16600000 animals in all replicates, above the limit of 6000000"},
+        {settings("z.txt", "2", "10000,1000000", "1", "1"),
+         "ERROR!!, the run needs 3891949 MB, above the limit of 2048 MB"},
+        {settings("/tmp/z.txt", "6", "2,4", "1", "1"),
+         "cannot create the report file /tmp/z.txt: line 2 of sim_in.txt must name a plain file in the current folder"},
+        {settings("../z.txt", "6", "2,4", "1", "1"),
+         "cannot create the report file ../z.txt: line 2 of sim_in.txt must name a plain file in the current folder"},
+        {settings("a\\z.txt", "6", "2,4", "1", "1"),
+         "cannot create the report file a\\z.txt: line 2 of sim_in.txt must name a plain file in the current folder"},
+        {settings("C:z.txt", "6", "2,4", "1", "1"),
+         "cannot create the report file C:z.txt: line 2 of sim_in.txt must name a plain file in the current folder"},
+        {settings("..", "6", "2,4", "1", "1"),
+         "cannot create the report file ..: line 2 of sim_in.txt must name a plain file in the current folder"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.settings);
+        TempFolder tmp;
+        writeText("sim_in.txt", row.settings);
+        const RunOutcome outcome = runPedflow({1});
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.message, row.message);
+        EXPECT_EQ(readText("pedflow.out"), std::string("ERROR\n") + row.message + "\n");
+        std::size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(fs::current_path()))
+            files += entry.path().filename() != "sim_in.txt" && entry.path().filename() != "pedflow.out";
+        EXPECT_EQ(files, 0u);
+    }
 }

@@ -79,6 +79,25 @@ TEST(FreeFormatReader, RefusesWhatIsNotANumberAndNamesTheLine)
     EXPECT_FALSE(f.readInt(i));
 }
 
+TEST(FreeFormatReader, SinglePrecisionRefusesValuesBeyondItsRange)
+{
+    struct Row { const char* text; bool accepted; float value; } rows[] = {
+        {"3.4E38", true, 3.4e38f}, {"-3.4E38", true, -3.4e38f}, {"1E-50", true, 0.0f},
+        {"1E39", false, 0}, {"-1E39", false, 0}, {"1.8D308", false, 0}, {"1E400", false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        FreeFormatReader r(QStringLiteral("5\n") + QLatin1String(row.text) + QStringLiteral("\n"));
+        float f = 7.0f;
+        ASSERT_TRUE(r.readNumber(f));
+        f = 7.0f;
+        EXPECT_EQ(r.readNumber(f), row.accepted);
+        EXPECT_EQ(f, row.accepted ? row.value : 7.0f);   // a refused value leaves the field alone
+        EXPECT_EQ(r.line(), 2);
+        EXPECT_EQ(r.problem().isEmpty(), row.accepted) << r.problem().toStdString();
+    }
+}
+
 TEST(NumberText, PrintNumberRows)
 {
     struct Row { double value; int digits; const char* text; } rows[] = {

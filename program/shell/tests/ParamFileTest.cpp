@@ -83,6 +83,28 @@ TEST(ParamFile, DamagedFilesAreRefusedWithTheirLine)
     EXPECT_TRUE(parseParamText(split.join("\r\n"), err));
 }
 
+TEST(ParamFile, SinglePrecisionFieldBeyondItsRangeIsRefusedWithLineAndField)
+{
+    const QStringList good = paramFileLines(CoreData::builtInDefault());
+    struct Row { QString from, to; int line; const char* field; } rows[] = {
+        {" 350 ", " 1E39 ", 19, "DirectMeans(2, 1)"},
+        {" 350 ", " -1.8E308 ", 19, "DirectMeans(2, 1)"},
+        {" 350 ", " 1E400 ", 19, "DirectMeans(2, 1)"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.to.toStdString());
+        const QStringList lines = QStringList(good).replaceInStrings(r.from, r.to);
+        ASSERT_NE(lines, good);
+        ParamReadError err;
+        EXPECT_FALSE(parseParamText(lines.join("\r\n"), err));
+        EXPECT_EQ(err.line, r.line);
+        EXPECT_TRUE(err.problem.startsWith(QLatin1String(r.field) + ": ")) << err.problem.toStdString();
+    }
+    // The largest single-precision values still read.
+    ParamReadError err;
+    EXPECT_TRUE(parseParamText(QStringList(good).replaceInStrings(" 350 ", " 3.4E38 ").join("\r\n"), err));
+}
+
 class ParamFlow : public ::testing::Test {
 protected:
     void SetUp() override
