@@ -313,6 +313,26 @@ TEST(PopQTLBlup, KnownQtlBlupReducesToOrdinaryBlupWhenTheEffectIsZero)
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(a.core.SireList[static_cast<size_t>(k + 1)], b.core.SireList[static_cast<size_t>(k + 1)]);
 }
+
+TEST(PopQTLBlup, SwitchingToBlupMidRunEvaluatesEveryAnimal)
+{
+    ensureApp();
+    InTempDir temp;
+    Fixture f;
+    PopQTLSettings s = baseSettings();
+    s.CriterionCode = 2;
+    YearReport w;
+    ASSERT_FALSE(f.core.startRun(s, w));
+    f.core.computeBaseCriterion();
+    ASSERT_FALSE(f.core.simulateYear().failed);
+    f.core.s.CriterionCode = 4;   // the option button during a run
+    f.core.s.QtlKnown = true;
+    const YearReport r = f.core.simulateYear();
+    ASSERT_FALSE(r.failed) << r.messages.join(u'\n').toStdString();
+    int evaluated = 0;
+    for (int i = 1; i <= f.core.AnimalCount(); ++i) evaluated += f.core.animals[static_cast<size_t>(i)].EBV[0] != 0;
+    EXPECT_GT(evaluated, f.core.AnimalCount() * 9 / 10);
+}
 #endif
 
 TEST(PopQTLBlup, LibraryFailureStopsTheYearAndKeepsNewbornsAtZero)
@@ -326,12 +346,17 @@ TEST(PopQTLBlup, LibraryFailureStopsTheYearAndKeepsNewbornsAtZero)
         return LibraryCallResult{};   // no result file written: unreadable
     };
     f.core.library.retryWaitMs = 0;
+    QStringList captions;
+    f.core.progress = [&captions](const QString& c) { captions << c; };
     YearReport w;
     ASSERT_FALSE(f.core.startRun(s, w));
     const YearReport r = f.core.simulateYear();
     EXPECT_TRUE(r.failed);
     EXPECT_FALSE(r.messages.isEmpty());
     EXPECT_EQ(calls, 1);
+    // One reading: an unchanged unreadable result is not read again.
+    EXPECT_FALSE(captions.join(u'|').contains(LT("MV022_0129")));
+    EXPECT_TRUE(captions.contains(LT("MV022_0133")));
     for (int i = 1; i <= f.core.AnimalCount(); ++i)
         for (size_t t = 0; t < 4; ++t) ASSERT_EQ(f.core.animals[static_cast<size_t>(i)].EBV[t], 0.0);
 }
