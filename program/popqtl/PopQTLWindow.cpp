@@ -59,6 +59,12 @@ void setBold(QPushButton* b, bool on)
     b->setFont(f);
 }
 
+// The message key table has no text for this check.
+QString frequencyReason()
+{
+    return QStringLiteral("The QTL frequency is a proportion and must lie between 0 and 1 (15 % is .15).");
+}
+
 } // namespace
 
 PopQTLWindow::PopQTLWindow(UiServices& ui, int windowNumber, QWidget* parent)
@@ -492,7 +498,7 @@ void PopQTLWindow::loadInput()
     // from here on the window holds them in trait units.
     in->scaleEffects(tavir::core());
     double q = in->QtlFreq;
-    ClampAndWarn(m_ui, q, 0, 1, LT("MV022_0134"), nullptr, 7);
+    ClampAndWarn(m_ui, q, 0, 1, frequencyReason(), nullptr, 7);
     in->QtlFreq = static_cast<float>(q);
     m_settings.takeInput(*in);
 }
@@ -542,7 +548,7 @@ bool PopQTLWindow::readBoxes(PopQTLSettings& s)
     auto whole = [](double v) { return static_cast<int>(std::clamp(std::floor(v), -32768.0, 32767.0)); };
     // The frequency is a proportion: a percentage typed as 15 would give impossible genotypes.
     double q = val(QStringLiteral("QTLfreq"));
-    ClampAndWarn(m_ui, q, 0, 1, LT("MV022_0134"), m_boxes.at(QStringLiteral("QTLfreq")), 7);
+    ClampAndWarn(m_ui, q, 0, 1, frequencyReason(), m_boxes.at(QStringLiteral("QTLfreq")), 7);
     s.QtlFreq = static_cast<float>(q);
     for (int t = 1; t <= 4; ++t) {
         s.QtlEffect1[static_cast<size_t>(t - 1)] = static_cast<float>(val(QStringLiteral("QTLeff1%1").arg(t)));

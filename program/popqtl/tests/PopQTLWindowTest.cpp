@@ -90,7 +90,7 @@ TEST_F(PopQTLWindowTest, RunShowsTheQtlAndResultsReadBackAsAView)
     w.clickRun();
     ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
     EXPECT_EQ(w.core().s.QtlFreq, 1.0);
-    EXPECT_TRUE(ui.texts().contains(LT("MV022_0134")));
+    EXPECT_TRUE(ui.texts().join(u'|').contains(QLatin1String("QTL frequency is a proportion")));
     EXPECT_EQ(w.core().s.QtlEffect1[0], 5.0f);
     w.clickExit();
     box(w, "QTLfreq")->setText(QStringLiteral(".3"));
