@@ -32,7 +32,9 @@ void ensureApp()
     static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
     (void)app;
 }
+#endif
 
+// The library's work files go to a folder of the test's own.
 class InTempDir {
 public:
     InTempDir() : m_old(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
@@ -41,7 +43,6 @@ private:
     QTemporaryDir m_dir;
     QString m_old;
 };
-#endif
 
 PopQTLSettings baseSettings()
 {
@@ -337,6 +338,7 @@ TEST(PopQTLBlup, SwitchingToBlupMidRunEvaluatesEveryAnimal)
 
 TEST(PopQTLBlup, LibraryFailureStopsTheYearAndKeepsNewbornsAtZero)
 {
+    InTempDir temp;
     Fixture f;
     PopQTLSettings s = baseSettings();
     s.CriterionCode = 4;
