@@ -14,6 +14,7 @@
 #include "MateWindow.h"
 #include "ModuleWindows.h"
 #include "NucleusWindow.h"
+#include "PopQTLWindow.h"
 #include "PopsimMTWindow.h"
 #include "PopsimWindow.h"
 #include "RelativesWindow.h"
@@ -37,6 +38,7 @@ void registerModuleWindows(ModuleWindowFactory& factory)
     factory.setMaker(Module::Loci, [](UiServices& ui, int number) -> QWidget* { return new LociWindow(ui, number); });
     factory.setMaker(Module::Loops, [](UiServices& ui, int number) -> QWidget* { return new LoopsWindow(ui, number); });
     factory.setMaker(Module::Nucleus, [](UiServices& ui, int number) -> QWidget* { return new NucleusWindow(ui, number); });
+    factory.setMaker(Module::PopQTL, [](UiServices& ui, int number) -> QWidget* { return new PopQTLWindow(ui, number); });
     factory.setMaker(Module::Popsim, [](UiServices& ui, int number) -> QWidget* { return new PopsimWindow(ui, number); });
     factory.setMaker(Module::PopsimMT, [](UiServices& ui, int number) -> QWidget* { return new PopsimMTWindow(ui, number); });
     factory.setMaker(Module::Relatives, [](UiServices& ui, int number) -> QWidget* { return new RelativesWindow(ui, number); });

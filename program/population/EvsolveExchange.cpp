@@ -26,7 +26,7 @@ EvsolveOutcome EvsolveExchange::run(const QStringList& workLines, int animals, i
         return out;
     }
     out = readResult(ResultFile, animals, values, errorWord);
-    if (out.kind == EvsolveOutcome::Kind::Unreadable) {
+    if (out.kind == EvsolveOutcome::Kind::Unreadable && readAttempts > 1) {
         if (onRetry) onRetry(1);
         if (retryWaitMs > 0) QThread::msleep(static_cast<unsigned long>(retryWaitMs));
         out = readResult(ResultFile, animals, values, errorWord);

@@ -38,6 +38,8 @@ public:
     std::function<LibraryCallResult()> call;
     QString folder;                     // where the library lies; empty: beside the program
     int retryWaitMs = 2000;
+    // Readings of the result: 2 reads an unreadable result once more after the wait, 1 never.
+    int readAttempts = 2;
     // Told before the second attempt at reading, with the attempt number (1).
     std::function<void(int attempt)> onRetry;
     // The status word of a failed run (the library writes it in English whatever the

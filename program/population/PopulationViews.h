@@ -78,6 +78,10 @@ struct GraphView {
     int xAxis = 1, yAxis = 1, type = 0, sexFilter = 1, survivorsOnly = 0;
     std::vector<double> yearSeries;   // the yearly values of the last lines drawn
     int seriesFirstYear = 0;
+    // What a window may change: the circle around a point (radius X range / this) and a Y
+    // axis that ends at 1 when the largest value is exactly 1 (a frequency that reached 1).
+    double pointRadiusDivisor = 300;
+    bool topAtOne = false;
 };
 
 // Draws one pass of the graph. value(animal, code, isX) gives an animal's attribute for an
@@ -137,7 +141,7 @@ void drawPopulationGraph(Canvas* c, const Engine& core, GraphView& g, Value valu
     const double ymin2 = std::floor(ymin / p) * p;
     p = power(xmin, xmin - 0.1 * rx);
     const double xmin2 = std::floor(xmin / p) * p;
-    p = power(ymax, ymax + 0.1 * ry);
+    p = power(ymax, g.topAtOne && ymax == 1 ? 1.0 : ymax + 0.1 * ry);
     const double ymax2 = std::fabs(ymax - std::floor(ymax / p) * p) > 0.000001 ? std::floor(ymax / p) * p + p : ymax;
     p = power(xmax, xmax + 0.1 * rx);
     const double xmax2 = std::floor((xmax + 0.1 * rx) / p) * p;
@@ -147,7 +151,7 @@ void drawPopulationGraph(Canvas* c, const Engine& core, GraphView& g, Value valu
     ry = ymax - ymin; rx = xmax - xmin;
     const double L = xmin - 0.18 * rx, R = L + 1.5 * rx, B = ymin - 0.23 * ry, T = B + 1.275 * ry;
     c->setScaleCorners(L, T, R, B);
-    const double r = rx / 300;
+    const double r = rx / g.pointRadiusDivisor;
     if (frame) {
         c->clear();
         c->filledBox(L, T, R, B, qbColor(1));

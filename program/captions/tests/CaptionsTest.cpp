@@ -137,7 +137,8 @@ TEST_F(CaptionsTest, EnglishFileHasFixedColumnsAndEveryCaptionKey)
     // Popsim's parts of composed texts that English does not need.
     const QSet<QString> emptyTexts = {"FV010_0038", "FV010_0046", "FV010_0047", "FV010_0048",
                                       "MV023_0009", "MV023_0038", "MV023_0050", "MV023_0053", "MV023_0054",
-                                      "MV023_0069", "MV023_0070", "MV024_0009", "MV024_0038", "MV024_0054", "MV024_0055"};
+                                      "MV023_0069", "MV023_0070", "MV024_0009", "MV024_0038", "MV024_0054", "MV024_0055",
+                                      "MV022_0009"};
 
     QList<QByteArray> lines = bytes.split('\n');
     lines.removeLast();

@@ -1,0 +1,463 @@
+// PopQTL core: the input file, Hardy-Weinberg base genotypes, Mendelian segregation, the
+// QTL in phenotypes and not in breeding values, the rise of the allele under selection, the
+// genotype values against the textbook average effect, known-QTL BLUP, the refusals and
+// stops, the results round trip.
+
+#include "CoreData.h"
+#include "LangTexts.h"
+#include "PopQTLCore.h"
+#include "PopQTLInput.h"
+#include "PopQTLResults.h"
+#include "Random.h"
+#include "ScriptedUi.h"
+#include "TextFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <functional>
+
+using namespace tavir;
+
+namespace {
+
+#ifdef TAVIR_HAVE_EVSOLVE
+void ensureApp()
+{
+    static int argc = 1;
+    static char name[] = "popqtl_core_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)app;
+}
+#endif
+
+// The library's work files go to a folder of the test's own.
+class InTempDir {
+public:
+    InTempDir() : m_old(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
+    ~InTempDir() { QDir::setCurrent(m_old); }
+private:
+    QTemporaryDir m_dir;
+    QString m_old;
+};
+
+PopQTLSettings baseSettings()
+{
+    PopQTLSettings s;
+    s.Rseed = 23;
+    s.nSires = 5; s.nDams = 8;
+    s.MaleFirstDrop = 2; s.MaleLastDrop = 4; s.FemaleFirstDrop = 2; s.FemaleLastDrop = 5;
+    s.MaleSurvival = 0.9f; s.FemaleSurvival = 0.9f;
+    s.LitterSize = {0, 1, 2, 3, 4};
+    s.LitterProbMaiden = {0.1, 0.6, 0.3, 0, 0};
+    s.LitterProbAdult = {0.1, 0.4, 0.4, 0.1, 0};
+    s.YearGo = 2000; s.NumYears = 4;
+    s.CriterionCode = 2; s.MatingCode = 1; s.ReplacementPolicy = 2;
+    s.YSD = {1, 1, 1, 1}; s.SexEff = {2, 0, 1, 0};
+    s.DirectMeans = {100, 50, 10, 5}; s.MaternalDeviations = {0, 0, 0, 0};
+    s.PhenSD = {10, 5, 2, 1}; s.Heritabilities = {0.3, 0.4, 0.2, 0.5};
+    s.IndexWeights = {1, 1, 1, 1}; s.EconWeights = {1, 1, 1, 1};
+    const double g[4][4] = {{1, 0.5, -0.3, 0}, {0.5, 1, 0, 0.2}, {-0.3, 0, 1, 0}, {0, 0.2, 0, 1}};
+    const double p[4][4] = {{1, 0.3, -0.1, 0}, {0.3, 1, 0.1, 0.1}, {-0.1, 0.1, 1, 0}, {0, 0.1, 0, 1}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) { s.GenCorr[i][j] = g[i][j]; s.PhenCorr[i][j] = p[i][j]; }
+    s.QtlFreq = 0.2;
+    s.QtlEffect1 = {5, 0, -1, 0};
+    s.QtlEffect2 = {10, 2, -2, 0};
+    s.QtlWeight = 1;
+    return s;
+}
+
+struct Fixture {
+    Fixture() { LangTexts::instance().loadBuiltInEnglish(); }
+    Random random{1};
+    ScriptedUi ui;
+    PopQTLCore core{random, ui};
+};
+
+// Genotype counts 0, 1, 2 of the animals first..last.
+std::array<int, 3> genotypeCounts(const PopQTLCore& core, int first, int last)
+{
+    std::array<int, 3> n{};
+    for (int i = first; i <= last; ++i) n[static_cast<size_t>(core.animals[static_cast<size_t>(i)].QtlGenotype)]++;
+    return n;
+}
+
+} // namespace
+
+TEST(PopQTLInput, ShippedFileReadsScalesAndPasses)
+{
+    PopsimMTInputError err;
+    auto in = readPopQTLInput(QStringLiteral(TAVIR_DATA_DIR "/PopQTL.inp"), err);
+    ASSERT_TRUE(in) << err.line << " " << err.detail.toStdString();
+    // Every item after the fourth lies ten places later than in the PopsimMT file.
+    EXPECT_FLOAT_EQ(in->QtlFreq, 0.1f);
+    EXPECT_FLOAT_EQ(in->QtlEffect1[0], 0.5f);
+    EXPECT_FLOAT_EQ(in->QtlEffect2[0], 1.0f);
+    EXPECT_FLOAT_EQ(in->QtlWeight, 1.0f);
+    EXPECT_EQ(in->YSD[3], 2);
+    EXPECT_EQ(in->SexEff[0], 10);
+    EXPECT_EQ(in->YearGo, 2000);
+    EXPECT_EQ(in->NumYears, 30);
+    CoreData d = CoreData::builtInDefault();
+    d.PhenSD[1] = 10;
+    in->scaleEffects(d);
+    EXPECT_FLOAT_EQ(in->QtlEffect1[0], 5.0f);   // 0.5 SD of 10 shows as 5
+    EXPECT_FLOAT_EQ(in->QtlEffect2[0], 10.0f);
+
+    Fixture f;
+    PopQTLSettings s;
+    s.takeInput(*in);
+    s.takeTraits(CoreData::builtInDefault());
+    s.nSires = 20; s.nDams = 25;
+    YearReport warnings;
+    EXPECT_FALSE(f.core.startRun(s, warnings)) << "the shipped file passes every check";
+
+    // The tag of the other two input files is refused.
+    QString text;
+    ASSERT_TRUE(readTextFile(QStringLiteral(TAVIR_DATA_DIR "/PopQTL.inp"), text));
+    text.replace(QStringLiteral("DLLQ01"), QStringLiteral("DLL001"));
+    EXPECT_FALSE(parsePopQTLInput(text, err));
+    EXPECT_EQ(err.kind, PopsimMTInputError::Kind::WrongTag);
+}
+
+TEST(PopQTLRunStart, BaseGenotypesInHardyWeinbergProportions)
+{
+    Fixture f;
+    PopQTLSettings s = baseSettings();
+    s.nSires = 200; s.nDams = 20;   // about 12000 base animals
+    s.QtlFreq = 0.3;
+    YearReport warnings;
+    ASSERT_FALSE(f.core.startRun(s, warnings));
+    const auto n = genotypeCounts(f.core, 1, f.core.AnimalCount());
+    const double total = f.core.AnimalCount();
+    ASSERT_GT(total, 5000);
+    const double q = 0.3, p = 0.7;
+    // Tolerances about four standard errors of a proportion from ~12000 animals.
+    EXPECT_NEAR(n[0] / total, p * p, 0.02);
+    EXPECT_NEAR(n[1] / total, 2 * p * q, 0.02);
+    EXPECT_NEAR(n[2] / total, q * q, 0.015);
+
+    for (double q0 : {0.0, 1.0}) {   // a fixed allele, absent or everywhere
+        s.nSires = 5; s.nDams = 8; s.QtlFreq = q0;
+        ASSERT_FALSE(f.core.startRun(s, warnings));
+        const auto m = genotypeCounts(f.core, 1, f.core.AnimalCount());
+        EXPECT_EQ(m[q0 == 0 ? 0 : 2], f.core.AnimalCount()) << q0;
+    }
+}
+
+TEST(PopQTLYear, MendelianSegregationFromTheParentsGenotypes)
+{
+    struct Row { int parents; std::array<double, 3> expected; double tolerance; } rows[] = {
+        {1, {0.25, 0.5, 0.25}, 0.03},   // heterozygous parents: 1:2:1, within 4.5 standard errors
+        {2, {0, 0, 1}, 0},
+        {0, {1, 0, 0}, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.parents);
+        Fixture f;
+        PopQTLSettings s = baseSettings();
+        s.nSires = 100; s.nDams = 30;   // about 4500 young: one standard error is 0.0065
+        s.CriterionCode = 1;
+        YearReport warnings;
+        ASSERT_FALSE(f.core.startRun(s, warnings));
+        for (int i = 1; i <= f.core.AnimalCount(); ++i) f.core.animals[static_cast<size_t>(i)].QtlGenotype = r.parents;
+        ASSERT_FALSE(f.core.computeBaseCriterion().failed);
+        const int before = f.core.AnimalCount();
+        ASSERT_FALSE(f.core.simulateYear().failed);
+        const auto n = genotypeCounts(f.core, before + 1, f.core.AnimalCount());
+        const double young = f.core.AnimalCount() - before;
+        ASSERT_GT(young, 3000);
+        for (size_t g = 0; g < 3; ++g) EXPECT_NEAR(n[g] / young, r.expected[g], r.tolerance) << g;
+    }
+}
+
+TEST(PopQTLYear, TheQtlChangesPhenotypesNotBreedingValues)
+{
+    // Same seed, with and without QTL effects: the draws are the same, so breeding values
+    // agree and each phenotype differs by exactly its genotype's effect.
+    Fixture a, b;
+    PopQTLSettings with = baseSettings(), without = baseSettings();
+    without.QtlEffect1 = {0, 0, 0, 0};
+    without.QtlEffect2 = {0, 0, 0, 0};
+    with.CriterionCode = without.CriterionCode = 1;
+    YearReport w;
+    ASSERT_FALSE(a.core.startRun(with, w));
+    ASSERT_FALSE(b.core.startRun(without, w));
+    a.core.computeBaseCriterion();
+    b.core.computeBaseCriterion();
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_FALSE(a.core.simulateYear().failed);
+        ASSERT_FALSE(b.core.simulateYear().failed);
+    }
+    ASSERT_EQ(a.core.AnimalCount(), b.core.AnimalCount());
+    int twos = 0;
+    for (int i = 1; i <= a.core.AnimalCount(); ++i) {
+        const PopQTLAnimal& x = a.core.animals[static_cast<size_t>(i)];
+        const PopQTLAnimal& y = b.core.animals[static_cast<size_t>(i)];
+        ASSERT_EQ(x.QtlGenotype, y.QtlGenotype) << i;
+        twos += x.QtlGenotype == 2;
+        for (size_t t = 0; t < 4; ++t) {
+            EXPECT_EQ(x.TrueBV[t], y.TrueBV[t]) << i;
+            // Two copies add QtlEffect2 alone, never QtlEffect1 + QtlEffect2.
+            const float e = x.QtlGenotype == 1 ? with.QtlEffect1[t] : x.QtlGenotype == 2 ? with.QtlEffect2[t] : 0.0f;
+            EXPECT_NEAR(x.Phenotype[t] - y.Phenotype[t], e, 1e-4 * (1 + std::fabs(y.Phenotype[t]))) << i << " trait " << t + 1;
+        }
+    }
+    EXPECT_GT(twos, 0);
+}
+
+TEST(PopQTLSelection, FavourableAlleleRisesUnderSelectionOnItsTrait)
+{
+    Fixture f;
+    PopQTLSettings s = baseSettings();
+    s.nSires = 10; s.nDams = 20;
+    s.IndexWeights = {1, 0, 0, 0};
+    s.QtlFreq = 0.2;
+    s.QtlEffect1 = {10, 0, 0, 0};   // one phenotypic SD per copy on trait 1
+    s.QtlEffect2 = {20, 0, 0, 0};
+    s.NumYears = 10;
+    YearReport w;
+    ASSERT_FALSE(f.core.startRun(s, w));
+    ASSERT_FALSE(f.core.computeBaseCriterion().failed);
+    while (!f.core.runComplete()) ASSERT_FALSE(f.core.simulateYear().failed);
+    const auto& last = f.core.year(f.core.CurrentYear);
+    const auto n = genotypeCounts(f.core, last.YearFirstAnimal, last.YearLastAnimal);
+    const double q = (n[1] + 2.0 * n[2]) / (2.0 * (n[0] + n[1] + n[2]));
+    EXPECT_GT(q, 0.5) << "from 0.2 in ten years of selection on the QTL's trait";
+}
+
+TEST(PopQTLCriterion, GenotypeValuesGiveTheTextbookAverageEffect)
+{
+    const QtlEffects e1{5, -2, 0.5f, 0}, e2{8, -4, 3, 1};
+    for (double q : {0.0, 0.1, 0.37, 0.5, 0.9, 1.0}) {
+        SCOPED_TRACE(q);
+        const GenotypeValues g = genotypeValues(q, e1, e2);
+        for (size_t t = 0; t < 4; ++t) {
+            const double alpha = (1 - 2 * q) * e1[t] + q * e2[t];   // average effect of the allele
+            EXPECT_NEAR(g[t][2] - g[t][0], 2 * alpha, 1e-5) << t;
+            EXPECT_NEAR(g[t][1], (g[t][0] + g[t][2]) / 2.0, 1e-5) << t;
+        }
+    }
+    // Known genotypes with weight 0: the index of phenotypes without the own QTL effect.
+    Fixture f;
+    PopQTLSettings s = baseSettings();
+    s.QtlKnown = true;
+    s.QtlWeight = 0;
+    YearReport w;
+    ASSERT_FALSE(f.core.startRun(s, w));
+    ASSERT_FALSE(f.core.computeBaseCriterion().failed);
+    for (int i = 1; i <= f.core.AnimalCount(); ++i) {
+        const PopQTLAnimal& a = f.core.animals[static_cast<size_t>(i)];
+        double v = 0;
+        for (size_t t = 0; t < 4; ++t) v += s.IndexWeights[t] * (a.Phenotype[t] - f.core.qtlEffect(a, t));
+        EXPECT_NEAR(a.CriterionCopy, v, 1e-3) << i;
+    }
+}
+
+TEST(PopQTLBlup, KnownQtlWorkFileIsTheOrdinaryOneWhenTheEffectIsZero)
+{
+    Fixture f;
+    PopQTLSettings s = baseSettings();
+    s.QtlEffect1 = {0, 0, 0, 0};
+    s.QtlEffect2 = {0, 0, 0, 0};
+    YearReport w;
+    ASSERT_FALSE(f.core.startRun(s, w));
+    const QStringList plain = f.core.blupLines();
+    f.core.s.QtlKnown = true;
+    EXPECT_EQ(f.core.blupLines(), plain);
+    // With an effect, each record loses exactly the animal's own effect.
+    f.core.s.QtlEffect1 = {5, 0, 0, 0};
+    f.core.s.QtlEffect2 = {10, 0, 0, 0};
+    const QStringList corrected = f.core.blupLines();
+    ASSERT_EQ(corrected.size(), plain.size());
+    const int first = 4 + 8;
+    for (int i = 1; i <= f.core.AnimalCount(); ++i) {
+        const PopQTLAnimal& a = f.core.animals[static_cast<size_t>(i)];
+        EXPECT_EQ(corrected[first + i - 1] == plain[first + i - 1], a.QtlGenotype == 0) << i;
+    }
+}
+
+#ifdef TAVIR_HAVE_EVSOLVE
+TEST(PopQTLBlup, KnownQtlBlupReducesToOrdinaryBlupWhenTheEffectIsZero)
+{
+    ensureApp();
+    InTempDir temp;
+    auto run = [](bool known, PopQTLCore& core) {
+        PopQTLSettings s = baseSettings();
+        s.QtlEffect1 = {0, 0, 0, 0};
+        s.QtlEffect2 = {0, 0, 0, 0};
+        s.QtlWeight = 1;
+        s.CriterionCode = 4;
+        s.QtlKnown = known;
+        YearReport w;
+        if (core.startRun(s, w)) return false;
+        if (core.computeBaseCriterion().failed) return false;
+        for (int k = 0; k < 2; ++k)
+            if (core.simulateYear().failed) return false;
+        return true;
+    };
+    Fixture a, b;
+    ASSERT_TRUE(run(false, a.core));
+    ASSERT_TRUE(run(true, b.core));
+    ASSERT_EQ(a.core.AnimalCount(), b.core.AnimalCount());
+    double spread = 0;
+    for (int i = 1; i <= a.core.AnimalCount(); ++i)
+        for (size_t t = 0; t < 4; ++t) {
+            EXPECT_EQ(a.core.animals[static_cast<size_t>(i)].EBV[t], b.core.animals[static_cast<size_t>(i)].EBV[t]) << i;
+            spread = std::max(spread, std::fabs(a.core.animals[static_cast<size_t>(i)].EBV[t]));
+        }
+    EXPECT_GT(spread, 0.1);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(a.core.SireList[static_cast<size_t>(k + 1)], b.core.SireList[static_cast<size_t>(k + 1)]);
+}
+
+TEST(PopQTLBlup, SwitchingToBlupMidRunEvaluatesEveryAnimal)
+{
+    ensureApp();
+    InTempDir temp;
+    Fixture f;
+    PopQTLSettings s = baseSettings();
+    s.CriterionCode = 2;
+    YearReport w;
+    ASSERT_FALSE(f.core.startRun(s, w));
+    f.core.computeBaseCriterion();
+    ASSERT_FALSE(f.core.simulateYear().failed);
+    f.core.s.CriterionCode = 4;   // the option button during a run
+    f.core.s.QtlKnown = true;
+    const YearReport r = f.core.simulateYear();
+    ASSERT_FALSE(r.failed) << r.messages.join(u'\n').toStdString();
+    int evaluated = 0;
+    for (int i = 1; i <= f.core.AnimalCount(); ++i) evaluated += f.core.animals[static_cast<size_t>(i)].EBV[0] != 0;
+    EXPECT_GT(evaluated, f.core.AnimalCount() * 9 / 10);
+}
+#endif
+
+TEST(PopQTLBlup, LibraryFailureStopsTheYearAndKeepsNewbornsAtZero)
+{
+    InTempDir temp;
+    Fixture f;
+    PopQTLSettings s = baseSettings();
+    s.CriterionCode = 4;
+    int calls = 0;
+    f.core.library.call = [&calls] {
+        ++calls;
+        return LibraryCallResult{};   // no result file written: unreadable
+    };
+    f.core.library.retryWaitMs = 0;
+    QStringList captions;
+    f.core.progress = [&captions](const QString& c) { captions << c; };
+    YearReport w;
+    ASSERT_FALSE(f.core.startRun(s, w));
+    const YearReport r = f.core.simulateYear();
+    EXPECT_TRUE(r.failed);
+    EXPECT_FALSE(r.messages.isEmpty());
+    EXPECT_EQ(calls, 1);
+    // One reading: an unchanged unreadable result is not read again.
+    EXPECT_FALSE(captions.join(u'|').contains(LT("MV022_0129")));
+    EXPECT_TRUE(captions.contains(LT("MV022_0133")));
+    for (int i = 1; i <= f.core.AnimalCount(); ++i)
+        for (size_t t = 0; t < 4; ++t) ASSERT_EQ(f.core.animals[static_cast<size_t>(i)].EBV[t], 0.0);
+}
+
+TEST(PopQTLRunStart, RefusalsAndStops)
+{
+    Fixture f;
+    YearReport w;
+    {   // A heritability outside 0..1 is refused, naming the trait.
+        PopQTLSettings s = baseSettings();
+        s.Heritabilities[2] = 1.5;
+        auto why = f.core.startRun(s, w);
+        ASSERT_TRUE(why);
+        EXPECT_TRUE(why->text.contains(QLatin1String("trait 3"))) << why->text.toStdString();
+        EXPECT_FALSE(f.core.hasRun());
+    }
+    {   // A heritability of 1 leaves no residual.
+        PopQTLSettings s = baseSettings();
+        s.Heritabilities[2] = 1;
+        auto why = f.core.startRun(s, w);
+        ASSERT_TRUE(why);
+        EXPECT_EQ(why->text, LT("MV022_0077") + QStringLiteral(" 3") + LT("MV022_0078"));
+    }
+    {   // A pedigree window that cannot hold the living animals.
+        PopQTLSettings s = baseSettings();
+        s.PedigreeWindow = 1;
+        s.PedigreeWindowSize = 200;
+        auto why = f.core.startRun(s, w);
+        ASSERT_TRUE(why);
+        EXPECT_TRUE(why->text.contains(QLatin1String("pedigree window")));
+        s.PedigreeWindowSize = 2000;   // large enough: the run goes through its years
+        ASSERT_FALSE(f.core.startRun(s, w));
+        f.core.computeBaseCriterion();
+        s.NumYears = 4;
+        while (!f.core.runComplete()) ASSERT_FALSE(f.core.simulateYear().failed);
+        for (int k = 1; k <= s.nSires; ++k) {
+            const int sire = f.core.SireList[static_cast<size_t>(k)];
+            ASSERT_GE(sire, 1);
+            EXPECT_EQ(f.core.animals[static_cast<size_t>(sire)].AnimalSex, 1);
+        }
+    }
+    {   // Too few candidates: the run stops with a message instead of repeating parents.
+        PopQTLSettings s = baseSettings();
+        s.LitterProbAdult = {1, 0, 0, 0, 0};   // no young at all
+        s.LitterProbMaiden = {1, 0, 0, 0, 0};
+        s.MaleSurvival = s.FemaleSurvival = 0;
+        ASSERT_FALSE(f.core.startRun(s, w));
+        f.core.computeBaseCriterion();
+        YearReport r;
+        for (int k = 0; k < 4 && !r.failed; ++k) r = f.core.simulateYear();
+        EXPECT_TRUE(r.failed);
+        EXPECT_TRUE(f.core.halted());
+        ASSERT_FALSE(r.messages.isEmpty());
+        EXPECT_TRUE(r.messages.last().startsWith(LT("MV022_0117")));
+        EXPECT_TRUE(f.core.simulateYear().failed) << "a halted run stays halted";
+    }
+}
+
+TEST(PopQTLResults, ZonesRoundTripAndRefusals)
+{
+    // The settings line of the example: .1, weight 1, genotypes known.
+    const QString example = QStringLiteral(" .1 ") + QString(10, QLatin1Char(' ')) + QStringLiteral(" 1 ")
+        + QString(11, QLatin1Char(' ')) + QStringLiteral(" 1 ");
+    EXPECT_EQ(zoneLine({QStringLiteral(" .1 "), QStringLiteral(" 1 "), QStringLiteral(" 1 ")}), example);
+    EXPECT_EQ(zoneLine({QStringLiteral("-5 "), QStringLiteral(" 2 ")}).indexOf(QLatin1Char('2')), 15);
+
+    Fixture f;
+    PopQTLSettings s = baseSettings();
+    s.QtlKnown = true;
+    YearReport w;
+    ASSERT_FALSE(f.core.startRun(s, w));
+    for (int k = 0; k < 3; ++k) ASSERT_FALSE(f.core.simulateYear().failed);
+    const QStringList first = popQTLResultsLines(f.core);
+    const int qtlLine = 1 + 4 + 4 + 6;   // index of the QTL settings line
+    EXPECT_EQ(first[qtlLine], QString(example).replace(2, 1, QLatin1Char('2')));
+    EXPECT_TRUE(first[qtlLine + 2].startsWith(QLatin1String(" 10 "))) << first[qtlLine + 2].toStdString();
+    EXPECT_TRUE(first[qtlLine + 1].mid(28).startsWith(QLatin1String("-1 "))) << "a negative effect starts its zone";
+    PopQTLResultsError err;
+    auto res = parsePopQTLResults(first.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err);
+    ASSERT_TRUE(res) << err.line << " " << err.text.toStdString();
+    EXPECT_TRUE(res->settings.QtlKnown);
+    EXPECT_EQ(res->settings.QtlEffect2, s.QtlEffect2);
+    Fixture g;
+    g.core.adoptResults(res->settings, res->FirstYear, res->FirstAliveYear, res->CurrentYear, res->animals, res->years);
+    EXPECT_EQ(popQTLResultsLines(g.core), first);
+    EXPECT_FALSE(g.core.hasRun()) << "a read run is looked at, not continued";
+
+    const int years = f.core.CurrentYear - f.core.FirstYear + 1;
+    const int firstAnimal = qtlLine + 3 + 2 * years;   // index of animal 1's first line
+    struct Row { const char* what; std::function<void(QStringList&)> damage; int line; } rows[] = {
+        {"frequency above 1", [&](QStringList& l) { l[qtlLine] = QStringLiteral(" 15  1  1 "); }, qtlLine + 1},
+        {"genotype 3", [&](QStringList& l) { l[firstAnimal].replace(l[firstAnimal].size() - 3, 3, QStringLiteral(" 3 ")); }, firstAnimal + 1},
+        {"file ends in the effects", [&](QStringList& l) { l = l.mid(0, qtlLine + 2); }, qtlLine + 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QStringList lines = first;
+        r.damage(lines);
+        EXPECT_FALSE(parsePopQTLResults(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err));
+        EXPECT_EQ(err.line, r.line) << err.text.toStdString();
+    }
+}
