@@ -132,6 +132,7 @@ void BreedTraitDialog::okClicked()
 
 bool ShowBreedTraitDialog()
 {
+    if (shellHost().answerBreedTraitDialog) return shellHost().answerBreedTraitDialog();
     BreedTraitDialog dialog(core(), shellHost().mainWindow);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -19,6 +19,9 @@ struct ShellHost {
     std::function<void()> saveParamFile;
     // Enables or disables File > Open (disabled while the core-data editor exists).
     std::function<void(bool)> setFileOpenEnabled;
+    // Answers the modal breed-and-trait dialog instead of showing it (tests and programs
+    // without a user); empty: the dialog is shown.
+    std::function<bool()> answerBreedTraitDialog;
 };
 
 ShellHost& shellHost();

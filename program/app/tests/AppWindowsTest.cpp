@@ -31,7 +31,10 @@ using namespace tavir;
 namespace {
 
 // The modules whose own windows are built (the others open a placeholder).
-const Module kBuilt[] = {Module::Popsim, Module::Relatives, Module::Connect};
+const Module kBuilt[] = {Module::Ages, Module::Connect, Module::Contributions, Module::Cross, Module::CrossTable,
+                         Module::Desire, Module::Diversity, Module::Ellipse, Module::Index22, Module::Loci,
+                         Module::Loops, Module::Nucleus, Module::Popsim, Module::PopsimMT, Module::Relatives, Module::Sel,
+                         Module::SireBr};
 
 class AppWindows : public ::testing::Test {
 protected:
@@ -52,10 +55,12 @@ protected:
         registerModuleWindows(ModuleWindowFactory::instance());
         window = std::make_unique<MainWindow>(ui, ShellPaths{prog.path(), conf.path(), lock.path(), work.path()});
         window->MDIForm_Load(QString());
+        shellHost().answerBreedTraitDialog = [] { return true; };   // OK with the module's own request
         ui.messages.clear();
     }
     void TearDown() override
     {
+        shellHost().answerBreedTraitDialog = {};
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ModuleWindowFactory::instance().resetForTests();
