@@ -289,3 +289,78 @@ TEST_F(AllCaptions, EveryStoreOfEveryWindowFindsItsControlAndProperty)
     }
     EXPECT_EQ(landed, expected);
 }
+
+namespace {
+
+// The access key of a caption: the character after a single "&" ("&&" is a plain ampersand).
+std::optional<QChar> accessKey(const QString& caption)
+{
+    for (int i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&')) continue;
+        if (caption[i + 1] == QLatin1Char('&')) { ++i; continue; }
+        return caption[i + 1].toLower();
+    }
+    return std::nullopt;
+}
+
+bool insideOtherWindow(QWidget* control, QWidget* window)
+{
+    for (QWidget* p = control->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (qobject_cast<QMdiArea*>(p) || p->isWindow()) return true;
+    }
+    return false;
+}
+
+// The captions that share one Alt-key space in window: its buttons, check boxes, option
+// buttons, frames, labels that lead to a box, and the titles of its own menu bar.
+QStringList windowCaptions(QWidget* window)
+{
+    QStringList out;
+    auto take = [&](QWidget* w, const QString& text) {
+        if (!insideOtherWindow(w, window)) out << text;
+    };
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) take(b, b->text());
+    for (QGroupBox* g : window->findChildren<QGroupBox*>()) take(g, g->title());
+    for (QLabel* l : window->findChildren<QLabel*>())
+        if (l->buddy()) take(l, l->text());
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+        if (insideOtherWindow(bar, window)) continue;
+        for (QAction* a : bar->actions()) out << a->text();
+    }
+    return out;
+}
+
+// Captions of the list that share an access key, as "x: caption | caption".
+QStringList clashes(const QStringList& captions)
+{
+    QMap<QChar, QStringList> byKey;
+    for (const QString& c : captions)
+        if (auto k = accessKey(c)) byKey[*k] << c;
+    QStringList out;
+    for (auto it = byKey.begin(); it != byKey.end(); ++it)
+        if (it.value().size() > 1) out << QString(it.key()) + QStringLiteral(": ") + it.value().join(QStringLiteral(" | "));
+    return out;
+}
+
+} // namespace
+
+TEST_F(AllCaptions, AccessKeysAreUniqueInEachWindowAndEachMenu)
+{
+    // The English texts, as every window shows them when it opens.
+    std::vector<Built> windows = buildShellWindows();
+    for (Built& b : buildModuleWindows()) windows.push_back(b);
+    for (const Built& b : windows) {
+        ASSERT_TRUE(b.window) << b.windowClass.toStdString();
+        SCOPED_TRACE(b.windowClass.toStdString());
+        const QStringList inWindow = clashes(windowCaptions(b.window));
+        EXPECT_TRUE(inWindow.isEmpty()) << inWindow.join(QStringLiteral("\n")).toStdString();
+        for (QMenu* menu : b.window->findChildren<QMenu*>()) {
+            if (insideOtherWindow(menu, b.window)) continue;
+            QStringList entries;
+            for (QAction* a : menu->actions()) entries << a->text();
+            const QStringList inMenu = clashes(entries);
+            EXPECT_TRUE(inMenu.isEmpty()) << menu->objectName().toStdString() << ": "
+                                          << inMenu.join(QStringLiteral("\n")).toStdString();
+        }
+    }
+}
