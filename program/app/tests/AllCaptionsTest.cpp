@@ -15,6 +15,8 @@
 #include "MainWindow.h"
 #include "ModuleRegistration.h"
 #include "ModuleWindows.h"
+#include "NucleusWindow.h"
+#include "PopsimWindow.h"
 #include "ScriptedUi.h"
 #include "TextFile.h"
 
@@ -48,6 +50,16 @@ namespace {
 // Modules still waiting for their own window: skipped while the factory holds the placeholder.
 const Module kPending[] = {Module::PopQTL, Module::PopsimMT};
 
+// Whether control belongs to a window that window holds (an MDI child, a dialog); menus are
+// windows of their own to the toolkit but belong to the window of their menu bar.
+bool insideOtherWindow(QWidget* control, QWidget* window)
+{
+    for (QWidget* p = control->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (qobject_cast<QMdiArea*>(p) || (p->isWindow() && !qobject_cast<QMenu*>(p))) return true;
+    }
+    return false;
+}
+
 // Every object of window (the window included) whose name a store would match: the exact
 // name, or failing that the name in any letter case.
 QList<QObject*> controlsNamed(QWidget* window, const QString& name)
@@ -56,6 +68,9 @@ QList<QObject*> controlsNamed(QWidget* window, const QString& name)
     all.prepend(window);
     QList<QObject*> exact, anyCase;
     for (QObject* o : all) {
+        QWidget* holder = qobject_cast<QWidget*>(o);
+        if (!holder) holder = qobject_cast<QWidget*>(o->parent());
+        if (holder && holder != window && insideOtherWindow(holder, window)) continue;
         if (o->objectName() == name) exact << o;
         else if (o->objectName().compare(name, Qt::CaseInsensitive) == 0) anyCase << o;
     }
@@ -303,13 +318,7 @@ std::optional<QChar> accessKey(const QString& caption)
     return std::nullopt;
 }
 
-bool insideOtherWindow(QWidget* control, QWidget* window)
-{
-    for (QWidget* p = control->parentWidget(); p && p != window; p = p->parentWidget()) {
-        if (qobject_cast<QMdiArea*>(p) || p->isWindow()) return true;
-    }
-    return false;
-}
+
 
 // The captions that share one Alt-key space in window: its buttons, check boxes, option
 // buttons, frames, labels that lead to a box, and the titles of its own menu bar.
@@ -363,4 +372,115 @@ TEST_F(AllCaptions, AccessKeysAreUniqueInEachWindowAndEachMenu)
                                           << inMenu.join(QStringLiteral("\n")).toStdString();
         }
     }
+}
+
+namespace {
+
+// What a window shows and how it stands: every named control's texts, tool tip, enabled and
+// shown state, and every menu item's text and state.
+QStringList snapshot(QWidget* window)
+{
+    QStringList out;
+    out << QStringLiteral("title=") + window->windowTitle();
+    for (QObject* o : window->findChildren<QObject*>()) {
+        QString line = QString::fromLatin1(o->metaObject()->className()) + QLatin1Char(' ') + o->objectName();
+        if (auto* w = qobject_cast<QWidget*>(o)) {
+            line += QStringLiteral(" tip=%1 on=%2 shown=%3").arg(w->toolTip()).arg(w->isEnabled()).arg(w->isVisibleTo(window));
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) line += QStringLiteral(" text=%1 checked=%2").arg(b->text()).arg(b->isChecked());
+            if (auto* l = qobject_cast<QLabel*>(w)) line += QStringLiteral(" text=") + l->text();
+            if (auto* g = qobject_cast<QGroupBox*>(w)) line += QStringLiteral(" title=") + g->title();
+            if (auto* e = qobject_cast<QLineEdit*>(w)) line += QStringLiteral(" text=") + e->text();
+            if (auto* m = qobject_cast<QMenu*>(w)) line += QStringLiteral(" title=") + m->title();
+        } else if (auto* a = qobject_cast<QAction*>(o)) {
+            line += QStringLiteral(" text=%1 on=%2 checked=%3").arg(a->text()).arg(a->isEnabled()).arg(a->isChecked());
+        } else {
+            continue;
+        }
+        out << line;
+    }
+    return out;
+}
+
+// A second language: every English text with "Es " in front ("Error", which the evsolve
+// library's status is compared with, stays as it is).
+void writeSpanish(const QString& programDir)
+{
+    QFile english(programDir + QStringLiteral("/English.lng"));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    QByteArray out;
+    for (QByteArray line : english.readAll().split('\n')) {
+        line.replace('\r', QByteArray());
+        if (line.size() < 42) continue;
+        const QByteArray text = line.mid(42);
+        out += line.left(42) + (text == "Error" || text.isEmpty() ? text : "Es " + text) + "\r\n";
+    }
+    QFile spanish(programDir + QStringLiteral("/Spanish.lng"));
+    ASSERT_TRUE(spanish.open(QIODevice::WriteOnly));
+    spanish.write(out);
+}
+
+} // namespace
+
+TEST_F(AllCaptions, LanguageChangeRecaptionsOnlyTheMainWindowAndChangesNoBehaviour)
+{
+    writeSpanish(prog.path());
+    std::vector<Built> open = buildModuleWindows();
+    ui.messages.clear();
+    std::vector<QStringList> before;
+    for (const Built& b : open) before.push_back(snapshot(b.window));
+    const QString englishRun = LT("FV023_0051");
+
+    main->findChild<QAction*>(QStringLiteral("Mnu_Spanish"))->trigger();
+    ASSERT_EQ(LT("FV023_0051"), QStringLiteral("Es ") + englishRun);
+
+    // The main window shows the new language, on every store of its setter.
+    EXPECT_EQ(main->windowTitle(), LT("FV013_0001"));
+    for (const CaptionStore& s : captionTable(QStringLiteral("Tavir"))) {
+        if (s.property != CaptionProperty::MenuCaption) continue;
+        const QList<QObject*> found = controlsNamed(main.get(), QString::fromLatin1(s.control));
+        ASSERT_EQ(found.size(), 1) << s.control;
+        QObject* own = found.front();
+        EXPECT_EQ(readBack(main.get(), own, s.property).value_or(QString()).toStdString(), LT(s.key).toStdString())
+            << s.key;
+    }
+
+    // Windows already open keep what they showed, and how they stood, to the last control.
+    for (size_t i = 0; i < open.size(); ++i) {
+        ASSERT_TRUE(open[i].window);
+        EXPECT_EQ(snapshot(open[i].window), before[i]) << open[i].windowClass.toStdString();
+    }
+
+    // They still work: Popsim's Run, captioned in English, starts a run; Nucleus starts.
+    for (const Built& b : open) {
+        if (b.windowClass == QLatin1String("Popsim")) {
+            auto* popsim = qobject_cast<PopsimWindow*>(b.window.data());
+            ASSERT_TRUE(popsim);
+            popsim->clickRun();
+            EXPECT_EQ(popsim->runButtonMode(), PopsimWindow::RunButtonMode::ShowRun);
+            EXPECT_TRUE(popsim->runViewShown());
+            EXPECT_GT(popsim->core().AnimalCount(), 0);
+        }
+        if (b.windowClass == QLatin1String("Nucleus")) {
+            auto* nucleus = qobject_cast<NucleusWindow*>(b.window.data());
+            ASSERT_TRUE(nucleus);
+            nucleus->clickStart();
+            EXPECT_TRUE(nucleus->started());
+            const int generation = nucleus->generation();
+            nucleus->clickNextGeneration();
+            EXPECT_EQ(nucleus->generation(), generation + 1);
+        }
+    }
+
+    // A window opened now shows the new language; a new Popsim runs as the English one does.
+    QWidget* sel = OpenModuleWindow(Module::Sel);
+    ASSERT_TRUE(sel);
+    EXPECT_EQ(sel->findChild<QAbstractButton*>(QStringLiteral("Change"))->text(), LT("FV026_0002"));
+    auto* popsim = qobject_cast<PopsimWindow*>(OpenModuleWindow(Module::Popsim));
+    ASSERT_TRUE(popsim);
+    EXPECT_EQ(popsim->findChild<QAbstractButton*>(QStringLiteral("Run"))->text(), LT("FV023_0051"));
+    popsim->clickRun();
+    EXPECT_EQ(popsim->runButtonMode(), PopsimWindow::RunButtonMode::ShowRun);
+    EXPECT_TRUE(popsim->runViewShown());
+    EXPECT_GT(popsim->core().AnimalCount(), 0);
+    EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(QStringLiteral(" | ")).toStdString();
 }
