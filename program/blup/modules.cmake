@@ -17,11 +17,9 @@ target_link_libraries(relatives PUBLIC relatives_core platform captions Qt6::Wid
 add_library(connect STATIC ConnectWindow.h ConnectWindow.cpp)
 target_link_libraries(connect PUBLIC connect_core platform captions Qt6::Widgets)
 
-# The program links `blup` when it exists: both module windows come with it.
-if(NOT TARGET blup)
-  add_library(blup INTERFACE)
-  target_link_libraries(blup INTERFACE relatives connect)
-endif()
+# The program links `blup`: both module windows come with it.
+add_library(blup INTERFACE)
+target_link_libraries(blup INTERFACE relatives connect)
 
 tavir_add_test(relatives_window_test GUI SOURCES tests/RelativesWindowTest.cpp LIBS relatives platform_testing)
 tavir_add_test(connect_window_test GUI SOURCES tests/ConnectWindowTest.cpp LIBS connect platform_testing)

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -46,16 +47,32 @@ bool applyCaption(QObject* target, CaptionProperty property, const QString& text
 
 namespace {
 
+// Whether o belongs to a window that window holds (a module window inside the main window's
+// area, a dialog) rather than to window itself: those windows name their controls as they
+// like, often as the main window does ("mnuFile"), and their setters caption them.
+bool ownedByInnerWindow(const QObject* o, const QWidget* window)
+{
+    for (const QObject* p = o->parent(); p && p != window; p = p->parent()) {
+        const auto* w = qobject_cast<const QWidget*>(p);
+        if (!w) continue;
+        if (qobject_cast<const QMdiSubWindow*>(w)) return true;
+        if (w->isWindow() && !qobject_cast<const QMenu*>(w)) return true;
+    }
+    return false;
+}
+
 // Control names are not case-sensitive in this program's window designs ("Frame3D2" and
 // "Frame3d2" name one frame), so a store that misses by exact name tries again ignoring case.
 QObject* findControl(QWidget* window, const QString& name)
 {
-    if (QObject* exact = window->findChild<QObject*>(name)) return exact;
     if (window->objectName() == name) return window;
-    if (window->objectName().compare(name, Qt::CaseInsensitive) == 0) return window;
     const QList<QObject*> all = window->findChildren<QObject*>();
     for (QObject* o : all) {
-        if (o->objectName().compare(name, Qt::CaseInsensitive) == 0) return o;
+        if (o->objectName() == name && !ownedByInnerWindow(o, window)) return o;
+    }
+    if (window->objectName().compare(name, Qt::CaseInsensitive) == 0) return window;
+    for (QObject* o : all) {
+        if (o->objectName().compare(name, Qt::CaseInsensitive) == 0 && !ownedByInnerWindow(o, window)) return o;
     }
     return nullptr;
 }

@@ -1,17 +1,16 @@
 # crossbreeding: the Cross, Sire Breed, CrossTable and Mate windows (widgets).
-if(TARGET platform)
-  add_library(crossbreeding STATIC
-    FrameFit.h FrameFit.cpp
-    CrossWindow.h CrossWindow.cpp
-    SireBrWindow.h SireBrWindow.cpp
-    CrossTableWindow.h CrossTableWindow.cpp
-    MateWindow.h MateWindow.cpp)
-  target_link_libraries(crossbreeding PUBLIC crossbreeding_core platform captions shell Qt6::Widgets)
+add_library(crossbreeding STATIC
+  FrameFit.h FrameFit.cpp
+  CrossWindow.h CrossWindow.cpp
+  SireBrWindow.h SireBrWindow.cpp
+  CrossTableWindow.h CrossTableWindow.cpp
+  MateWindow.h MateWindow.cpp)
+target_link_libraries(crossbreeding PUBLIC crossbreeding_core platform captions shell Qt6::Widgets)
 
-  tavir_add_test(crossbreeding_window_test GUI
-    SOURCES tests/CrossWindowTest.cpp tests/SireBrWindowTest.cpp tests/CrossTableWindowTest.cpp tests/MateWindowTest.cpp
-    LIBS crossbreeding platform_testing)
-  if(TARGET crossbreeding_window_test AND TARGET mate)
-    add_dependencies(crossbreeding_window_test mate)
-  endif()
+tavir_add_test(crossbreeding_window_test GUI
+  SOURCES tests/CrossWindowTest.cpp tests/SireBrWindowTest.cpp tests/CrossTableWindowTest.cpp tests/MateWindowTest.cpp
+  LIBS crossbreeding platform_testing)
+if(TARGET crossbreeding_window_test)
+  # The Mate window's tests call the mate library.
+  add_dependencies(crossbreeding_window_test mate)
 endif()

@@ -5,9 +5,7 @@
 #include "LangTexts.h"
 #include "NumberText.h"
 #include "Random.h"
-#ifdef TAVIR_HAVE_BLUP
 #include "BlupEngine.h"
-#endif
 
 #include <QFile>
 #include <algorithm>
@@ -298,7 +296,6 @@ void PopsimCore::computeCriterion(PopsimYearReport& report)
 
 bool PopsimCore::blupEngine(bool fitAnimal, PopsimYearReport& report)
 {
-#ifdef TAVIR_HAVE_BLUP
     const int n = AnimalCount();
     BlupRequest req;
     req.sires.resize(static_cast<size_t>(n));
@@ -336,12 +333,6 @@ bool PopsimCore::blupEngine(bool fitAnimal, PopsimYearReport& report)
         else { a.CorrPhenotype = v; a.EBV = 0; }
     }
     return true;
-#else
-    (void)fitAnimal;
-    report.failed = true;
-    report.messages << QStringLiteral("The in-program BLUP engine is not part of this build.");
-    return false;
-#endif
 }
 
 bool PopsimCore::evsolveBlup(PopsimYearReport& report)

@@ -1,5 +1,3 @@
 # population: what the population windows share on screen (widgets).
-if(TARGET platform)
-  add_library(population STATIC PopulationViews.h PopulationViews.cpp PopulationWindow.h PopulationWindow.cpp)
-  target_link_libraries(population PUBLIC population_core platform shell Qt6::Widgets)
-endif()
+add_library(population STATIC PopulationViews.h PopulationViews.cpp PopulationWindow.h PopulationWindow.cpp)
+target_link_libraries(population PUBLIC population_core platform shell Qt6::Widgets)

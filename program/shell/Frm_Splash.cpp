@@ -1,6 +1,7 @@
 #include "Frm_Splash.h"
 
 #include "UiServices.h"
+#include "WavePlayer.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -8,11 +9,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
-
-#if __has_include("WavePlayer.h")
-#include "WavePlayer.h"
-#define TAVIR_TITLE_SOUND 1
-#endif
 
 namespace tavir {
 namespace {
@@ -181,21 +177,15 @@ void Frm_Splash::Timer3_Timer()
 
 void Frm_Splash::PlayTitleSound(const QString& path)
 {
-#ifdef TAVIR_TITLE_SOUND
     if (path.isEmpty() || !QFile::exists(path)) return;
     auto* player = new WavePlayer(this);
     m_sound = player;
     player->play(path);
-#else
-    Q_UNUSED(path);
-#endif
 }
 
 void Frm_Splash::stopSound()
 {
-#ifdef TAVIR_TITLE_SOUND
     if (auto* player = qobject_cast<WavePlayer*>(m_sound)) player->stop();
-#endif
 }
 
 void DismissSplash(UiServices& ui)

@@ -137,8 +137,8 @@ TEST_F(CaptionsTest, EnglishFileHasFixedColumnsAndEveryCaptionKey)
     // Popsim's parts of composed texts that English does not need.
     const QSet<QString> emptyTexts = {"FV010_0038", "FV010_0046", "FV010_0047", "FV010_0048",
                                       "MV023_0009", "MV023_0038", "MV023_0050", "MV023_0053", "MV023_0054",
-                                      "MV023_0069", "MV023_0070", "MV024_0009", "MV024_0038", "MV024_0054", "MV024_0055",
-                                      "MV022_0009"};
+                                      "MV023_0069", "MV023_0070", "MV022_0009", "MV024_0009", "MV024_0038",
+                                      "MV024_0054", "MV024_0055"};
 
     QList<QByteArray> lines = bytes.split('\n');
     lines.removeLast();
@@ -162,8 +162,10 @@ TEST_F(CaptionsTest, EnglishFileHasFixedColumnsAndEveryCaptionKey)
         }
         textLines << QString::fromLatin1(line);
     }
-    // Message families whose owners are built: every key present with a text.
-    const QStringList completeMessageFamilies = {"002", "003", "004", "008", "011", "013", "016", "023", "024", "025", "028", "029"};
+    // Every message family: every key present with a text (015 and 019 have no message keys).
+    const QStringList completeMessageFamilies = {"001", "002", "003", "004", "005", "006", "007", "008", "009",
+                                                 "010", "011", "012", "013", "014", "016", "017", "018", "020",
+                                                 "021", "022", "023", "024", "025", "026", "027", "028", "029"};
     for (const QString& key : LangTexts::allKeys()) {
         const bool readByNobody = key >= QLatin1String("MV013_0023") && key <= QLatin1String("MV013_0037");
         if (key.startsWith(QLatin1String("FV")) || (completeMessageFamilies.contains(key.mid(2, 3)) && !readByNobody)) {

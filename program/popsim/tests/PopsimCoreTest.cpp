@@ -1,9 +1,7 @@
 // Popsim core: input file, base population, year loop, selection, library routes, results file.
 
 #include "CoreData.h"
-#ifdef TAVIR_HAVE_BLUP
 #include "Inbreeding.h"
-#endif
 #include "LangTexts.h"
 #include "PopsimCore.h"
 #include "PopsimInput.h"
@@ -23,7 +21,6 @@ using namespace tavir;
 
 namespace {
 
-#ifdef TAVIR_HAVE_EVSOLVE
 // A QCoreApplication so that the library is looked up beside the test program.
 void ensureApp()
 {
@@ -33,7 +30,6 @@ void ensureApp()
     static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
     (void)app;
 }
-#endif
 
 // Runs a test body in a fresh temporary folder (the library's work files go there).
 class InTempDir {
@@ -391,7 +387,6 @@ TEST(PopsimSelection, LaterBornWinsTiesAndParentsMayStay)
     for (int k = 1; k <= flat.nSires; ++k) EXPECT_EQ(t.core.SireList[k], males[static_cast<size_t>(k - 1)]) << k;
 }
 
-#ifdef TAVIR_HAVE_BLUP
 TEST(PopsimCriterion, CorrectedPhenotypeRemovesYearAndSexEffects)
 {
     Fixture f;
@@ -419,9 +414,7 @@ TEST(PopsimCriterion, CorrectedPhenotypeRemovesYearAndSexEffects)
     EXPECT_NEAR(bySex[0].first / bySex[0].second, overall, 1e-3);
     EXPECT_NEAR(bySex[1].first / bySex[1].second, overall, 1e-3);
 }
-#endif
 
-#if defined(TAVIR_HAVE_BLUP) && defined(TAVIR_HAVE_EVSOLVE)
 TEST(PopsimCriterion, ProgramAndLibraryBlupAgree)
 {
     ensureApp();
@@ -445,9 +438,7 @@ TEST(PopsimCriterion, ProgramAndLibraryBlupAgree)
     }
     EXPECT_GT(spread, 0.5);
 }
-#endif
 
-#if defined(TAVIR_HAVE_EVSOLVE) && defined(TAVIR_HAVE_BLUP)
 TEST(PopsimYearLoop, InbreedingThroughTheLibrary)
 {
     ensureApp();
@@ -477,7 +468,6 @@ TEST(PopsimYearLoop, InbreedingThroughTheLibrary)
     }
     EXPECT_GE(highest, 0.125);   // one sire: his grand-offspring by his daughters
 }
-#endif
 
 TEST(PopsimYearLoop, MissingLibraryStopsAndKeepsTheCoefficients)
 {
@@ -498,11 +488,9 @@ TEST(PopsimYearLoop, MissingLibraryStopsAndKeepsTheCoefficients)
         s.nSires = 1; s.nDams = 6;   // related matings from the fourth year on
         ASSERT_FALSE(f.core.startRun(s));
         QTemporaryDir noLibrary;
-#ifdef TAVIR_HAVE_EVSOLVE
         ensureApp();
         ASSERT_FALSE(f.core.computeBaseCriterion().failed);
         for (int y = 0; y < 4; ++y) ASSERT_FALSE(f.core.simulateYear().failed);
-#endif
         f.core.library.folder = noLibrary.path();
         const std::vector<PopsimAnimal> before = f.core.animals;
         const int yearBefore = f.core.CurrentYear;
@@ -520,15 +508,11 @@ TEST(PopsimYearLoop, MissingLibraryStopsAndKeepsTheCoefficients)
             someInbred = someInbred || before[i].Inbreeding != 0;
             someEbv = someEbv || before[i].EBV != 0;
         }
-#ifdef TAVIR_HAVE_EVSOLVE
         // The earlier years did compute something, so "kept" is not "never set".
         EXPECT_TRUE(c.inbreeding ? someInbred : someEbv);
-#endif
         // The library found again: the next year runs clean.
         f.core.library.folder.clear();
-#ifdef TAVIR_HAVE_EVSOLVE
         EXPECT_FALSE(f.core.simulateYear().failed);
-#endif
     }
 }
 

@@ -183,11 +183,7 @@ TEST_F(PopsimWindowTest, ZipWithDrawingAndBlupStopsOnRequest)
     ScriptedUi ui;
     PopsimWindow w(ui, 1);
     setBox(w, "NumYears", QStringLiteral("4"));
-#ifdef TAVIR_HAVE_BLUP
     w.findChild<QRadioButton*>(QStringLiteral("BLUPSel"))->click();
-#else
-    w.findChild<QRadioButton*>(QStringLiteral("PhenSel"))->click();
-#endif
     w.clickRun();
     ASSERT_TRUE(w.core().hasRun());
     w.clickZip(true);
@@ -417,9 +413,7 @@ TEST_F(PopsimWindowTest, ZipShowsWhatTheYearDoesAndClosingStopsAfterTheYear)
     QPointer<PopsimWindow> alive(w);
     QPointer<QMdiSubWindow> frame(host.add(w));
     setBox(*w, "NumYears", QStringLiteral("30"));
-#ifdef TAVIR_HAVE_BLUP
     w->findChild<QRadioButton*>(QStringLiteral("BLUPSel"))->click();
-#endif
     QStringList captions;
     QObject::connect(w, &PopsimWindow::progressShown, [&](const QString& c) { captions << c; });
     w->clickRun();
@@ -428,9 +422,7 @@ TEST_F(PopsimWindowTest, ZipShowsWhatTheYearDoesAndClosingStopsAfterTheYear)
     ASSERT_TRUE(spinUntil([&] { return w->core().CurrentYear >= w->core().s.YearGo + 1; }));
     EXPECT_TRUE(captions.contains(LT("MV023_0015")));
     EXPECT_TRUE(captions.contains(LT("MV023_0116")));
-#ifdef TAVIR_HAVE_BLUP
     EXPECT_TRUE(captions.contains(LT("MV023_0127")));
-#endif
     frame->close();                       // the title-bar x
     ASSERT_TRUE(spinUntil([&] { return alive.isNull() && frame.isNull(); }));
     EXPECT_TRUE(host.area->subWindowList().isEmpty());

@@ -1,20 +1,7 @@
 #pragma once
 // The QApplication the window tests share, and the shell's global state reset between tests.
 
-#if __has_include("GuiTestApp.h")
 #include "GuiTestApp.h"
-#else
-#include <QApplication>
-namespace tavir {
-inline void ensureGuiApp()
-{
-    static int argc = 1;
-    static char name[] = "shell_windows_test";
-    static char* argv[] = {name, nullptr};
-    if (!qApp) new QApplication(argc, argv);
-}
-} // namespace tavir
-#endif
 
 #include <QDir>
 #include <QString>
