@@ -1,8 +1,8 @@
 #include "CrossTableWindow.h"
+#include "WindowState.h"
 
 #include "Captions.h"
 #include "CoreData.h"
-#include "FrameFit.h"
 #include "LangTexts.h"
 #include "NumberText.h"
 #include "ShellHost.h"
@@ -65,7 +65,6 @@ CrossTableWindow::CrossTableWindow(UiServices& ui, int number, QWidget* parent)
     showTraitCaption("MV007_0014");
     resize(m_scroll->widget()->sizeHint() + QSize(4, 4));
     m_loadHeight = height();
-    fitFrameWhenShown(this);
 }
 
 void CrossTableWindow::buildUi()
@@ -98,7 +97,7 @@ void CrossTableWindow::buildUi()
     m_updateButton = button("updateButton", &CrossTableWindow::clickUpdate);
     m_defaults = button("defaultsButton", &CrossTableWindow::clickPurebreeds);
     m_close = button("closeButton", nullptr);
-    connect(m_close, &QPushButton::clicked, this, [this] { closeWindowFrame(this); });
+    connect(m_close, &QPushButton::clicked, this, [this] { closeWindowLater(this); });
     m_calculate = button("calculateObButton", &CrossTableWindow::clickCalculate);
     bar->addStretch(1);
     layout->addLayout(bar);
@@ -571,7 +570,7 @@ void CrossTableWindow::growToRows()
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         if (frame->isMaximized() || frame->isMinimized()) return;
         frame->resize(frame->width(), wanted + (frame->height() - height()));
-        fitFrameIntoArea(this);
+        keepInsideMdiArea(this);
     } else if (!isMaximized() && !isMinimized()) {
         resize(width(), wanted);
     }

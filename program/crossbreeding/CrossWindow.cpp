@@ -3,7 +3,6 @@
 #include "Canvas.h"
 #include "Captions.h"
 #include "CoreData.h"
-#include "FrameFit.h"
 #include "LangTexts.h"
 #include "Palette.h"
 #include "ShellHost.h"
@@ -88,7 +87,6 @@ CrossWindow::CrossWindow(UiServices& ui, int number, QWidget* parent) : QWidget(
     render();
     redrawOnResize(m_out, &m_loading, [this] { render(); });
     resize(content->sizeHint().expandedTo(QSize(twipsToPixels(7200), twipsToPixels(6600) - 30)));
-    fitFrameWhenShown(this);
 }
 
 void CrossWindow::clickSystem(int system)

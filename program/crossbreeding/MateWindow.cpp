@@ -2,7 +2,6 @@
 
 #include "Captions.h"
 #include "CoreData.h"
-#include "FrameFit.h"
 #include "LangTexts.h"
 #include "LibraryCall.h"
 #include "MaskEdBox.h"
@@ -109,7 +108,6 @@ MateWindow::MateWindow(UiServices& ui, QWidget* parent) : QWidget(parent), m_ui(
                                b.costM, b.costF, b.totGen, b.nGenotypes, b.ranSeed};
     for (int i = 0; i < 11; ++i) m_boxes[static_cast<size_t>(i)]->setText(mateBoxText(values[i]));
     resize(content->sizeHint().expandedTo(QSize(twipsToPixels(4480), twipsToPixels(5760) - 30)));
-    fitFrameWhenShown(this);
 }
 
 void MateWindow::setLibraryRunner(LibraryRunner run, std::function<MateStatus()> status)

@@ -1,9 +1,9 @@
 #include "SireBrWindow.h"
+#include "WindowState.h"
 
 #include "Canvas.h"
 #include "Captions.h"
 #include "CoreData.h"
-#include "FrameFit.h"
 #include "LangTexts.h"
 #include "MaskEdBox.h"
 #include "ModuleWindows.h"
@@ -157,7 +157,6 @@ SireBrWindow::SireBrWindow(UiServices& ui, int number, QWidget* parent) : QWidge
     setUpHerd();
     redrawOnResize(m_graph, &m_loading, [this] { drawAll(); });
     resize(content->sizeHint());
-    fitFrameWhenShown(this);
 }
 
 bool SireBrWindow::policyButtonsEnabled() const { return m_gradeUp->isEnabled(); }
@@ -234,7 +233,7 @@ bool SireBrWindow::runYear()
 void SireBrWindow::afterRun()
 {
     if (m_closeAfterRun) {
-        QTimer::singleShot(0, this, [this] { closeWindowFrame(this); });
+        closeWindowLater(this);
         return;
     }
     if (m_resetAfterRun) {

@@ -1,6 +1,5 @@
 # crossbreeding: the Cross, Sire Breed, CrossTable and Mate windows (widgets).
 add_library(crossbreeding STATIC
-  FrameFit.h FrameFit.cpp
   CrossWindow.h CrossWindow.cpp
   SireBrWindow.h SireBrWindow.cpp
   CrossTableWindow.h CrossTableWindow.cpp

@@ -10,7 +10,6 @@
 #include "StrN.h"
 #include "Twips.h"
 #include "UiServices.h"
-#include "WindowFit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -196,7 +195,6 @@ void ContributionsWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_placed) return;
     m_placed = true;
-    keepFrameInsideArea(this);
 }
 
 // --- Run ----------------------------------------------------------------------------------

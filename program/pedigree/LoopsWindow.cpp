@@ -11,7 +11,6 @@
 #include "StrN.h"
 #include "Twips.h"
 #include "UiServices.h"
-#include "WindowFit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -240,7 +239,6 @@ void LoopsWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_placed) return;
     m_placed = true;
-    keepFrameInsideArea(this);
 }
 
 // --- Opening and saving ---------------------------------------------------------------

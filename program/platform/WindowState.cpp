@@ -4,7 +4,12 @@
 #include "UiServices.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <cmath>
@@ -54,6 +59,45 @@ bool ClampAndWarn(UiServices& ui, double& value, double lo, double hi, const QSt
     const auto* masked = qobject_cast<MaskEdBox*>(box);
     return ClampAndWarn(ui, value, lo, hi, reason, box, [&](double v) {
         return masked ? masked->format(v, width) : MaskEdBox::formatDefault(v, width);
+    });
+}
+
+QSize usableMinimumSize(const QMdiSubWindow* frame)
+{
+    const QWidget* w = frame->widget();
+    if (!w) return frame->minimumSizeHint();
+    QSize inner;
+    if (w->layout()) inner = w->layout()->totalMinimumSize().expandedTo(w->minimumSize());
+    else if (!w->minimumSize().isEmpty()) inner = w->minimumSize();
+    else inner = w->size();
+    return inner + (frame->size() - w->size());
+}
+
+void placeInside(QMdiSubWindow* frame, QSize size, const QRect& area)
+{
+    if (area.width() > 0 && area.height() > 0)
+        size = size.boundedTo(area.size()).expandedTo(usableMinimumSize(frame));
+    frame->resize(size);
+    const int x = qMax(area.left(), qMin(frame->x(), area.right() + 1 - frame->width()));
+    const int y = qMax(area.top(), qMin(frame->y(), area.bottom() + 1 - frame->height()));
+    frame->move(x, y);
+}
+
+void keepInsideMdiArea(QWidget* window)
+{
+    auto* frame = window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area || frame->isMaximized() || frame->isMinimized()) return;
+    placeInside(frame, frame->size(), area->viewport()->rect());
+}
+
+void closeWindowLater(QWidget* window)
+{
+    if (!window) return;
+    QTimer::singleShot(0, window, [w = QPointer<QWidget>(window)] {
+        if (!w) return;
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget())) frame->close();
+        else w->close();
     });
 }
 

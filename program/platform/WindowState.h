@@ -8,6 +8,9 @@
 #include <functional>
 
 class QLineEdit;
+class QMdiSubWindow;
+class QRect;
+class QSize;
 class QWidget;
 
 namespace tavir {
@@ -70,5 +73,19 @@ bool ClampAndWarn(UiServices& ui, double& value, double lo, double hi, const QSt
 // formatter (a MaskEdBox) or the default MaskEdBox formatter.
 bool ClampAndWarn(UiServices& ui, double& value, double lo, double hi, const QString& reason,
                   QLineEdit* box, int width);
+
+// The smallest size a child frame is usable at: its window's layout minimum or set minimum,
+// else (a window whose controls sit at fixed places) its whole size.
+QSize usableMinimumSize(const QMdiSubWindow* frame);
+// Moves frame wholly inside area, giving it size or, when the area is smaller, the area's
+// size but never less than its usable minimum (the area then scrolls).
+void placeInside(QMdiSubWindow* frame, QSize size, const QRect& area);
+// The same for a module window that has changed its own size: its frame keeps inside its
+// MDI area. Nothing happens outside an MDI area or for a maximised or minimised frame.
+void keepInsideMdiArea(QWidget* window);
+
+// Closes window together with its MDI frame after the current event, so a handler never
+// deletes the window it runs in; nothing happens if the window is gone by then.
+void closeWindowLater(QWidget* window);
 
 } // namespace tavir

@@ -1,5 +1,7 @@
 #include "PopulationViews.h"
 
+#include "WindowState.h"
+
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QLabel>
@@ -72,7 +74,7 @@ void YearDriver::finish()
     if (m_closeAfterRun) {
         m_closeAfterRun = false;
         m_afterRun = nullptr;
-        closeLater(m_window);
+        closeWindowLater(m_window);
         return;
     }
     if (auto f = std::move(m_afterRun)) {
@@ -99,13 +101,6 @@ bool YearDriver::deferClose(QCloseEvent* e)
     m_runner.requestStop();
     e->ignore();
     return true;
-}
-
-void YearDriver::closeLater(QWidget* window)
-{
-    QWidget* target = window;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) target = frame;
-    QMetaObject::invokeMethod(target, &QWidget::close, Qt::QueuedConnection);
 }
 
 } // namespace tavir

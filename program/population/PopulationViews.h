@@ -247,8 +247,6 @@ public:
     // For closeEvent: true when the close must wait for the year (the event is ignored).
     bool deferClose(QCloseEvent* e);
     void runToEnd() { m_runner.runToEnd(); }
-    // Closes the window's MDI frame (or the window) from the next turn of the event loop.
-    static void closeLater(QWidget* window);
 
 private:
     void finish();

@@ -5,7 +5,6 @@
 #include "CoreData.h"
 #include "LangTexts.h"
 #include "MaskEdBox.h"
-#include "MdiPlacement.h"
 #include "ModuleWindows.h"
 #include "NumberText.h"
 #include "Palette.h"
@@ -152,7 +151,6 @@ void EllipseWindow::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (m_placed) return;
     m_placed = true;
-    QTimer::singleShot(0, this, [this] { placeInsideMdiArea(this); });
 }
 
 QLineEdit* EllipseWindow::box(const char* name) const { return findChild<QLineEdit*>(QLatin1String(name)); }

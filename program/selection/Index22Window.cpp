@@ -5,7 +5,6 @@
 #include "CoreData.h"
 #include "LangTexts.h"
 #include "MaskEdBox.h"
-#include "MdiPlacement.h"
 #include "ModuleWindows.h"
 #include "NumberText.h"
 #include "Palette.h"
@@ -154,7 +153,6 @@ void Index22Window::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (m_placed) return;
     m_placed = true;
-    QTimer::singleShot(0, this, [this] { placeInsideMdiArea(this); });
 }
 
 void Index22Window::resizeEvent(QResizeEvent* e)

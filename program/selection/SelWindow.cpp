@@ -1,11 +1,11 @@
 #include "SelWindow.h"
+#include "WindowState.h"
 
 #include "Canvas.h"
 #include "Captions.h"
 #include "CoreData.h"
 #include "LangTexts.h"
 #include "MaskEdBox.h"
-#include "MdiPlacement.h"
 #include "ModuleWindows.h"
 #include "NumberText.h"
 #include "Palette.h"
@@ -128,7 +128,6 @@ void SelWindow::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (m_placed) return;
     m_placed = true;
-    QTimer::singleShot(0, this, [this] { placeInsideMdiArea(this); });
 }
 
 void SelWindow::writeBox(SelField f, double value, int digits)
@@ -241,7 +240,7 @@ void SelWindow::runFinished()
     setButtonsEnabled(true);
     m_ui.setBusy(false);
     if (m_closeAfterRun) {
-        closeLater(this);
+        closeWindowLater(this);
         return;
     }
     if (m_redrawPending) {

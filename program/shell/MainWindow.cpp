@@ -20,6 +20,7 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QMenuBar>
 #include <QStandardPaths>
 #include <QStyle>
@@ -42,27 +43,6 @@ void closeChildWindow(QWidget* window)
     if (!window) return;
     if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) frame->close();
     else window->close();
-}
-
-QSize usableMinimumSize(const QMdiSubWindow* frame)
-{
-    const QWidget* w = frame->widget();
-    if (!w) return frame->minimumSizeHint();
-    QSize inner;
-    if (w->layout()) inner = w->layout()->totalMinimumSize().expandedTo(w->minimumSize());
-    else if (!w->minimumSize().isEmpty()) inner = w->minimumSize();
-    else inner = w->size();
-    return inner + (frame->size() - w->size());
-}
-
-void placeInside(QMdiSubWindow* frame, QSize size, const QRect& area)
-{
-    if (area.width() > 0 && area.height() > 0)
-        size = size.boundedTo(area.size()).expandedTo(usableMinimumSize(frame).boundedTo(size));
-    frame->resize(size);
-    const int x = qMax(area.left(), qMin(frame->x(), area.right() + 1 - frame->width()));
-    const int y = qMax(area.top(), qMin(frame->y(), area.bottom() + 1 - frame->height()));
-    frame->move(x, y);
 }
 
 MainWindow::MainWindow(UiServices& ui, ShellPaths paths, QWidget* parent)
@@ -244,6 +224,12 @@ void MainWindow::addChildWindow(QWidget* window)
     const QSize decoration = frame->size() - window->size();
     placeInside(frame, wanted + decoration, m_mdi->viewport()->rect());
     m_mdi->setActiveSubWindow(frame);
+    // Once its layouts have settled a window may need more room than it asked for: place it
+    // again, unless the user has moved on already.
+    QTimer::singleShot(0, frame, [this, frame, size = wanted + decoration, placed = frame->geometry()] {
+        if (frame->geometry() == placed && !frame->isMaximized() && !frame->isMinimized())
+            placeInside(frame, size, m_mdi->viewport()->rect());
+    });
 }
 
 void MainWindow::cascadeChildren()

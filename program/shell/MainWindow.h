@@ -5,6 +5,7 @@
 #include "LangModule.h"
 #include "ParamFile.h"
 #include "StartUp.h"
+#include "WindowState.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -101,12 +102,5 @@ private:
 
 // Closes a child window, or its frame inside the main window.
 void closeChildWindow(QWidget* window);
-
-// The smallest size a child frame is usable at: its window's layout minimum or set minimum,
-// else (a window whose controls sit at fixed places) its whole size.
-QSize usableMinimumSize(const QMdiSubWindow* frame);
-// Moves frame wholly inside area, giving it size or, when the area is smaller, the area's
-// size but never less than its usable minimum (the area then scrolls).
-void placeInside(QMdiSubWindow* frame, QSize size, const QRect& area);
 
 } // namespace tavir

@@ -33,7 +33,7 @@ namespace {
 // The modules whose own windows are built (the others open a placeholder).
 const Module kBuilt[] = {Module::Ages, Module::Connect, Module::Contributions, Module::Cross, Module::CrossTable,
                          Module::Desire, Module::Diversity, Module::Ellipse, Module::Index22, Module::Loci,
-                         Module::Loops, Module::Nucleus, Module::Popsim, Module::PopsimMT, Module::Relatives, Module::Sel,
+                         Module::Loops, Module::Nucleus, Module::PopQTL, Module::Popsim, Module::PopsimMT, Module::Relatives, Module::Sel,
                          Module::SireBr};
 
 class AppWindows : public ::testing::Test {

@@ -23,7 +23,6 @@ using namespace tavir;
 
 namespace {
 
-#ifdef TAVIR_HAVE_EVSOLVE
 void ensureApp()
 {
     static int argc = 1;
@@ -32,7 +31,6 @@ void ensureApp()
     static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
     (void)app;
 }
-#endif
 
 // The library's work files go to a folder of the test's own.
 class InTempDir {
@@ -281,7 +279,6 @@ TEST(PopQTLBlup, KnownQtlWorkFileIsTheOrdinaryOneWhenTheEffectIsZero)
     }
 }
 
-#ifdef TAVIR_HAVE_EVSOLVE
 TEST(PopQTLBlup, KnownQtlBlupReducesToOrdinaryBlupWhenTheEffectIsZero)
 {
     ensureApp();
@@ -334,7 +331,6 @@ TEST(PopQTLBlup, SwitchingToBlupMidRunEvaluatesEveryAnimal)
     for (int i = 1; i <= f.core.AnimalCount(); ++i) evaluated += f.core.animals[static_cast<size_t>(i)].EBV[0] != 0;
     EXPECT_GT(evaluated, f.core.AnimalCount() * 9 / 10);
 }
-#endif
 
 TEST(PopQTLBlup, LibraryFailureStopsTheYearAndKeepsNewbornsAtZero)
 {

@@ -23,7 +23,6 @@ using namespace tavir;
 
 namespace {
 
-#ifdef TAVIR_HAVE_EVSOLVE
 void ensureApp()
 {
     static int argc = 1;
@@ -32,7 +31,6 @@ void ensureApp()
     static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
     (void)app;
 }
-#endif
 
 class InTempDir {
 public:
@@ -249,7 +247,6 @@ TEST(PopsimMTResults, RoundTripAndRefusals)
     }
 }
 
-#ifdef TAVIR_HAVE_EVSOLVE
 TEST(PopsimMTBlup, UncorrelatedTraitsGiveFourSingleTraitEvaluations)
 {
     ensureApp();
@@ -289,4 +286,3 @@ TEST(PopsimMTBlup, UncorrelatedTraitsGiveFourSingleTraitEvaluations)
     }
     EXPECT_GT(spread, 0.1);
 }
-#endif
