@@ -247,6 +247,42 @@ TEST_F(SelectionWindowTest, IndexWithBothEconomicValuesZeroEndsWithAMessage)
     EXPECT_EQ(w.messageLines().size(), 1);   // the index, no responses
 }
 
+// Regression: the window shrank to a 200-pixel drawing in which the title was cut, the
+// result lines ran into each other and the cells showed the middle of their numbers.
+TEST_F(SelectionWindowTest, IndexAtItsSmallestSizeKeepsEveryTextReadable)
+{
+    Index22Window w(ui, 1, nullptr, [] { return true; });
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    w.resize(1, 1);
+    pump();
+    for (int k = 0; k < 8; ++k) {
+        w.clickHelp();
+        w.clickHelp();
+        w.clickHelp();
+    }
+    w.clickResBut();
+    w.clickResBut();
+    w.clickResBut();
+    pump();
+    const Canvas& c = *w.canvas();
+    const QRectF drawing(0, 0, c.width(), c.height());
+    const std::vector<QRectF> lines = w.messageLineRects();
+    ASSERT_GE(lines.size(), 9u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(w.messageLines().value(static_cast<int>(i)).toStdString());
+        EXPECT_TRUE(drawing.contains(lines[i]));
+        EXPECT_LE(lines[i].bottom(), c.userToPixel(0, 11.5).y() + 1);   // inside the result area
+        for (size_t j = 0; j < i; ++j)   // lines a line height apart touch; a pixel more overlaps
+            EXPECT_FALSE(lines[j].adjusted(0.5, 0.5, -0.5, -0.5).intersects(lines[i].adjusted(0.5, 0.5, -0.5, -0.5)))
+                << lines[j].x() << "," << lines[j].y() << " " << lines[i].x() << "," << lines[i].y();
+    }
+    for (int k = 0; k < 2; ++k) {
+        const MaskEdBox* cell = w.bCell(k);
+        EXPECT_LE(cell->fontMetrics().horizontalAdvance(cell->text()), cell->width() - 6);
+    }
+}
+
 TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
 {
     EllipseWindow w(ui, 1);
