@@ -283,6 +283,27 @@ TEST_F(SelectionWindowTest, IndexAtItsSmallestSizeKeepsEveryTextReadable)
     }
 }
 
+// Regression: the drawing shrank to 60 pixels, cutting the response legend, the axis values
+// and the axis titles at its right edge.
+TEST_F(SelectionWindowTest, EllipseAtItsSmallestSizeKeepsItsTextsInside)
+{
+    EllipseWindow w(ui, 1);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    w.resize(1, 1);
+    pump();
+    w.clickRun();
+    const Canvas& c = *w.canvas();
+    const double right = c.scaleLeft() + c.scaleWidth(), bottom = c.scaleTop() + c.scaleHeight();
+    const double sd1 = 20, sd2 = 30;   // weaning and yearling weight
+    const QString legend = LT("MV012_0012") + QStringLiteral("5.078, 10.27") + LT("MV012_0013") + QStringLiteral(".2235, .4823)");
+    EXPECT_LE(-0.65 * 0.75 * sd1 + c.textWidth(legend), right);
+    EXPECT_GE(-0.825 * 0.75 * sd2 - c.textHeight(), bottom);   // y points up
+    EXPECT_LE(0.8 * 0.75 * sd1 * 0.91 + c.textWidth(QStringLiteral("10.9kg")), right);
+    EXPECT_LE(0.3 * 0.75 * sd1 + c.textWidth(QStringLiteral("Weaning weight")), right);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
 {
     EllipseWindow w(ui, 1);
