@@ -22,6 +22,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <algorithm>
 #include <cmath>
 
 namespace tavir {
@@ -114,13 +118,31 @@ void SelWindow::buildUi()
     m_canvas = new Canvas(this);
     m_canvas->setObjectName(QStringLiteral("SelDrawing"));
     m_canvas->setBackColor(pal(7));
-    m_canvas->setMinimumSize(320, 220);   // below this the texts of the drawing run into each other
+    m_canvas->setMinimumSize(minimumDrawingSize());
 
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(4, 4, 4, 4);
     main->setSpacing(4);
     main->addLayout(top);
     main->addWidget(m_canvas, 1);
+}
+
+// The drawing scales with the window but its texts do not. Rows of text lie 0.2 units apart
+// (the result numbers; the generation numbers and the axis title) and the legend lines 0.3
+// units, of the 6 the drawing is high; the axis values stand a sixth of the histogram apart.
+QSize SelWindow::minimumDrawingSize() const
+{
+    QImage probe(1, 1, QImage::Format_RGB32);   // the canvas draws at 96 dpi
+    probe.setDotsPerMeterX(3780);
+    probe.setDotsPerMeterY(3780);
+    const QFontMetricsF fm(m_canvas->drawFont(), &probe);
+    const double digits = fm.tightBoundingRect(QStringLiteral("0123456789")).height() + 2;
+    const double height = std::max(6 * digits / 0.2, 6 * fm.height() / 0.3);
+    const double units = 1.95 * NC;   // the drawing's width in user units
+    const double width = std::max({fm.horizontalAdvance(QStringLiteral("8888")) / (NC / 6.0) * units,
+                                   fm.horizontalAdvance(LT("MV026_0013")) / ((1.88 - 1.292) * NC) * units,
+                                   fm.horizontalAdvance(LT("MV026_0015")) / ((1.88 - 1.292) * NC) * units, 320.0});
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
 }
 
 void SelWindow::showEvent(QShowEvent* e)

@@ -20,6 +20,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -112,6 +114,23 @@ TEST_F(SelectionWindowTest, SelChecksTheBoxesAndWritesTheCorrectionsBack)
     EXPECT_EQ(w->box(SelField::StdDev)->text(), QStringLiteral("5"));
     EXPECT_EQ(w->lastRun()->popSize(), 10);
     EXPECT_EQ(w->lastRun()->selected(), 2);
+}
+
+// Regression: the smallest window drew its rows of numbers and its legend lines into each other.
+TEST_F(SelectionWindowTest, SelAtItsSmallestSizeKeepsTextRowsApart)
+{
+    auto w = openSel();
+    w->resize(1, 1);
+    pump();
+    w->finishRun();
+    const Canvas& c = *w->canvas();
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(3780);
+    probe.setDotsPerMeterY(3780);
+    const QFontMetricsF fm(c.drawFont(), &probe);
+    const double unit = c.height() / std::abs(c.scaleHeight());
+    EXPECT_GE(0.2 * unit, fm.tightBoundingRect(QStringLiteral("0123456789")).height() + 1);   // results, generation axis
+    EXPECT_GE(0.3 * unit, fm.height());                                                       // legend lines
 }
 
 TEST_F(SelectionWindowTest, SelRunsAGenerationPerTurnAndDefersAResize)
