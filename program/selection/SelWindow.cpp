@@ -37,6 +37,9 @@ constexpr int NG = SelCore::NumGenerations;
 
 QColor pal(int i) { return qbColor(i); }
 
+// The two graph panels (user y).
+constexpr double LowerPanelLow = 0.4, LowerPanelHigh = 3.05, UpperPanelLow = 3.1, UpperPanelHigh = 5.65;
+
 // Axis numbers: three characters, four when the value passes 999.
 QString axisNumber(double v) { return strN(v > 999 ? 4 : 3, v); }
 
@@ -304,7 +307,7 @@ void SelWindow::drawFrame()
     cv.setForeColor(pal(0));
     for (int k = 0; k <= 6; ++k) cv.text(NC * (k - 0.2) / 6, 0.82, axisNumber(M * (k + 2) / 4), Canvas::TextEnd::SameLine);
 
-    for (auto [y1, y2] : {std::pair{0.4, 3.05}, std::pair{3.1, 5.65}}) {
+    for (auto [y1, y2] : {std::pair{LowerPanelLow, LowerPanelHigh}, std::pair{UpperPanelLow, UpperPanelHigh}}) {
         cv.filledBox(1.1 * NC, y1, 1.88 * NC, y2, pal(15));
         cv.box(1.1 * NC, y1, 1.88 * NC, y2, pal(0));
     }
@@ -381,16 +384,33 @@ void SelWindow::drawGeneration(int g)
 
     const double x0 = (1.08 + 0.12 * g) * NC, x1 = (1.2 + 0.12 * g) * NC;
     const double phen = s.histLow() + gen.phenMean;
+    // A mean or year effect beyond its graph's range runs to the panel's edge and stops there,
+    // so it never crosses the other graph, the legend or the histograms.
+    auto panelLine = [&](double ya, double yb, double lo, double hi, int colour) {
+        if (!std::isfinite(ya) || !std::isfinite(yb)) return;
+        if ((ya < lo && yb < lo) || (ya > hi && yb > hi)) return;
+        // Where the segment crosses height y; only asked when the ends lie on both sides.
+        const auto at = [&](double y) { return x0 + (x1 - x0) * (y - ya) / (yb - ya); };
+        double xa = x0, xb = x1, ca = ya, cb = yb;
+        if (ya < lo) { xa = at(lo); ca = lo; }
+        else if (ya > hi) { xa = at(hi); ca = hi; }
+        if (yb < lo) { xb = at(lo); cb = lo; }
+        else if (yb > hi) { xb = at(hi); cb = hi; }
+        cv.line(xa, ca, xb, cb, pal(colour));
+    };
     cv.setLineWidth(2);
-    cv.line(x0, 3.45 + 3 * (m_prevPhen - M) / M, x1, 3.45 + 3 * (phen - M) / M, pal(1));
-    cv.line(x0, 1.9 + 3 * m_prevYear / M, x1, 1.9 + 3 * gen.yearEffect / M, pal(12));
+    panelLine(3.45 + 3 * (m_prevPhen - M) / M, 3.45 + 3 * (phen - M) / M, UpperPanelLow, UpperPanelHigh, 1);
+    panelLine(1.9 + 3 * m_prevYear / M, 1.9 + 3 * gen.yearEffect / M, LowerPanelLow, LowerPanelHigh, 12);
     m_prevPhen = phen;
     m_prevYear = gen.yearEffect;
     cv.setLineWidth(1);
-    cv.setFillStyle(Canvas::FillStyle::Solid);
-    cv.setFillColor(pal(4));
-    cv.circle(x1, 3.45 + 3 * (s.histLow() + gen.genoMean - M) / M, 0.5, pal(0));
-    cv.setFillStyle(Canvas::FillStyle::Transparent);
+    const double dot = 3.45 + 3 * (s.histLow() + gen.genoMean - M) / M;
+    if (dot >= UpperPanelLow && dot <= UpperPanelHigh) {
+        cv.setFillStyle(Canvas::FillStyle::Solid);
+        cv.setFillColor(pal(4));
+        cv.circle(x1, dot, 0.5, pal(0));
+        cv.setFillStyle(Canvas::FillStyle::Transparent);
+    }
 
     // Bars of the selected: part of the truncation class, all of the classes above it.
     const int c = gen.truncationClass;

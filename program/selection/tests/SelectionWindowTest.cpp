@@ -116,6 +116,35 @@ TEST_F(SelectionWindowTest, SelChecksTheBoxesAndWritesTheCorrectionsBack)
     EXPECT_EQ(w->lastRun()->selected(), 2);
 }
 
+// Regression: a mean that moved more than the graph's range (strong selection with h2 = 1,
+// or a large year effect) was drawn through the other graph, the legend and the histograms.
+TEST_F(SelectionWindowTest, SelGraphLinesStayInsideTheirPanels)
+{
+    auto w = openSel();
+    w->box(SelField::Heritability)->setText(QStringLiteral("1"));
+    w->box(SelField::PropSel)->setText(QStringLiteral(".02"));
+    w->box(SelField::GenEffect)->setText(QStringLiteral("2000"));
+    w->clickReRun();
+    w->finishRun();
+    const Canvas& c = *w->canvas();
+    const double NC = SelCore::NumClasses, M = w->lastRun()->inputs().InitMean;
+    bool outside = false;
+    for (int g = 1; g <= SelCore::NumGenerations; ++g)
+        outside = outside || std::abs(3 * w->lastRun()->history()[g - 1].yearEffect / M) > 1.5;
+    ASSERT_TRUE(outside) << "the year effects should leave the lower graph's range";
+    int stray = 0;
+    const QPointF a = c.userToPixel(1.21 * NC, 6), b = c.userToPixel(1.87 * NC, 0);
+    for (int py = static_cast<int>(a.y()) + 1; py < static_cast<int>(b.y()); ++py)
+        for (int px = static_cast<int>(a.x()) + 1; px < static_cast<int>(b.x()); ++px) {
+            const double y = c.pixelToUser(QPointF(px, py)).y();
+            const QColor colour = c.image().pixelColor(px, py);
+            // The year effect (light red) only inside the lower panel, the mean (blue) only in the upper.
+            if (colour == qbColor(12) && (y > 3.05 + 0.03 || y < 0.4 - 0.03)) ++stray;
+            if (colour == qbColor(1) && (y > 5.65 + 0.03 || y < 3.1 - 0.03)) ++stray;
+        }
+    EXPECT_EQ(stray, 0);
+}
+
 // Regression: the smallest window drew its rows of numbers and its legend lines into each other.
 TEST_F(SelectionWindowTest, SelAtItsSmallestSizeKeepsTextRowsApart)
 {
