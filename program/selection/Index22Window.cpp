@@ -452,7 +452,12 @@ void Index22Window::clickResBut()
                            + strN(5, m_x.b(2)) + QStringLiteral(" * ") + m_names.full2, Back);
         y -= lineH;
         if (r == IndexExercise::Reveal::NoVariance) {
-            m_ui.message(QStringLiteral("With both economic values 0 the index has no variance, so there are no responses to show."));
+            // P was inverted, so it is positive definite: the weights are 0 because G a is,
+            // either both economic values are 0 or G (a genetic correlation of 1) cancels them.
+            m_ui.message(t.a1 == 0 && t.a2 == 0
+                             ? QStringLiteral("With both economic values 0 the index has no variance, so there are no responses to show.")
+                             : QStringLiteral("With G as entered the economic values cancel (G times them is 0), so the index "
+                                              "weights are 0, the index has no variance and there are no responses to show."));
             return;
         }
         core().IndexSD = m_x.indexSD();

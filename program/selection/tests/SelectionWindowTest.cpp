@@ -352,6 +352,35 @@ TEST_F(SelectionWindowTest, EllipseAtItsSmallestSizeKeepsItsTextsInside)
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// Regression: with a genetic correlation of 1, economic values of 1 and -1 cancel in G a, so
+// the index weights and variance are 0; the message said both economic values were 0.
+TEST_F(SelectionWindowTest, IndexWithoutVarianceFromCancellingValuesSaysSo)
+{
+    CoreData& d = core();
+    d.PhenSD[1] = d.PhenSD[2] = 1;
+    d.Heritabilities[1] = d.Heritabilities[2] = 0.5f;
+    d.PhenCorr[1][2] = d.PhenCorr[2][1] = 0.5f;
+    d.GenCorr[1][2] = d.GenCorr[2][1] = 1;
+    d.EconWeights[1] = 1;
+    d.EconWeights[2] = -1;
+    Index22Window w(ui, 1, nullptr, [] { return true; });
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    auto type = [&](MaskEdBox* cell, const char* text) {
+        cell->setText(QString::fromLatin1(text));
+        w.pressEnter();
+    };
+    for (auto [k, text] : {std::pair{0, "1"}, std::pair{1, ".5"}, std::pair{2, ".5"}, std::pair{3, "1"}}) type(w.pCell(k), text);
+    for (int k = 0; k < 4; ++k) type(w.gCell(k), ".5");
+    ASSERT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowInverse);
+    w.clickResBut();
+    w.clickResBut();
+    w.clickResBut();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_FALSE(ui.messages[0].text.contains(QStringLiteral("economic values 0")));
+    EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("cancel")));
+    EXPECT_EQ(w.messageLines().size(), 1);   // the index, no responses
+}
+
 TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
 {
     EllipseWindow w(ui, 1);
