@@ -66,7 +66,8 @@ EllipseWindow::EllipseWindow(UiServices& ui, int number, QWidget* parent) : QWid
     d.TraitsToChoose = 2;
 
     m_canvas->setMinimumSize(minimumDrawingSize());
-    resize(twipsToPixels(10400), twipsToPixels(6600));
+    // Never below what the drawing's texts need: the frame would cut the window's right part.
+    resize(QSize(twipsToPixels(10400), twipsToPixels(6600)).expandedTo(minimumSizeHint()));
     traitCaptions();
     m_tr[1]->setChecked(true);
     m_tr[2]->setChecked(true);

@@ -82,7 +82,8 @@ Index22Window::Index22Window(UiServices& ui, int number, QWidget* parent, std::f
     // Captioned once here rather than at every key press, so the title below stays.
     SetCaptionsIndex22(this);
     setWindowTitle(LT("MV014_0004") + d.BreedNames[breed].trimmed() + LT("MV014_0005"));
-    resize(twipsToPixels(7200), twipsToPixels(7200));
+    // Never below what the drawing's texts need: the frame would cut the window's right part.
+    resize(QSize(twipsToPixels(7200), twipsToPixels(7200)).expandedTo(minimumSizeHint()));
 
     // SetUpExercise: cell texts and counts.
     for (int i = 1; i <= 2; ++i) {
@@ -178,7 +179,9 @@ QSize Index22Window::minimumDrawingSize() const
                              + QStringLiteral(" * ") + m_names.full2) / 0.88,   // from x = 10
         fm.horizontalAdvance(LT("MV014_0041") + n) / 0.93,                      // from x = 5
         fm.horizontalAdvance(LT("MV014_0038")) / 0.84,                          // from x = 15
-        (QFontMetricsF(m_P[0]->font()).horizontalAdvance(n) + 14) / (CellW / 100),
+        // A cell shows its name or up to five characters (strN of width 5) inside its frame.
+        (std::max(QFontMetricsF(m_P[0]->font()).horizontalAdvance(QStringLiteral("-8.88")),
+                  QFontMetricsF(m_P[0]->font()).horizontalAdvance(QStringLiteral("G(2,2)"))) + 10) / (CellW / 100),
     };
     const double width = *std::max_element(std::begin(widths), std::end(widths));
     const double height = 10.5 * fm.height() / ((43 - 11.5) / 100);   // result lines from y = 43 down to 11.5

@@ -63,7 +63,8 @@ SelWindow::SelWindow(UiServices& ui, int number, QWidget* parent)
     d.ChosenBreeds = {0, 1, 0, 0, 0};
     d.ChosenTraits = {0, 1, 0, 0, 0};
 
-    resize(twipsToPixels(8800), twipsToPixels(6600));
+    // Never below what the drawing's texts need: the frame would cut the window's lower part.
+    resize(QSize(twipsToPixels(8800), twipsToPixels(6600)).expandedTo(minimumSizeHint()));
     newWindowSeed();
     loadTraitDefaults();
     redrawOnResize(m_canvas, &m_loading, [this] { redraw(); });

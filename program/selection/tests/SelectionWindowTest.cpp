@@ -381,6 +381,20 @@ TEST_F(SelectionWindowTest, IndexWithoutVarianceFromCancellingValuesSaysSo)
     EXPECT_EQ(w.messageLines().size(), 1);   // the index, no responses
 }
 
+// Regression: an Index window opened smaller than its drawing's texts need, and the
+// subwindow frame cut off its right part (the a column and the correlations).
+TEST_F(SelectionWindowTest, WindowsOpenAtLeastAsLargeAsTheyNeed)
+{
+    auto sel = openSel();
+    Index22Window index(ui, 1, nullptr, [] { return true; });
+    EllipseWindow ellipse(ui, 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{sel.get(), &index, &ellipse}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_GE(w->width(), w->minimumSizeHint().width());
+        EXPECT_GE(w->height(), w->minimumSizeHint().height());
+    }
+}
+
 TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
 {
     EllipseWindow w(ui, 1);
