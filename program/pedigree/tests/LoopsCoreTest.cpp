@@ -189,7 +189,11 @@ TEST_F(EditorTest, PlacingKeepsGenerationsApart)
     EXPECT_TRUE(e.place(3, 2));
     EXPECT_FALSE(e.place(5, 3));
     EXPECT_FALSE(e.place(11, 4));       // outside the grid
-    EXPECT_EQ(e.count(), 3);
+    // Regression: column or row 10 lies just outside the 10 by 10 grid but was taken.
+    EXPECT_FALSE(e.place(10, 4));
+    EXPECT_FALSE(e.place(2, 10));
+    EXPECT_TRUE(e.place(9, 9));
+    EXPECT_EQ(e.count(), 4);
 }
 
 TEST_F(EditorTest, LinkRulesKeepRoles)
