@@ -1018,8 +1018,27 @@ void DiversityWindow::availableLeft(int i)
         v = std::clamp(v, 0, DiversityMaxCount);
         r.available->setText(signedText(v));
     }
+    if (m_search.isRunning() || m_fit.isRunning()) {   // the search reads the numbers available
+        whenIdle([this, i] { if (hasRow(i)) availableLeft(i); });
+        return;
+    }
     m_model.s.available.at(static_cast<size_t>(i)) = v;
-    r.bar->setMaximum(v);
+    // The total available follows, so the total to conserve never exceeds it: a short
+    // conserved set would show a mean merit and frequencies shrunk by the missing animals.
+    m_model.sumAvailable();
+    if (m_model.totalAvailable < m_model.s.numConserve) {
+        m_ui.beep();
+        m_ui.inform(LT("MV010_0025") + signedText(m_model.s.numConserve) + LT("MV010_0026")
+                    + signedText(m_model.totalAvailable) + LT("MV010_0027"));
+        m_model.s.numConserve = m_model.totalAvailable;
+        m_total->setText(signedText(m_model.s.numConserve));
+    }
+    {
+        const QSignalBlocker block(r.bar);   // the rebalance below settles every row at once
+        r.bar->setMaximum(v);
+    }
+    rebalanceSaved(i);
+    Calculate();
 }
 
 void DiversityWindow::savedLeft(int i)
