@@ -531,6 +531,12 @@ void DiversityWindow::showDistances()
     c.setScaleCorners(0, 0, 1.15 * n, 1.35 * n);
     c.setFontFamily(n < 7 ? LT("MV010_0031") : LT("MV010_0032"));
     c.setFontSize(n < 7 ? 8 : std::max(5.0, std::floor(55.0 / n)));
+    // Each number has one unit of the box each way; with many populations the font shrinks
+    // until a three-character number fits, so neighbouring numbers never run into each other.
+    for (double size = c.drawFont().pointSizeF(); size > 3 && (c.textWidth(QStringLiteral("8.88")) > 1 || c.textHeight() > 1);) {
+        size -= 0.5;
+        c.setFontSize(size);
+    }
     c.clear();
     for (int j = 1; j <= n; ++j) c.text(j, 0, printNumber(j), Canvas::TextEnd::SameLine);
     for (int i = 1; i <= n; ++i) {

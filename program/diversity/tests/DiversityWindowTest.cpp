@@ -145,6 +145,23 @@ TEST_F(DiversityWindowTest, LoweringTheNumbersAvailableKeepsTheTotalReachable)
     EXPECT_EQ(w.box(QStringLiteral("TotalSavedText"))->text().trimmed(), QString::number(5 * pops));
 }
 
+// Regression: with 20 populations the distance matrix printed each number wider than its
+// column, so the numbers ran into each other.
+TEST_F(DiversityWindowTest, DistanceMatrixNumbersFitTheirColumns)
+{
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    for (int pops : {6, 12, DiversityMaxPops}) {
+        SCOPED_TRACE(pops);
+        w.editBox(w.box(QStringLiteral("BreedsText")), QString::number(pops));
+        w.finishWork();
+        ASSERT_EQ(w.model().numPops(), pops);
+        const Canvas& c = *w.distanceBox();
+        EXPECT_LE(c.textWidth(QStringLiteral("8.88")), 1.0);
+        EXPECT_LE(c.textHeight(), 1.0);
+    }
+}
+
 // One search at a time: a new objective restarts the running search, a new scenario waits
 // for it, and nothing runs inside a click.
 TEST_F(DiversityWindowTest, RequestsDuringASearchRestartOrWait)
