@@ -116,14 +116,22 @@ std::optional<DiversityScenario> readDiversityText(const QString& content, Diver
         s.merit[i] = m;
         if (!toCount(a, s.available[i]) || !toCount(sv, s.saved[i]))
             return fail(QStringLiteral("the numbers of population %1 are out of range").arg(i + 1));
+        // Checked here, so the message names this line rather than the file's last.
+        if (auto why = s.rowProblem(i)) return fail(*why);
     }
     if (!label("the allele frequencies")) return std::nullopt;
     for (int i = 0; i < s.numPops; ++i) {
         if (!label("a population heading")) return std::nullopt;
-        for (int l = 0; l < s.numLoci; ++l)
+        for (int l = 0; l < s.numLoci; ++l) {
             if (!number(s.freqAt(i, l), "an allele frequency")) return std::nullopt;
+            if (auto why = s.freqProblem(i, l)) return fail(*why);
+        }
     }
-    if (auto why = s.problem()) return fail(*why);
+    if (auto why = s.problem()) {   // the sizes and the weighting: no one line is to blame
+        err.line = 0;
+        err.problem = *why;
+        return std::nullopt;
+    }
     return s;
 }
 

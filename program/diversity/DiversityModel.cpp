@@ -29,18 +29,31 @@ std::optional<QString> DiversityScenario::problem() const
     if (merit.size() != pops || available.size() != pops || saved.size() != pops
         || freq.size() != pops * static_cast<size_t>(numLoci))
         return QStringLiteral("the tables do not match the number of populations and loci");
-    for (size_t i = 0; i < pops; ++i) {
-        if (!std::isfinite(merit[i]) || std::abs(merit[i]) > 1e9)
-            return QStringLiteral("the merit of population %1 is not a usable number").arg(i + 1);
-        if (available[i] < 0 || available[i] > DiversityMaxCount)
-            return QStringLiteral("the number available in population %1 must lie between 0 and %2").arg(i + 1).arg(DiversityMaxCount);
-        if (std::abs(saved[i]) > DiversityMaxCount)
-            return QStringLiteral("the number saved from population %1 is out of range").arg(i + 1);
-    }
-    for (size_t k = 0; k < freq.size(); ++k)
-        if (!(freq[k] >= 0 && freq[k] <= 1))
-            return QStringLiteral("the allele frequency of population %1 at locus %2 must lie between 0 and 1")
-                .arg(static_cast<int>(k) / numLoci + 1).arg(static_cast<int>(k) % numLoci + 1);
+    for (int i = 0; i < numPops; ++i)
+        if (auto why = rowProblem(i)) return why;
+    for (int i = 0; i < numPops; ++i)
+        for (int l = 0; l < numLoci; ++l)
+            if (auto why = freqProblem(i, l)) return why;
+    return std::nullopt;
+}
+
+std::optional<QString> DiversityScenario::rowProblem(int i) const
+{
+    const auto k = static_cast<size_t>(i);
+    if (!std::isfinite(merit.at(k)) || std::abs(merit.at(k)) > 1e9)
+        return QStringLiteral("the merit of population %1 is not a usable number").arg(i + 1);
+    if (available.at(k) < 0 || available.at(k) > DiversityMaxCount)
+        return QStringLiteral("the number available in population %1 must lie between 0 and %2").arg(i + 1).arg(DiversityMaxCount);
+    if (std::abs(saved.at(k)) > DiversityMaxCount)
+        return QStringLiteral("the number saved from population %1 is out of range").arg(i + 1);
+    return std::nullopt;
+}
+
+std::optional<QString> DiversityScenario::freqProblem(int i, int l) const
+{
+    const double f = freqAt(i, l);
+    if (!(f >= 0 && f <= 1))
+        return QStringLiteral("the allele frequency of population %1 at locus %2 must lie between 0 and 1").arg(i + 1).arg(l + 1);
     return std::nullopt;
 }
 

@@ -47,6 +47,9 @@ struct DiversityScenario {
     void resizeZeroed();
     // nullopt when every size, count and frequency is usable.
     std::optional<QString> problem() const;
+    // The same for one population's merit and numbers, and for one frequency (in range).
+    std::optional<QString> rowProblem(int pop) const;
+    std::optional<QString> freqProblem(int pop, int locus) const;
     bool operator==(const DiversityScenario&) const = default;
 };
 

@@ -531,6 +531,12 @@ void DiversityWindow::showDistances()
     c.setScaleCorners(0, 0, 1.15 * n, 1.35 * n);
     c.setFontFamily(n < 7 ? LT("MV010_0031") : LT("MV010_0032"));
     c.setFontSize(n < 7 ? 8 : std::max(5.0, std::floor(55.0 / n)));
+    // Each number has one unit of the box each way; with many populations the font shrinks
+    // until a three-character number fits, so neighbouring numbers never run into each other.
+    for (double size = c.drawFont().pointSizeF(); size > 3 && (c.textWidth(QStringLiteral("8.88")) > 1 || c.textHeight() > 1);) {
+        size -= 0.5;
+        c.setFontSize(size);
+    }
     c.clear();
     for (int j = 1; j <= n; ++j) c.text(j, 0, printNumber(j), Canvas::TextEnd::SameLine);
     for (int i = 1; i <= n; ++i) {
@@ -1018,8 +1024,27 @@ void DiversityWindow::availableLeft(int i)
         v = std::clamp(v, 0, DiversityMaxCount);
         r.available->setText(signedText(v));
     }
+    if (m_search.isRunning() || m_fit.isRunning()) {   // the search reads the numbers available
+        whenIdle([this, i] { if (hasRow(i)) availableLeft(i); });
+        return;
+    }
     m_model.s.available.at(static_cast<size_t>(i)) = v;
-    r.bar->setMaximum(v);
+    // The total available follows, so the total to conserve never exceeds it: a short
+    // conserved set would show a mean merit and frequencies shrunk by the missing animals.
+    m_model.sumAvailable();
+    if (m_model.totalAvailable < m_model.s.numConserve) {
+        m_ui.beep();
+        m_ui.inform(LT("MV010_0025") + signedText(m_model.s.numConserve) + LT("MV010_0026")
+                    + signedText(m_model.totalAvailable) + LT("MV010_0027"));
+        m_model.s.numConserve = m_model.totalAvailable;
+        m_total->setText(signedText(m_model.s.numConserve));
+    }
+    {
+        const QSignalBlocker block(r.bar);   // the rebalance below settles every row at once
+        r.bar->setMaximum(v);
+    }
+    rebalanceSaved(i);
+    Calculate();
 }
 
 void DiversityWindow::savedLeft(int i)

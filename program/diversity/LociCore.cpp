@@ -16,8 +16,13 @@ LociMoments lociMoments(const LociParams& params)
     return m;
 }
 
-LociSample simulateLoci(const LociParams& params, Random& random)
+LociSample simulateLoci(const LociParams& typed, Random& random)
 {
+    // Whole animals and loci: the expected values and the sample mean must describe the
+    // animals actually simulated.
+    LociParams params = typed;
+    params.popSize = std::floor(params.popSize);
+    params.loci = std::floor(params.loci);
     LociSample s;
     s.expected = lociMoments(params);
     s.histogramSd = s.expected.sd == 0 ? 1 : s.expected.sd;

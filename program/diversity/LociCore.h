@@ -13,7 +13,7 @@
 namespace tavir {
 
 struct LociParams {
-    double popSize = 25;   // animals simulated, 1..5000 (a fraction runs the whole animals)
+    double popSize = 25;   // animals simulated, 1..5000 (a fraction is rounded down)
     double loci = 1;       // loci per animal, 1..1000
     double a = 1;          // additive effect, 0..5
     double d = 0;          // dominance effect, -5..5
@@ -44,7 +44,8 @@ struct LociSample {
     double meanDeviation = 0;      // sum of deviations / N
 };
 
-// One uniform draw per locus per animal from random.
+// One uniform draw per locus per animal from random. Fractional sizes are rounded down, so
+// the expected values and the sample mean belong to the animals and loci simulated.
 LociSample simulateLoci(const LociParams& params, Random& random);
 
 } // namespace tavir

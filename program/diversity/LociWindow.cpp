@@ -121,8 +121,9 @@ void LociWindow::RunLoci()
 {
     BusyCursor busy(m_ui);
     LociParams p;
-    p.popSize = Val(m_popSize->text());
-    p.loci = Val(m_numLoci->text());
+    // Whole animals and loci; the boxes show the numbers simulated.
+    p.popSize = std::floor(Val(m_popSize->text()));
+    p.loci = std::floor(Val(m_numLoci->text()));
     p.a = Val(m_aEffect->text());
     p.d = Val(m_dEffect->text());
     p.p = Val(m_geneFreq->text());

@@ -134,7 +134,7 @@ int PedigreeEditor::animalIn(int column, int row) const
 
 bool PedigreeEditor::place(int column, int row)
 {
-    if (full() || column < 0 || column > GridSize || row < 0 || row > GridSize) return false;
+    if (full() || column < 0 || column >= GridSize || row < 0 || row >= GridSize) return false;   // cells 0..9
     if (animalIn(column, row)) return false;
     // Generations stay at least one empty row apart.
     for (const Cell& c : m_cells)

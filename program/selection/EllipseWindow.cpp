@@ -21,6 +21,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <algorithm>
 #include <cmath>
 
 namespace tavir {
@@ -60,7 +64,9 @@ EllipseWindow::EllipseWindow(UiServices& ui, int number, QWidget* parent) : QWid
     d.BreedsToChoose = 1;
     d.TraitsToChoose = 2;
 
-    resize(twipsToPixels(10400), twipsToPixels(6600));
+    m_canvas->setMinimumSize(minimumDrawingSize());
+    // Never below what the drawing's texts need: the frame would cut the window's right part.
+    resize(QSize(twipsToPixels(10400), twipsToPixels(6600)).expandedTo(minimumSizeHint()));
     traitCaptions();
     m_tr[1]->setChecked(true);
     m_tr[2]->setChecked(true);
@@ -135,7 +141,6 @@ void EllipseWindow::buildUi()
     m_canvas->setObjectName(QStringLiteral("EllipseDrawing"));
     m_canvas->setBackColor(pal(Background));
     m_canvas->setForeColor(pal(TextColour));
-    m_canvas->setMinimumSize(60, 60);
     connect(m_canvas, &Canvas::mousePressed, this, [this](double x, double y, Qt::MouseButtons, Qt::KeyboardModifiers) {
         clickDrawing(x, y);
     });
@@ -151,6 +156,37 @@ void EllipseWindow::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (m_placed) return;
     m_placed = true;
+}
+
+// The drawing scales with the window but its texts do not. Below this size the response
+// legend, the axis value at the end of the horizontal axis and the axis titles are cut at
+// the right edge, and the legend falls through the bottom. Sized for the longest names and
+// units of the four traits.
+QSize EllipseWindow::minimumDrawingSize() const
+{
+    QImage probe(1, 1, QImage::Format_RGB32);   // the canvas draws at 96 dpi
+    probe.setDotsPerMeterX(3780);
+    probe.setDotsPerMeterY(3780);
+    const QFontMetricsF fm(m_canvas->drawFont(), &probe);
+    const CoreData& d = core();
+    double name = 0, unit = 0;
+    for (int t = 1; t <= 4; ++t) {
+        name = std::max(name, fm.horizontalAdvance(d.TraitNames[t][1].trimmed()));
+        unit = std::max(unit, fm.horizontalAdvance(d.TraitUnits[t]));
+    }
+    const QString n = QStringLiteral("-8.888");
+    const QString legend = LT("MV012_0012") + n + QStringLiteral(", ") + n + LT("MV012_0013") + n + QStringLiteral(", ") + n + u')';
+    // Where each text starts, as a share of the drawing's width from its left edge.
+    const auto share = [](double x) { return (x + 0.9) / 1.8; };
+    const double widths[] = {
+        fm.horizontalAdvance(legend) / (1 - share(-0.65)),
+        (fm.horizontalAdvance(QStringLiteral("-8.8")) + unit) / (1 - share(0.8 * 0.91)),
+        name / (1 - share(0.3)),
+    };
+    // The legend's line at -0.825 of the half-height must end above the bottom at -0.9.
+    const double height = fm.height() / ((0.9 - 0.825) / 1.8);
+    return {static_cast<int>(std::ceil(*std::max_element(std::begin(widths), std::end(widths)) + 4)),
+            static_cast<int>(std::ceil(height + 4))};
 }
 
 QLineEdit* EllipseWindow::box(const char* name) const { return findChild<QLineEdit*>(QLatin1String(name)); }

@@ -54,6 +54,7 @@ protected:
 
 private:
     void buildUi();
+    QSize minimumDrawingSize() const;
     void traitCaptions();
     void drawEconLines();
     bool drawable() const;

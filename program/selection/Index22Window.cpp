@@ -19,6 +19,11 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tavir {
 
@@ -33,6 +38,15 @@ QRectF matrixCell(double left, int i, int j) { return {left + (j - 1) * 11.0, 68
 QRectF vectorCell(double left, int i) { return {left, 68.0 - (i - 1) * 11.5 - CellH, CellW, CellH}; }
 
 QString one(int i) { return strN(1, i).trimmed(); }
+
+// Text metrics as the canvas draws them (96 dpi).
+QFontMetricsF canvasMetrics(const QFont& font)
+{
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(3780);
+    probe.setDotsPerMeterY(3780);
+    return QFontMetricsF(font, &probe);
+}
 
 } // namespace
 
@@ -63,10 +77,12 @@ Index22Window::Index22Window(UiServices& ui, int number, QWidget* parent, std::f
     m_unit2 = d.TraitUnits[t2];
 
     buildUi();
+    m_canvas->setMinimumSize(minimumDrawingSize());
     // Captioned once here rather than at every key press, so the title below stays.
     SetCaptionsIndex22(this);
     setWindowTitle(LT("MV014_0004") + d.BreedNames[breed].trimmed() + LT("MV014_0005"));
-    resize(twipsToPixels(7200), twipsToPixels(7200));
+    // Never below what the drawing's texts need: the frame would cut the window's right part.
+    resize(QSize(twipsToPixels(7200), twipsToPixels(7200)).expandedTo(minimumSizeHint()));
 
     // SetUpExercise: cell texts and counts.
     for (int i = 1; i <= 2; ++i) {
@@ -88,7 +104,6 @@ void Index22Window::buildUi()
     m_canvas = new Canvas(this);
     m_canvas->setObjectName(QStringLiteral("IndexDrawing"));
     m_canvas->setBackColor(qbColor(Back));
-    m_canvas->setMinimumSize(200, 200);
     auto cell = [&](const QString& name) {
         auto* c = new MaskEdBox(m_canvas);
         c->setObjectName(name);
@@ -146,6 +161,39 @@ void Index22Window::buildUi()
     main->setContentsMargins(4, 4, 4, 4);
     main->addWidget(m_canvas, 1);
     main->addLayout(bar);
+}
+
+// The drawing scales with the window but its texts do not: below this size the title, the
+// longest result lines and the numbers in the cells no longer fit, and the ten result lines
+// run out of their area into each other.
+QSize Index22Window::minimumDrawingSize() const
+{
+    const QFontMetricsF fm = canvasMetrics(m_canvas->drawFont());
+    QFont titleFont = m_canvas->drawFont();
+    titleFont.setPointSizeF(18);
+    const QString n = QStringLiteral("-8.888");
+    const double widths[] = {
+        canvasMetrics(titleFont).horizontalAdvance(LT("MV014_0018")) / 0.92,   // from x = 6
+        fm.horizontalAdvance(LT("MV014_0035") + n + QStringLiteral(" * ") + m_names.full1 + QStringLiteral("  +  ") + n
+                             + QStringLiteral(" * ") + m_names.full2) / 0.88,   // from x = 10
+        fm.horizontalAdvance(LT("MV014_0041") + n) / 0.93,                      // from x = 5
+        fm.horizontalAdvance(LT("MV014_0038")) / 0.84,                          // from x = 15
+        // A cell shows its name or up to five characters (strN of width 5) inside its frame.
+        (std::max(QFontMetricsF(m_P[0]->font()).horizontalAdvance(QStringLiteral("-8.88")),
+                  QFontMetricsF(m_P[0]->font()).horizontalAdvance(QStringLiteral("G(2,2)"))) + 10) / (CellW / 100),
+    };
+    const double width = *std::max_element(std::begin(widths), std::end(widths));
+    const double height = 10.5 * fm.height() / ((43 - 11.5) / 100);   // result lines from y = 43 down to 11.5
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
+}
+
+std::vector<QRectF> Index22Window::messageLineRects() const
+{
+    const QFontMetricsF fm = canvasMetrics(m_canvas->drawFont());
+    std::vector<QRectF> out;
+    for (const TextLine& l : m_area.lines)
+        out.emplace_back(m_canvas->userToPixel(l.x, l.y), QSizeF(fm.horizontalAdvance(l.text), fm.height()));
+    return out;
 }
 
 void Index22Window::showEvent(QShowEvent* e)
@@ -405,7 +453,12 @@ void Index22Window::clickResBut()
                            + strN(5, m_x.b(2)) + QStringLiteral(" * ") + m_names.full2, Back);
         y -= lineH;
         if (r == IndexExercise::Reveal::NoVariance) {
-            m_ui.message(QStringLiteral("With both economic values 0 the index has no variance, so there are no responses to show."));
+            // P was inverted, so it is positive definite: the weights are 0 because G a is,
+            // either both economic values are 0 or G (a genetic correlation of 1) cancels them.
+            m_ui.message(t.a1 == 0 && t.a2 == 0
+                             ? QStringLiteral("With both economic values 0 the index has no variance, so there are no responses to show.")
+                             : QStringLiteral("With G as entered the economic values cancel (G times them is 0), so the index "
+                                              "weights are 0, the index has no variance and there are no responses to show."));
             return;
         }
         core().IndexSD = m_x.indexSD();

@@ -44,8 +44,9 @@ public:
     MaskEdBox* bCell(int k) const { return m_b.at(static_cast<size_t>(k)); }   // 0..1
     QPushButton* resultButton() const { return m_resBut; }
     QPushButton* hintButton() const { return m_help; }
-    // Lines in the message area, top first.
+    // Lines in the message area, top first, and where they stand on the drawing (pixels).
     QStringList messageLines() const;
+    std::vector<QRectF> messageLineRects() const;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -56,6 +57,7 @@ private:
     struct Area { QRectF rect; int colour = -1; std::vector<TextLine> lines; };
 
     void buildUi();
+    QSize minimumDrawingSize() const;
     void drawAll();
     void placeCells();
     void setArea(double x1, double y1, double x2, double y2, int colour);

@@ -22,6 +22,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <algorithm>
 #include <cmath>
 
 namespace tavir {
@@ -32,6 +36,9 @@ constexpr int NC = SelCore::NumClasses;
 constexpr int NG = SelCore::NumGenerations;
 
 QColor pal(int i) { return qbColor(i); }
+
+// The two graph panels (user y).
+constexpr double LowerPanelLow = 0.4, LowerPanelHigh = 3.05, UpperPanelLow = 3.1, UpperPanelHigh = 5.65;
 
 // Axis numbers: three characters, four when the value passes 999.
 QString axisNumber(double v) { return strN(v > 999 ? 4 : 3, v); }
@@ -56,7 +63,8 @@ SelWindow::SelWindow(UiServices& ui, int number, QWidget* parent)
     d.ChosenBreeds = {0, 1, 0, 0, 0};
     d.ChosenTraits = {0, 1, 0, 0, 0};
 
-    resize(twipsToPixels(8800), twipsToPixels(6600));
+    // Never below what the drawing's texts need: the frame would cut the window's lower part.
+    resize(QSize(twipsToPixels(8800), twipsToPixels(6600)).expandedTo(minimumSizeHint()));
     newWindowSeed();
     loadTraitDefaults();
     redrawOnResize(m_canvas, &m_loading, [this] { redraw(); });
@@ -114,13 +122,31 @@ void SelWindow::buildUi()
     m_canvas = new Canvas(this);
     m_canvas->setObjectName(QStringLiteral("SelDrawing"));
     m_canvas->setBackColor(pal(7));
-    m_canvas->setMinimumSize(320, 220);   // below this the texts of the drawing run into each other
+    m_canvas->setMinimumSize(minimumDrawingSize());
 
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(4, 4, 4, 4);
     main->setSpacing(4);
     main->addLayout(top);
     main->addWidget(m_canvas, 1);
+}
+
+// The drawing scales with the window but its texts do not. Rows of text lie 0.2 units apart
+// (the result numbers; the generation numbers and the axis title) and the legend lines 0.3
+// units, of the 6 the drawing is high; the axis values stand a sixth of the histogram apart.
+QSize SelWindow::minimumDrawingSize() const
+{
+    QImage probe(1, 1, QImage::Format_RGB32);   // the canvas draws at 96 dpi
+    probe.setDotsPerMeterX(3780);
+    probe.setDotsPerMeterY(3780);
+    const QFontMetricsF fm(m_canvas->drawFont(), &probe);
+    const double digits = fm.tightBoundingRect(QStringLiteral("0123456789")).height() + 2;
+    const double height = std::max(6 * digits / 0.2, 6 * fm.height() / 0.3);
+    const double units = 1.95 * NC;   // the drawing's width in user units
+    const double width = std::max({fm.horizontalAdvance(QStringLiteral("8888")) / (NC / 6.0) * units,
+                                   fm.horizontalAdvance(LT("MV026_0013")) / ((1.88 - 1.292) * NC) * units,
+                                   fm.horizontalAdvance(LT("MV026_0015")) / ((1.88 - 1.292) * NC) * units, 320.0});
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
 }
 
 void SelWindow::showEvent(QShowEvent* e)
@@ -281,7 +307,7 @@ void SelWindow::drawFrame()
     cv.setForeColor(pal(0));
     for (int k = 0; k <= 6; ++k) cv.text(NC * (k - 0.2) / 6, 0.82, axisNumber(M * (k + 2) / 4), Canvas::TextEnd::SameLine);
 
-    for (auto [y1, y2] : {std::pair{0.4, 3.05}, std::pair{3.1, 5.65}}) {
+    for (auto [y1, y2] : {std::pair{LowerPanelLow, LowerPanelHigh}, std::pair{UpperPanelLow, UpperPanelHigh}}) {
         cv.filledBox(1.1 * NC, y1, 1.88 * NC, y2, pal(15));
         cv.box(1.1 * NC, y1, 1.88 * NC, y2, pal(0));
     }
@@ -358,16 +384,33 @@ void SelWindow::drawGeneration(int g)
 
     const double x0 = (1.08 + 0.12 * g) * NC, x1 = (1.2 + 0.12 * g) * NC;
     const double phen = s.histLow() + gen.phenMean;
+    // A mean or year effect beyond its graph's range runs to the panel's edge and stops there,
+    // so it never crosses the other graph, the legend or the histograms.
+    auto panelLine = [&](double ya, double yb, double lo, double hi, int colour) {
+        if (!std::isfinite(ya) || !std::isfinite(yb)) return;
+        if ((ya < lo && yb < lo) || (ya > hi && yb > hi)) return;
+        // Where the segment crosses height y; only asked when the ends lie on both sides.
+        const auto at = [&](double y) { return x0 + (x1 - x0) * (y - ya) / (yb - ya); };
+        double xa = x0, xb = x1, ca = ya, cb = yb;
+        if (ya < lo) { xa = at(lo); ca = lo; }
+        else if (ya > hi) { xa = at(hi); ca = hi; }
+        if (yb < lo) { xb = at(lo); cb = lo; }
+        else if (yb > hi) { xb = at(hi); cb = hi; }
+        cv.line(xa, ca, xb, cb, pal(colour));
+    };
     cv.setLineWidth(2);
-    cv.line(x0, 3.45 + 3 * (m_prevPhen - M) / M, x1, 3.45 + 3 * (phen - M) / M, pal(1));
-    cv.line(x0, 1.9 + 3 * m_prevYear / M, x1, 1.9 + 3 * gen.yearEffect / M, pal(12));
+    panelLine(3.45 + 3 * (m_prevPhen - M) / M, 3.45 + 3 * (phen - M) / M, UpperPanelLow, UpperPanelHigh, 1);
+    panelLine(1.9 + 3 * m_prevYear / M, 1.9 + 3 * gen.yearEffect / M, LowerPanelLow, LowerPanelHigh, 12);
     m_prevPhen = phen;
     m_prevYear = gen.yearEffect;
     cv.setLineWidth(1);
-    cv.setFillStyle(Canvas::FillStyle::Solid);
-    cv.setFillColor(pal(4));
-    cv.circle(x1, 3.45 + 3 * (s.histLow() + gen.genoMean - M) / M, 0.5, pal(0));
-    cv.setFillStyle(Canvas::FillStyle::Transparent);
+    const double dot = 3.45 + 3 * (s.histLow() + gen.genoMean - M) / M;
+    if (dot >= UpperPanelLow && dot <= UpperPanelHigh) {
+        cv.setFillStyle(Canvas::FillStyle::Solid);
+        cv.setFillColor(pal(4));
+        cv.circle(x1, dot, 0.5, pal(0));
+        cv.setFillStyle(Canvas::FillStyle::Transparent);
+    }
 
     // Bars of the selected: part of the truncation class, all of the classes above it.
     const int c = gen.truncationClass;

@@ -54,6 +54,7 @@ protected:
 
 private:
     void buildUi();
+    QSize minimumDrawingSize() const;
     void loadTraitDefaults();
     void newWindowSeed();
     // SimulateSelection: checks the boxes, then starts the run.

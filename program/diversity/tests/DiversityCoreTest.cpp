@@ -388,7 +388,9 @@ TEST(DiversityFile, BadFilesAreRefused)
         {"no locus", QString(text).replace(text.indexOf(QStringLiteral(" 1            Number of marker")), 2, QStringLiteral(" 0")), 0},
         {"40000 populations", QString(text).replace(0, 2, QStringLiteral(" 40000")), 0},
         {"frequency above 1", QString(text).replace(QStringLiteral("Population  2 \n 0 "), QStringLiteral("Population  2 \n 1.5 ")), 13},
-        {"negative available", QString(text).replace(QStringLiteral(" 20            5"), QStringLiteral("-20            5")), 13},
+        // Regression: a bad number in the population table was reported on the file's last line.
+        {"negative available", QString(text).replace(QStringLiteral(" 20            5"), QStringLiteral("-20            5")), 7},
+        {"frequency below 0", QString(text).replace(QStringLiteral("Population  1 \n 0 "), QStringLiteral("Population  1 \n-.5 ")), 11},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 using namespace tavir;
@@ -116,6 +117,49 @@ TEST_F(DiversityWindowTest, ScrollBarRebalancesTheOthers)
     EXPECT_EQ(w.model().s.saved[0], fixedSaved);
     EXPECT_EQ(w.model().s.saved[2], bar->value());
     EXPECT_FALSE(w.savedBar(0)->isEnabled());
+}
+
+// Regression: lowering the numbers available kept the old total available, so the total to
+// conserve could exceed what was left; the conserved set came out short and the mean merit
+// was divided by animals that were not there.
+TEST_F(DiversityWindowTest, LoweringTheNumbersAvailableKeepsTheTotalReachable)
+{
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    const int pops = w.model().numPops();
+    for (int i = 0; i < pops; ++i) w.editBox(w.box(QStringLiteral("AvailableText(%1)").arg(i + 1)), QStringLiteral("5"));
+    w.finishWork();
+    const DiversityScenario& s = w.model().s;
+    EXPECT_EQ(w.model().totalAvailable, 5 * pops);
+    EXPECT_EQ(s.numConserve, 5 * pops);
+    EXPECT_EQ(savedSum(w), s.numConserve);
+    for (int i = 0; i < pops; ++i) {
+        EXPECT_LE(s.saved[i], 5);
+        EXPECT_EQ(w.savedBar(i)->value(), s.saved[i]);
+    }
+    const DiversityMeasures m = w.model().measureSaved();
+    EXPECT_GE(m.meanMerit, *std::min_element(s.merit.begin(), s.merit.end()));
+    EXPECT_LE(m.meanMerit, *std::max_element(s.merit.begin(), s.merit.end()));
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_TRUE(ui.messages.back().text.startsWith(LT("MV010_0025")));
+    EXPECT_EQ(w.box(QStringLiteral("TotalSavedText"))->text().trimmed(), QString::number(5 * pops));
+}
+
+// Regression: with 20 populations the distance matrix printed each number wider than its
+// column, so the numbers ran into each other.
+TEST_F(DiversityWindowTest, DistanceMatrixNumbersFitTheirColumns)
+{
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    for (int pops : {6, 12, DiversityMaxPops}) {
+        SCOPED_TRACE(pops);
+        w.editBox(w.box(QStringLiteral("BreedsText")), QString::number(pops));
+        w.finishWork();
+        ASSERT_EQ(w.model().numPops(), pops);
+        const Canvas& c = *w.distanceBox();
+        EXPECT_LE(c.textWidth(QStringLiteral("8.88")), 1.0);
+        EXPECT_LE(c.textHeight(), 1.0);
+    }
 }
 
 // One search at a time: a new objective restarts the running search, a new scenario waits

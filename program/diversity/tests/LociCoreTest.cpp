@@ -91,11 +91,17 @@ TEST(LociCore, RareHeterozygotesPileIntoTheEndBarAndAreCounted)
     EXPECT_GE(s.counts[LociSample::Bars - 1], beyond);
 }
 
-TEST(LociCore, FractionalSizesRunWholeAnimalsAndLoci)
+// Regression: 2.5 animals of 1.9 loci simulated 2 animals of 1 locus but divided the sample
+// mean by 2.5 and printed the expected SD of 1.9 loci, so the marker and the text did not
+// describe the histogram.
+TEST(LociCore, FractionalSizesAreRoundedDownEverywhere)
 {
     Random random(1);
-    const LociSample s = simulateLoci({2.5, 1.9, 1, 0, 0.5}, random);
+    const LociSample s = simulateLoci({2.5, 1.9, 1, 0.5, 0.3}, random);
     EXPECT_EQ(s.deviations.size(), 2u);
-    EXPECT_NEAR(s.expected.mean, 0, 1e-12);
-    EXPECT_NEAR(s.cellHeight, 0.6 * std::sqrt(1.9 / 2.5), 1e-12);
+    const LociMoments whole = lociMoments({2, 1, 1, 0.5, 0.3});
+    EXPECT_DOUBLE_EQ(s.expected.mean, whole.mean);
+    EXPECT_DOUBLE_EQ(s.expected.sd, whole.sd);
+    EXPECT_NEAR(s.meanDeviation, (s.deviations[0] + s.deviations[1]) / 2, 1e-12);
+    EXPECT_NEAR(s.cellHeight, 0.6 * std::sqrt(1.0 / 2.0), 1e-12);
 }

@@ -74,6 +74,26 @@ TEST_F(LociWindowTest, OutOfRangeInputsAreClampedWithTheirMessages)
     EXPECT_EQ(w.sample().deviations.size(), 5000u);
 }
 
+// Regression: a fractional population size or number of loci stayed in its box while the
+// run simulated the whole number below it.
+TEST_F(LociWindowTest, FractionalSizesAreRoundedDownInTheBoxes)
+{
+    LociWindow w(ui, 1);
+    w.box("PopSize")->setText(QStringLiteral("10.7"));
+    w.box("NumLoci")->setText(QStringLiteral("3.9"));
+    w.RunLoci();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(w.box("PopSize")->text(), QStringLiteral("10"));
+    EXPECT_EQ(w.box("NumLoci")->text(), QStringLiteral("3"));
+    EXPECT_EQ(w.params().popSize, 10);
+    EXPECT_EQ(w.params().loci, 3);
+    EXPECT_EQ(w.sample().deviations.size(), 10u);
+    w.box("PopSize")->setText(QStringLiteral("0.5"));   // below one animal once whole
+    w.RunLoci();
+    EXPECT_EQ(ui.texts(), QStringList{LT("MV017_0003")});
+    EXPECT_EQ(w.box("PopSize")->text(), QStringLiteral("1"));
+}
+
 // Resizing draws the same sample again, a one-animal sample included (the old window
 // skipped the redraw below two animals).
 TEST_F(LociWindowTest, ResizeRedrawsTheSameSampleEvenForOneAnimal)

@@ -126,6 +126,26 @@ TEST(PedigreeFile, RefusesBadFiles)
     }
 }
 
+// Regression: a bad item at the very end of the file left the reader at its end, so a
+// bad identifier was taken for the end of the data (the file was accepted without it) and a
+// bad parent was reported as a record cut short.
+TEST(PedigreeFile, ABadLastItemIsNamedNotTakenForTheEnd)
+{
+    struct Row { const char* name; QString text; const char* reason; } rows[] = {
+        {"identifier", QStringLiteral("1 0 0\r\n2 1 0\r\nabc\r\n"), "'abc' is not a number"},
+        {"fractional identifier", QStringLiteral("1 0 0\n3.5"), "is not a whole number"},
+        {"dam", QStringLiteral("1 0 0\r\n2 1 x\r\n"), "'x' is not a number"},
+        {"huge dam", QStringLiteral("1 0 0\n2 1 1e39"), "is not a whole number"},
+        {"cut short", QStringLiteral("1 0 0\n2 1 \r\n"), "cut short"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        PedigreeReadError err;
+        EXPECT_FALSE(parsePedigreeText(r.text, err));
+        EXPECT_TRUE(err.reason.contains(QLatin1String(r.reason))) << err.reason.toStdString();
+    }
+}
+
 TEST(PedigreeFile, TenThousandAnimalsAndNoMore)
 {
     QString text;
@@ -169,7 +189,11 @@ TEST_F(EditorTest, PlacingKeepsGenerationsApart)
     EXPECT_TRUE(e.place(3, 2));
     EXPECT_FALSE(e.place(5, 3));
     EXPECT_FALSE(e.place(11, 4));       // outside the grid
-    EXPECT_EQ(e.count(), 3);
+    // Regression: column or row 10 lies just outside the 10 by 10 grid but was taken.
+    EXPECT_FALSE(e.place(10, 4));
+    EXPECT_FALSE(e.place(2, 10));
+    EXPECT_TRUE(e.place(9, 9));
+    EXPECT_EQ(e.count(), 4);
 }
 
 TEST_F(EditorTest, LinkRulesKeepRoles)

@@ -20,6 +20,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -112,6 +114,52 @@ TEST_F(SelectionWindowTest, SelChecksTheBoxesAndWritesTheCorrectionsBack)
     EXPECT_EQ(w->box(SelField::StdDev)->text(), QStringLiteral("5"));
     EXPECT_EQ(w->lastRun()->popSize(), 10);
     EXPECT_EQ(w->lastRun()->selected(), 2);
+}
+
+// Regression: a mean that moved more than the graph's range (strong selection with h2 = 1,
+// or a large year effect) was drawn through the other graph, the legend and the histograms.
+TEST_F(SelectionWindowTest, SelGraphLinesStayInsideTheirPanels)
+{
+    auto w = openSel();
+    w->box(SelField::Heritability)->setText(QStringLiteral("1"));
+    w->box(SelField::PropSel)->setText(QStringLiteral(".02"));
+    w->box(SelField::GenEffect)->setText(QStringLiteral("2000"));
+    w->clickReRun();
+    w->finishRun();
+    const Canvas& c = *w->canvas();
+    const double NC = SelCore::NumClasses, M = w->lastRun()->inputs().InitMean;
+    bool outside = false;
+    for (int g = 1; g <= SelCore::NumGenerations; ++g)
+        outside = outside || std::abs(3 * w->lastRun()->history()[g - 1].yearEffect / M) > 1.5;
+    ASSERT_TRUE(outside) << "the year effects should leave the lower graph's range";
+    int stray = 0;
+    const QPointF a = c.userToPixel(1.21 * NC, 6), b = c.userToPixel(1.87 * NC, 0);
+    for (int py = static_cast<int>(a.y()) + 1; py < static_cast<int>(b.y()); ++py)
+        for (int px = static_cast<int>(a.x()) + 1; px < static_cast<int>(b.x()); ++px) {
+            const double y = c.pixelToUser(QPointF(px, py)).y();
+            const QColor colour = c.image().pixelColor(px, py);
+            // The year effect (light red) only inside the lower panel, the mean (blue) only in the upper.
+            if (colour == qbColor(12) && (y > 3.05 + 0.03 || y < 0.4 - 0.03)) ++stray;
+            if (colour == qbColor(1) && (y > 5.65 + 0.03 || y < 3.1 - 0.03)) ++stray;
+        }
+    EXPECT_EQ(stray, 0);
+}
+
+// Regression: the smallest window drew its rows of numbers and its legend lines into each other.
+TEST_F(SelectionWindowTest, SelAtItsSmallestSizeKeepsTextRowsApart)
+{
+    auto w = openSel();
+    w->resize(1, 1);
+    pump();
+    w->finishRun();
+    const Canvas& c = *w->canvas();
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(3780);
+    probe.setDotsPerMeterY(3780);
+    const QFontMetricsF fm(c.drawFont(), &probe);
+    const double unit = c.height() / std::abs(c.scaleHeight());
+    EXPECT_GE(0.2 * unit, fm.tightBoundingRect(QStringLiteral("0123456789")).height() + 1);   // results, generation axis
+    EXPECT_GE(0.3 * unit, fm.height());                                                       // legend lines
 }
 
 TEST_F(SelectionWindowTest, SelRunsAGenerationPerTurnAndDefersAResize)
@@ -245,6 +293,106 @@ TEST_F(SelectionWindowTest, IndexWithBothEconomicValuesZeroEndsWithAMessage)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("no variance")));
     EXPECT_EQ(w.messageLines().size(), 1);   // the index, no responses
+}
+
+// Regression: the window shrank to a 200-pixel drawing in which the title was cut, the
+// result lines ran into each other and the cells showed the middle of their numbers.
+TEST_F(SelectionWindowTest, IndexAtItsSmallestSizeKeepsEveryTextReadable)
+{
+    Index22Window w(ui, 1, nullptr, [] { return true; });
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    w.resize(1, 1);
+    pump();
+    for (int k = 0; k < 8; ++k) {
+        w.clickHelp();
+        w.clickHelp();
+        w.clickHelp();
+    }
+    w.clickResBut();
+    w.clickResBut();
+    w.clickResBut();
+    pump();
+    const Canvas& c = *w.canvas();
+    const QRectF drawing(0, 0, c.width(), c.height());
+    const std::vector<QRectF> lines = w.messageLineRects();
+    ASSERT_GE(lines.size(), 9u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(w.messageLines().value(static_cast<int>(i)).toStdString());
+        EXPECT_TRUE(drawing.contains(lines[i]));
+        EXPECT_LE(lines[i].bottom(), c.userToPixel(0, 11.5).y() + 1);   // inside the result area
+        for (size_t j = 0; j < i; ++j)   // lines a line height apart touch; a pixel more overlaps
+            EXPECT_FALSE(lines[j].adjusted(0.5, 0.5, -0.5, -0.5).intersects(lines[i].adjusted(0.5, 0.5, -0.5, -0.5)))
+                << lines[j].x() << "," << lines[j].y() << " " << lines[i].x() << "," << lines[i].y();
+    }
+    for (int k = 0; k < 2; ++k) {
+        const MaskEdBox* cell = w.bCell(k);
+        EXPECT_LE(cell->fontMetrics().horizontalAdvance(cell->text()), cell->width() - 6);
+    }
+}
+
+// Regression: the drawing shrank to 60 pixels, cutting the response legend, the axis values
+// and the axis titles at its right edge.
+TEST_F(SelectionWindowTest, EllipseAtItsSmallestSizeKeepsItsTextsInside)
+{
+    EllipseWindow w(ui, 1);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    w.resize(1, 1);
+    pump();
+    w.clickRun();
+    const Canvas& c = *w.canvas();
+    const double right = c.scaleLeft() + c.scaleWidth(), bottom = c.scaleTop() + c.scaleHeight();
+    const double sd1 = 20, sd2 = 30;   // weaning and yearling weight
+    const QString legend = LT("MV012_0012") + QStringLiteral("5.078, 10.27") + LT("MV012_0013") + QStringLiteral(".2235, .4823)");
+    EXPECT_LE(-0.65 * 0.75 * sd1 + c.textWidth(legend), right);
+    EXPECT_GE(-0.825 * 0.75 * sd2 - c.textHeight(), bottom);   // y points up
+    EXPECT_LE(0.8 * 0.75 * sd1 * 0.91 + c.textWidth(QStringLiteral("10.9kg")), right);
+    EXPECT_LE(0.3 * 0.75 * sd1 + c.textWidth(QStringLiteral("Weaning weight")), right);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+// Regression: with a genetic correlation of 1, economic values of 1 and -1 cancel in G a, so
+// the index weights and variance are 0; the message said both economic values were 0.
+TEST_F(SelectionWindowTest, IndexWithoutVarianceFromCancellingValuesSaysSo)
+{
+    CoreData& d = core();
+    d.PhenSD[1] = d.PhenSD[2] = 1;
+    d.Heritabilities[1] = d.Heritabilities[2] = 0.5f;
+    d.PhenCorr[1][2] = d.PhenCorr[2][1] = 0.5f;
+    d.GenCorr[1][2] = d.GenCorr[2][1] = 1;
+    d.EconWeights[1] = 1;
+    d.EconWeights[2] = -1;
+    Index22Window w(ui, 1, nullptr, [] { return true; });
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    auto type = [&](MaskEdBox* cell, const char* text) {
+        cell->setText(QString::fromLatin1(text));
+        w.pressEnter();
+    };
+    for (auto [k, text] : {std::pair{0, "1"}, std::pair{1, ".5"}, std::pair{2, ".5"}, std::pair{3, "1"}}) type(w.pCell(k), text);
+    for (int k = 0; k < 4; ++k) type(w.gCell(k), ".5");
+    ASSERT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowInverse);
+    w.clickResBut();
+    w.clickResBut();
+    w.clickResBut();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_FALSE(ui.messages[0].text.contains(QStringLiteral("economic values 0")));
+    EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("cancel")));
+    EXPECT_EQ(w.messageLines().size(), 1);   // the index, no responses
+}
+
+// Regression: an Index window opened smaller than its drawing's texts need, and the
+// subwindow frame cut off its right part (the a column and the correlations).
+TEST_F(SelectionWindowTest, WindowsOpenAtLeastAsLargeAsTheyNeed)
+{
+    auto sel = openSel();
+    Index22Window index(ui, 1, nullptr, [] { return true; });
+    EllipseWindow ellipse(ui, 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{sel.get(), &index, &ellipse}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_GE(w->width(), w->minimumSizeHint().width());
+        EXPECT_GE(w->height(), w->minimumSizeHint().height());
+    }
 }
 
 TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
