@@ -221,6 +221,11 @@ void MainWindow::addChildWindow(QWidget* window)
     connect(frame, &QMdiSubWindow::windowStateChanged, this, &MainWindow::updateMergedMenus);
     frame->show();
     window->show();
+    // Beside a maximised child the new one opens maximised too, filling the area.
+    if (frame->isMaximized()) {
+        m_mdi->setActiveSubWindow(frame);
+        return;
+    }
     const QSize decoration = frame->size() - window->size();
     placeInside(frame, wanted + decoration, m_mdi->viewport()->rect());
     m_mdi->setActiveSubWindow(frame);

@@ -125,6 +125,18 @@ TEST_F(AppWindows, SmallAreaShrinksOnlyToTheUsableSize)
     }
 }
 
+TEST_F(AppWindows, WindowOpenedBesideAMaximisedOneFillsTheArea)
+{
+    window->resize(1100, 800);
+    QCoreApplication::processEvents();
+    frameOf(OpenModuleWindow(Module::Sel))->showMaximized();
+    QCoreApplication::processEvents();
+    QMdiSubWindow* f = frameOf(OpenModuleWindow(Module::Loci));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f->isMaximized());
+    EXPECT_EQ(f->geometry(), area());
+}
+
 TEST_F(AppWindows, CascadeKeepsEachWindowsSize)
 {
     window->resize(1280, 900);
