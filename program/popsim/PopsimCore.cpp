@@ -389,20 +389,9 @@ void PopsimCore::adoptResults(const PopsimSettings& settings, int firstYear, int
                               std::vector<PopsimAnimal> animalsIn, std::vector<PopsimYear> yearsIn)
 {
     s = settings;
-    FirstYear = firstYear;
-    FirstAliveYear = firstAliveYear;
-    CurrentYear = currentYear;
-    animals = std::move(animalsIn);
-    years = std::move(yearsIn);
-    DamCount = s.nSires * s.nDams;
-    MaxAnimals = AnimalCount();
+    adoptRunState(s, firstYear, firstAliveYear, currentYear, std::move(animalsIn), std::move(yearsIn));
     GenSD = s.StdDev * std::sqrt(std::max(0.0, s.herit));
     ResSD = s.StdDev * std::sqrt(std::max(0.0, 1 - s.herit));
-    OldestMaleYear = s.YearGo - whole(s.MaleLastDrop);
-    OldestFemaleYear = s.YearGo - whole(s.FemaleLastDrop);
-    findFirstAlive();
-    SireList.assign(static_cast<size_t>(s.nSires) + 1, 0);
-    DamList.assign(static_cast<size_t>(DamCount) + 1, 0);
     // The selection state is not in the file: a read run is looked at, not continued.
     m_hasRun = false;
     m_halted = false;

@@ -305,6 +305,24 @@ public:
         for (int i = 1; i <= n; ++i) DamList[static_cast<size_t>(i)] = copy[static_cast<size_t>(order[static_cast<size_t>(i - 1)] + 1)];
     }
 
+    // Takes over the state of a run read from a results file (its reader checked it whole).
+    void adoptRunState(const PopulationSettings& s, int firstYear, int firstAliveYear, int currentYear,
+                       std::vector<Animal> animalsIn, std::vector<Year> yearsIn)
+    {
+        FirstYear = firstYear;
+        FirstAliveYear = firstAliveYear;
+        CurrentYear = currentYear;
+        animals = std::move(animalsIn);
+        years = std::move(yearsIn);
+        DamCount = s.nSires * s.nDams;
+        MaxAnimals = AnimalCount();
+        OldestMaleYear = s.YearGo - whole(s.MaleLastDrop);
+        OldestFemaleYear = s.YearGo - whole(s.FemaleLastDrop);
+        findFirstAlive();
+        SireList.assign(static_cast<size_t>(s.nSires) + 1, 0);
+        DamList.assign(static_cast<size_t>(DamCount) + 1, 0);
+    }
+
     // The lowest living animal, after a results file was taken over.
     void findFirstAlive()
     {
