@@ -90,9 +90,10 @@ std::optional<PopulationRefusal> PopQTLCore::prepare(const PopQTLSettings& s, QS
     m_genL = f.genL;
     m_resL = f.resL;
     if (auto why = checkLittersAndAges(s, kKeys)) return why;
+    // Like the other effects they must leave the single-precision records finite.
     for (size_t t = 0; t < 4; ++t)
-        if (!std::isfinite(s.QtlEffect1[t]) || !std::isfinite(s.QtlEffect2[t]) || !std::isfinite(s.QtlWeight))
-            return plain(QStringLiteral("The QTL effects and weight must be numbers."));
+        if (!(std::fabs(s.QtlEffect1[t]) <= 1e30f && std::fabs(s.QtlEffect2[t]) <= 1e30f && std::fabs(s.QtlWeight) <= 1e30f))
+            return plain(QStringLiteral("The QTL effects and weight must be numbers no larger than 1E+30 in size."));
     if (auto why = checkCapacity(s, kPopQTLMaxAnimals)) return why;
     const double e = multiTraitExpectedLitter(s);
     const double dams = double(s.nSires) * s.nDams;

@@ -18,6 +18,8 @@ double sumOf(const std::array<double, 5>& p)
 
 PopulationRefusal plain(const QString& text) { return PopulationRefusal{nullptr, nullptr, text}; }
 
+constexpr double kMaxEffect = 1e30;
+
 QString traitNumber(int t) { return QLatin1Char(' ') + QString::number(t); }
 
 } // namespace
@@ -102,6 +104,10 @@ std::optional<PopulationRefusal> checkLittersAndAges(const PopsimMTSettings& s, 
         return plain(QStringLiteral("Survival rates must lie between 0 and 1."));
     for (double v : s.YSD)
         if (!(v >= 0)) return plain(QStringLiteral("Standard deviations cannot be negative."));
+    // Records are kept in single precision: larger effects would make them infinite.
+    for (size_t t = 0; t < kMTTraits; ++t)
+        if (!(s.YSD[t] <= kMaxEffect && std::fabs(s.SexEff[t]) <= kMaxEffect))
+            return plain(QStringLiteral("Year-effect standard deviations and sex effects cannot exceed 1E+30 in size."));
     return std::nullopt;
 }
 

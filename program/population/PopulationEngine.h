@@ -260,9 +260,15 @@ public:
                 if (a.AnimalSex == sex && a.AnimalStatus == 1) cands.push_back({i <= keptBound, a.SelCriterion, i});
             }
             if (cands.empty()) return 0;
+            // A criterion that is not a number ranks after every number: the order stays
+            // consistent, which the sort needs.
             std::sort(cands.begin(), cands.end(), [](const Cand& x, const Cand& y) {
                 if (x.kept != y.kept) return x.kept;
-                if (!x.kept && x.crit != y.crit) return x.crit > y.crit;
+                if (!x.kept) {
+                    const bool xNaN = std::isnan(x.crit), yNaN = std::isnan(y.crit);
+                    if (xNaN != yNaN) return yNaN;
+                    if (!xNaN && x.crit != y.crit) return x.crit > y.crit;
+                }
                 return x.number > y.number;
             });
             int highest = 0;

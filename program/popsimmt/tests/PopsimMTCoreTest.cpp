@@ -215,6 +215,25 @@ TEST(PopsimMTRunStart, Refusals)
     }
 }
 
+// Regression: a sex effect or year-effect SD beyond single precision (a box holding 1E39)
+// gave infinite phenotypes, an index of NaN where a weight was 0, and a ranking of NaN
+// criteria that the sort cannot order. Refused at the run start, in both directions.
+TEST(PopsimMTRunStart, EffectsBeyondSinglePrecisionAreRefused)
+{
+    Fixture f;
+    for (auto set : {+[](PopsimMTSettings& s) { s.SexEff[1] = 1e39; }, +[](PopsimMTSettings& s) { s.SexEff[0] = -1e39; },
+                     +[](PopsimMTSettings& s) { s.YSD[3] = 1e39; }}) {
+        PopsimMTSettings s = baseSettings();
+        s.IndexWeights = {1, 0, 1, 1};
+        set(s);
+        YearReport warnings;
+        auto why = f.core.startRun(s, warnings);
+        ASSERT_TRUE(why);
+        EXPECT_TRUE(why->text.contains(QLatin1String("sex effects"))) << why->text.toStdString();
+        EXPECT_FALSE(f.core.hasRun());
+    }
+}
+
 TEST(PopsimMTResults, RoundTripAndRefusals)
 {
     Fixture f;
