@@ -146,10 +146,10 @@ void PopQTLWindow::readBoxes(PopQTLSettings& s)
     ClampAndWarn(m_ui, q, 0, 1, frequencyReason(), box(QStringLiteral("QTLfreq")), 7);
     s.QtlFreq = static_cast<float>(q);
     for (int t = 1; t <= kMTTraits; ++t) {
-        s.QtlEffect1[static_cast<size_t>(t - 1)] = static_cast<float>(boxValue(QStringLiteral("QTLeff1%1").arg(t)));
-        s.QtlEffect2[static_cast<size_t>(t - 1)] = static_cast<float>(boxValue(QStringLiteral("QTLeff2%1").arg(t)));
+        s.QtlEffect1[static_cast<size_t>(t - 1)] = singleOrInfinite(boxValue(QStringLiteral("QTLeff1%1").arg(t)));
+        s.QtlEffect2[static_cast<size_t>(t - 1)] = singleOrInfinite(boxValue(QStringLiteral("QTLeff2%1").arg(t)));
     }
-    s.QtlWeight = static_cast<float>(boxValue(QStringLiteral("QTLprog_WT")));
+    s.QtlWeight = singleOrInfinite(boxValue(QStringLiteral("QTLprog_WT")));
     s.QtlKnown = m_qtlKnown->isChecked();
     readCommonBoxes(s);
 }

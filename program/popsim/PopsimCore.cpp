@@ -104,6 +104,9 @@ std::optional<PopsimRefusal> PopsimCore::checkSettings(const PopsimSettings& s)
     if (!(s.herit >= 0 && s.herit <= 1)) return plain(QStringLiteral("The heritability must lie between 0 and 1."));
     if (!(s.StdDev >= 0) || !(s.YSD >= 0))
         return plain(QStringLiteral("Standard deviations cannot be negative."));
+    // Records are kept in single precision: larger values would make them infinite.
+    if (!(std::fabs(s.MeanPop) <= 1e30 && s.StdDev <= 1e30 && s.YSD <= 1e30 && std::fabs(s.SexEff) <= 1e30f))
+        return plain(QStringLiteral("The trait mean, standard deviations and sex effect cannot exceed 1E+30 in size."));
     if (!(s.MaleSurvival >= 0 && s.MaleSurvival <= 1 && s.FemaleSurvival >= 0 && s.FemaleSurvival <= 1))
         return plain(QStringLiteral("Survival rates must lie between 0 and 1."));
     if (s.nSires < 1 || s.nDams < 1) return plain(QStringLiteral("At least one sire and one dam per sire are needed."));

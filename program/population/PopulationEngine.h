@@ -14,9 +14,19 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace tavir {
+
+// A box's value for a single-precision field: beyond its range it becomes infinite (which the
+// run-start checks refuse) instead of an undefined conversion.
+inline float singleOrInfinite(double v)
+{
+    if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
 
 struct CoreData;
 
