@@ -101,6 +101,9 @@ std::optional<PopsimRefusal> PopsimCore::checkSettings(const PopsimSettings& s)
     if (s.MaleLastDrop < s.MaleFirstDrop || s.FemaleLastDrop < s.FemaleFirstDrop)
         return PopsimRefusal{"MV023_0089", "MV023_0090", {}};
     // Inputs the four checks above leave open.
+    for (const auto* probs : {&s.LitterProbMaiden, &s.LitterProbAdult})
+        for (float p : *probs)
+            if (!(p >= 0 && p <= 1)) return plain(QStringLiteral("Litter probabilities must lie between 0 and 1."));
     if (!(s.herit >= 0 && s.herit <= 1)) return plain(QStringLiteral("The heritability must lie between 0 and 1."));
     if (!(s.StdDev >= 0) || !(s.YSD >= 0))
         return plain(QStringLiteral("Standard deviations cannot be negative."));

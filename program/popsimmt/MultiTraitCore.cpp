@@ -100,6 +100,9 @@ std::optional<PopulationRefusal> checkLittersAndAges(const PopsimMTSettings& s, 
     if (s.MaleLastDrop < s.MaleFirstDrop || s.FemaleLastDrop < s.FemaleFirstDrop)
         return PopulationRefusal{keys.lastDropCaption, keys.lastDropText, {}};
     // Inputs the checks above leave open.
+    for (const auto* probs : {&s.LitterProbMaiden, &s.LitterProbAdult})
+        for (double p : *probs)
+            if (!(p >= 0 && p <= 1)) return plain(QStringLiteral("Litter probabilities must lie between 0 and 1."));
     if (!(s.MaleSurvival >= 0 && s.MaleSurvival <= 1 && s.FemaleSurvival >= 0 && s.FemaleSurvival <= 1))
         return plain(QStringLiteral("Survival rates must lie between 0 and 1."));
     for (double v : s.YSD)

@@ -206,6 +206,13 @@ TEST(PopsimMTRunStart, Refusals)
         ASSERT_TRUE(why);
         EXPECT_TRUE(why->text.contains(QLatin1String("residual correlations, trait 2"))) << why->text.toStdString();
     }
+    {   // Regression: a negative probability balanced by one above 1 passed the sum check.
+        PopsimMTSettings s = baseSettings();
+        s.LitterProbMaiden = {-0.5, 1.5, 0, 0, 0};
+        auto why = f.core.startRun(s, warnings);
+        ASSERT_TRUE(why);
+        EXPECT_TRUE(why->text.contains(QLatin1String("probabilities"))) << why->text.toStdString();
+    }
     {   // The litter probabilities are summed in double precision.
         PopsimMTSettings s = baseSettings();
         s.LitterProbAdult = {0.1, 0.4, 0.4, 0.0999, 0};
