@@ -171,24 +171,13 @@ void PopQTLWindow::startRun()
 
 void PopQTLWindow::saveResults()
 {
-    if (!m_core.hasRun() && m_core.AnimalCount() == 0) return;
-    FileDialogRequest req{tavir::core().StartDir, QString(), LT("MV022_0024"), LT("MV022_0023"), LT("MV022_0025")};
-    const QString path = m_ui.saveFileName(req);
-    if (path.isEmpty()) return;
-    QString why;
-    if (!writePopQTLResults(path, m_core, why)) m_ui.inform(why);
+    saveResultsWith(m_core.hasRun() || m_core.AnimalCount() > 0,
+                    [this](const QString& path, QString& why) { return writePopQTLResults(path, m_core, why); });
 }
 
 void PopQTLWindow::readResults()
 {
-    if (m_driver.isRunning()) {
-        m_driver.whenIdle([this] { readResults(); });
-        return;
-    }
-    setGraphOnly(false);
-    showRunView(false);
-    FileDialogRequest req{tavir::core().StartDir, QString(), LT("MV022_0097"), LT("MV022_0098"), LT("MV022_0099")};
-    const QString path = m_ui.openFileName(req);
+    const QString path = pickResultsToRead([this] { readResults(); }, 97, 98, 99);
     if (path.isEmpty()) return;
     PopQTLResultsError err;
     std::optional<PopQTLResults> res;
@@ -197,8 +186,7 @@ void PopQTLWindow::readResults()
         res = readPopQTLResults(path, err);
     }
     if (!res) {
-        m_ui.beep();
-        m_ui.inform(path + QStringLiteral(": line %1: %2").arg(err.line).arg(err.text));
+        refuseResults(path, err.line, err.text);
         return;
     }
     // Checked whole: now the window, the core and the core data take it over.

@@ -319,6 +319,35 @@ void MultiTraitWindow::showStartedRun(int firstYear, int yearGo, const std::func
     setNext(NextMode::Step, key(m_keys.next));
 }
 
+void MultiTraitWindow::saveResultsWith(bool haveRun, const std::function<bool(const QString&, QString&)>& write)
+{
+    if (!haveRun) return;
+    FileDialogRequest req{tavir::core().StartDir, QString(), key(24), key(23), key(25)};
+    const QString path = m_ui.saveFileName(req);
+    if (path.isEmpty()) return;
+    QString why;
+    if (!write(path, why)) m_ui.inform(why);
+}
+
+QString MultiTraitWindow::pickResultsToRead(const std::function<void()>& again, int filterNumber, int titleNumber,
+                                            int extNumber)
+{
+    if (m_driver.isRunning()) {
+        m_driver.whenIdle(again);
+        return {};
+    }
+    setGraphOnly(false);
+    showRunView(false);
+    FileDialogRequest req{tavir::core().StartDir, QString(), key(filterNumber), key(titleNumber), key(extNumber)};
+    return m_ui.openFileName(req);
+}
+
+void MultiTraitWindow::refuseResults(const QString& path, int line, const QString& why)
+{
+    m_ui.beep();
+    m_ui.inform(path + QStringLiteral(": line %1: %2").arg(line).arg(why));
+}
+
 void MultiTraitWindow::keepRunOptions(PopsimMTSettings& read, const PopsimMTSettings& kept)
 {
     read.PedigreeWindow = kept.PedigreeWindow;

@@ -80,6 +80,15 @@ protected:
     // The run view of a run just started: the base years' means, graph and age table, then
     // the base population's criterion (which may call the library).
     void showStartedRun(int firstYear, int yearGo, const std::function<YearReport()>& baseCriterion, const StartKeys& keys);
+    // Saves the run through write(path, why) to the file the user names (dialog keys
+    // 23 to 25 of the family); nothing happens without a run or a name.
+    void saveResultsWith(bool haveRun, const std::function<bool(const QString& path, QString& why)>& write);
+    // The results file the user picks once no year is in progress: during a year `again`
+    // runs after it and this returns empty, as it does when the user cancels. The dialog's
+    // filter, title and extension are the keys filterNumber, titleNumber and extNumber.
+    QString pickResultsToRead(const std::function<void()>& again, int filterNumber, int titleNumber, int extNumber);
+    // Says why a results file could not be taken over.
+    void refuseResults(const QString& path, int line, const QString& why);
     // The run options a results file does not hold stay as the window has them.
     static void keepRunOptions(PopsimMTSettings& read, const PopsimMTSettings& kept);
     // The window after a results file was taken over: Run shows it until a new start. The

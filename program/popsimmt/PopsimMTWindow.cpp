@@ -128,24 +128,13 @@ void PopsimMTWindow::startRun()
 
 void PopsimMTWindow::saveResults()
 {
-    if (!m_core.hasRun() && m_core.AnimalCount() == 0) return;
-    FileDialogRequest req{tavir::core().StartDir, QString(), LT("MV024_0024"), LT("MV024_0023"), LT("MV024_0025")};
-    const QString path = m_ui.saveFileName(req);
-    if (path.isEmpty()) return;
-    QString why;
-    if (!writePopsimMTResults(path, m_core, why)) m_ui.inform(why);
+    saveResultsWith(m_core.hasRun() || m_core.AnimalCount() > 0,
+                    [this](const QString& path, QString& why) { return writePopsimMTResults(path, m_core, why); });
 }
 
 void PopsimMTWindow::readResults()
 {
-    if (m_driver.isRunning()) {
-        m_driver.whenIdle([this] { readResults(); });
-        return;
-    }
-    setGraphOnly(false);
-    showRunView(false);
-    FileDialogRequest req{tavir::core().StartDir, QString(), LT("MV024_0095"), LT("MV024_0094"), LT("MV024_0096")};
-    const QString path = m_ui.openFileName(req);
+    const QString path = pickResultsToRead([this] { readResults(); }, 95, 94, 96);
     if (path.isEmpty()) return;
     PopsimMTResultsError err;
     std::optional<PopsimMTResults> res;
@@ -154,8 +143,7 @@ void PopsimMTWindow::readResults()
         res = readPopsimMTResults(path, err);
     }
     if (!res) {
-        m_ui.beep();
-        m_ui.inform(path + QStringLiteral(": line %1: %2").arg(err.line).arg(err.text));
+        refuseResults(path, err.line, err.text);
         return;
     }
     // Checked whole: now the window, the core and the core data take it over.
