@@ -1,5 +1,7 @@
 #include "PopQTLCore.h"
 
+#include "MultiTraitCore.h"
+
 #include "CoreData.h"
 #include "LangTexts.h"
 #include "NumberText.h"
@@ -11,35 +13,11 @@
 namespace tavir {
 namespace {
 
-double expectedLitter(const PopQTLSettings& s)
-{
-    double e = 0;
-    for (size_t k = 0; k < 5; ++k) e += s.LitterSize[k] * s.LitterProbAdult[k];
-    return e;
-}
-
-double sumOf(const std::array<double, 5>& p)
-{
-    double s = 0;
-    for (double v : p) s += v;
-    return s;
-}
-
-double maxAnimalsFor(const PopQTLSettings& s)
-{
-    const double e = expectedLitter(s);
-    double m = (s.NumYears + s.FemaleFirstDrop) * 1.15 * s.nSires * s.nDams * e + double(s.nSires) * s.nDams + s.nSires;
-    if (s.PedigreeWindow == 1) {
-        const double w = s.PedigreeWindowSize + 1.25 * s.nSires * s.nDams * e;
-        if (m > w) m = w;
-    }
-    if (m < 100) m = 130;
-    return m;
-}
+const MultiTraitKeys kKeys{"MV022_0077", "MV022_0078", "MV022_0079", "MV022_0080", "MV022_0082", "MV022_0083",
+                           "MV022_0021", " (%1 correlations, trait %2)", "MV022_0085", "MV022_0086", "MV022_0087",
+                           "MV022_0088", "MV022_0089", "MV022_0090", "MV022_0091", "MV022_0092"};
 
 PopulationRefusal plain(const QString& text) { return PopulationRefusal{nullptr, nullptr, text}; }
-
-QString traitNumber(int t) { return QLatin1Char(' ') + QString::number(t); }
 
 double clampedFrequency(double q) { return q >= 0 ? std::min(q, 1.0) : 0.0; }   // NaN gives 0
 
@@ -104,68 +82,22 @@ double PopQTLCore::livingAlleleFrequency() const
 
 std::optional<PopulationRefusal> PopQTLCore::prepare(const PopQTLSettings& s, QStringList* warnings)
 {
-    for (int t = 1; t <= kMTTraits; ++t) {
-        const size_t i = static_cast<size_t>(t - 1);
-        const double h2 = s.Heritabilities[i];
-        if (!(h2 >= 0 && h2 <= 1))
-            return plain(QStringLiteral("The heritability of trait %1 (%2) must lie between 0 and 1. "
-                                        "Correct it in the core data.").arg(t).arg(h2));
-        if (!(s.PhenSD[i] >= 0))
-            return plain(QStringLiteral("The standard deviation of trait %1 cannot be negative.").arg(t));
-        m_genSD[i] = s.PhenSD[i] * std::sqrt(h2);
-        m_resSD[i] = s.PhenSD[i] * std::sqrt(1 - h2);
-        if (!(m_resSD[i] > 0)) return plain(LT("MV022_0077") + traitNumber(t) + LT("MV022_0078"));
-    }
-    // Residual correlations from the phenotypic and genetic covariances.
-    for (int t = 0; t < kMTTraits; ++t) {
-        for (int u = 0; u < kMTTraits; ++u) {
-            const float P = static_cast<float>(s.PhenSD[t] * s.PhenCorr[t][u] * s.PhenSD[u]);
-            const double G = s.GenCorr[t][u] * m_genSD[t] * m_genSD[u];
-            double r = static_cast<float>((P - G) / (m_resSD[t] * m_resSD[u]));
-            if (t == u) r = 1;
-            if (r < -1 || r > 1) {
-                if (warnings)
-                    *warnings << LT(r < -1 ? "MV022_0079" : "MV022_0082") + traitNumber(t + 1)
-                                     + LT(r < -1 ? "MV022_0080" : "MV022_0083") + traitNumber(u + 1);
-                r = r < -1 ? -1 : 1;
-            }
-            m_resCorr[t][u] = r;
-        }
-    }
-    // A matrix that is not positive definite would give traits with wrong variances.
-    if (auto row = choleskyFactor<kMTTraits>(s.GenCorr, m_genL))
-        return plain(LT("MV022_0021") + QStringLiteral(" (genetic correlations, trait %1)").arg(*row));
-    if (auto row = choleskyFactor<kMTTraits>(m_resCorr, m_resL))
-        return plain(LT("MV022_0021") + QStringLiteral(" (residual correlations, trait %1)").arg(*row));
-
-    if (std::fabs(sumOf(s.LitterProbMaiden) - 1.0) > 0.00001) return PopulationRefusal{"MV022_0085", "MV022_0086", {}};
-    if (std::fabs(sumOf(s.LitterProbAdult) - 1.0) > 0.00001) return PopulationRefusal{"MV022_0087", "MV022_0088", {}};
-    if (s.FemaleFirstDrop < 1 || s.MaleFirstDrop < 1) return PopulationRefusal{"MV022_0089", "MV022_0090", {}};
-    if (s.MaleLastDrop < s.MaleFirstDrop || s.FemaleLastDrop < s.FemaleFirstDrop)
-        return PopulationRefusal{"MV022_0091", "MV022_0092", {}};
-    // Inputs the checks above leave open.
-    if (!(s.MaleSurvival >= 0 && s.MaleSurvival <= 1 && s.FemaleSurvival >= 0 && s.FemaleSurvival <= 1))
-        return plain(QStringLiteral("Survival rates must lie between 0 and 1."));
-    for (double v : s.YSD)
-        if (!(v >= 0)) return plain(QStringLiteral("Standard deviations cannot be negative."));
+    MultiTraitFactors f;
+    if (auto why = prepareTraits(s, kKeys, f, warnings)) return why;
+    m_genSD = f.genSD;
+    m_resSD = f.resSD;
+    m_resCorr = f.resCorr;
+    m_genL = f.genL;
+    m_resL = f.resL;
+    if (auto why = checkLittersAndAges(s, kKeys)) return why;
+    // Like the other effects they must leave the single-precision records finite.
     for (size_t t = 0; t < 4; ++t)
-        if (!std::isfinite(s.QtlEffect1[t]) || !std::isfinite(s.QtlEffect2[t]) || !std::isfinite(s.QtlWeight))
-            return plain(QStringLiteral("The QTL effects and weight must be numbers."));
-    if (s.nSires < 1 || s.nDams < 1) return plain(QStringLiteral("At least one sire and one dam per sire are needed."));
-    for (double v : s.LitterSize)
-        if (!(v >= 0 && v <= 1000)) return plain(QStringLiteral("Litter sizes must lie between 0 and 1000."));
-    if (s.NumYears < 1) return plain(QStringLiteral("At least one year must be simulated."));
-    if (s.MaleLastDrop > 100 || s.FemaleLastDrop > 100)
-        return plain(QStringLiteral("Breeding ages above 100 years are not supported."));
-    const double e = expectedLitter(s);
-    const double young = std::floor(0.5 * s.nSires * s.nDams * e + 0.5);
+        if (!(std::fabs(s.QtlEffect1[t]) <= 1e30f && std::fabs(s.QtlEffect2[t]) <= 1e30f && std::fabs(s.QtlWeight) <= 1e30f))
+            return plain(QStringLiteral("The QTL effects and weight must be numbers no larger than 1E+30 in size."));
+    if (auto why = checkCapacity(s, kPopQTLMaxAnimals)) return why;
+    const double e = multiTraitExpectedLitter(s);
     const double dams = double(s.nSires) * s.nDams;
-    const double base = s.nSires + std::max(0.0, double(s.MaleFirstDrop) - 1) * young + dams
-        + std::max(0.0, double(s.FemaleFirstDrop) - 1) * young;
-    if (dams > kPopQTLMaxAnimals || maxAnimalsFor(s) > kPopQTLMaxAnimals || base > kPopQTLMaxAnimals
-        || double(s.YearGo) + s.NumYears > 32767 || double(s.YearGo) - 100 < -32768)
-        return plain(QStringLiteral("This population would need more than %1 animals on record. "
-                                    "Use fewer sires, dams, years or a smaller pedigree window.").arg(kPopQTLMaxAnimals));
+    const double base = multiTraitBaseAnimals(s);
     // The window must hold every animal that can still be alive: the births of the oldest
     // breeding age's year up to this year, with room for large litters, and the base.
     if (s.PedigreeWindow == 1) {
@@ -193,7 +125,7 @@ std::optional<PopulationRefusal> PopQTLCore::startRun(const PopQTLSettings& sett
     GenoValue = {};
     m_hasRun = true;
     m_halted = false;
-    planBase(s, std::floor(0.5 * s.nSires * s.nDams * expectedLitter(s) + 0.5), maxAnimalsFor(s));
+    planBase(s, std::floor(0.5 * s.nSires * s.nDams * multiTraitExpectedLitter(s) + 0.5), multiTraitMaxAnimals(s));
     int sireCount = 0, damCount = 0;
     for (int y = FirstYear; y <= s.YearGo - 1; ++y) {
         CurrentYear = y;
@@ -221,8 +153,7 @@ PopQTLAnimal PopQTLCore::makeAnimal(const Traits& parentMean, double mendelian, 
 
 void PopQTLCore::buildCohort(int y, int& sireCount, int& damCount)
 {
-    Traits yearEffect{};
-    for (size_t t = 0; t < kMTTraits; ++t) yearEffect[t] = s.YSD[t] * m_random.BoxMullerGuarded().sinPart;
+    const Traits yearEffect = drawYearEffects(m_random, s.YSD);
     Traits sumMale{}, sumFemale{};
     buildBaseCohort(s, y, sireCount, damCount, [&](int sex) {
         // Each copy is the allele with probability QtlFreq.
@@ -239,10 +170,7 @@ void PopQTLCore::buildCohort(int y, int& sireCount, int& damCount)
         animals.push_back(a);
     });
     PopQTLYear& yr = year(y);
-    for (size_t t = 0; t < kMTTraits; ++t) {
-        yr.YearMeanMale[t] = yr.BaseMaleCount > 1 ? sumMale[t] / yr.BaseMaleCount : sumMale[t];
-        yr.YearMeanFemale[t] = yr.BaseFemaleCount > 1 ? sumFemale[t] / yr.BaseFemaleCount : sumFemale[t];
-    }
+    setYearMeans(yr, sumMale, yr.BaseMaleCount, sumFemale, yr.BaseFemaleCount);
 }
 
 YearReport PopQTLCore::computeBaseCriterion()
@@ -283,8 +211,7 @@ void PopQTLCore::breedOffspring(YearReport& report)
 {
     say("MV022_0015");
     const int c = CurrentYear;
-    Traits yearEffect{};
-    for (size_t t = 0; t < kMTTraits; ++t) yearEffect[t] = s.YSD[t] * m_random.BoxMullerGuarded().sinPart;
+    const Traits yearEffect = drawYearEffects(m_random, s.YSD);
     year(c).YearFirstAnimal = AnimalCount() + 1;
     int males = 0, females = 0;
     Traits sumMale{}, sumFemale{};
@@ -313,10 +240,7 @@ void PopQTLCore::breedOffspring(YearReport& report)
         animals.push_back(a);
     });
     PopQTLYear& yr = year(c);
-    for (size_t t = 0; t < kMTTraits; ++t) {
-        yr.YearMeanFemale[t] = females > 1 ? sumFemale[t] / females : sumFemale[t];
-        yr.YearMeanMale[t] = males > 1 ? sumMale[t] / males : sumMale[t];
-    }
+    setYearMeans(yr, sumMale, males, sumFemale, females);
     yr.YearLastAnimal = AnimalCount();
     const bool due = s.InbreedingOption == 2 || (s.InbreedingOption == 1 && c == s.YearGo + s.NumYears);
     if (due && s.CriterionCode != 4 && !inbreedingStep(report)) return;
@@ -356,15 +280,7 @@ bool PopQTLCore::inbreedingStep(YearReport& report)
     for (int i = 1; i <= r.goodRows; ++i)
         animals[static_cast<size_t>(i)].Inbreeding = static_cast<float>(r.rows[static_cast<size_t>(i - 1)][0]);
     if (r.ok()) return true;
-    report.failed = true;
-    switch (r.kind) {
-    case EvsolveOutcome::Kind::LibraryError: report.messages << LT("MV022_0018"); break;
-    case EvsolveOutcome::Kind::Mismatch:
-        report.beep = true;
-        report.messages << LT("MV022_0019") + QLatin1Char(' ') + QString::number(r.mismatchAt);
-        break;
-    default: report.messages << r.why; break;
-    }
+    reportLibraryFailure(r, report, LT("MV022_0018"), LT("MV022_0019") + QLatin1Char(' '));
     return false;
 }
 
@@ -414,23 +330,9 @@ void PopQTLCore::computeCriterion(YearReport& report)
 
 QStringList PopQTLCore::blupLines() const
 {
-    auto name = [](QString t) { return QLatin1Char('\'') + t.remove(QLatin1Char('\'')) + QLatin1Char('\''); };
     const int n = AnimalCount();
-    QStringList lines;
-    lines.reserve(n + 12);
-    lines << printNumber(1);
-    lines << printNumber(n) + printNumber(kMTTraits) + printNumber(2) + printNumber(0);
-    lines << name(LT("MV022_0130")) + printNumber(CurrentYear - FirstYear + 1);
-    lines << name(LT("MV022_0131")) + printNumber(2);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (size_t i = 0; i < kMTTraits; ++i) {
-            QString row;
-            for (size_t j = 0; j < kMTTraits; ++j)
-                row += pass == 0 ? printNumber(s.GenCorr[i][j] * GenSD[i] * GenSD[j], 15)
-                                 : printNumber(ResCorr[i][j] * ResSD[i] * ResSD[j], 15);
-            lines << row;
-        }
-    }
+    QStringList lines = multiTraitBlupHead(n, LT("MV022_0130"), CurrentYear - FirstYear + 1, LT("MV022_0131"), s.GenCorr,
+                                           GenSD, ResCorr, ResSD);
     // The levels come from each animal's own birth year and sex, so every animal has them
     // whatever criterion was in use when it was born.
     for (int i = 1; i <= n; ++i) {
@@ -461,15 +363,7 @@ bool PopQTLCore::evsolveBlup(YearReport& report)
         a.Inbreeding = static_cast<float>(row[kMTTraits]);
     }
     if (r.ok()) return true;
-    report.failed = true;
-    switch (r.kind) {
-    case EvsolveOutcome::Kind::LibraryError: report.messages << LT("MV022_0127"); break;
-    case EvsolveOutcome::Kind::Mismatch:
-        report.beep = true;
-        report.messages << LT("MV022_0128") + QLatin1Char(' ') + QString::number(r.mismatchAt);
-        break;
-    default: report.messages << r.why; break;
-    }
+    reportLibraryFailure(r, report, LT("MV022_0127"), LT("MV022_0128") + QLatin1Char(' '));
     return false;
 }
 
@@ -489,18 +383,8 @@ void PopQTLCore::adoptResults(const PopQTLSettings& settings, int firstYear, int
                               std::vector<PopQTLAnimal> animalsIn, std::vector<PopQTLYear> yearsIn)
 {
     s = settings;
-    FirstYear = firstYear;
-    FirstAliveYear = firstAliveYear;
-    CurrentYear = currentYear;
-    animals = std::move(animalsIn);
-    years = std::move(yearsIn);
-    DamCount = s.nSires * s.nDams;
-    MaxAnimals = AnimalCount();
-    OldestMaleYear = s.YearGo - whole(s.MaleLastDrop);
-    OldestFemaleYear = s.YearGo - whole(s.FemaleLastDrop);
-    findFirstAlive();
-    SireList.assign(static_cast<size_t>(s.nSires) + 1, 0);
-    DamList.assign(static_cast<size_t>(DamCount) + 1, 0);
+    adoptRunState(s, firstYear, firstAliveYear, currentYear, std::move(animalsIn), std::move(yearsIn));
+    GenoValue = {};
     GenoValue = {};
     // A read run is looked at, not continued: its selection state is not in the file.
     m_hasRun = false;
@@ -509,13 +393,7 @@ void PopQTLCore::adoptResults(const PopQTLSettings& settings, int firstYear, int
 
 QStringList popQTLPedigreeLines(const std::vector<PopQTLAnimal>& animals)
 {
-    QStringList lines;
-    const int n = static_cast<int>(animals.size()) - 1;
-    lines.reserve(n + 2);
-    lines << printNumber(2) << printNumber(n);
-    for (int i = 1; i <= n; ++i)
-        lines << printNumber(animals[static_cast<size_t>(i)].AnimalSire) + printNumber(animals[static_cast<size_t>(i)].AnimalDam);
-    return lines;
+    return multiTraitPedigreeLines(animals);
 }
 
 } // namespace tavir

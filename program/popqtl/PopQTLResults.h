@@ -1,27 +1,19 @@
 #pragma once
-// The results file of a PopQTL run: the PopsimMT layout with three QTL lines (frequency,
+// The results file of a PopQTL run: the shared four-trait layout with three QTL lines (frequency,
 // weight and the known-genotypes flag; effects of one copy; effects of two copies) in
 // 14-column print zones after the years line, and each animal's genotype at the end of its
 // first line. Written atomically; read into a fresh record that is checked whole before the
 // window or the core data take anything from it.
 
+#include "MultiTraitResults.h"
 #include "PopQTLCore.h"
 
 #include <optional>
 
 namespace tavir {
 
-struct PopQTLResults {
-    PopQTLSettings settings;   // trait parameters, ages and QTL settings included
-    int FirstYear = 0, FirstAliveYear = 0, CurrentYear = 0;
-    std::vector<PopQTLAnimal> animals{1};
-    std::vector<PopQTLYear> years;
-};
-
-struct PopQTLResultsError {
-    int line = 0;
-    QString text;
-};
+using PopQTLResults = MultiTraitResults<PopQTLSettings, PopQTLAnimal, PopQTLYear>;
+using PopQTLResultsError = MultiTraitResultsError;
 
 // Items joined in print zones of 14 columns: each item but the last is padded with blanks
 // to the start of the next zone.

@@ -99,9 +99,15 @@ std::optional<PopsimRefusal> PopsimCore::checkSettings(const PopsimSettings& s)
     if (s.MaleLastDrop < s.MaleFirstDrop || s.FemaleLastDrop < s.FemaleFirstDrop)
         return PopsimRefusal{"MV023_0089", "MV023_0090", {}};
     // Inputs the four checks above leave open.
+    for (const auto* probs : {&s.LitterProbMaiden, &s.LitterProbAdult})
+        for (float p : *probs)
+            if (!(p >= 0 && p <= 1)) return plain(QStringLiteral("Litter probabilities must lie between 0 and 1."));
     if (!(s.herit >= 0 && s.herit <= 1)) return plain(QStringLiteral("The heritability must lie between 0 and 1."));
     if (!(s.StdDev >= 0) || !(s.YSD >= 0))
         return plain(QStringLiteral("Standard deviations cannot be negative."));
+    // Records are kept in single precision: larger values would make them infinite.
+    if (!(std::fabs(s.MeanPop) <= 1e30 && s.StdDev <= 1e30 && s.YSD <= 1e30 && std::fabs(s.SexEff) <= 1e30f))
+        return plain(QStringLiteral("The trait mean, standard deviations and sex effect cannot exceed 1E+30 in size."));
     if (!(s.MaleSurvival >= 0 && s.MaleSurvival <= 1 && s.FemaleSurvival >= 0 && s.FemaleSurvival <= 1))
         return plain(QStringLiteral("Survival rates must lie between 0 and 1."));
     if (s.nSires < 1 || s.nDams < 1) return plain(QStringLiteral("At least one sire and one dam per sire are needed."));
@@ -380,20 +386,9 @@ void PopsimCore::adoptResults(const PopsimSettings& settings, int firstYear, int
                               std::vector<PopsimAnimal> animalsIn, std::vector<PopsimYear> yearsIn)
 {
     s = settings;
-    FirstYear = firstYear;
-    FirstAliveYear = firstAliveYear;
-    CurrentYear = currentYear;
-    animals = std::move(animalsIn);
-    years = std::move(yearsIn);
-    DamCount = s.nSires * s.nDams;
-    MaxAnimals = AnimalCount();
+    adoptRunState(s, firstYear, firstAliveYear, currentYear, std::move(animalsIn), std::move(yearsIn));
     GenSD = s.StdDev * std::sqrt(std::max(0.0, s.herit));
     ResSD = s.StdDev * std::sqrt(std::max(0.0, 1 - s.herit));
-    OldestMaleYear = s.YearGo - whole(s.MaleLastDrop);
-    OldestFemaleYear = s.YearGo - whole(s.FemaleLastDrop);
-    findFirstAlive();
-    SireList.assign(static_cast<size_t>(s.nSires) + 1, 0);
-    DamList.assign(static_cast<size_t>(DamCount) + 1, 0);
     // The selection state is not in the file: a read run is looked at, not continued.
     m_hasRun = false;
     m_halted = false;

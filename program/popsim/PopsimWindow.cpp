@@ -314,7 +314,7 @@ bool PopsimWindow::readBoxes(PopsimSettings& s)
     auto val = [this](const char* name) { return Val(m_boxes.at(QLatin1String(name))->text()); };
     auto whole = [](double v) { return static_cast<int>(std::clamp(std::floor(v), -32768.0, 32767.0)); };
     s.MeanPop = val("MeanPop"); s.herit = val("herit"); s.StdDev = val("StdDev"); s.YSD = val("YSD");
-    s.SexEff = static_cast<float>(val("SexEff"));
+    s.SexEff = singleOrInfinite(val("SexEff"));
     s.Rseed = static_cast<int>(std::clamp(std::nearbyint(val("Rseed")), -32768.0, 32767.0));
     s.nSires = whole(val("nSires")); s.nDams = whole(val("nDams"));
     CoreData& d = tavir::core();

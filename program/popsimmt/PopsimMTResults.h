@@ -5,23 +5,15 @@
 // Written atomically; read into a fresh record that is checked whole before the window or
 // the core data take anything from it.
 
+#include "MultiTraitResults.h"
 #include "PopsimMTCore.h"
 
 #include <optional>
 
 namespace tavir {
 
-struct PopsimMTResults {
-    PopsimMTSettings settings;   // trait parameters and ages included
-    int FirstYear = 0, FirstAliveYear = 0, CurrentYear = 0;
-    std::vector<PopsimMTAnimal> animals{1};
-    std::vector<PopsimMTYear> years;
-};
-
-struct PopsimMTResultsError {
-    int line = 0;
-    QString text;
-};
+using PopsimMTResults = MultiTraitResults<PopsimMTSettings, PopsimMTAnimal, PopsimMTYear>;
+using PopsimMTResultsError = MultiTraitResultsError;
 
 QStringList popsimMTResultsLines(const PopsimMTCore& core);
 bool writePopsimMTResults(const QString& path, const PopsimMTCore& core, QString& why);

@@ -14,9 +14,19 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace tavir {
+
+// A box's value for a single-precision field: beyond its range it becomes infinite (which the
+// run-start checks refuse) instead of an undefined conversion.
+inline float singleOrInfinite(double v)
+{
+    if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
 
 struct CoreData;
 
@@ -260,9 +270,15 @@ public:
                 if (a.AnimalSex == sex && a.AnimalStatus == 1) cands.push_back({i <= keptBound, a.SelCriterion, i});
             }
             if (cands.empty()) return 0;
+            // A criterion that is not a number ranks after every number: the order stays
+            // consistent, which the sort needs.
             std::sort(cands.begin(), cands.end(), [](const Cand& x, const Cand& y) {
                 if (x.kept != y.kept) return x.kept;
-                if (!x.kept && x.crit != y.crit) return x.crit > y.crit;
+                if (!x.kept) {
+                    const bool xNaN = std::isnan(x.crit), yNaN = std::isnan(y.crit);
+                    if (xNaN != yNaN) return yNaN;
+                    if (!xNaN && x.crit != y.crit) return x.crit > y.crit;
+                }
                 return x.number > y.number;
             });
             int highest = 0;
@@ -303,6 +319,24 @@ public:
                          [&](int a, int b) { return keys[static_cast<size_t>(a)] > keys[static_cast<size_t>(b)]; });
         const std::vector<int> copy = DamList;
         for (int i = 1; i <= n; ++i) DamList[static_cast<size_t>(i)] = copy[static_cast<size_t>(order[static_cast<size_t>(i - 1)] + 1)];
+    }
+
+    // Takes over the state of a run read from a results file (its reader checked it whole).
+    void adoptRunState(const PopulationSettings& s, int firstYear, int firstAliveYear, int currentYear,
+                       std::vector<Animal> animalsIn, std::vector<Year> yearsIn)
+    {
+        FirstYear = firstYear;
+        FirstAliveYear = firstAliveYear;
+        CurrentYear = currentYear;
+        animals = std::move(animalsIn);
+        years = std::move(yearsIn);
+        DamCount = s.nSires * s.nDams;
+        MaxAnimals = AnimalCount();
+        OldestMaleYear = s.YearGo - whole(s.MaleLastDrop);
+        OldestFemaleYear = s.YearGo - whole(s.FemaleLastDrop);
+        findFirstAlive();
+        SireList.assign(static_cast<size_t>(s.nSires) + 1, 0);
+        DamList.assign(static_cast<size_t>(DamCount) + 1, 0);
     }
 
     // The lowest living animal, after a results file was taken over.

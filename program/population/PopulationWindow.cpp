@@ -88,12 +88,15 @@ void PopulationWindow::buildPages(QWidget* params, QGridLayout* paramsLayout, in
     axes->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* al = new QGridLayout(axes);
     const char* xNames[] = {"xx1", "xx2", "X3", "X4", "X5", "X6"};
-    const char* yNames[] = {"yy1", "yy2", "Y3", "Y4", "Y5", "Y6"};
-    for (int k = 0; k < 6; ++k) {
-        auto* xb = makeButton(axes, xNames[k]);
-        al->addWidget(xb, k, 1);
-        m_xButtons[k + 1] = xb;
-        connect(xb, &QPushButton::clicked, this, [this, k] { setAxis(true, k + 1); });
+    const char* yNames[] = {"yy1", "yy2", "Y3", "Y4", "Y5", "Y6", "Y7", "Y8", "Y9"};
+    const int yCount = std::clamp(m_yAxisCount, 6, 9);
+    for (int k = 0; k < yCount; ++k) {
+        if (k < 6) {
+            auto* xb = makeButton(axes, xNames[k]);
+            al->addWidget(xb, k, 1);
+            m_xButtons[k + 1] = xb;
+            connect(xb, &QPushButton::clicked, this, [this, k] { setAxis(true, k + 1); });
+        }
         auto* yb = makeButton(axes, yNames[k]);
         al->addWidget(yb, k, 0);
         if (k == 1) {

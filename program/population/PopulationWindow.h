@@ -111,6 +111,7 @@ protected:
     bool m_graphOnly = false;
     bool m_stopHides = false;           // the stop came from the Exit button: the run view goes
     bool m_lastYearOk = true;
+    int m_yAxisCount = 6;               // Y attribute buttons (6 to 9), set before buildPages
     int m_runModeCode = 0;              // 0 a year per press, 1 zip drawing, 2 zip without
     RunButtonMode m_runMode = RunButtonMode::Start;
     const char* m_runCaptionKey = "";   // the text the Run button shows, by key

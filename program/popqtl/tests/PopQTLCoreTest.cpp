@@ -378,6 +378,16 @@ TEST(PopQTLRunStart, RefusalsAndStops)
         ASSERT_TRUE(why);
         EXPECT_EQ(why->text, LT("MV022_0077") + QStringLiteral(" 3") + LT("MV022_0078"));
     }
+    {   // Regression: effects beyond single precision gave infinite records; refused.
+        for (auto set : {+[](PopQTLSettings& s) { s.QtlEffect2[1] = 3e38f; }, +[](PopQTLSettings& s) { s.QtlWeight = -1e31f; },
+                         +[](PopQTLSettings& s) { s.SexEff[2] = 1e39; }}) {
+            PopQTLSettings s = baseSettings();
+            set(s);
+            auto why = f.core.startRun(s, w);
+            ASSERT_TRUE(why);
+            EXPECT_TRUE(why->text.contains(QLatin1String("1E+30"))) << why->text.toStdString();
+        }
+    }
     {   // A pedigree window that cannot hold the living animals.
         PopQTLSettings s = baseSettings();
         s.PedigreeWindow = 1;

@@ -137,6 +137,12 @@ TEST(PopsimRunStart, RefusalsInOrder)
         {"last below first", [](PopsimSettings& s) { s.FemaleLastDrop = 1; }, "MV023_0089", false},
         {"heritability", [](PopsimSettings& s) { s.herit = 1.2; }, nullptr, true},
         {"negative sd", [](PopsimSettings& s) { s.StdDev = -1; }, nullptr, true},
+        // Regression: a negative probability balanced by one above 1 passed the sum check.
+        {"probability -1", [](PopsimSettings& s) { s.LitterProbAdult = {-1, 2, 0, 0, 0}; }, nullptr, true},
+        // Regression: values beyond single precision gave infinite records and blank graphs.
+        {"mean 1E39", [](PopsimSettings& s) { s.MeanPop = 1e39; }, nullptr, true},
+        {"sex effect 1E39", [](PopsimSettings& s) { s.SexEff = singleOrInfinite(-1e39); }, nullptr, true},
+        {"year SD 1E39", [](PopsimSettings& s) { s.YSD = 1e39; }, nullptr, true},
         {"survival", [](PopsimSettings& s) { s.FemaleSurvival = 1.5f; }, nullptr, true},
         {"no dams", [](PopsimSettings& s) { s.nDams = 0; }, nullptr, true},
         {"too many animals", [](PopsimSettings& s) { s.nSires = 200; s.nDams = 100; }, nullptr, true},

@@ -204,12 +204,38 @@ TEST(PopsimMTRunStart, Refusals)
         ASSERT_TRUE(why);
         EXPECT_TRUE(why->text.contains(QLatin1String("residual correlations, trait 2"))) << why->text.toStdString();
     }
+    {   // Regression: a negative probability balanced by one above 1 passed the sum check.
+        PopsimMTSettings s = baseSettings();
+        s.LitterProbMaiden = {-0.5, 1.5, 0, 0, 0};
+        auto why = f.core.startRun(s, warnings);
+        ASSERT_TRUE(why);
+        EXPECT_TRUE(why->text.contains(QLatin1String("probabilities"))) << why->text.toStdString();
+    }
     {   // The litter probabilities are summed in double precision.
         PopsimMTSettings s = baseSettings();
         s.LitterProbAdult = {0.1, 0.4, 0.4, 0.0999, 0};
         auto why = f.core.startRun(s, warnings);
         ASSERT_TRUE(why);
         EXPECT_STREQ(why->messageKey, "MV024_0084");
+    }
+}
+
+// Regression: a sex effect or year-effect SD beyond single precision (a box holding 1E39)
+// gave infinite phenotypes, an index of NaN where a weight was 0, and a ranking of NaN
+// criteria that the sort cannot order. Refused at the run start, in both directions.
+TEST(PopsimMTRunStart, EffectsBeyondSinglePrecisionAreRefused)
+{
+    Fixture f;
+    for (auto set : {+[](PopsimMTSettings& s) { s.SexEff[1] = 1e39; }, +[](PopsimMTSettings& s) { s.SexEff[0] = -1e39; },
+                     +[](PopsimMTSettings& s) { s.YSD[3] = 1e39; }}) {
+        PopsimMTSettings s = baseSettings();
+        s.IndexWeights = {1, 0, 1, 1};
+        set(s);
+        YearReport warnings;
+        auto why = f.core.startRun(s, warnings);
+        ASSERT_TRUE(why);
+        EXPECT_TRUE(why->text.contains(QLatin1String("sex effects"))) << why->text.toStdString();
+        EXPECT_FALSE(f.core.hasRun());
     }
 }
 

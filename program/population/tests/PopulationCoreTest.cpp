@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <limits>
 
 using namespace tavir;
@@ -100,6 +101,42 @@ TEST(PopulationEngine, TiesGoToTheLaterBornAndKeptParentsComeFirst)
         EXPECT_TRUE(n.shortfall);
         EXPECT_EQ(n.males, 5);
     }
+}
+
+// Regression: a criterion of NaN (an index over an infinite record) made the ranking's
+// comparison inconsistent, which the sort may answer by reading outside the candidates.
+// NaN criteria now rank after every number, the later-born first among them.
+TEST(PopulationEngine, NaNCriteriaRankLast)
+{
+    PopulationSettings s;
+    Engine e = tiedPopulation(2, s);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    e.animals[5].SelCriterion = nan;   // the best young male loses his place
+    e.animals[3].SelCriterion = nan;
+    const SelectionCount n = e.selectParents(s);
+    EXPECT_EQ(e.SireList, (std::vector<int>{0, 4, 2}));
+    EXPECT_EQ(n.sireCandidates, 5);
+    // Many candidates, most NaN: every place is filled with a distinct candidate.
+    Engine big;
+    big.FirstYear = 1997; big.CurrentYear = 1999; big.DamCount = 40;
+    big.years.assign(3, PopulationYear{});
+    big.SireList.assign(3, 0);
+    big.DamList.assign(41, 0);
+    for (int i = 0; i < 400; ++i) {
+        PopulationAnimal p;
+        p.BirthYear = 1998; p.AnimalSex = i % 2; p.AnimalStatus = 1; p.SelCriterion = i % 3 ? nan : i;
+        big.animals.push_back(p);
+    }
+    big.year(1997) = {1, 0, 0, 0};
+    big.year(1998) = {1, 400, 0, 0};
+    big.year(1999) = {401, 400, 0, 0};
+    PopulationSettings bs;
+    bs.nSires = 2; bs.nDams = 20; bs.MaleFirstDrop = bs.FemaleFirstDrop = 2; bs.ReplacementPolicy = 2;
+    big.selectParents(bs);
+    std::vector<int> dams(big.DamList.begin() + 1, big.DamList.end());
+    std::sort(dams.begin(), dams.end());
+    EXPECT_EQ(std::adjacent_find(dams.begin(), dams.end()), dams.end());
+    EXPECT_EQ(big.SireList, (std::vector<int>{0, 400, 394}));   // the two best numbered males
 }
 
 TEST(EvsolveExchange, ResultFileCases)

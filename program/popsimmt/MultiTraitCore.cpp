@@ -1,0 +1,185 @@
+#include "MultiTraitCore.h"
+
+#include "LangTexts.h"
+#include "Random.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavir {
+namespace {
+
+double sumOf(const std::array<double, 5>& p)
+{
+    double s = 0;
+    for (double v : p) s += v;
+    return s;
+}
+
+PopulationRefusal plain(const QString& text) { return PopulationRefusal{nullptr, nullptr, text}; }
+
+constexpr double kMaxEffect = 1e30;
+
+QString traitNumber(int t) { return QLatin1Char(' ') + QString::number(t); }
+
+} // namespace
+
+double multiTraitExpectedLitter(const PopsimMTSettings& s)
+{
+    double e = 0;
+    for (size_t k = 0; k < 5; ++k) e += s.LitterSize[k] * s.LitterProbAdult[k];
+    return e;
+}
+
+double multiTraitMaxAnimals(const PopsimMTSettings& s)
+{
+    const double e = multiTraitExpectedLitter(s);
+    double m = (s.NumYears + s.FemaleFirstDrop) * 1.15 * s.nSires * s.nDams * e + double(s.nSires) * s.nDams + s.nSires;
+    if (s.PedigreeWindow == 1) {
+        const double w = s.PedigreeWindowSize + 1.25 * s.nSires * s.nDams * e;
+        if (m > w) m = w;
+    }
+    if (m < 100) m = 130;
+    return m;
+}
+
+double multiTraitBaseAnimals(const PopsimMTSettings& s)
+{
+    const double young = std::floor(0.5 * s.nSires * s.nDams * multiTraitExpectedLitter(s) + 0.5);
+    const double dams = double(s.nSires) * s.nDams;
+    return s.nSires + std::max(0.0, double(s.MaleFirstDrop) - 1) * young + dams
+        + std::max(0.0, double(s.FemaleFirstDrop) - 1) * young;
+}
+
+std::optional<PopulationRefusal> prepareTraits(const PopsimMTSettings& s, const MultiTraitKeys& keys,
+                                               MultiTraitFactors& out, QStringList* warnings)
+{
+    for (int t = 1; t <= kMTTraits; ++t) {
+        const size_t i = static_cast<size_t>(t - 1);
+        const double h2 = s.Heritabilities[i];
+        if (!(h2 >= 0 && h2 <= 1))
+            return plain(QStringLiteral("The heritability of trait %1 (%2) must lie between 0 and 1. "
+                                        "Correct it in the core data.").arg(t).arg(h2));
+        if (!(s.PhenSD[i] >= 0))
+            return plain(QStringLiteral("The standard deviation of trait %1 cannot be negative.").arg(t));
+        out.genSD[i] = s.PhenSD[i] * std::sqrt(h2);
+        out.resSD[i] = s.PhenSD[i] * std::sqrt(1 - h2);
+        if (!(out.resSD[i] > 0)) return plain(LT(keys.noResidualBefore) + traitNumber(t) + LT(keys.noResidualAfter));
+    }
+    // Residual correlations from the phenotypic and genetic covariances.
+    for (int t = 0; t < kMTTraits; ++t) {
+        for (int u = 0; u < kMTTraits; ++u) {
+            const float P = static_cast<float>(s.PhenSD[t] * s.PhenCorr[t][u] * s.PhenSD[u]);
+            const double G = s.GenCorr[t][u] * out.genSD[t] * out.genSD[u];
+            double r = static_cast<float>((P - G) / (out.resSD[t] * out.resSD[u]));
+            if (t == u) r = 1;
+            if (r < -1 || r > 1) {
+                if (warnings)
+                    *warnings << LT(r < -1 ? keys.belowLimitBefore : keys.aboveLimitBefore) + traitNumber(t + 1)
+                                     + LT(r < -1 ? keys.belowLimitAfter : keys.aboveLimitAfter) + traitNumber(u + 1);
+                r = r < -1 ? -1 : 1;
+            }
+            out.resCorr[t][u] = r;
+        }
+    }
+    // A matrix that is not positive definite would give traits with wrong variances.
+    if (auto row = choleskyFactor<kMTTraits>(s.GenCorr, out.genL))
+        return plain(LT(keys.notFactored) + QLatin1String(keys.notFactoredDetail).arg(QStringLiteral("genetic")).arg(*row));
+    if (auto row = choleskyFactor<kMTTraits>(out.resCorr, out.resL))
+        return plain(LT(keys.notFactored) + QLatin1String(keys.notFactoredDetail).arg(QStringLiteral("residual")).arg(*row));
+    return std::nullopt;
+}
+
+std::optional<PopulationRefusal> checkLittersAndAges(const PopsimMTSettings& s, const MultiTraitKeys& keys)
+{
+    if (std::fabs(sumOf(s.LitterProbMaiden) - 1.0) > 0.00001)
+        return PopulationRefusal{keys.maidenSumCaption, keys.maidenSumText, {}};
+    if (std::fabs(sumOf(s.LitterProbAdult) - 1.0) > 0.00001)
+        return PopulationRefusal{keys.adultSumCaption, keys.adultSumText, {}};
+    if (s.FemaleFirstDrop < 1 || s.MaleFirstDrop < 1) return PopulationRefusal{keys.firstDropCaption, keys.firstDropText, {}};
+    if (s.MaleLastDrop < s.MaleFirstDrop || s.FemaleLastDrop < s.FemaleFirstDrop)
+        return PopulationRefusal{keys.lastDropCaption, keys.lastDropText, {}};
+    // Inputs the checks above leave open.
+    for (const auto* probs : {&s.LitterProbMaiden, &s.LitterProbAdult})
+        for (double p : *probs)
+            if (!(p >= 0 && p <= 1)) return plain(QStringLiteral("Litter probabilities must lie between 0 and 1."));
+    if (!(s.MaleSurvival >= 0 && s.MaleSurvival <= 1 && s.FemaleSurvival >= 0 && s.FemaleSurvival <= 1))
+        return plain(QStringLiteral("Survival rates must lie between 0 and 1."));
+    for (double v : s.YSD)
+        if (!(v >= 0)) return plain(QStringLiteral("Standard deviations cannot be negative."));
+    // Records are kept in single precision: larger effects would make them infinite.
+    for (size_t t = 0; t < kMTTraits; ++t)
+        if (!(s.YSD[t] <= kMaxEffect && std::fabs(s.SexEff[t]) <= kMaxEffect))
+            return plain(QStringLiteral("Year-effect standard deviations and sex effects cannot exceed 1E+30 in size."));
+    return std::nullopt;
+}
+
+std::optional<PopulationRefusal> checkCapacity(const PopsimMTSettings& s, int maxAnimals)
+{
+    if (s.nSires < 1 || s.nDams < 1) return plain(QStringLiteral("At least one sire and one dam per sire are needed."));
+    for (double v : s.LitterSize)
+        if (!(v >= 0 && v <= 1000)) return plain(QStringLiteral("Litter sizes must lie between 0 and 1000."));
+    if (s.NumYears < 1) return plain(QStringLiteral("At least one year must be simulated."));
+    if (s.MaleLastDrop > 100 || s.FemaleLastDrop > 100)
+        return plain(QStringLiteral("Breeding ages above 100 years are not supported."));
+    const double dams = double(s.nSires) * s.nDams;
+    const double base = multiTraitBaseAnimals(s);
+    if (dams > maxAnimals || multiTraitMaxAnimals(s) > maxAnimals || base > maxAnimals
+        || double(s.YearGo) + s.NumYears > 32767 || double(s.YearGo) - 100 < -32768)
+        return plain(QStringLiteral("This population would need more than %1 animals on record. "
+                                    "Use fewer sires, dams, years or a smaller pedigree window.").arg(maxAnimals));
+    return std::nullopt;
+}
+
+Traits drawYearEffects(Random& random, const Traits& ysd)
+{
+    Traits e{};
+    for (size_t t = 0; t < kMTTraits; ++t) e[t] = ysd[t] * random.BoxMullerGuarded().sinPart;
+    return e;
+}
+
+void setYearMeans(PopsimMTYear& yr, const Traits& sumMale, int males, const Traits& sumFemale, int females)
+{
+    for (size_t t = 0; t < kMTTraits; ++t) {
+        yr.YearMeanMale[t] = males > 1 ? sumMale[t] / males : sumMale[t];
+        yr.YearMeanFemale[t] = females > 1 ? sumFemale[t] / females : sumFemale[t];
+    }
+}
+
+QStringList multiTraitBlupHead(int animals, const QString& yearName, int yearLevels, const QString& sexName,
+                               const Matrix4& genCorr, const Traits& genSD, const Matrix4& resCorr, const Traits& resSD)
+{
+    auto name = [](QString t) { return QLatin1Char('\'') + t.remove(QLatin1Char('\'')) + QLatin1Char('\''); };
+    QStringList lines;
+    lines.reserve(animals + 12);
+    lines << printNumber(1);
+    lines << printNumber(animals) + printNumber(kMTTraits) + printNumber(2) + printNumber(0);
+    lines << name(yearName) + printNumber(yearLevels);
+    lines << name(sexName) + printNumber(2);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < kMTTraits; ++i) {
+            QString row;
+            for (size_t j = 0; j < kMTTraits; ++j)
+                row += pass == 0 ? printNumber(genCorr[i][j] * genSD[i] * genSD[j], 15)
+                                 : printNumber(resCorr[i][j] * resSD[i] * resSD[j], 15);
+            lines << row;
+        }
+    }
+    return lines;
+}
+
+void reportLibraryFailure(const EvsolveOutcome& r, YearReport& report, const QString& libraryError,
+                          const QString& mismatchLead)
+{
+    report.failed = true;
+    switch (r.kind) {
+    case EvsolveOutcome::Kind::LibraryError: report.messages << libraryError; break;
+    case EvsolveOutcome::Kind::Mismatch:
+        report.beep = true;
+        report.messages << mismatchLead + QString::number(r.mismatchAt);
+        break;
+    default: report.messages << r.why; break;
+    }
+}
+
+} // namespace tavir
