@@ -45,6 +45,9 @@ std::optional<QString> mateBoxesProblem(const MateBoxes& b, const CoreData& data
             return QStringLiteral("%1 must lie between %2 and %3.").arg(QLatin1String(w.name), numberText(w.lo), numberText(w.hi));
     }
     if (std::fmod(b.nProg, 2) != 0) return QStringLiteral("Progeny per dam must be an even number.");
+    if (b.nSires * b.nDams * b.nProg > double(mate::kMaxProgeny))
+        return QStringLiteral("Sires at home x dams per sire x progeny per dam is above the limit of %1.")
+            .arg(numberText(double(mate::kMaxProgeny)));
     for (double v : {b.forProg, b.costM, b.costF})
         if (!std::isfinite(v) || std::fabs(v) > mate::kMaxMagnitude)
             return QStringLiteral("The progress and cost boxes must hold numbers below %1 in size.").arg(numberText(mate::kMaxMagnitude));

@@ -333,8 +333,13 @@ void SireBrWindow::drawPanels()
 
     // Merit panel: one histogram of the daughters' merit per trait.
     g.filledBox(0.79, 0.05, 1.31, 0.95, qbColor(7));
+    const double numberHeight = g.textHeight();
     for (int t = 1; t <= 4; ++t) {
         const double y = traitRowY(t);
+        // The first axis number starts left of the panel: clear under it too, so that a run
+        // does not print it over itself year after year.
+        g.filledBox(0.74, y - 0.02, 0.77, y - 0.02 - numberHeight, qbColor(1));
+        g.filledBox(0.77, y - 0.02, 0.79, y - 0.02 - numberHeight, qbColor(7));
         g.line(0.8, y, 1.3, y, black);
         for (int i = 0; i <= 4; ++i) {
             const double x = 0.8 + 0.125 * i;

@@ -116,7 +116,8 @@ void AgesWindow::buildControls()
 
     m_canvas = new Canvas(this);
     m_canvas->setObjectName(QStringLiteral("AgesCanvas"));
-    m_canvas->setMinimumSize(520, 340);   // the table and formulas keep apart
+    // The texts of the left-hand boxes need the width the window opens with.
+    m_canvas->setMinimumSize(twipsToPixels(8700), 340);
     m_canvas->setDrawFont(f);
     m_canvas->setBackColor(qbColor(3));
     outer->addWidget(m_canvas, 1);

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavir {
@@ -104,18 +105,7 @@ void DesireWindow::buildFrame()
     button("Contours", &DesireWindow::clickContours);
     button("EconLines", &DesireWindow::clickEconLines);
     button("SingleTrait", &DesireWindow::clickSingleTrait);
-    m_notice = new QLabel(m_frame);
-    m_notice->setObjectName(QStringLiteral("ReRunNotice"));
-    m_notice->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border: 1px solid black; padding: 1px 4px; }")
-                                .arg(OptimumColour.name()));
-    // Showing the notice must not move the plot (a resize would redraw it and hide the notice).
-    QSizePolicy keep(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    keep.setRetainSizeWhenHidden(true);
-    keep.setHorizontalStretch(1);
-    m_notice->setSizePolicy(keep);
-    m_notice->hide();
-    buttons->addSpacing(8);
-    buttons->addWidget(m_notice, 1);
+    buttons->addStretch(1);
     fl->addLayout(buttons);
     m_grid = new QGridLayout;
     m_grid->setHorizontalSpacing(3);
@@ -134,6 +124,13 @@ void DesireWindow::buildFrame()
     m_canvas->setForeColor(ForeColour);
     m_canvas->setDrawFont(font());
     m_canvas->setMouseTracking(true);
+    // The notice floats over the top of the plot at its full width: it neither moves the plot
+    // (a resize would redraw it and hide the notice) nor loses its text to a narrow window.
+    m_notice = new QLabel(m_canvas);
+    m_notice->setObjectName(QStringLiteral("ReRunNotice"));
+    m_notice->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border: 1px solid black; padding: 1px 4px; }")
+                                .arg(OptimumColour.name()));
+    m_notice->hide();
     outer->addWidget(m_canvas, 1);
     connect(m_canvas, &Canvas::mouseMoved, this,
             [this](double x, double y, Qt::MouseButtons, Qt::KeyboardModifiers) { pointerMoved(x, y); });
@@ -331,6 +328,9 @@ void DesireWindow::hitReRun(const char* key)
 {
     ++m_dataVersion;
     m_notice->setText(LT(key));
+    m_notice->adjustSize();
+    m_notice->move(std::max(0, (m_canvas->width() - m_notice->width()) / 2), 2);
+    m_notice->raise();
     m_notice->show();
 }
 

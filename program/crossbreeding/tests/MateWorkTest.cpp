@@ -68,4 +68,19 @@ TEST(MateWork, BoxesAreCheckedBeforeTheRun)
     EXPECT_TRUE(mateBoxesProblem(b, d).has_value());
 }
 
+// A herd of a million sires with a million dams each was refused with a message about line 3
+// of the work file, which the user never sees; the message now names the boxes.
+TEST(MateWork, OversizedHerdIsRefusedInTermsOfTheBoxes)
+{
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    const CoreData d = CoreData::builtInDefault();
+    MateBoxes b = mateDefaults(d);
+    b.nSires = 1e6;
+    b.nDams = 1e6;
+    const auto why = mateBoxesProblem(b, d);
+    ASSERT_TRUE(why.has_value());
+    EXPECT_TRUE(why->contains(QLatin1String("Sires at home"))) << why->toStdString();
+    EXPECT_FALSE(why->contains(QLatin1String("mate.dat"))) << why->toStdString();
+}
+
 } // namespace

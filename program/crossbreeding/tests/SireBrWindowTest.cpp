@@ -175,3 +175,27 @@ TEST_F(SireBrWindowTest, ClosingDuringARunWaitsForTheYearAndLeavesNoFrame)
 }
 
 } // namespace
+
+// The first merit axis number stands partly left of the panel that each year repaints; it
+// was printed over itself every year and smeared into a bold blot during a run.
+TEST_F(SireBrWindowTest, AxisNumbersLookTheSameAfterManyYears)
+{
+    auto band = [&] {
+        std::vector<QRgb> pixels;
+        Canvas* g = w->graph();
+        for (int t = 1; t <= 4; ++t) {
+            const double y = 0.95 - 0.82 * t / 4;
+            for (double x = 0.70; x < 0.80; x += 0.002)
+                for (double dy = 0.02; dy < 0.02 + g->textHeight(); dy += 0.002) pixels.push_back(g->pixelAt(x, y - dy).rgb());
+        }
+        return pixels;
+    };
+    w->clickPolicy(SireBrPolicy::GradeUp);
+    w->runner().runToEnd();
+    const std::vector<QRgb> first = band();
+    w->setZip(true);
+    w->clickPolicy(SireBrPolicy::GradeUp);
+    w->runner().runToEnd();
+    ASSERT_EQ(w->herd().year(), 100);
+    EXPECT_EQ(band(), first);
+}

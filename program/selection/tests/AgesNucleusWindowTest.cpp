@@ -113,6 +113,25 @@ TEST(AgesWindow, WholeNumberRatioWarnsOnceAcrossRedraws)
     EXPECT_NEAR(w.matingRatio(), 100.0 / 3, 1e-12);
 }
 
+// At its smallest size the window cut the texts of the candidates box ("= 212." and
+// ".459" under the diagram); the box now keeps its texts inside at any size.
+TEST(AgesWindow, SmallestSizeKeepsTheCandidateTextsInTheirBox)
+{
+    setUpCore();
+    ScriptedUi ui;
+    AgesWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    w.resize(100, 100);
+    QApplication::processEvents();
+    w.clickReRun();
+    ASSERT_TRUE(w.lastComplete());
+    int inked = 0;
+    for (double x = 0.478; x < 0.49; x += 0.002)
+        for (double y = 0.59; y < 0.77; y += 0.004) inked += w.canvas()->pixelAt(x, y) != qbColor(15);
+    EXPECT_EQ(inked, 0);
+}
+
 TEST(NucleusWindow, StartStepsToTheLastGeneration)
 {
     setUpCore();

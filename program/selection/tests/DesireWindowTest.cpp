@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -204,4 +205,29 @@ TEST(DesireWindow, PointerInTheSelectedPaneOffersItsResponses)
     EXPECT_DOUBLE_EQ(*w.desiredGain(3), fixedGain);   // a fixed gain stays
     EXPECT_NEAR(*w.desiredGain(1), 0.2 * X, 0.01 * X);
     EXPECT_EQ(w.box(QStringLiteral("DesireText"), 2)->text(), QStringLiteral("-    "));
+}
+
+// The re-run notice sat in the button row and showed "Heritability ch" at the window's
+// opening size; it now shows its whole text, over the plot, without moving the plot.
+TEST(DesireWindow, ReRunNoticeShowsItsWholeText)
+{
+    setUpCore();
+    ScriptedUi ui;
+    DesireWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    w.clickRun();
+    const QSize plot = w.canvas()->size();
+    QLineEdit* h2 = w.box(QStringLiteral("h2Text"), 1);
+    h2->setText(QStringLiteral(".3"));
+    h2->setModified(true);
+    emit h2->editingFinished();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.noticeShown());
+    const auto* notice = w.findChild<QLabel*>(QStringLiteral("ReRunNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), LT("MV009_0009"));
+    EXPECT_GE(notice->width(), notice->fontMetrics().horizontalAdvance(notice->text()));
+    EXPECT_LE(notice->geometry().right(), w.canvas()->width());
+    EXPECT_EQ(w.canvas()->size(), plot);
 }
