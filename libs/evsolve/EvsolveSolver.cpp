@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <numeric>
 #include <thread>
+#include <utility>
 
 namespace tavir {
 
@@ -232,12 +233,14 @@ public:
         for (int a = 0; a < nanim; ++a)
             for (int k = 0; k < nfix; ++k)
                 used[k] = std::max(used[k], in.fixlev[static_cast<std::size_t>(a) * nfix + k]);
-        std::vector<int> fixBase(nfix);
+        std::vector<int>& fixBase = m_fixBase;
+        fixBase.assign(nfix, 0);
         int eq = 1;
         for (int k = 0; k < nfix; ++k) {
             fixBase[k] = eq - 2;
             eq += used[k] - 1;
         }
+        m_levelsUsed = used;
         for (int c = 0; c < ncov; ++c) {
             m_covBase.push_back(eq);
             eq += in.covariates[c].ncovterm;
@@ -356,6 +359,9 @@ public:
 
     int neq() const { return m_neq; }
     int nna() const { return m_nna; }
+    const std::vector<int>& levelBase() const { return m_fixBase; }
+    const std::vector<int>& levelsUsed() const { return m_levelsUsed; }
+    const std::vector<int>& covariateBase() const { return m_covBase; }
 
     const std::vector<double>& diagRecords() const { return m_diagRecords; }
     const std::vector<double>& diagPedigree() const { return m_diagPedigree; }
@@ -490,6 +496,7 @@ private:
 
     const EvsolveInput& m_in;
     std::vector<int> m_covBase;
+    std::vector<int> m_fixBase, m_levelsUsed;
     std::vector<int> m_fixCol;
     std::vector<double> m_inverseDelta;
     std::vector<double> m_diagRecords, m_diagPedigree;
@@ -714,6 +721,7 @@ private:
 // Preconditioned conjugate gradients, all traits side by side, each stopping on its own. The
 // stopping rule is that of Jacobi iteration: the correction a Jacobi round would make, D⁻¹ r,
 // measured against the solutions, whatever preconditioner steers the search.
+// x holds the starting point (empty: zero) and receives the solutions.
 template <int nt>
 bool iterate(const MixedModel& model, const std::vector<double>& rhs, const double* alpha, std::vector<double>& x,
              int& rounds)
@@ -724,7 +732,13 @@ bool iterate(const MixedModel& model, const std::vector<double>& rhs, const doub
     if (!precond.finite())
         return false;
     std::vector<double> r = rhs, z(size), p(size), q(size), fitted;
-    x.assign(size, 0.0);
+    if (x.size() == size) {
+        model.multiply<nt>(x, q, alpha, fitted);
+        for (std::size_t i = 0; i < size; ++i)
+            r[i] -= q[i];
+    } else {
+        x.assign(size, 0.0);
+    }
     // Per-trait sums in locals, equation by equation with the traits innermost, so they stay in
     // registers rather than being carried through memory from one element to the next.
     auto sumProducts = [&](const std::vector<double>& u, const std::vector<double>& v, double* out) {
@@ -798,12 +812,13 @@ bool iterate(const MixedModel& model, const std::vector<double>& rhs, const doub
 // The canonical traits are independent systems with one coefficient pattern: each is solved on
 // its own thread (the first on the caller's), and the rounds are those of the slowest. Where
 // no thread can be started, the traits are solved one after another.
+// x holds the starting point (empty: zero) and receives the solutions, traits interleaved.
 bool ITERSOLVE(const MixedModel& model, const std::vector<double>& rhs, const double* alpha, int nt,
                std::vector<double>& x, int& rounds)
 {
     rounds = 0;
     const std::size_t neq = static_cast<std::size_t>(model.neq());
-    x.assign(neq * nt, 0.0);
+    const bool warm = x.size() == neq * nt;
     if (nt == 0)
         return true;
     struct Trait {
@@ -816,7 +831,13 @@ bool ITERSOLVE(const MixedModel& model, const std::vector<double>& rhs, const do
         traits[t].rhs.resize(neq);
         for (std::size_t e = 0; e < neq; ++e)
             traits[t].rhs[e] = rhs[e * nt + t];
+        if (warm) {
+            traits[t].x.resize(neq);
+            for (std::size_t e = 0; e < neq; ++e)
+                traits[t].x[e] = x[e * nt + t];
+        }
     }
+    x.assign(neq * nt, 0.0);
     auto solve = [&](int t) noexcept {
         try {
             Trait& tr = traits[t];
@@ -857,10 +878,66 @@ EvsolveResult failed(EvsolveResult r, const char* why)
     return r;
 }
 
+// Whether `now` extends the data of `before`: the same model, and the earlier animals first with
+// everything they had.
+bool extends(const EvsolveInput& now, const EvsolveInput& before)
+{
+    if (now.fileMode != before.fileMode || now.ntrt != before.ntrt || now.nanim < before.nanim
+        || now.gcov != before.gcov || now.rcov != before.rcov || now.nfix() != before.nfix()
+        || now.ncov() != before.ncov())
+        return false;
+    for (int c = 0; c < now.ncov(); ++c)
+        if (now.covariates[c].ncovterm != before.covariates[c].ncovterm)
+            return false;
+    auto samePrefix = [](const auto& a, const auto& b) {
+        return a.size() >= b.size() && std::equal(b.begin(), b.end(), a.begin());
+    };
+    return samePrefix(now.sire, before.sire) && samePrefix(now.dam, before.dam)
+           && samePrefix(now.fixlev, before.fixlev) && samePrefix(now.covval, before.covval)
+           && samePrefix(now.yobs, before.yobs);
+}
+
+// The starting point from the kept solutions: every equation the earlier model had keeps its
+// solution; a new level starts at 0 and a new animal at its parents' average.
+std::vector<double> startingPoint(const MixedModel& model, const EvsolveSolutions& kept, int nt)
+{
+    const EvsolveInput& in = model.input();
+    std::vector<double> x(static_cast<std::size_t>(model.neq()) * nt, 0.0);
+    auto copy = [&](int to, int from) {
+        std::copy_n(&kept.x[static_cast<std::size_t>(from) * nt], nt, &x[static_cast<std::size_t>(to) * nt]);
+    };
+    copy(0, 0);
+    for (int k = 0; k < in.nfix(); ++k)
+        for (int level = 2; level <= std::min(kept.levelsUsed[k], model.levelsUsed()[k]); ++level)
+            copy(model.levelBase()[k] + level, kept.levelBase[k] + level);
+    for (int c = 0; c < in.ncov(); ++c)
+        for (int term = 0; term < in.covariates[c].ncovterm; ++term)
+            copy(model.covariateBase()[c] + term, kept.covBase[c] + term);
+    const int nna = model.nna(), before = kept.input.nanim;
+    for (int a = 0; a < before; ++a)
+        copy(nna + a, kept.nna + a);
+    for (int a = before; a < in.nanim; ++a)
+        for (int t = 0; t < nt; ++t) {
+            double pa = 0;
+            for (const int p : {in.sire[a], in.dam[a]})
+                if (p)
+                    pa += 0.5 * x[static_cast<std::size_t>(nna + p - 1) * nt + t];
+            x[static_cast<std::size_t>(nna + a) * nt + t] = pa;
+        }
+    return x;
+}
+
 }  // namespace
 
 EvsolveResult solveEvsolve(const EvsolveInput& in)
 {
+    EvsolveSolutions none;
+    return solveEvsolve(in, none);
+}
+
+EvsolveResult solveEvsolve(const EvsolveInput& in, EvsolveSolutions& kept)
+{
+    const EvsolveSolutions previous = std::exchange(kept, EvsolveSolutions{});
     EvsolveResult result;
     result.fcoef = INBREED(in.sire, in.dam);
     for (double f : result.fcoef)
@@ -895,6 +972,8 @@ EvsolveResult solveEvsolve(const EvsolveInput& in)
 
     const MixedModel model(in, result.fcoef);
     std::vector<double> x;
+    if (previous.valid && extends(in, previous.input))
+        x = startingPoint(model, previous, nt);
     if (!ITERSOLVE(model, model.rightHandSides(canonical, nt), alpha, nt, x, result.rounds))
         return failed(std::move(result), "the iteration did not converge");
 
@@ -914,6 +993,13 @@ EvsolveResult solveEvsolve(const EvsolveInput& in)
         }
     if (!fits)
         return failed(std::move(result), "a solution is larger than 999999 or not finite");
+    kept.input = in;
+    kept.levelBase = model.levelBase();
+    kept.levelsUsed = model.levelsUsed();
+    kept.covBase = model.covariateBase();
+    kept.nna = model.nna();
+    kept.x = std::move(x);
+    kept.valid = true;
     result.ok = true;
     return result;
 }
