@@ -517,12 +517,19 @@ private:
 // (twice as many vectors, with a dense factor per trait); beyond it, the diagonal alone.
 constexpr int kMaxCoarseEquations = 150;
 
+// From this ratio of residual to genetic variance on (canonical heritability 0.11 or less), the
+// animals' part of the preconditioner is the pedigree's factorisation rather than Gauss-Seidel:
+// at α 20 it takes less than half the rounds, at α 5 a quarter more.
+constexpr double kPedigreeFactorAlpha = 8.0;
+
 // Two-level preconditioner of the canonical equations, M⁻¹ = D⁻¹ + W E⁻¹ Wᵀ with E = Wᵀ C W.
 // The diagonal D handles the animals, whose equations are many and loosely linked. What it
 // cannot handle are the few slow directions where a fixed effect and the animals in its levels
 // shift against each other (the genetic trend against the year effects): only the pedigree
 // part holds them, weakly. The coarse space W spans exactly those: one unit vector per
 // non-animal equation and, for each, the vector of its regressor over the animals' equations.
+// On the animals the diagonal is refined by symmetric Gauss-Seidel or, at low heritability, by
+// the pedigree's factors of A⁻¹.
 template <int nt>
 class TwoLevelPreconditioner {
 public:
@@ -541,6 +548,14 @@ public:
             }
         if (model.nna() <= kMaxCoarseEquations && m_finite)
             buildCoarse(alpha);
+        if (m_finite && std::all_of(alpha, alpha + nt, [](double a) { return a >= kPedigreeFactorAlpha; })) {
+            const int nanim = model.input().nanim;
+            m_inverseLambda.resize(static_cast<std::size_t>(nanim) * nt);
+            for (int a = 0; a < nanim; ++a)
+                for (int t = 0; t < nt; ++t)
+                    m_inverseLambda[static_cast<std::size_t>(a) * nt + t] =
+                        1.0 / (alpha[t] * model.inverseDelta(a) + model.diagRecords()[model.nna() + a]);
+        }
     }
 
     bool finite() const { return m_finite; }
@@ -552,7 +567,7 @@ public:
         if (m_nc == 0) {
             for (std::size_t i = 0; i < r.size(); ++i)
                 z[i] = m_inverseDiag[i] * r[i];
-            symmetricGaussSeidel(r, z);
+            smoothAnimals(r, z);
             return;
         }
         // c = Wᵀ r.
@@ -597,7 +612,7 @@ public:
             });
             std::copy_n(za, nt, &m_coarse[static_cast<std::size_t>(a) * nt]);
         }
-        symmetricGaussSeidel(r, z);
+        smoothAnimals(r, z);
         for (std::size_t i = 0; i < m_coarse.size(); ++i)
             z[static_cast<std::size_t>(nna) * nt + i] += m_coarse[i];
     }
@@ -605,6 +620,54 @@ public:
     double inverseDiagonal(std::size_t i) const { return m_inverseDiag[i]; }
 
 private:
+    // The animals' part of z: symmetric Gauss-Seidel, or where the genetic variance is small
+    // against the residual the pedigree's own factors.
+    void smoothAnimals(const std::vector<double>& r, std::vector<double>& z) const
+    {
+        if (m_inverseLambda.empty())
+            symmetricGaussSeidel(r, z);
+        else
+            pedigreeSolve(r, z);
+    }
+
+    // With little genetic variance α A⁻¹ dominates the animals' equations, and A⁻¹ = Tᵀ Δ⁻¹ T
+    // with T unit lower triangular (1 on the diagonal, −½ at each parent): z = (Tᵀ Λ T)⁻¹ r
+    // with Λ = α Δ⁻¹ + the record's diagonal, two passes over the pedigree. It holds the slow
+    // directions along the pedigree, which Gauss-Seidel sweeps reach only round by round.
+    void pedigreeSolve(const std::vector<double>& r, std::vector<double>& z) const
+    {
+        const int nna = m_model.nna(), nanim = m_model.input().nanim;
+        const std::vector<int>& sire = m_model.input().sire;
+        const std::vector<int>& dam = m_model.input().dam;
+        double* za = &z[static_cast<std::size_t>(nna) * nt];
+        const double* ra = &r[static_cast<std::size_t>(nna) * nt];
+        std::copy_n(ra, static_cast<std::size_t>(nanim) * nt, za);
+        // w = T⁻ᵀ r: offspring before parents, each handing half its value to each parent.
+        for (int a = nanim - 1; a >= 0; --a) {
+            const int s = sire[a], d = dam[a];
+            for (int t = 0; t < nt; ++t) {
+                const double w = 0.5 * za[static_cast<std::size_t>(a) * nt + t];
+                if (s)
+                    za[static_cast<std::size_t>(s - 1) * nt + t] += w;
+                if (d)
+                    za[static_cast<std::size_t>(d - 1) * nt + t] += w;
+            }
+        }
+        // z = T⁻¹ Λ⁻¹ w: parents before offspring, each taking half of each parent's.
+        for (int a = 0; a < nanim; ++a) {
+            const int s = sire[a], d = dam[a];
+            for (int t = 0; t < nt; ++t) {
+                const std::size_t i = static_cast<std::size_t>(a) * nt + t;
+                double u = za[i] * m_inverseLambda[i];
+                if (s)
+                    u += 0.5 * za[static_cast<std::size_t>(s - 1) * nt + t];
+                if (d)
+                    u += 0.5 * za[static_cast<std::size_t>(d - 1) * nt + t];
+                za[i] = u;
+            }
+        }
+    }
+
     // z = (D + L)⁻¹ D (D + U)⁻¹ r on the animals' equations, whose coefficients among each other
     // are α A⁻¹ off the diagonal: one sweep forward, one back.
     void symmetricGaussSeidel(const std::vector<double>& r, std::vector<double>& z) const
@@ -712,6 +775,7 @@ private:
     double m_alpha[nt];
     bool m_finite = true;
     std::vector<double> m_inverseDiag;
+    std::vector<double> m_inverseLambda;         // per animal and trait; empty: Gauss-Seidel
     std::vector<int> m_used;                     // coarse vectors in use, in the factors' order
     std::vector<std::vector<double>> m_factor;   // per trait, m_nc x m_nc lower triangle by rows
     int m_nc = 0;
