@@ -370,16 +370,26 @@ public:
 
     // sum(t) = Σ over the records of non-animal equation e of the regressor times v(animal, t),
     // v by animal with nt values each.
+    // Four partial sums, so that the additions do not wait on one another.
     template <int nt>
     void sumOverRecords(int e, const double* v, double* sum) const
     {
-        double acc[nt] = {};
-        for (std::size_t k = m_recordStart[e]; k < m_recordStart[e + 1]; ++k) {
+        double acc[4][nt] = {};
+        const std::size_t end = m_recordStart[e + 1];
+        std::size_t k = m_recordStart[e];
+        for (; k + 4 <= end; k += 4)
+            for (int l = 0; l < 4; ++l) {
+                const double* va = v + static_cast<std::size_t>(m_recordAnimal[k + l]) * nt;
+                for (int t = 0; t < nt; ++t)
+                    acc[l][t] += m_recordValue[k + l] * va[t];
+            }
+        for (; k < end; ++k) {
             const double* va = v + static_cast<std::size_t>(m_recordAnimal[k]) * nt;
             for (int t = 0; t < nt; ++t)
-                acc[t] += m_recordValue[k] * va[t];
+                acc[0][t] += m_recordValue[k] * va[t];
         }
-        std::copy(acc, acc + nt, sum);
+        for (int t = 0; t < nt; ++t)
+            sum[t] = (acc[0][t] + acc[1][t]) + (acc[2][t] + acc[3][t]);
     }
 
     // The off-diagonal terms of A⁻¹ in animal a's row (0-based) with a lower-numbered animal,
@@ -805,12 +815,19 @@ bool iterate(const MixedModel& model, const std::vector<double>& rhs, const doub
     }
     // Per-trait sums in locals, equation by equation with the traits innermost, so they stay in
     // registers rather than being carried through memory from one element to the next.
+    // Four partial sums per trait, so that the additions do not wait on one another.
     auto sumProducts = [&](const std::vector<double>& u, const std::vector<double>& v, double* out) {
-        double acc[nt] = {};
-        for (int e = 0; e < neq; ++e)
+        double acc[4][nt] = {};
+        int e = 0;
+        for (; e + 4 <= neq; e += 4)
+            for (int l = 0; l < 4; ++l)
+                for (int t = 0; t < nt; ++t)
+                    acc[l][t] += u[static_cast<std::size_t>(e + l) * nt + t] * v[static_cast<std::size_t>(e + l) * nt + t];
+        for (; e < neq; ++e)
             for (int t = 0; t < nt; ++t)
-                acc[t] += u[static_cast<std::size_t>(e) * nt + t] * v[static_cast<std::size_t>(e) * nt + t];
-        std::copy(acc, acc + nt, out);
+                acc[0][t] += u[static_cast<std::size_t>(e) * nt + t] * v[static_cast<std::size_t>(e) * nt + t];
+        for (int t = 0; t < nt; ++t)
+            out[t] = (acc[0][t] + acc[1][t]) + (acc[2][t] + acc[3][t]);
     };
     double rz[nt] = {}, zz[nt] = {}, xx[nt] = {}, step[nt] = {}, pq[nt] = {}, rzNew[nt] = {};
     bool done[nt] = {};
@@ -833,18 +850,20 @@ bool iterate(const MixedModel& model, const std::vector<double>& rhs, const doub
                 return false;
             step[t] = done[t] ? 0.0 : rz[t] / pq[t];
         }
-        double zzAcc[nt] = {}, xxAcc[nt] = {};
+        double zzAcc[4][nt] = {}, xxAcc[4][nt] = {};
         for (int e = 0; e < neq; ++e)
             for (int t = 0; t < nt; ++t) {
                 const std::size_t i = static_cast<std::size_t>(e) * nt + t;
                 x[i] += step[t] * p[i];
                 r[i] -= step[t] * q[i];
                 const double jacobi = precond.inverseDiagonal(i) * r[i];
-                zzAcc[t] += jacobi * jacobi;
-                xxAcc[t] += x[i] * x[i];
+                zzAcc[e & 3][t] += jacobi * jacobi;
+                xxAcc[e & 3][t] += x[i] * x[i];
             }
-        std::copy(zzAcc, zzAcc + nt, zz);
-        std::copy(xxAcc, xxAcc + nt, xx);
+        for (int t = 0; t < nt; ++t) {
+            zz[t] = (zzAcc[0][t] + zzAcc[1][t]) + (zzAcc[2][t] + zzAcc[3][t]);
+            xx[t] = (xxAcc[0][t] + xxAcc[1][t]) + (xxAcc[2][t] + xxAcc[3][t]);
+        }
         precond.apply(r, z);
         sumProducts(r, z, rzNew);
         for (int t = 0; t < nt; ++t) {
