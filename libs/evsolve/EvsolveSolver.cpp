@@ -961,11 +961,12 @@ EvsolveResult failed(EvsolveResult r, const char* why)
     return r;
 }
 
-// Whether `now` extends the data of `before`: the same model, and the earlier animals first with
-// everything they had.
+// Whether `now` extends the data of `before`: the same model, the earlier animals first with
+// everything they had, and animals added. The same data again starts from zero, so a run repeated
+// with the same seed gives the same numbers whatever ran before it.
 bool extends(const EvsolveInput& now, const EvsolveInput& before)
 {
-    if (now.fileMode != before.fileMode || now.ntrt != before.ntrt || now.nanim < before.nanim
+    if (now.fileMode != before.fileMode || now.ntrt != before.ntrt || now.nanim <= before.nanim
         || now.gcov != before.gcov || now.rcov != before.rcov || now.nfix() != before.nfix()
         || now.ncov() != before.ncov())
         return false;

@@ -56,8 +56,8 @@ struct EvsolveResult {
 // The solutions of the last successful mode-1 evaluation, the starting point of the next one
 // when that one extends the same model and data: the same traits and covariance matrices, the
 // same fixed effects and covariates, and every earlier animal with the same parents, levels,
-// covariates and records (a yearly evaluation with the newborns added at the end). Anything
-// else starts from zero. Only the starting point changes; the stopping rule is the same.
+// covariates and records, and new animals added at the end (a yearly evaluation). Anything else,
+// the same data again included, starts from zero. Only the starting point changes; the stopping rule is the same.
 struct EvsolveSolutions {
     bool valid = false;
     EvsolveInput input;             // the data the solutions belong to

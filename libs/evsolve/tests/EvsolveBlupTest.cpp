@@ -201,11 +201,19 @@ TEST(EvsolveBlup, StartsFromThePreviousSolutionsOnlyWhereTheDataExtendThem)
     ASSERT_TRUE(warm.ok) << warm.problem;
     expectSameSolutions(warm.soln, direct);
 
-    // The same data again: the kept solutions already satisfy the stopping rule.
+    // One newborn more: the kept solutions are nearly right, and they are used.
+    ASSERT_TRUE(solveEvsolve(firstAnimals(in, 89), kept).ok);
+    const EvsolveResult oneMore = solveEvsolve(in, kept);
+    ASSERT_TRUE(oneMore.ok);
+    expectSameSolutions(oneMore.soln, direct);
+    EXPECT_LT(oneMore.rounds, cold.rounds);
+
+    // The same data again start from zero: a repeated run gives the same numbers.
     const EvsolveResult again = solveEvsolve(in, kept);
     ASSERT_TRUE(again.ok);
-    EXPECT_LE(again.rounds, 1);
-    expectSameSolutions(again.soln, direct);
+    EXPECT_EQ(again.rounds, cold.rounds);
+    EXPECT_EQ(again.soln, cold.soln);
+    ASSERT_TRUE(kept.valid);
 
     // An earlier animal's record changed, or other covariances: no reuse, the cold route exactly.
     EvsolveInput changed = in;
