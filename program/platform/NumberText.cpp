@@ -87,6 +87,16 @@ namespace {
 // length. The digits are the shortest that read back to the same value in the field's
 // precision (to_chars finds them directly); only a value needing more digits than the
 // field keeps is rounded to that many.
+// The decimal exponent after to_chars' "e": sign and digits.
+int exponentOf(const char* p)
+{
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    int e = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) e = 10 * e + (*p - '0');
+    return negative ? -e : e;
+}
+
 int numberChars(double value, int digits, char* out)
 {
     if (!std::isfinite(value)) value = 0;
@@ -108,7 +118,7 @@ int numberChars(double value, int digits, char* out)
     int nsig = 0;
     for (; *p && *p != 'e'; ++p)
         if (*p != '.') sig[nsig++] = *p;
-    int exp10 = *p == 'e' ? std::atoi(p + 1) : 0;
+    int exp10 = *p == 'e' ? exponentOf(p + 1) : 0;
     if (nsig > digits) {
         // More digits than the field keeps: round to that many (as printf's %.*e does).
         const auto rounded = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific,
@@ -117,7 +127,7 @@ int numberChars(double value, int digits, char* out)
         nsig = 0;
         for (p = buf; *p && *p != 'e'; ++p)
             if (*p != '.') sig[nsig++] = *p;
-        exp10 = std::atoi(p + 1);
+        exp10 = exponentOf(p + 1);
     }
     while (nsig > 1 && sig[nsig - 1] == '0') --nsig;
 
