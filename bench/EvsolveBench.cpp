@@ -107,16 +107,25 @@ void BM_Inbreeding(benchmark::State& state)
 }
 BENCHMARK(BM_Inbreeding)->Arg(32767)->Arg(200000)->Unit(benchmark::kMillisecond);
 
-// Work file to result file, as the program sees a call.
-void runFromFiles(benchmark::State& state, const std::string& workFile)
+// Work file to result file, as the program sees a call. With two work files the calls
+// alternate between them, so that no call starts from the solutions of the one before.
+void runFromFiles(benchmark::State& state, const std::string& workFile, const std::string& otherWorkFile = {})
 {
     const auto old = std::filesystem::current_path();
     const auto folder = std::filesystem::temp_directory_path() / "evsolve_bench";
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
     std::ofstream(folder / "evsolve.tmp", std::ios::binary) << workFile;
-    for (auto _ : state)
+    bool first = true;
+    for (auto _ : state) {
+        if (!otherWorkFile.empty()) {
+            state.PauseTiming();
+            std::ofstream(folder / "evsolve.tmp", std::ios::binary) << (first ? workFile : otherWorkFile);
+            first = !first;
+            state.ResumeTiming();
+        }
         EvsolveRun(".").run();
+    }
     std::ifstream out(folder / "evsolve.out");
     std::string status;
     std::getline(out, status);
@@ -222,9 +231,39 @@ BENCHMARK(BM_FourTraitBlup)->Arg(32767)->Unit(benchmark::kMillisecond);
 void BM_FourTraitBlupFiles(benchmark::State& state)
 {
     const EvsolveInput in = simulatedPopulation(static_cast<int>(state.range(0)));
-    runFromFiles(state, workFile(in));
+    EvsolveInput other = in;
+    other.yobs[0] += 1.0;
+    runFromFiles(state, workFile(in), workFile(other));
 }
 BENCHMARK(BM_FourTraitBlupFiles)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// One evaluation per generation as the population grows (20 in all), each from the previous
+// one's solutions (argument 1) or from zero (0): the yearly evaluations of the population windows.
+void BM_FourTraitBlupYearly(benchmark::State& state)
+{
+    const EvsolveInput full = simulatedPopulation(8000);
+    const bool warm = state.range(0) != 0;
+    const int perGeneration = 8000 / 20;
+    long long rounds = 0;
+    for (auto _ : state) {
+        EvsolveSolutions kept;
+        rounds = 0;
+        for (int n = perGeneration; n <= full.nanim; n += perGeneration) {
+            EvsolveInput in = full;
+            in.nanim = n;
+            in.sire.resize(n);
+            in.dam.resize(n);
+            in.fixlev.resize(static_cast<std::size_t>(n) * in.nfix());
+            in.yobs.resize(static_cast<std::size_t>(n) * in.ntrt);
+            const EvsolveResult r = warm ? solveEvsolve(in, kept) : solveEvsolve(in);
+            if (!r.ok)
+                state.SkipWithError(r.problem.c_str());
+            rounds += r.rounds;
+        }
+    }
+    state.counters["rounds"] = static_cast<double>(rounds);
+}
+BENCHMARK(BM_FourTraitBlupYearly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

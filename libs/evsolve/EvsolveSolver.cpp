@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <numeric>
 #include <thread>
+#include <utility>
 
 namespace tavir {
 
@@ -232,12 +233,14 @@ public:
         for (int a = 0; a < nanim; ++a)
             for (int k = 0; k < nfix; ++k)
                 used[k] = std::max(used[k], in.fixlev[static_cast<std::size_t>(a) * nfix + k]);
-        std::vector<int> fixBase(nfix);
+        std::vector<int>& fixBase = m_fixBase;
+        fixBase.assign(nfix, 0);
         int eq = 1;
         for (int k = 0; k < nfix; ++k) {
             fixBase[k] = eq - 2;
             eq += used[k] - 1;
         }
+        m_levelsUsed = used;
         for (int c = 0; c < ncov; ++c) {
             m_covBase.push_back(eq);
             eq += in.covariates[c].ncovterm;
@@ -356,6 +359,9 @@ public:
 
     int neq() const { return m_neq; }
     int nna() const { return m_nna; }
+    const std::vector<int>& levelBase() const { return m_fixBase; }
+    const std::vector<int>& levelsUsed() const { return m_levelsUsed; }
+    const std::vector<int>& covariateBase() const { return m_covBase; }
 
     const std::vector<double>& diagRecords() const { return m_diagRecords; }
     const std::vector<double>& diagPedigree() const { return m_diagPedigree; }
@@ -364,16 +370,26 @@ public:
 
     // sum(t) = Σ over the records of non-animal equation e of the regressor times v(animal, t),
     // v by animal with nt values each.
+    // Four partial sums, so that the additions do not wait on one another.
     template <int nt>
     void sumOverRecords(int e, const double* v, double* sum) const
     {
-        double acc[nt] = {};
-        for (std::size_t k = m_recordStart[e]; k < m_recordStart[e + 1]; ++k) {
+        double acc[4][nt] = {};
+        const std::size_t end = m_recordStart[e + 1];
+        std::size_t k = m_recordStart[e];
+        for (; k + 4 <= end; k += 4)
+            for (int l = 0; l < 4; ++l) {
+                const double* va = v + static_cast<std::size_t>(m_recordAnimal[k + l]) * nt;
+                for (int t = 0; t < nt; ++t)
+                    acc[l][t] += m_recordValue[k + l] * va[t];
+            }
+        for (; k < end; ++k) {
             const double* va = v + static_cast<std::size_t>(m_recordAnimal[k]) * nt;
             for (int t = 0; t < nt; ++t)
-                acc[t] += m_recordValue[k] * va[t];
+                acc[0][t] += m_recordValue[k] * va[t];
         }
-        std::copy(acc, acc + nt, sum);
+        for (int t = 0; t < nt; ++t)
+            sum[t] = (acc[0][t] + acc[1][t]) + (acc[2][t] + acc[3][t]);
     }
 
     // The off-diagonal terms of A⁻¹ in animal a's row (0-based) with a lower-numbered animal,
@@ -490,6 +506,7 @@ private:
 
     const EvsolveInput& m_in;
     std::vector<int> m_covBase;
+    std::vector<int> m_fixBase, m_levelsUsed;
     std::vector<int> m_fixCol;
     std::vector<double> m_inverseDelta;
     std::vector<double> m_diagRecords, m_diagPedigree;
@@ -510,12 +527,19 @@ private:
 // (twice as many vectors, with a dense factor per trait); beyond it, the diagonal alone.
 constexpr int kMaxCoarseEquations = 150;
 
+// From this ratio of residual to genetic variance on (canonical heritability 0.11 or less), the
+// animals' part of the preconditioner is the pedigree's factorisation rather than Gauss-Seidel:
+// at α 20 it takes less than half the rounds, at α 5 a quarter more.
+constexpr double kPedigreeFactorAlpha = 8.0;
+
 // Two-level preconditioner of the canonical equations, M⁻¹ = D⁻¹ + W E⁻¹ Wᵀ with E = Wᵀ C W.
 // The diagonal D handles the animals, whose equations are many and loosely linked. What it
 // cannot handle are the few slow directions where a fixed effect and the animals in its levels
 // shift against each other (the genetic trend against the year effects): only the pedigree
 // part holds them, weakly. The coarse space W spans exactly those: one unit vector per
 // non-animal equation and, for each, the vector of its regressor over the animals' equations.
+// On the animals the diagonal is refined by symmetric Gauss-Seidel or, at low heritability, by
+// the pedigree's factors of A⁻¹.
 template <int nt>
 class TwoLevelPreconditioner {
 public:
@@ -534,6 +558,14 @@ public:
             }
         if (model.nna() <= kMaxCoarseEquations && m_finite)
             buildCoarse(alpha);
+        if (m_finite && std::all_of(alpha, alpha + nt, [](double a) { return a >= kPedigreeFactorAlpha; })) {
+            const int nanim = model.input().nanim;
+            m_inverseLambda.resize(static_cast<std::size_t>(nanim) * nt);
+            for (int a = 0; a < nanim; ++a)
+                for (int t = 0; t < nt; ++t)
+                    m_inverseLambda[static_cast<std::size_t>(a) * nt + t] =
+                        1.0 / (alpha[t] * model.inverseDelta(a) + model.diagRecords()[model.nna() + a]);
+        }
     }
 
     bool finite() const { return m_finite; }
@@ -545,7 +577,7 @@ public:
         if (m_nc == 0) {
             for (std::size_t i = 0; i < r.size(); ++i)
                 z[i] = m_inverseDiag[i] * r[i];
-            symmetricGaussSeidel(r, z);
+            smoothAnimals(r, z);
             return;
         }
         // c = Wᵀ r.
@@ -590,7 +622,7 @@ public:
             });
             std::copy_n(za, nt, &m_coarse[static_cast<std::size_t>(a) * nt]);
         }
-        symmetricGaussSeidel(r, z);
+        smoothAnimals(r, z);
         for (std::size_t i = 0; i < m_coarse.size(); ++i)
             z[static_cast<std::size_t>(nna) * nt + i] += m_coarse[i];
     }
@@ -598,6 +630,54 @@ public:
     double inverseDiagonal(std::size_t i) const { return m_inverseDiag[i]; }
 
 private:
+    // The animals' part of z: symmetric Gauss-Seidel, or where the genetic variance is small
+    // against the residual the pedigree's own factors.
+    void smoothAnimals(const std::vector<double>& r, std::vector<double>& z) const
+    {
+        if (m_inverseLambda.empty())
+            symmetricGaussSeidel(r, z);
+        else
+            pedigreeSolve(r, z);
+    }
+
+    // With little genetic variance α A⁻¹ dominates the animals' equations, and A⁻¹ = Tᵀ Δ⁻¹ T
+    // with T unit lower triangular (1 on the diagonal, −½ at each parent): z = (Tᵀ Λ T)⁻¹ r
+    // with Λ = α Δ⁻¹ + the record's diagonal, two passes over the pedigree. It holds the slow
+    // directions along the pedigree, which Gauss-Seidel sweeps reach only round by round.
+    void pedigreeSolve(const std::vector<double>& r, std::vector<double>& z) const
+    {
+        const int nna = m_model.nna(), nanim = m_model.input().nanim;
+        const std::vector<int>& sire = m_model.input().sire;
+        const std::vector<int>& dam = m_model.input().dam;
+        double* za = &z[static_cast<std::size_t>(nna) * nt];
+        const double* ra = &r[static_cast<std::size_t>(nna) * nt];
+        std::copy_n(ra, static_cast<std::size_t>(nanim) * nt, za);
+        // w = T⁻ᵀ r: offspring before parents, each handing half its value to each parent.
+        for (int a = nanim - 1; a >= 0; --a) {
+            const int s = sire[a], d = dam[a];
+            for (int t = 0; t < nt; ++t) {
+                const double w = 0.5 * za[static_cast<std::size_t>(a) * nt + t];
+                if (s)
+                    za[static_cast<std::size_t>(s - 1) * nt + t] += w;
+                if (d)
+                    za[static_cast<std::size_t>(d - 1) * nt + t] += w;
+            }
+        }
+        // z = T⁻¹ Λ⁻¹ w: parents before offspring, each taking half of each parent's.
+        for (int a = 0; a < nanim; ++a) {
+            const int s = sire[a], d = dam[a];
+            for (int t = 0; t < nt; ++t) {
+                const std::size_t i = static_cast<std::size_t>(a) * nt + t;
+                double u = za[i] * m_inverseLambda[i];
+                if (s)
+                    u += 0.5 * za[static_cast<std::size_t>(s - 1) * nt + t];
+                if (d)
+                    u += 0.5 * za[static_cast<std::size_t>(d - 1) * nt + t];
+                za[i] = u;
+            }
+        }
+    }
+
     // z = (D + L)⁻¹ D (D + U)⁻¹ r on the animals' equations, whose coefficients among each other
     // are α A⁻¹ off the diagonal: one sweep forward, one back.
     void symmetricGaussSeidel(const std::vector<double>& r, std::vector<double>& z) const
@@ -705,6 +785,7 @@ private:
     double m_alpha[nt];
     bool m_finite = true;
     std::vector<double> m_inverseDiag;
+    std::vector<double> m_inverseLambda;         // per animal and trait; empty: Gauss-Seidel
     std::vector<int> m_used;                     // coarse vectors in use, in the factors' order
     std::vector<std::vector<double>> m_factor;   // per trait, m_nc x m_nc lower triangle by rows
     int m_nc = 0;
@@ -714,6 +795,7 @@ private:
 // Preconditioned conjugate gradients, all traits side by side, each stopping on its own. The
 // stopping rule is that of Jacobi iteration: the correction a Jacobi round would make, D⁻¹ r,
 // measured against the solutions, whatever preconditioner steers the search.
+// x holds the starting point (empty: zero) and receives the solutions.
 template <int nt>
 bool iterate(const MixedModel& model, const std::vector<double>& rhs, const double* alpha, std::vector<double>& x,
              int& rounds)
@@ -724,15 +806,28 @@ bool iterate(const MixedModel& model, const std::vector<double>& rhs, const doub
     if (!precond.finite())
         return false;
     std::vector<double> r = rhs, z(size), p(size), q(size), fitted;
-    x.assign(size, 0.0);
+    if (x.size() == size) {
+        model.multiply<nt>(x, q, alpha, fitted);
+        for (std::size_t i = 0; i < size; ++i)
+            r[i] -= q[i];
+    } else {
+        x.assign(size, 0.0);
+    }
     // Per-trait sums in locals, equation by equation with the traits innermost, so they stay in
     // registers rather than being carried through memory from one element to the next.
+    // Four partial sums per trait, so that the additions do not wait on one another.
     auto sumProducts = [&](const std::vector<double>& u, const std::vector<double>& v, double* out) {
-        double acc[nt] = {};
-        for (int e = 0; e < neq; ++e)
+        double acc[4][nt] = {};
+        int e = 0;
+        for (; e + 4 <= neq; e += 4)
+            for (int l = 0; l < 4; ++l)
+                for (int t = 0; t < nt; ++t)
+                    acc[l][t] += u[static_cast<std::size_t>(e + l) * nt + t] * v[static_cast<std::size_t>(e + l) * nt + t];
+        for (; e < neq; ++e)
             for (int t = 0; t < nt; ++t)
-                acc[t] += u[static_cast<std::size_t>(e) * nt + t] * v[static_cast<std::size_t>(e) * nt + t];
-        std::copy(acc, acc + nt, out);
+                acc[0][t] += u[static_cast<std::size_t>(e) * nt + t] * v[static_cast<std::size_t>(e) * nt + t];
+        for (int t = 0; t < nt; ++t)
+            out[t] = (acc[0][t] + acc[1][t]) + (acc[2][t] + acc[3][t]);
     };
     double rz[nt] = {}, zz[nt] = {}, xx[nt] = {}, step[nt] = {}, pq[nt] = {}, rzNew[nt] = {};
     bool done[nt] = {};
@@ -755,18 +850,20 @@ bool iterate(const MixedModel& model, const std::vector<double>& rhs, const doub
                 return false;
             step[t] = done[t] ? 0.0 : rz[t] / pq[t];
         }
-        double zzAcc[nt] = {}, xxAcc[nt] = {};
+        double zzAcc[4][nt] = {}, xxAcc[4][nt] = {};
         for (int e = 0; e < neq; ++e)
             for (int t = 0; t < nt; ++t) {
                 const std::size_t i = static_cast<std::size_t>(e) * nt + t;
                 x[i] += step[t] * p[i];
                 r[i] -= step[t] * q[i];
                 const double jacobi = precond.inverseDiagonal(i) * r[i];
-                zzAcc[t] += jacobi * jacobi;
-                xxAcc[t] += x[i] * x[i];
+                zzAcc[e & 3][t] += jacobi * jacobi;
+                xxAcc[e & 3][t] += x[i] * x[i];
             }
-        std::copy(zzAcc, zzAcc + nt, zz);
-        std::copy(xxAcc, xxAcc + nt, xx);
+        for (int t = 0; t < nt; ++t) {
+            zz[t] = (zzAcc[0][t] + zzAcc[1][t]) + (zzAcc[2][t] + zzAcc[3][t]);
+            xx[t] = (xxAcc[0][t] + xxAcc[1][t]) + (xxAcc[2][t] + xxAcc[3][t]);
+        }
         precond.apply(r, z);
         sumProducts(r, z, rzNew);
         for (int t = 0; t < nt; ++t) {
@@ -798,12 +895,13 @@ bool iterate(const MixedModel& model, const std::vector<double>& rhs, const doub
 // The canonical traits are independent systems with one coefficient pattern: each is solved on
 // its own thread (the first on the caller's), and the rounds are those of the slowest. Where
 // no thread can be started, the traits are solved one after another.
+// x holds the starting point (empty: zero) and receives the solutions, traits interleaved.
 bool ITERSOLVE(const MixedModel& model, const std::vector<double>& rhs, const double* alpha, int nt,
                std::vector<double>& x, int& rounds)
 {
     rounds = 0;
     const std::size_t neq = static_cast<std::size_t>(model.neq());
-    x.assign(neq * nt, 0.0);
+    const bool warm = x.size() == neq * nt;
     if (nt == 0)
         return true;
     struct Trait {
@@ -816,7 +914,13 @@ bool ITERSOLVE(const MixedModel& model, const std::vector<double>& rhs, const do
         traits[t].rhs.resize(neq);
         for (std::size_t e = 0; e < neq; ++e)
             traits[t].rhs[e] = rhs[e * nt + t];
+        if (warm) {
+            traits[t].x.resize(neq);
+            for (std::size_t e = 0; e < neq; ++e)
+                traits[t].x[e] = x[e * nt + t];
+        }
     }
+    x.assign(neq * nt, 0.0);
     auto solve = [&](int t) noexcept {
         try {
             Trait& tr = traits[t];
@@ -857,10 +961,67 @@ EvsolveResult failed(EvsolveResult r, const char* why)
     return r;
 }
 
+// Whether `now` extends the data of `before`: the same model, the earlier animals first with
+// everything they had, and animals added. The same data again starts from zero, so a run repeated
+// with the same seed gives the same numbers whatever ran before it.
+bool extends(const EvsolveInput& now, const EvsolveInput& before)
+{
+    if (now.fileMode != before.fileMode || now.ntrt != before.ntrt || now.nanim <= before.nanim
+        || now.gcov != before.gcov || now.rcov != before.rcov || now.nfix() != before.nfix()
+        || now.ncov() != before.ncov())
+        return false;
+    for (int c = 0; c < now.ncov(); ++c)
+        if (now.covariates[c].ncovterm != before.covariates[c].ncovterm)
+            return false;
+    auto samePrefix = [](const auto& a, const auto& b) {
+        return a.size() >= b.size() && std::equal(b.begin(), b.end(), a.begin());
+    };
+    return samePrefix(now.sire, before.sire) && samePrefix(now.dam, before.dam)
+           && samePrefix(now.fixlev, before.fixlev) && samePrefix(now.covval, before.covval)
+           && samePrefix(now.yobs, before.yobs);
+}
+
+// The starting point from the kept solutions: every equation the earlier model had keeps its
+// solution; a new level starts at 0 and a new animal at its parents' average.
+std::vector<double> startingPoint(const MixedModel& model, const EvsolveSolutions& kept, int nt)
+{
+    const EvsolveInput& in = model.input();
+    std::vector<double> x(static_cast<std::size_t>(model.neq()) * nt, 0.0);
+    auto copy = [&](int to, int from) {
+        std::copy_n(&kept.x[static_cast<std::size_t>(from) * nt], nt, &x[static_cast<std::size_t>(to) * nt]);
+    };
+    copy(0, 0);
+    for (int k = 0; k < in.nfix(); ++k)
+        for (int level = 2; level <= std::min(kept.levelsUsed[k], model.levelsUsed()[k]); ++level)
+            copy(model.levelBase()[k] + level, kept.levelBase[k] + level);
+    for (int c = 0; c < in.ncov(); ++c)
+        for (int term = 0; term < in.covariates[c].ncovterm; ++term)
+            copy(model.covariateBase()[c] + term, kept.covBase[c] + term);
+    const int nna = model.nna(), before = kept.input.nanim;
+    for (int a = 0; a < before; ++a)
+        copy(nna + a, kept.nna + a);
+    for (int a = before; a < in.nanim; ++a)
+        for (int t = 0; t < nt; ++t) {
+            double pa = 0;
+            for (const int p : {in.sire[a], in.dam[a]})
+                if (p)
+                    pa += 0.5 * x[static_cast<std::size_t>(nna + p - 1) * nt + t];
+            x[static_cast<std::size_t>(nna + a) * nt + t] = pa;
+        }
+    return x;
+}
+
 }  // namespace
 
 EvsolveResult solveEvsolve(const EvsolveInput& in)
 {
+    EvsolveSolutions none;
+    return solveEvsolve(in, none);
+}
+
+EvsolveResult solveEvsolve(const EvsolveInput& in, EvsolveSolutions& kept)
+{
+    const EvsolveSolutions previous = std::exchange(kept, EvsolveSolutions{});
     EvsolveResult result;
     result.fcoef = INBREED(in.sire, in.dam);
     for (double f : result.fcoef)
@@ -895,6 +1056,8 @@ EvsolveResult solveEvsolve(const EvsolveInput& in)
 
     const MixedModel model(in, result.fcoef);
     std::vector<double> x;
+    if (previous.valid && extends(in, previous.input))
+        x = startingPoint(model, previous, nt);
     if (!ITERSOLVE(model, model.rightHandSides(canonical, nt), alpha, nt, x, result.rounds))
         return failed(std::move(result), "the iteration did not converge");
 
@@ -914,6 +1077,13 @@ EvsolveResult solveEvsolve(const EvsolveInput& in)
         }
     if (!fits)
         return failed(std::move(result), "a solution is larger than 999999 or not finite");
+    kept.input = in;
+    kept.levelBase = model.levelBase();
+    kept.levelsUsed = model.levelsUsed();
+    kept.covBase = model.covariateBase();
+    kept.nna = model.nna();
+    kept.x = std::move(x);
+    kept.valid = true;
     result.ok = true;
     return result;
 }

@@ -66,23 +66,32 @@ bool FreeFormatReader::readNumber(double& out)
         return false;
     }
     m_line = m_nextLine;
-    QString token;
+    // The token is taken in place; one of plain Latin-1 characters (every number) is parsed
+    // from a small buffer without building a string.
+    const QChar* text = m_text.constData();
+    const qsizetype start = m_pos;
+    char latin[64];
+    bool plain = true;
     while (m_pos < m_text.size()) {
-        const QChar c = m_text[m_pos];
-        if (c == u' ' || c == u'\t' || c == u',' || isLineEnd(m_pos)) break;
-        token.append(c);
+        const char16_t c = text[m_pos].unicode();
+        if (c == u' ' || c == u'\t' || c == u',' || c == u'\r' || c == u'\n') break;
+        const qsizetype k = m_pos - start;
+        if (c > 0x20 && c < 0x7F && k < qsizetype(sizeof latin)) latin[k] = static_cast<char>(c);
+        else plain = false;
         ++m_pos;
     }
-    while (m_pos < m_text.size() && (m_text[m_pos] == u' ' || m_text[m_pos] == u'\t')) ++m_pos;
-    if (m_pos < m_text.size() && m_text[m_pos] == u',') ++m_pos;
+    const qsizetype length = m_pos - start;
+    while (m_pos < m_text.size() && (text[m_pos] == u' ' || text[m_pos] == u'\t')) ++m_pos;
+    if (m_pos < m_text.size() && text[m_pos] == u',') ++m_pos;
     else if (isLineEnd(m_pos)) consumeLineEnd();
 
-    if (token.isEmpty()) {   // an empty item between two commas
+    if (length == 0) {   // an empty item between two commas
         out = 0;
         return true;
     }
-    if (!parseNumber(token, out)) {
-        m_problem = QStringLiteral("'%1' is not a number").arg(token);
+    const bool parsed = plain ? parseNumber(latin, latin + length, out) : parseNumber(m_text.mid(start, length), out);
+    if (!parsed) {
+        m_problem = QStringLiteral("'%1' is not a number").arg(m_text.mid(start, length));
         return false;
     }
     return true;

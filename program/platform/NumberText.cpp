@@ -10,25 +10,46 @@
 
 namespace tavir {
 
+namespace {
+// The token in [b, e), rewritten in place (D exponents become E).
+bool parseToken(char* b, char* e, double& out)
+{
+    if (b == e) return false;
+    // Only digits, sign, point and exponent: no hex, no "inf"/"nan", no locale.
+    for (char* p = b; p != e; ++p) {
+        if (*p == 'd' || *p == 'D') *p = 'E';
+        const char c = *p;
+        if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e')) return false;
+    }
+    if (*b == '+') ++b;
+    if (b == e || *b == '+') return false;
+    double v = 0;
+    const auto r = std::from_chars(b, e, v);
+    if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+} // namespace
+
+bool parseNumber(const char* begin, const char* end, double& out)
+{
+    const std::size_t n = static_cast<std::size_t>(end - begin);
+    char small[64];
+    std::string large;
+    char* b = small;
+    if (n <= sizeof small) {
+        std::memcpy(small, begin, n);
+    } else {
+        large.assign(begin, end);
+        b = large.data();
+    }
+    return parseToken(b, b + n, out);
+}
+
 bool parseNumber(const QString& token, double& out)
 {
     QByteArray t = token.trimmed().toLatin1();
-    if (t.isEmpty()) return false;
-    for (char& c : t)
-        if (c == 'd' || c == 'D') c = 'E';
-    // Only digits, sign, point and exponent: no hex, no "inf"/"nan", no locale.
-    for (char c : t)
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e'))
-            return false;
-    const char* begin = t.constData();
-    const char* end = begin + t.size();
-    if (*begin == '+') ++begin;
-    if (begin == end || *begin == '+') return false;
-    double v = 0;
-    const auto r = std::from_chars(begin, end, v);
-    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v)) return false;
-    out = v;
-    return true;
+    return parseToken(t.data(), t.data() + t.size(), out);
 }
 
 double Val(const QString& text)
@@ -66,6 +87,16 @@ namespace {
 // length. The digits are the shortest that read back to the same value in the field's
 // precision (to_chars finds them directly); only a value needing more digits than the
 // field keeps is rounded to that many.
+// The decimal exponent after to_chars' "e": sign and digits.
+int exponentOf(const char* p)
+{
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    int e = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) e = 10 * e + (*p - '0');
+    return negative ? -e : e;
+}
+
 int numberChars(double value, int digits, char* out)
 {
     if (!std::isfinite(value)) value = 0;
@@ -87,14 +118,16 @@ int numberChars(double value, int digits, char* out)
     int nsig = 0;
     for (; *p && *p != 'e'; ++p)
         if (*p != '.') sig[nsig++] = *p;
-    int exp10 = *p == 'e' ? std::atoi(p + 1) : 0;
+    int exp10 = *p == 'e' ? exponentOf(p + 1) : 0;
     if (nsig > digits) {
-        // More digits than the field keeps: round to that many.
-        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, std::fabs(value));
+        // More digits than the field keeps: round to that many (as printf's %.*e does).
+        const auto rounded = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific,
+                                           digits - 1);
+        *rounded.ptr = '\0';
         nsig = 0;
         for (p = buf; *p && *p != 'e'; ++p)
             if (*p != '.') sig[nsig++] = *p;
-        exp10 = std::atoi(p + 1);
+        exp10 = exponentOf(p + 1);
     }
     while (nsig > 1 && sig[nsig - 1] == '0') --nsig;
 
@@ -107,7 +140,12 @@ int numberChars(double value, int digits, char* out)
             out[n++] = '.';
             for (int i = 1; i < nsig; ++i) out[n++] = sig[i];
         }
-        n += std::snprintf(out + n, 16, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+        const int e = std::abs(exp10);
+        out[n++] = 'E';
+        out[n++] = exp10 < 0 ? '-' : '+';
+        if (e >= 100) out[n++] = static_cast<char>('0' + e / 100);
+        out[n++] = static_cast<char>('0' + e / 10 % 10);
+        out[n++] = static_cast<char>('0' + e % 10);
     } else if (exp10 < 0) {
         out[n++] = '.';
         for (int i = 0; i < -exp10 - 1; ++i) out[n++] = '0';

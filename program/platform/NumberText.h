@@ -9,6 +9,8 @@ namespace tavir {
 // The whole token must be a number ("." decimal point, optional sign and exponent
 // with E or D); false otherwise. Non-finite results are refused.
 bool parseNumber(const QString& token, double& out);
+// The same rules on the Latin-1 characters [begin, end), with no blanks around them.
+bool parseNumber(const char* begin, const char* end, double& out);
 
 // The prefix parse of numbers typed into boxes: leading blanks skipped, then the
 // longest prefix that reads as a number; empty or non-numeric text reads as 0.

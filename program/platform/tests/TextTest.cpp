@@ -4,6 +4,10 @@
 #include "TextFile.h"
 
 #include <QTemporaryDir>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace tavir;
@@ -124,6 +128,39 @@ TEST(NumberText, PrintedNumbersReadBackToTheirDigits)
     double back = 0;
     ASSERT_TRUE(parseNumber(numberText(0.85, 7), back));
     EXPECT_EQ(static_cast<float>(back), 0.85f);   // typed values come back exactly
+}
+
+TEST(NumberText, RoundingToTheFieldMatchesPrintf)
+{
+    // Values needing more digits than the field keeps are rounded as printf's %.*e rounds them.
+    std::uint64_t state = 12345;
+    auto next = [&] { state = state * 6364136223846793005ULL + 1442695040888963407ULL; return state >> 11; };
+    for (int i = 0; i < 5000; ++i) {
+        const double v = (static_cast<double>(next()) / 9007199254740992.0 - 0.5) * std::pow(10.0, static_cast<int>(next() % 24) - 12);
+        for (int digits : {7, 15}) {
+            const double shown = digits <= 7 ? static_cast<double>(static_cast<float>(v)) : v;
+            char want[64];
+            std::snprintf(want, sizeof want, "%.*e", digits - 1, shown);
+            double back = 0;
+            ASSERT_TRUE(parseNumber(numberText(v, digits), back)) << numberText(v, digits).toStdString();
+            EXPECT_EQ(back, std::strtod(want, nullptr)) << v << " " << digits;
+        }
+    }
+}
+
+TEST(FreeFormatReader, NumbersReadInPlaceAsParseNumberReadsThem)
+{
+    const QStringList tokens = {"1", "-.5", "+2.5E+03", "1D-2", "7d1", "++1", "1e", "inf", "nan", "0x10", ".", "-",
+                                "1.5.2", QString(70, u'9'), QString(70, u'9') + QStringLiteral("x"), QStringLiteral("3\u00A0")};
+    for (const QString& token : tokens) {
+        SCOPED_TRACE(token.toStdString());
+        double want = -1, got = -1;
+        const bool ok = parseNumber(token, want);
+        FreeFormatReader r(QStringLiteral(" ") + token + QStringLiteral("\r\n"));
+        EXPECT_EQ(r.readNumber(got), ok);
+        if (ok) EXPECT_EQ(got, want);
+        else EXPECT_EQ(r.problem(), QStringLiteral("'%1' is not a number").arg(token));
+    }
 }
 
 TEST(NumberText, ValIsAPrefixParse)
