@@ -4,6 +4,7 @@
 // stops, the results round trip.
 
 #include "CoreData.h"
+#include "CoreTestApp.h"
 #include "LangTexts.h"
 #include "PopQTLCore.h"
 #include "PopQTLInput.h"
@@ -22,25 +23,6 @@
 using namespace tavir;
 
 namespace {
-
-void ensureApp()
-{
-    static int argc = 1;
-    static char name[] = "popqtl_core_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)app;
-}
-
-// The library's work files go to a folder of the test's own.
-class InTempDir {
-public:
-    InTempDir() : m_old(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
-    ~InTempDir() { QDir::setCurrent(m_old); }
-private:
-    QTemporaryDir m_dir;
-    QString m_old;
-};
 
 PopQTLSettings baseSettings()
 {
@@ -281,7 +263,7 @@ TEST(PopQTLBlup, KnownQtlWorkFileIsTheOrdinaryOneWhenTheEffectIsZero)
 
 TEST(PopQTLBlup, KnownQtlBlupReducesToOrdinaryBlupWhenTheEffectIsZero)
 {
-    ensureApp();
+    ensureCoreApp();
     InTempDir temp;
     auto run = [](bool known, PopQTLCore& core) {
         PopQTLSettings s = baseSettings();
@@ -314,7 +296,7 @@ TEST(PopQTLBlup, KnownQtlBlupReducesToOrdinaryBlupWhenTheEffectIsZero)
 
 TEST(PopQTLBlup, SwitchingToBlupMidRunEvaluatesEveryAnimal)
 {
-    ensureApp();
+    ensureCoreApp();
     InTempDir temp;
     Fixture f;
     PopQTLSettings s = baseSettings();

@@ -1,6 +1,7 @@
 // Popsim core: input file, base population, year loop, selection, library routes, results file.
 
 #include "CoreData.h"
+#include "CoreTestApp.h"
 #include "Inbreeding.h"
 #include "LangTexts.h"
 #include "PopsimCore.h"
@@ -20,26 +21,6 @@
 using namespace tavir;
 
 namespace {
-
-// A QCoreApplication so that the library is looked up beside the test program.
-void ensureApp()
-{
-    static int argc = 1;
-    static char name[] = "popsim_core_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)app;
-}
-
-// Runs a test body in a fresh temporary folder (the library's work files go there).
-class InTempDir {
-public:
-    InTempDir() : m_old(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
-    ~InTempDir() { QDir::setCurrent(m_old); }
-private:
-    QTemporaryDir m_dir;
-    QString m_old;
-};
 
 PopsimSettings baseSettings()
 {
@@ -423,7 +404,7 @@ TEST(PopsimCriterion, CorrectedPhenotypeRemovesYearAndSexEffects)
 
 TEST(PopsimCriterion, ProgramAndLibraryBlupAgree)
 {
-    ensureApp();
+    ensureCoreApp();
     InTempDir temp;
     Fixture f;
     PopsimSettings s = baseSettings();
@@ -447,7 +428,7 @@ TEST(PopsimCriterion, ProgramAndLibraryBlupAgree)
 
 TEST(PopsimYearLoop, InbreedingThroughTheLibrary)
 {
-    ensureApp();
+    ensureCoreApp();
     InTempDir temp;
     Fixture f;
     PopsimSettings s = baseSettings();
@@ -494,7 +475,7 @@ TEST(PopsimYearLoop, MissingLibraryStopsAndKeepsTheCoefficients)
         s.nSires = 1; s.nDams = 6;   // related matings from the fourth year on
         ASSERT_FALSE(f.core.startRun(s));
         QTemporaryDir noLibrary;
-        ensureApp();
+        ensureCoreApp();
         ASSERT_FALSE(f.core.computeBaseCriterion().failed);
         for (int y = 0; y < 4; ++y) ASSERT_FALSE(f.core.simulateYear().failed);
         f.core.library.folder = noLibrary.path();

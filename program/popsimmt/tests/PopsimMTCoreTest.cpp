@@ -2,6 +2,7 @@
 // library against four single-trait evaluations, the refusals, the results round trip.
 
 #include "CoreData.h"
+#include "CoreTestApp.h"
 #include "LangTexts.h"
 #include "NumberText.h"
 #include "PopsimMTCore.h"
@@ -22,24 +23,6 @@
 using namespace tavir;
 
 namespace {
-
-void ensureApp()
-{
-    static int argc = 1;
-    static char name[] = "popsimmt_core_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)app;
-}
-
-class InTempDir {
-public:
-    InTempDir() : m_old(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
-    ~InTempDir() { QDir::setCurrent(m_old); }
-private:
-    QTemporaryDir m_dir;
-    QString m_old;
-};
 
 PopsimMTSettings baseSettings()
 {
@@ -157,7 +140,9 @@ TEST(PopsimMTSelection, IndexOnTraitOneIsPhenotypeSelectionOnTraitOne)
     std::vector<std::pair<float, int>> males;
     for (int i = 1; i <= f.core.AnimalCount(); ++i) {
         const PopsimMTAnimal& a = f.core.animals[i];
-        if (i >= f.core.FirstAliveAnimal) EXPECT_EQ(a.CriterionCopy, a.Phenotype[0]) << i;
+        if (i >= f.core.FirstAliveAnimal) {
+            EXPECT_EQ(a.CriterionCopy, a.Phenotype[0]) << i;
+        }
         if (a.AnimalSex == 1 && a.BirthYear <= c - 1 && (a.AnimalStatus == 1 || a.AnimalStatus == 2)
             && a.BirthYear > c - static_cast<int>(s.MaleLastDrop))
             males.push_back({a.Phenotype[0], i});
@@ -275,7 +260,7 @@ TEST(PopsimMTResults, RoundTripAndRefusals)
 
 TEST(PopsimMTBlup, UncorrelatedTraitsGiveFourSingleTraitEvaluations)
 {
-    ensureApp();
+    ensureCoreApp();
     InTempDir temp;
     Fixture f;
     PopsimMTSettings s = baseSettings();
