@@ -477,6 +477,8 @@ TEST_F(AllCaptions, LanguageChangeRecaptionsOnlyTheMainWindowAndChangesNoBehavio
     EXPECT_EQ(sel->findChild<QAbstractButton*>(QStringLiteral("Change"))->text(), LT("FV026_0002"));
     auto* popsim = qobject_cast<PopsimWindow*>(OpenModuleWindow(Module::Popsim));
     ASSERT_TRUE(popsim);
+    // A second Popsim window warns one time in ten that the windows share the generator.
+    ui.messages.clear();
     EXPECT_EQ(popsim->findChild<QAbstractButton*>(QStringLiteral("Run"))->text(), LT("FV023_0051"));
     popsim->clickRun();
     EXPECT_EQ(popsim->runButtonMode(), PopsimWindow::RunButtonMode::ShowRun);
