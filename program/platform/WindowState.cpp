@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavir {
@@ -60,6 +61,24 @@ bool ClampAndWarn(UiServices& ui, double& value, double lo, double hi, const QSt
     return ClampAndWarn(ui, value, lo, hi, reason, box, [&](double v) {
         return masked ? masked->format(v, width) : MaskEdBox::formatDefault(v, width);
     });
+}
+
+int roundedCount(double value, int lo, int hi)
+{
+    if (std::isnan(value) || value < lo) return lo;
+    if (value > hi) return hi;
+    return static_cast<int>(std::clamp(std::nearbyint(value), double(lo), double(hi)));
+}
+
+int CountFromCoreData(UiServices& ui, double value, int lo, int hi, const QString& what)
+{
+    const int n = roundedCount(value, lo, hi);
+    if (std::isnan(value) || value < lo - 0.5 || value >= hi + 0.5) {
+        ui.beep();
+        ui.message(QStringLiteral("%1 in the core data is %2, outside %3 to %4; %5 is used.")
+                       .arg(what, QString::number(value, 'g', 7)).arg(lo).arg(hi).arg(n));
+    }
+    return n;
 }
 
 QSize usableMinimumSize(const QMdiSubWindow* frame)

@@ -74,6 +74,13 @@ bool ClampAndWarn(UiServices& ui, double& value, double lo, double hi, const QSt
 bool ClampAndWarn(UiServices& ui, double& value, double lo, double hi, const QString& reason,
                   QLineEdit* box, int width);
 
+// A real taken as a count (a parameter file may hold any real): rounded to the nearest
+// whole number and kept within lo..hi; not a number counts as below lo.
+int roundedCount(double value, int lo, int hi);
+// The same for a window that opens on a core-data field: a value outside lo..hi beeps and
+// tells the user which field (what) was changed to what.
+int CountFromCoreData(UiServices& ui, double value, int lo, int hi, const QString& what);
+
 // The smallest size a child frame is usable at: its window's layout minimum or set minimum,
 // else (a window whose controls sit at fixed places) its whole size.
 QSize usableMinimumSize(const QMdiSubWindow* frame);

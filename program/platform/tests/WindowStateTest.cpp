@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 using namespace tavir;
@@ -47,6 +48,28 @@ TEST(ClampAndWarn, OutOfRangeTakesTheLimitBeepsWarnsAndRewritesTheBox)
     EXPECT_TRUE(ClampAndWarn(ui, v = -5, 1, 99, "too few", nullptr, 3));
     EXPECT_EQ(v, 1);
     EXPECT_EQ(ui.beeps, 2);
+}
+
+TEST(CountFromCoreData, AnyRealBecomesACountInRangeAndAClampIsTold)
+{
+    const struct { double value; int expected; bool told; } rows[] = {
+        {20, 20, false}, {19.6, 20, false}, {0, 0, false}, {1000.4, 1000, false},
+        {2.1e9, 1000, true}, {-1e30, 0, true}, {1e300, 1000, true}, {NAN, 0, true},
+        {INFINITY, 1000, true}, {-0.7, 0, true}, {1000.5, 1000, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.value);
+        ScriptedUi ui;
+        EXPECT_EQ(roundedCount(r.value, 0, 1000), r.expected);
+        EXPECT_EQ(CountFromCoreData(ui, r.value, 0, 1000, QStringLiteral("Number of breeding males")), r.expected);
+        EXPECT_EQ(ui.beeps, r.told ? 1 : 0);
+        if (r.told) {
+            ASSERT_EQ(ui.texts().size(), 1);
+            EXPECT_TRUE(ui.texts().at(0).startsWith(QStringLiteral("Number of breeding males")));
+        }
+    }
+    EXPECT_EQ(roundedCount(3e9, INT_MIN, INT_MAX), INT_MAX);
+    EXPECT_EQ(roundedCount(-3e9, INT_MIN, INT_MAX), INT_MIN);
 }
 
 TEST(RedrawOnResize, SkipsWhileLoadingOrMinimised)
