@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -69,6 +70,14 @@ CrossTableWindow::CrossTableWindow(UiServices& ui, int number, QWidget* parent)
     showTraitCaption("MV007_0014");
     resize(m_scroll->widget()->sizeHint() + QSize(4, 4));
     m_loadHeight = height();
+    // The size rules: never narrower than the first row's observed mark plus 200 twips (and
+    // the scroll bar that more rows bring), nor lower than the button bar plus 600 twips;
+    // and never so low that the effect row and the first row are cut.
+    QLayout* content = m_scroll->widget()->layout();
+    const QMargins margins = content->contentsMargins();
+    setMinimumSize(m_scroll->widget()->sizeHint().width() - margins.right() + twipsToPixels(200)
+                       + m_scroll->verticalScrollBar()->sizeHint().width(),
+                   std::max(margins.top() + content->itemAt(0)->sizeHint().height() + twipsToPixels(600), m_loadHeight));
 }
 
 void CrossTableWindow::buildUi()

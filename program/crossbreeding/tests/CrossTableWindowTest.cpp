@@ -9,6 +9,7 @@
 #include "LangTexts.h"
 #include "ScriptedUi.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -92,6 +93,20 @@ TEST_F(CrossTableWindowTest, BracketTicksFollowTheBreeds)
         // Line1 runs over every column, hidden ones included.
         for (int c = 0; c < EffectCount; ++c) EXPECT_TRUE(inked(leftOf(c) + 3, w->line1().y1())) << "column " << c;
     }
+}
+
+TEST_F(CrossTableWindowTest, NeverSmallerThanTheButtonBarAndTheFirstRow)
+{
+    w->show();
+    w->resize(1, 1);
+    QCoreApplication::processEvents();
+    const QCheckBox* mark = w->findChild<QCheckBox*>("obData(0)");
+    EXPECT_GE(w->width(), mark->mapTo(w.get(), QPoint(mark->width(), 0)).x());
+    const QPushButton* bar = w->findChild<QPushButton*>("newRow");
+    EXPECT_GT(w->height(), bar->mapTo(w.get(), QPoint(0, bar->height())).y());
+    // The first row stays whole, scroll bars or not.
+    const QLineEdit* merit = w->meritCell(0);
+    EXPECT_GE(w->height(), merit->mapTo(w.get(), QPoint(0, merit->height())).y());
 }
 
 TEST_F(CrossTableWindowTest, PurebredRowsAndPrediction)
