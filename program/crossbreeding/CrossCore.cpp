@@ -288,11 +288,7 @@ CrossPage crossSystemPage(int system, const CrossTables& x, const CoreData& data
         out.lines.push_back({});
         out.lines.push_back(textLine(blanks(40) + LT("MV006_0058")));
         out.lines.push_back({});
-        // The column heads stand over their columns: the breed names and the merit.
-        CrossLine heads;
-        for (int b = 1; b <= 4; ++b) heads.push_back({1000 * b, data.BreedNames.at(b).trimmed(), CrossWhite});
-        heads.push_back({5200, LT("MV006_0059"), CrossYellow});
-        out.lines.push_back(heads);
+        out.lines.push_back(textLine(blanks(18) + LT("MV006_0059")));
         out.lines.push_back({});
         for (const CompositeLevel& level : search.levels) {
             CrossLine line;
@@ -309,12 +305,9 @@ CrossPage crossSystemPage(int system, const CrossTables& x, const CoreData& data
     const SystemTitle title = Titles[system];
     const char* titleKey = system == 11 ? (page == 0 ? "MV006_0049" : "MV006_0051") : title.key;
     out.lines.push_back(textLine(blanks(title.blanks) + LT(titleKey)));
-    // Header: the trait names over their columns, economic merit over column 5.
+    // The header is one text, set off by a line break before and after it.
     out.lines.push_back({});
-    CrossLine header{CrossPiece{0, LT("MV006_0025"), CrossWhite}};
-    for (int t = 1; t <= 4; ++t) header.push_back({1000 * t + 500, data.TraitNames.at(t).at(0).trimmed(), CrossWhite});
-    header.push_back({5500, LT("MV006_0026"), CrossWhite});
-    out.lines.push_back(header);
+    out.lines.push_back(textLine(crossHeaderText(data)));
     out.lines.push_back({});
     if (system == 13) out.lines.push_back(textLine(LT("MV006_0054")));
     if (system == 14) out.lines.push_back(textLine(LT("MV006_0056")));
@@ -325,6 +318,13 @@ CrossPage crossSystemPage(int system, const CrossTables& x, const CoreData& data
         out.lines.push_back(line);
     }
     return out;
+}
+
+QString crossHeaderText(const CoreData& data)
+{
+    QString header = LT("MV006_0025");
+    for (int t = 1; t <= 4; ++t) header += (blanks(14) + data.TraitNames.at(t).at(0)).right(14);
+    return header + blanks(5) + LT("MV006_0026");
 }
 
 CrossPage crossStartPage()

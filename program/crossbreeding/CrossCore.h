@@ -83,6 +83,9 @@ std::vector<CrossRow> crossSystemRows(int system, const CrossTables& tables, con
 
 // The whole printed page of a system (0..15) with its titles and headers.
 CrossPage crossSystemPage(int system, const CrossTables& tables, const CoreData& data, int page = 1);
+// The header line of a system's page: the header word, each trait's short name
+// right-aligned in 14 characters, five blanks and the merit word.
+QString crossHeaderText(const CoreData& data);
 // The three lines printed in the picture area before any system is chosen.
 CrossPage crossStartPage();
 

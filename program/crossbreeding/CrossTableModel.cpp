@@ -149,36 +149,26 @@ double rowMerit(const Effects& coefficients, const Effects& effects)
     return m;
 }
 
-EffectEstimate estimateEffects(const std::vector<ObservedCross>& observed, const std::array<bool, EffectCount>& inUse,
-                               const Effects& effects)
+EffectEstimate estimateEffects(const std::vector<ObservedCross>& observed, const std::array<bool, EffectCount>& inUse)
 {
     EffectEstimate out;
-    // 1. Parameters: the columns in use, less the first maternal one when the maternal
-    //    effects are constrained to sum to zero.
-    bool purebred = false, maternal = false;
-    for (int c = 0; c < EffectCount; ++c) {
-        if (!inUse[c]) continue;
-        if (c < 4) purebred = true;
-        else if (c < 8) maternal = true;
-    }
+    // 1. Parameters: the columns in use, less the first maternal one, which follows from the
+    //    sum-to-zero constraint on the maternal effects in use.
     int f = -1;
-    if (purebred && maternal)
-        for (int c = 4; c < 8 && f < 0; ++c)
-            if (inUse[c]) f = c;
+    for (int c = 4; c < 8 && f < 0; ++c)
+        if (inUse[c]) f = c;
     std::vector<int> columns;
     for (int c = 0; c < EffectCount; ++c)
         if (inUse[c] && c != f) columns.push_back(c);
     const int p = static_cast<int>(columns.size()), q = static_cast<int>(observed.size());
     if (p == 0 || q == 0) return out;
 
-    // 2. y less the fixed effects, X with the constrained maternal columns as x_j - x_f.
+    // 2. y the observed merits; X the coefficients of the columns in use, each other maternal
+    //    column as x_j - x_f (with m_f = -sum of the other maternal m).
     Matrix X(q, p), y(q, 1);
     for (int k = 0; k < q; ++k) {
         const ObservedCross& o = observed[static_cast<size_t>(k)];
-        double fixed = 0;
-        for (int c = 0; c < EffectCount; ++c)
-            if (!inUse[c]) fixed += o.x[c] * effects[c];
-        y(k + 1, 1) = o.y - fixed;
+        y(k + 1, 1) = o.y;
         const double xf = f >= 0 ? o.x[f] : 0;
         for (int j = 0; j < p; ++j) {
             const int c = columns[static_cast<size_t>(j)];

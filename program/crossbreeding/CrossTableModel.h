@@ -58,13 +58,12 @@ struct EffectEstimate {
     std::array<std::optional<double>, EffectCount> value;   // set for the columns in use
 };
 
-// Least squares for the columns in use. Columns not in use keep their effect values, and
-// their contribution is taken off each observed merit before the fit. With purebred and
-// maternal columns both in use the maternal effects in use sum to zero (the first of them is
-// not estimated but follows from the others). No observed cross or no column in use:
-// nothing is estimated (all values empty, not singular).
-EffectEstimate estimateEffects(const std::vector<ObservedCross>& observed, const std::array<bool, EffectCount>& inUse,
-                               const Effects& effects);
+// Least squares for the columns in use; the other columns are absent from the fit (their
+// effects are neither estimated nor taken off the observed merits). When a maternal column
+// is in use the maternal effects in use sum to zero: the first of them is not estimated but
+// follows from the others. No observed cross or no column in use: nothing is estimated (all
+// values empty, not singular).
+EffectEstimate estimateEffects(const std::vector<ObservedCross>& observed, const std::array<bool, EffectCount>& inUse);
 
 // Rows whose merit is the best (ties all); rows without a merit never count.
 std::vector<int> bestMeritRows(const std::vector<std::optional<double>>& merits);

@@ -1,6 +1,7 @@
 #include "CrossTableWindow.h"
 #include "WindowState.h"
 
+#include "Canvas.h"
 #include "Captions.h"
 #include "CoreData.h"
 #include "LangTexts.h"
@@ -21,7 +22,10 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tavir {
 namespace {
@@ -31,6 +35,7 @@ const QColor WindowBack(255, 255, 255);      // editable merit of an observed ro
 const QColor ButtonFace(232, 232, 232);      // a cross and its computed coefficients
 const QColor InactiveBorder(208, 208, 208);  // predicted merit, effect from the core data, purebred row
 const QColor Highlight3D(255, 250, 205);     // a row whose coefficients the user types
+const QColor BracketColour(0, 0, 0);
 
 void setBack(QLineEdit* e, const QColor& c)
 {
@@ -65,6 +70,14 @@ CrossTableWindow::CrossTableWindow(UiServices& ui, int number, QWidget* parent)
     showTraitCaption("MV007_0014");
     resize(m_scroll->widget()->sizeHint() + QSize(4, 4));
     m_loadHeight = height();
+    // The size rules: never narrower than the first row's observed mark plus 200 twips (and
+    // the scroll bar that more rows bring), nor lower than the button bar plus 600 twips;
+    // and never so low that the effect row and the first row are cut.
+    QLayout* content = m_scroll->widget()->layout();
+    const QMargins margins = content->contentsMargins();
+    setMinimumSize(m_scroll->widget()->sizeHint().width() - margins.right() + twipsToPixels(200)
+                       + m_scroll->verticalScrollBar()->sizeHint().width(),
+                   std::max(margins.top() + content->itemAt(0)->sizeHint().height() + twipsToPixels(600), m_loadHeight));
 }
 
 void CrossTableWindow::buildUi()
@@ -108,14 +121,23 @@ void CrossTableWindow::buildUi()
     grid->setVerticalSpacing(1);
     const int cellWidth = fontMetrics().horizontalAdvance(QStringLiteral(" .0625")) + 12;
     const int groupSpan[4][2] = {{ColEffect0, 4}, {ColEffect0 + 4, 4}, {ColEffect0 + 8, 1}, {ColEffect0 + 9, 1}};
+    // The bracket over the effect columns lies below the group marks, which sit on its line
+    // just right of each group's left tick.
+    m_bracket = new Canvas(content);
+    m_bracket->setObjectName(QStringLiteral("bracket"));
+    connect(m_bracket, &Canvas::resized, this, &CrossTableWindow::drawBracket);
     for (int g = 0; g < 4; ++g) {
-        auto* mark = new QCheckBox(content);
+        auto* holder = new QWidget(content);
+        auto* inset = new QHBoxLayout(holder);
+        inset->setContentsMargins(twipsToPixels(195), 0, 0, 0);
+        auto* mark = new QCheckBox(holder);
         mark->setObjectName(QStringLiteral("obDataTop(%1)").arg(g));
         connect(mark, &QCheckBox::toggled, this, [this] {
             paintEffects();
             updateFromCoreData();
         });
-        grid->addWidget(mark, 0, groupSpan[g][0], 1, groupSpan[g][1], Qt::AlignCenter);
+        inset->addWidget(mark);
+        grid->addWidget(holder, 0, groupSpan[g][0], 1, groupSpan[g][1], Qt::AlignLeft | Qt::AlignVCenter);
         m_groups[static_cast<size_t>(g)] = mark;
     }
     auto* label2 = new QLabel(content);
@@ -152,6 +174,9 @@ void CrossTableWindow::buildUi()
         m_headings[c] = h;
         m_effects[c] = e;
     }
+    // Added after the effect cells, so the layout has placed them when the bracket is resized.
+    m_bracket->setFixedHeight(std::max(twipsToPixels(360), m_groups[0]->sizeHint().height()));
+    grid->addWidget(m_bracket, 0, ColEffect0, 1, EffectCount);
     grid->setColumnStretch(ColObserved + 1, 1);   // spare width goes to the right of the table
     layout->addLayout(grid);
     layout->addStretch(1);
@@ -269,6 +294,28 @@ void CrossTableWindow::applyColumns()
         m_effects[c]->setVisible(shown);
         for (int r = 0; r < m_rowCount; ++r) m_rows[static_cast<size_t>(r)].coef[c]->setVisible(shown);
     }
+    drawBracket();
+}
+
+void CrossTableWindow::drawBracket()
+{
+    // Line1 runs over all ten columns; the ticks stand at the left edges of the groups and
+    // at the right end of the last column, and ticks 1 and 3 close the purebred and maternal
+    // groups after their last shown breed.
+    const int left = m_bracket->x();
+    auto edge = [&](int c) { return double(m_effects[c]->x() - left); };
+    const double right = m_effects[9]->geometry().right() + 1 - left - 1;
+    const double y = m_bracket->height() / 2, bottom = m_bracket->height() - 1;
+    const double ticks[7] = {edge(0), edge(m_breeds), edge(4), edge(m_breeds + 4), edge(8), edge(9), right};
+    m_line1 = QLineF(edge(0), y, right, y);
+    for (int i = 0; i < 7; ++i) m_line2[static_cast<size_t>(i)] = QLineF(ticks[i], y, ticks[i], bottom);
+    m_bracket->setScaleMode(Canvas::ScaleMode::Pixels);
+    m_bracket->setBackColor(palette().color(QPalette::Window));
+    m_bracket->clear();
+    std::vector<QLineF> lines{m_line1};
+    lines.insert(lines.end(), m_line2.begin(), m_line2.end());
+    m_bracket->lines(lines, BracketColour);
+    m_bracket->update();
 }
 
 // --- Values ----------------------------------------------------------------------------
@@ -522,12 +569,14 @@ void CrossTableWindow::clickCalculate()
     std::array<bool, EffectCount> inUse{};
     for (int c = 0; c < EffectCount; ++c)
         inUse[c] = columnShown(c, m_breeds) && m_groups[static_cast<size_t>(effectGroup(c))]->isChecked();
-    const EffectEstimate e = estimateEffects(crosses, inUse, effects());
+    const EffectEstimate e = estimateEffects(crosses, inUse);
     if (!e.singular && std::none_of(e.value.begin(), e.value.end(), [](const auto& v) { return v.has_value(); })) return;
-    for (int c = 0; c < EffectCount; ++c) {
-        if (!inUse[c]) continue;   // groups not in use keep their values
-        m_effects[c]->setText(e.singular ? QStringLiteral("####") : strN(5, *e.value[c]));
-    }
+    // Every effect cell is cleared to "####" first; the unmarked groups stay so until a
+    // group mark or Update fills them from the core data again.
+    for (QLineEdit* cell : m_effects) cell->setText(QStringLiteral("####"));
+    if (e.singular) return;
+    for (int c = 0; c < EffectCount; ++c)
+        if (e.value[c]) m_effects[c]->setText(strN(5, *e.value[c]));
 }
 
 void CrossTableWindow::clickChangeTrait()

@@ -6,6 +6,7 @@
 
 #include "CrossTableModel.h"
 
+#include <QLineF>
 #include <QWidget>
 
 #include <array>
@@ -20,6 +21,7 @@ class QScrollArea;
 
 namespace tavir {
 
+class Canvas;
 class UiServices;
 
 class CrossTableWindow : public QWidget {
@@ -71,6 +73,11 @@ public:
     QLineEdit* coefficientCell(int row, int column) const;
     QLineEdit* meritCell(int row) const;
     QLineEdit* effectCell(int column) const;
+    // The bracket over the effect columns, in the pixels of its canvas: Line1 and the ticks
+    // Line2(0) to Line2(6).
+    const Canvas* bracket() const { return m_bracket; }
+    QLineF line1() const { return m_line1; }
+    QLineF line2(int i) const { return m_line2.at(static_cast<size_t>(i)); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +102,7 @@ private:
     void paintRow(int r);
     void paintEffects();
     void applyColumns();
+    void drawBracket();
     Effects effects() const;
     Effects coefficients(int r) const;
     bool observed(int r) const;
@@ -134,6 +142,9 @@ private:
     QPushButton* m_calculate = nullptr;
     QLabel* m_label1 = nullptr;
     QScrollArea* m_scroll = nullptr;
+    Canvas* m_bracket = nullptr;
+    QLineF m_line1;
+    std::array<QLineF, 7> m_line2{};
 };
 
 } // namespace tavir

@@ -131,7 +131,30 @@ TEST_F(CrossCoreTest, PagesHoldTitleHeaderAndRows)
     EXPECT_EQ(p.lines[4][5].x, 5500);
     const CrossPage c = crossSystemPage(15, x, d);
     EXPECT_EQ(c.lines.size(), 12u);
+    ASSERT_EQ(c.lines[5].size(), 1u);
+    EXPECT_EQ(c.lines[5][0].text, QString(18, ' ') + LT("MV006_0059"));   // no breed names over the shares
     for (int s = 0; s <= 15; ++s) EXPECT_FALSE(crossButtonCaption(s).isEmpty()) << s;
+}
+
+TEST_F(CrossCoreTest, HeaderRightAlignsTheTraitNames)
+{
+    // Each short name right-aligned in 14 characters as it stands; a longer one keeps its
+    // last 14.
+    CoreData d = CoreData::builtInDefault();
+    d.TraitNames[1][0] = "Wean wt";
+    d.TraitNames[2][0] = "Fourteen chars";
+    d.TraitNames[3][0] = "A name of twenty chr";
+    d.TraitNames[4][0] = "Fat ";
+    const QString header = LT("MV006_0025") + "       Wean wt" + "Fourteen chars" + " of twenty chr"
+                           + "          Fat " + "     " + LT("MV006_0026");
+    EXPECT_EQ(crossHeaderText(d), header);
+    const CrossPage p = crossSystemPage(4, calcCrossTables(d, false), d);
+    ASSERT_GE(p.lines.size(), 4u);
+    EXPECT_TRUE(p.lines[1].empty());
+    ASSERT_EQ(p.lines[2].size(), 1u);
+    EXPECT_EQ(p.lines[2][0].x, 0);
+    EXPECT_EQ(p.lines[2][0].text, header);
+    EXPECT_TRUE(p.lines[3].empty());
 }
 
 } // namespace

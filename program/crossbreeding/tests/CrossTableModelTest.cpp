@@ -1,6 +1,6 @@
 // Cross table arithmetic: the notation examples, coefficients against an enumeration of
-// gene origins, merit prediction, the least-squares estimates (the two worked examples,
-// recovery of known effects, and a fit with some groups fixed), and the best-merit mark.
+// gene origins, merit prediction, the least-squares estimates (the worked examples,
+// recovery of known effects, and groups not in use left out of the fit), and the best-merit mark.
 
 #include "CrossTableModel.h"
 
@@ -109,38 +109,51 @@ std::array<bool, EffectCount> groups(bool pure, bool maternal, bool het, bool ma
 
 TEST(CrossEstimate, WorkedExamples)
 {
-    // Purebred group only, two breeds: a least-squares fit on the breed fractions.
-    EffectEstimate e = estimateEffects(observe({{"1x1", 10}, {"2x2", 20}, {"1x2", 16}, {"2x1", 16}}),
-                                       groups(true, false, false, false, 2), Effects{});
-    ASSERT_FALSE(e.singular);
-    EXPECT_NEAR(*e.value[0], 10.5, 1e-9);
-    EXPECT_NEAR(*e.value[1], 20.5, 1e-9);
-    for (int c = 2; c < EffectCount; ++c) EXPECT_FALSE(e.value[c].has_value());
-    // Purebred and maternal: the maternal effects sum to zero.
-    e = estimateEffects(observe({{"1x1", 10}, {"2x2", 20}, {"1x2", 17}, {"2x1", 15}}), groups(true, true, false, false, 2),
-                        Effects{});
-    ASSERT_FALSE(e.singular);
-    EXPECT_NEAR(*e.value[0], 11.5, 1e-9);
-    EXPECT_NEAR(*e.value[1], 19.5, 1e-9);
-    EXPECT_NEAR(*e.value[4], -1, 1e-9);
-    EXPECT_NEAR(*e.value[5], 1, 1e-9);
+    // Crosses 1x1, 2x2, 1x2, 2x1 with two breeds; the effects of the groups in use, the
+    // others not estimated.
+    struct Case {
+        const char* name;
+        double merits[4];
+        bool groups[4];
+        std::array<std::optional<double>, EffectCount> effects;
+    };
+    constexpr std::nullopt_t None = std::nullopt;
+    const Case cases[] = {
+        // Purebred group only: a least-squares fit on the breed fractions.
+        {"purebred", {10, 20, 16, 16}, {true, false, false, false}, {10.5, 20.5}},
+        // Purebred and maternal: the maternal effects sum to zero.
+        {"purebred and maternal", {10, 20, 17, 15}, {true, true, false, false}, {11.5, 19.5, None, None, -1., 1.}},
+        // Maternal group alone: still summing to zero, the purebred effects absent.
+        {"maternal", {10, 20, 17, 15}, {false, true, false, false}, {None, None, None, None, -3., 3.}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const EffectEstimate e = estimateEffects(observe({{"1x1", k.merits[0]}, {"2x2", k.merits[1]}, {"1x2", k.merits[2]},
+                                                          {"2x1", k.merits[3]}}),
+                                                 groups(k.groups[0], k.groups[1], k.groups[2], k.groups[3], 2));
+        ASSERT_FALSE(e.singular);
+        for (int c = 0; c < EffectCount; ++c) {
+            ASSERT_EQ(e.value[c].has_value(), k.effects[c].has_value()) << c;
+            if (k.effects[c]) EXPECT_NEAR(*e.value[c], *k.effects[c], 1e-9) << c;
+        }
+    }
     // Two crosses for three parameters.
-    e = estimateEffects(observe({{"1x1", 10}, {"2x2", 20}}), groups(true, true, false, false, 2), Effects{});
-    EXPECT_TRUE(e.singular);
+    EXPECT_TRUE(estimateEffects(observe({{"1x1", 10}, {"2x2", 20}}), groups(true, true, false, false, 2)).singular);
     // Nothing observed or nothing in use: nothing estimated.
-    EXPECT_FALSE(estimateEffects({}, groups(true, false, false, false, 2), Effects{}).value[0].has_value());
-    EXPECT_FALSE(estimateEffects(observe({{"1x1", 1}}), groups(false, false, false, false, 2), Effects{}).value[0]);
+    EXPECT_FALSE(estimateEffects({}, groups(true, false, false, false, 2)).value[0].has_value());
+    EXPECT_FALSE(estimateEffects(observe({{"1x1", 1}}), groups(false, false, false, false, 2)).value[0]);
 }
 
-TEST(CrossEstimate, FixedGroupsAreTakenOffTheMerits)
+TEST(CrossEstimate, GroupsNotInUseAreAbsentFromTheFit)
 {
-    // Breeds 10 and 20, direct heterosis 1: the four crosses' merits hold the purebred
-    // effects, so estimating heterosis alone must give 1 (ignoring them gave 16).
-    const Effects fixed{10, 20, 0, 0, 0, 0, 0, 0, 0, 0};
+    // Direct heterosis alone: the merits are regressed on its coefficients (0, 0, 1, 1) as
+    // they stand, so the crosses' mean 16, not the 1 left after taking the breeds off.
     const EffectEstimate e = estimateEffects(observe({{"1x1", 10}, {"2x2", 20}, {"1x2", 16}, {"2x1", 16}}),
-                                             groups(false, false, true, false, 2), fixed);
+                                             groups(false, false, true, false, 2));
     ASSERT_FALSE(e.singular);
-    EXPECT_NEAR(*e.value[8], 1, 1e-9);
+    EXPECT_NEAR(*e.value[8], 16, 1e-9);
+    for (int c = 0; c < EffectCount; ++c)
+        if (c != 8) EXPECT_FALSE(e.value[c].has_value()) << c;
 }
 
 TEST(CrossEstimate, RecoversKnownEffects)
@@ -155,7 +168,7 @@ TEST(CrossEstimate, RecoversKnownEffects)
             const Effects x = calcCoefficients(parseCross(QString::fromLatin1(s) + 'x' + d, 3));
             crosses.push_back({x, rowMerit(x, truth)});
         }
-    const EffectEstimate e = estimateEffects(crosses, groups(true, true, true, true, 3), Effects{});
+    const EffectEstimate e = estimateEffects(crosses, groups(true, true, true, true, 3));
     ASSERT_FALSE(e.singular);
     for (int c = 0; c < EffectCount; ++c)
         if (columnShown(c, 3)) EXPECT_NEAR(*e.value[c], truth[c], 1e-8) << c;

@@ -2,12 +2,14 @@
 // observed rows and the estimate, hand-entered rows kept by Update, the breed-and-trait
 // dialog with the table's own choice, and the cell keys.
 
+#include "Canvas.h"
 #include "CoreData.h"
 #include "CrossTableWindow.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
 #include "ScriptedUi.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -66,6 +68,47 @@ TEST_F(CrossTableWindowTest, OpensWithThreeBreedsAndOneRow)
     EXPECT_TRUE(w->columnVisible(3));
 }
 
+TEST_F(CrossTableWindowTest, BracketTicksFollowTheBreeds)
+{
+    w->show();
+    QCoreApplication::processEvents();
+    const Canvas* b = w->bracket();
+    ASSERT_GT(b->image().height(), 6);
+    auto leftOf = [&](int c) { return w->effectCell(c)->mapTo(w.get(), QPoint()).x() - b->mapTo(w.get(), QPoint()).x(); };
+    auto inked = [&](double x, double y) { return b->image().pixelColor(int(x), int(y)) == QColor(0, 0, 0); };
+    const double tickY = b->height() - 2;
+    for (int n : {2, 3, 4}) {
+        SCOPED_TRACE(n);
+        w->setBreedCount(n);
+        EXPECT_EQ(w->line2(1).x1(), leftOf(n));
+        EXPECT_EQ(w->line2(3).x1(), leftOf(n + 4));
+        // Ticks at the groups' left edges, after the last shown breed of the purebred and
+        // maternal groups, and at the right end; none at the other column edges.
+        for (int c = 0; c < EffectCount; ++c) {
+            const bool tick = c == 0 || c == n || c == 4 || c == n + 4 || c == 8 || c == 9;
+            EXPECT_EQ(inked(leftOf(c), tickY), tick) << "column " << c;
+        }
+        EXPECT_TRUE(inked(w->line2(6).x1(), tickY));
+        EXPECT_EQ(w->line2(6).x1(), leftOf(9) + w->effectCell(9)->width() - 1);
+        // Line1 runs over every column, hidden ones included.
+        for (int c = 0; c < EffectCount; ++c) EXPECT_TRUE(inked(leftOf(c) + 3, w->line1().y1())) << "column " << c;
+    }
+}
+
+TEST_F(CrossTableWindowTest, NeverSmallerThanTheButtonBarAndTheFirstRow)
+{
+    w->show();
+    w->resize(1, 1);
+    QCoreApplication::processEvents();
+    const QCheckBox* mark = w->findChild<QCheckBox*>("obData(0)");
+    EXPECT_GE(w->width(), mark->mapTo(w.get(), QPoint(mark->width(), 0)).x());
+    const QPushButton* bar = w->findChild<QPushButton*>("newRow");
+    EXPECT_GT(w->height(), bar->mapTo(w.get(), QPoint(0, bar->height())).y());
+    // The first row stays whole, scroll bars or not.
+    const QLineEdit* merit = w->meritCell(0);
+    EXPECT_GE(w->height(), merit->mapTo(w.get(), QPoint(0, merit->height())).y());
+}
+
 TEST_F(CrossTableWindowTest, PurebredRowsAndPrediction)
 {
     w->clickPurebreeds();
@@ -112,12 +155,59 @@ TEST_F(CrossTableWindowTest, ObservedRowsAreEstimatedAndKeepTheirMerits)
     EXPECT_EQ(w->effectCellText(1), " 19.5");
     EXPECT_EQ(w->effectCellText(4), "   -1");
     EXPECT_EQ(w->effectCellText(5), "    1");
-    EXPECT_EQ(w->effectCellText(8), " 0");   // groups not in use keep their values
+    EXPECT_EQ(w->effectCellText(8), "####");   // groups not in use wait for the core data
+    EXPECT_EQ(w->effectCellText(9), "####");
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(w->meritCellText(r), merits[r]);
+    // Update fills the unmarked groups again and keeps the estimates and the typed merits.
+    w->clickUpdate();
+    EXPECT_EQ(w->effectCellText(8), " 0");
     EXPECT_EQ(w->effectCellText(9), " 0");
+    EXPECT_EQ(w->effectCellText(0), " 11.5");
+    EXPECT_EQ(w->effectCellText(4), "   -1");
     for (int r = 0; r < 4; ++r) EXPECT_EQ(w->meritCellText(r), merits[r]);
 }
 
-TEST_F(CrossTableWindowTest, SingularEstimateMarksTheColumnsInUse)
+TEST_F(CrossTableWindowTest, LeastSquaresWorkedExamples)
+{
+    // The core data are on another scale than the observed merits (breeds 10 and 20,
+    // maternal 5 and -5, heterosis 1 and 2): groups not in use must leave the fit alone.
+    CoreData& d = core();
+    d.MaternalDeviations[1][1] = 5;
+    d.MaternalDeviations[1][2] = -5;
+    d.HeterosisMaternal[1] = 2;
+    const QString no = QStringLiteral("####");
+    struct Case {
+        const char* name;
+        const char* merits[4];
+        bool groups[4];
+        QString cells[EffectCount];
+    } cases[] = {
+        {"purebred", {"10", "20", "16", "16"}, {true, false, false, false},
+         {" 10.5", " 20.5", no, no, no, no, no, no, no, no}},
+        {"purebred and maternal", {"10", "20", "17", "15"}, {true, true, false, false},
+         {" 11.5", " 19.5", no, no, "   -1", "    1", no, no, no, no}},
+        {"maternal", {"10", "20", "17", "15"}, {false, true, false, false},
+         {no, no, no, no, "   -3", "    3", no, no, no, no}},
+    };
+    const char* crosses[] = {"1x1", "2x2", "1x2", "2x1"};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        w = std::make_unique<CrossTableWindow>(ui, 1);
+        w->setBreedCount(2);
+        for (int r = 0; r < 4; ++r) {
+            if (r) w->clickNewRow();
+            w->typeCross(r, crosses[r]);
+            w->pressEnter(r);
+            w->setObserved(r, true);
+            w->typeMerit(r, k.merits[r]);
+        }
+        for (int g = 0; g < 4; ++g) w->setGroupMarked(g, k.groups[g]);
+        w->clickCalculate();
+        for (int c = 0; c < EffectCount; ++c) EXPECT_EQ(w->effectCellText(c), k.cells[c]) << "cell " << c + 1;
+    }
+}
+
+TEST_F(CrossTableWindowTest, SingularEstimateMarksEveryEffectCell)
 {
     w->setBreedCount(2);
     w->typeCross(0, "1x1");
@@ -125,9 +215,11 @@ TEST_F(CrossTableWindowTest, SingularEstimateMarksTheColumnsInUse)
     w->typeMerit(0, "10");
     w->setGroupMarked(0, true);
     w->clickCalculate();
-    EXPECT_EQ(w->effectCellText(0), "####");
+    for (int c = 0; c < EffectCount; ++c) EXPECT_EQ(w->effectCellText(c), "####") << c;
+    // A group-mark click fills the unmarked groups from the core data again.
+    w->setGroupMarked(2, true);
+    EXPECT_EQ(w->effectCellText(9), " 0");
     EXPECT_EQ(w->effectCellText(1), "####");
-    EXPECT_EQ(w->effectCellText(8), " 1");
 }
 
 TEST_F(CrossTableWindowTest, UpdateKeepsHandEnteredRows)
