@@ -148,9 +148,14 @@ QString QtUiServices::openFileName(const FileDialogRequest& request)
 
 QString QtUiServices::saveFileName(const FileDialogRequest& request)
 {
-    const QString name = QFileDialog::getSaveFileName(dialogParent(), request.title, dialogStartPath(request),
-                                                      qtFileFilter(request.filter));
-    return withDefaultExtension(name, request.defaultExt);
+    QFileDialog dialog(dialogParent(), request.title, dialogStartPath(request), qtFileFilter(request.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The dialog adds the extension itself, so it asks about the file that will be replaced.
+    QString ext = request.defaultExt.trimmed();
+    if (ext.startsWith(u'.')) ext.remove(0, 1);
+    dialog.setDefaultSuffix(ext);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return withDefaultExtension(dialog.selectedFiles().constFirst(), request.defaultExt);
 }
 
 bool QtUiServices::openDocument(const QString& path)
