@@ -1,5 +1,7 @@
 #include "QtUiServices.h"
 
+#include "TextFileWindow.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -170,7 +172,8 @@ bool QtUiServices::editTextFile(const QString& path)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (auto command = editorCommand(qEnvironmentVariable("VISUAL"), qEnvironmentVariable("EDITOR"), absolute))
         if (QProcess::startDetached(command->first, command->second)) return true;
-    return openDocument(absolute);
+    // A desktop handler may accept the file and show nothing, so the program shows it itself.
+    return showTextFileWindow(*this, absolute, m_childHost) != nullptr;
 }
 
 bool QtUiServices::startProgram(const QString& program, const QStringList& arguments)
