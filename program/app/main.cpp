@@ -20,6 +20,7 @@ int main(int argc, char* argv[])
     tavir::QtUiServices ui;
     tavir::MainWindow mainWindow(ui, tavir::ShellPaths::forApplication());
     ui.setParent(&mainWindow);
+    ui.setChildWindowHost([&mainWindow](QWidget* w) { mainWindow.addChildWindow(w); });
 
     // The title window comes first; it runs the main window's start-up before it shows itself.
     auto* splash = new tavir::Frm_Splash(ui, &mainWindow);

@@ -1,5 +1,7 @@
 #include "QtUiServices.h"
 
+#include "TextFileWindow.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -148,9 +150,14 @@ QString QtUiServices::openFileName(const FileDialogRequest& request)
 
 QString QtUiServices::saveFileName(const FileDialogRequest& request)
 {
-    const QString name = QFileDialog::getSaveFileName(dialogParent(), request.title, dialogStartPath(request),
-                                                      qtFileFilter(request.filter));
-    return withDefaultExtension(name, request.defaultExt);
+    QFileDialog dialog(dialogParent(), request.title, dialogStartPath(request), qtFileFilter(request.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The dialog adds the extension itself, so it asks about the file that will be replaced.
+    QString ext = request.defaultExt.trimmed();
+    if (ext.startsWith(u'.')) ext.remove(0, 1);
+    dialog.setDefaultSuffix(ext);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return withDefaultExtension(dialog.selectedFiles().constFirst(), request.defaultExt);
 }
 
 bool QtUiServices::openDocument(const QString& path)
@@ -165,7 +172,8 @@ bool QtUiServices::editTextFile(const QString& path)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (auto command = editorCommand(qEnvironmentVariable("VISUAL"), qEnvironmentVariable("EDITOR"), absolute))
         if (QProcess::startDetached(command->first, command->second)) return true;
-    return openDocument(absolute);
+    // A desktop handler may accept the file and show nothing, so the program shows it itself.
+    return showTextFileWindow(*this, absolute, m_childHost) != nullptr;
 }
 
 bool QtUiServices::startProgram(const QString& program, const QStringList& arguments)

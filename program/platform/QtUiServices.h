@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -36,12 +37,16 @@ public:
     // Dialogs are owned by parent, or by the active window when there is none.
     explicit QtUiServices(QWidget* parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
+    // Shows the program's own windows (the text window) as children of the main window; without
+    // it they open on their own.
+    void setChildWindowHost(std::function<void(QWidget*)> host) { m_childHost = std::move(host); }
 
     MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFileName(const FileDialogRequest& request) override;
     QString saveFileName(const FileDialogRequest& request) override;
     bool openDocument(const QString& path) override;
+    // $VISUAL or $EDITOR when one is set and starts; else the program's own text window.
     bool editTextFile(const QString& path) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     // The desktop has no help viewer for numbered topics: the file opens at its start.
@@ -55,6 +60,7 @@ private:
     QString titleOrAppName(const QString& title) const;
 
     QPointer<QWidget> m_parent;
+    std::function<void(QWidget*)> m_childHost;
     int m_busyDepth = 0;
 };
 

@@ -98,18 +98,9 @@ std::vector<AgesCorrection> correctAgesInputs(AgesInputs& in)
                        QStringLiteral("The age table runs to 10 years: females' first drop is now"), true, false});
     }
     if (in.femaleLastDrop < in.femaleFirstDrop) fix(AgesField::FemaleLastDrop, in.femaleLastDrop, in.femaleFirstDrop, "MV001_0006");
+    // The span is bounded, not the age: the classes count from the first drop, at most 10.
     if (in.maleLastDrop - in.maleFirstDrop > 9) fix(AgesField::MaleLastDrop, in.maleLastDrop, in.maleFirstDrop + 9, "MV001_0007");
     if (in.femaleLastDrop - in.femaleFirstDrop > 9) fix(AgesField::FemaleLastDrop, in.femaleLastDrop, in.femaleFirstDrop + 9, "MV001_0008");
-    if (in.maleLastDrop > AgesMaxAge) {
-        in.maleLastDrop = AgesMaxAge;
-        out.push_back({AgesField::MaleLastDrop, in.maleLastDrop, nullptr,
-                       QStringLiteral("The age table runs to 10 years: males' last drop is now"), true, false});
-    }
-    if (in.femaleLastDrop > AgesMaxAge) {
-        in.femaleLastDrop = AgesMaxAge;
-        out.push_back({AgesField::FemaleLastDrop, in.femaleLastDrop, nullptr,
-                       QStringLiteral("The age table runs to 10 years: females' last drop is now"), true, false});
-    }
     if (in.sd < 0) {
         in.sd = -in.sd;
         out.push_back({AgesField::StdDev, in.sd, nullptr, {}, false, true});

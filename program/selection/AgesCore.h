@@ -45,7 +45,8 @@ struct AgesCorrection {
     bool silent = false;
 };
 
-// The ages the table holds: ages 1 to 10, at most 10 classes per sex.
+// The table shows ages 1 to 10; each sex has at most 10 age classes from its first drop on
+// (males dropping from 2 to 11 fill all ten).
 inline constexpr int AgesMaxAge = 10;
 inline constexpr int AgesMaxClasses = 10;
 

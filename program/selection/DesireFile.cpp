@@ -177,9 +177,4 @@ QString desireFileText(const DesireTraits& t, const QString& title)
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-bool writeDesireFile(const QString& path, const DesireTraits& t, const QString& title, QString* error)
-{
-    return writeTextFile(path, desireFileText(t, title), error);
-}
-
 } // namespace tavir

@@ -33,8 +33,8 @@ std::optional<DesireTraits> readDesireFile(const QString& path, DesireReadError&
 // diagonal. False when a separator ends a field beyond column n.
 bool splitCorrelationRow(const QString& line, int row, DesireTraits& t);
 
-// The text of a Desire file for the traits; parseDesireFile reads it back the same.
+// The text of a Desire file for the traits; parseDesireFile reads it back the same. The
+// program never writes a Desire file: tests and the fuzz target build their files with it.
 QString desireFileText(const DesireTraits& t, const QString& title);
-bool writeDesireFile(const QString& path, const DesireTraits& t, const QString& title, QString* error);
 
 } // namespace tavir

@@ -100,8 +100,6 @@ void DesireWindow::buildFrame()
     };
     button("Run", &DesireWindow::clickRun);
     button("OpenFile", &DesireWindow::clickOpenFile);
-    // Saving the traits has no caption of its own in the language files.
-    button("SaveFile", &DesireWindow::clickSaveFile)->setText(QStringLiteral("Save"));
     button("Contours", &DesireWindow::clickContours);
     button("EconLines", &DesireWindow::clickEconLines);
     button("SingleTrait", &DesireWindow::clickSingleTrait);
@@ -832,20 +830,6 @@ void DesireWindow::clickOpenFile()
         return;
     }
     setTraits(*traits);
-}
-
-void DesireWindow::clickSaveFile()
-{
-    takeEdits();
-    FileDialogRequest request;
-    request.filter = LT("MV009_0011");
-    request.title = QStringLiteral("Save Desire parameters");
-    request.defaultExt = LT("MV009_0013").trimmed();
-    const QString path = m_ui.saveFileName(request);
-    if (path.isEmpty()) return;
-    QString why;
-    if (!writeDesireFile(path, m_traits, tavir::core().SystemName.trimmed(), &why))
-        m_ui.message(path + QStringLiteral("\r") + why, MsgButtons::Ok, MsgIcon::Warning);
 }
 
 } // namespace tavir

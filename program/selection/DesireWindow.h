@@ -41,7 +41,6 @@ public:
     void clickEconLines();
     void clickSingleTrait();
     void clickOpenFile();
-    void clickSaveFile();
     // A pointer move and a click at data coordinates (x, y) of pane (a, b): the first click on a
     // pane that is not selected only selects it (with a beep).
     void pointAt(int a, int b, double x, double y);

@@ -303,7 +303,7 @@ void Index22Window::drawAll()
     }
     // The matrix names stand just above their brackets.
     const double labelY = 70 + lineH;
-    cv.setForeColor(colour(11));
+    cv.setForeColor(colour(4));
     cv.text(7, labelY, LT("MV014_0021"));
     cv.text(33, labelY, inverseShown ? (productShown ? QStringLiteral("P-1G") : LT("MV014_0033")) : LT("MV014_0022"));
     if (!productShown) cv.text(64, labelY, LT("MV014_0023"));
@@ -373,9 +373,11 @@ void Index22Window::afterCellDone()
 void Index22Window::pressEnter()
 {
     const IndexExercise::Stage stage = m_x.stage();
-    if (stage != IndexExercise::Stage::EnterP && stage != IndexExercise::Stage::EnterG) return;
+    // G complete, no result shown yet: Enter checks the last G cell again.
+    const bool recheckG = stage == IndexExercise::Stage::ShowInverse;
+    if (stage != IndexExercise::Stage::EnterP && stage != IndexExercise::Stage::EnterG && !recheckG) return;
     const bool onP = stage == IndexExercise::Stage::EnterP;
-    MaskEdBox* cell = currentCell();
+    MaskEdBox* cell = recheckG ? m_G.at(3) : currentCell();
     cell->setFocus();
     const int i = m_x.row(), j = m_x.col();
     switch (m_x.enter(cell->text())) {

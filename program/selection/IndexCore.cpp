@@ -35,7 +35,10 @@ double IndexExercise::trueG(int i, int j) const
 
 IndexExercise::Entry IndexExercise::enter(const QString& text)
 {
-    if (m_stage != Stage::EnterP && m_stage != Stage::EnterG) return Entry::NotANumber;
+    // With G complete and no result shown yet, Enter checks G(2,2) again: the cell stays the
+    // last one of G until the results begin.
+    const bool recheck = m_stage == Stage::ShowInverse;
+    if (m_stage != Stage::EnterP && m_stage != Stage::EnterG && !recheck) return Entry::NotANumber;
     const std::optional<double> value = leadingNumber(text);
     if (!value) return Entry::NotANumber;
     const bool onP = m_stage == Stage::EnterP;
@@ -48,7 +51,8 @@ IndexExercise::Entry IndexExercise::enter(const QString& text)
         ++m_errors;
         return Entry::Wrong;
     }
-    advance(false);
+    if (recheck) m_cellHints = 0;
+    else advance(false);
     return Entry::Right;
 }
 

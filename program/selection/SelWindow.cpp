@@ -246,6 +246,8 @@ void SelWindow::simulateSelection()
         }
     }
     if (!check.accepted) return;
+    // An accepted run leaves each box's text selected, ready to be typed over.
+    for (auto& [field, box] : m_boxes) box->setSelection(0, 10);
 
     m_core.emplace(c, m_windowSeed);
     m_redrawPending = false;
@@ -317,7 +319,7 @@ void SelWindow::drawFrame()
         const double x = (1.2 + 0.12 * k) * NC;
         cv.line(x, 1, x, 0.9, pal(4));
         cv.setForeColor(pal(0));
-        cv.text(x - 0.025 * NC, 0.9, QString::number(k));
+        cv.text(x - 0.025 * NC, 0.9, u' ' + QString::number(k));   // a printed number's leading blank
     }
     cv.setForeColor(pal(0));
     cv.text(1.4 * NC, 0.7, LT("MV026_0012"));

@@ -139,7 +139,7 @@ EditCoreWindow::EditCoreWindow(QWidget* parent) : QWidget(parent)
     BusyCursor busy(shellUi());
     resize(twipsToPixels(8600), twipsToPixels(6600));
     const CoreData& d = core();
-    setWindowTitle(LT("MV011_0001") + d.ParamFileName);
+    showParamFileName();
     m_shown = editCoreCellTexts(d);
     for (int i = 0; i < static_cast<int>(m_cells.size()); ++i) showCell(i);
     traitbar[0]->setText(LT("MV011_0002"));
@@ -194,6 +194,8 @@ bool EditCoreWindow::storeCoreData()
     ListCoreData();
     return true;
 }
+
+void EditCoreWindow::showParamFileName() { setWindowTitle(LT("MV011_0001") + core().ParamFileName); }
 
 void EditCoreWindow::okClicked() { storeCoreData(); }
 

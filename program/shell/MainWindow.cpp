@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "Captions.h"
+#include "EditCore.h"
 #include "Frm_Splash.h"
 #include "HelpContext.h"
 #include "HelpMenu.h"
@@ -64,7 +65,11 @@ MainWindow::MainWindow(UiServices& ui, ShellPaths paths, QWidget* parent)
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::updateMergedMenus);
     resize(1000, 720);
 
-    m_files.setMainCaption = [this](const QString& caption) { setWindowTitle(caption); };
+    // Every read and write of a parameter file sets the caption; the editor names the file too.
+    m_files.setMainCaption = [this](const QString& caption) {
+        setWindowTitle(caption);
+        if (EditCoreWindow* editor = editCoreWindow()) editor->showParamFileName();
+    };
     m_files.listCoreData = [] { ListCoreData(); };
 
     // F1 in any window or dialog of the program, modal ones included.

@@ -226,10 +226,8 @@ void ParamFiles::SaveParamFileAs()
 {
     FileDialogRequest req{m_data.StartDir, QString(), LT("MV013_0017"), LT("MV013_0018"), LT("MV013_0019")};
     const QString chosen = m_ui.saveFileName(req);
+    // The save dialog asks before it replaces a file, default.tvr included; nothing more is asked.
     if (chosen.isEmpty()) return;
-    if (chosen.toLower().endsWith(QStringLiteral("default.tvr"))) {
-        if (!m_ui.askOkCancel(LT("MV013_0020") + u'\r' + LT("MV013_0021"), LT("MV013_0022"), MsgIcon::Warning)) return;
-    }
     const QString previous = m_data.ParamFileName;
     m_data.ParamFileName = chosen;
     if (!WriteParamFile()) m_data.ParamFileName = previous;

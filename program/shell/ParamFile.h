@@ -40,8 +40,8 @@ public:
     bool WriteParamFile();
     // OpenParamFile: the file dialog, then a read of the chosen file and a fresh listing.
     void OpenParamFile();
-    // File > Save after the title window is gone: the save dialog, the confirmation before
-    // a "default.tvr" is replaced, then the write.
+    // File > Save after the title window is gone: the save dialog (which asks before it
+    // replaces a file), then the write.
     void SaveParamFileAs();
 
 private:

@@ -174,6 +174,48 @@ TEST(AgesCore, CorrectionsInOrder)
     EXPECT_DOUBLE_EQ(in.femaleFirstDrop, AgesMaxAge);
 }
 
+// The span of the drop ages is bounded, not the age: males dropping from 2 to 11 keep ten
+// classes, and a span of more than nine years ends nine years after the first drop.
+TEST(AgesCore, LastDropBoundedNineYearsAfterTheFirst)
+{
+    struct Row { double mFirst, mLast, fFirst, fLast; double mTo, fTo; std::vector<const char*> keys; } rows[] = {
+        {2, 11, 1, 6, 11, 6, {}},
+        {2, 12, 1, 6, 11, 6, {"MV001_0007"}},
+        {5, 14, 3, 13, 14, 12, {"MV001_0008"}},
+        {1, 10, 4, 20, 10, 13, {"MV001_0008"}},
+        {3, 30, 2, 12, 12, 11, {"MV001_0007", "MV001_0008"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.mFirst << "-" << row.mLast << ", " << row.fFirst << "-" << row.fLast);
+        AgesInputs in = example();
+        in.maleFirstDrop = row.mFirst;
+        in.maleLastDrop = row.mLast;
+        in.femaleFirstDrop = row.fFirst;
+        in.femaleLastDrop = row.fLast;
+        const auto c = correctAgesInputs(in);
+        ASSERT_EQ(c.size(), row.keys.size());
+        for (size_t i = 0; i < c.size(); ++i) {
+            EXPECT_STREQ(c[i].key, row.keys[i]);
+            EXPECT_TRUE(c[i].withValue);
+        }
+        EXPECT_DOUBLE_EQ(in.maleLastDrop, row.mTo);
+        EXPECT_DOUBLE_EQ(in.femaleLastDrop, row.fTo);
+        EXPECT_EQ(ageClassCount(in.maleFirstDrop, in.maleLastDrop), static_cast<int>(row.mTo - row.mFirst + 1));
+    }
+    // Ten male classes from age 2: every class holds S / 10 at survival 1, and the interval is
+    // the mean age 2 + 4.5.
+    AgesInputs in = example();
+    in.maleFirstDrop = 2;
+    in.maleLastDrop = 11;
+    in.maleSurvival = 1;
+    const AgesResult r = CalcAges(in);
+    ASSERT_TRUE(r.complete());
+    EXPECT_EQ(r.nm, 10);
+    for (int k = 1; k <= 10; ++k) EXPECT_DOUBLE_EQ(r.M[static_cast<size_t>(k)], r.S / 10);
+    EXPECT_DOUBLE_EQ(r.Lm, 6.5);
+    EXPECT_DOUBLE_EQ(r.maleL[10], r.Lm);
+}
+
 TEST(AgesCore, ProportionAboveOneStopsTheRun)
 {
     AgesInputs in = example();

@@ -91,6 +91,37 @@ TEST(AgesWindow, RefusedRunsAndClicksBeforeAnyResult)
     EXPECT_TRUE(w.lastComplete());
 }
 
+// Males dropping from 2 to 11 are ten classes and are taken as typed; 2 to 12 becomes 2 to
+// 11 with the message that names the new last drop.
+TEST(AgesWindow, LastDropSpansTenClassesFromAnyFirstDrop)
+{
+    setUpCore();
+    ScriptedUi ui;
+    AgesWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    ui.messages.clear();
+    typeInto(w.box(QStringLiteral("FirstDropm")), QStringLiteral("2"));
+    typeInto(w.box(QStringLiteral("LastDropm")), QStringLiteral("11"));
+    w.clickReRun();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.beeps, 0);
+    EXPECT_EQ(w.box(QStringLiteral("LastDropm"))->text(), QStringLiteral("11"));
+    ASSERT_TRUE(w.lastComplete());
+    EXPECT_EQ(w.lastComplete()->nm, 10);
+    EXPECT_FLOAT_EQ(core().PopMaleLastDrop, 11);
+
+    typeInto(w.box(QStringLiteral("LastDropm")), QStringLiteral("12"));
+    w.clickReRun();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, LT("MV001_0007") + QStringLiteral(" 11"));
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(w.box(QStringLiteral("LastDropm"))->text(), QStringLiteral("11"));
+    EXPECT_FLOAT_EQ(core().PopMaleLastDrop, 11);
+    ASSERT_TRUE(w.lastComplete());
+    EXPECT_EQ(w.lastComplete()->nm, 10);
+}
+
 TEST(AgesWindow, WholeNumberRatioWarnsOnceAcrossRedraws)
 {
     setUpCore();

@@ -7,11 +7,13 @@
 #include "LangTexts.h"
 #include "Palette.h"
 #include "ScriptedUi.h"
+#include "TextFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -131,7 +133,21 @@ TEST(DesireWindow, NoCriterionAndSingularMatricesAreRefused)
     EXPECT_EQ(ui.messages.size(), 1u);
 }
 
-TEST(DesireWindow, SavedFileReadsBackAndABadFileChangesNothing)
+TEST(DesireWindow, OffersNoSave)
+{
+    // The program only reads Desire files: the window has Open and no way to write one.
+    setUpCore();
+    ScriptedUi ui;
+    DesireWindow w(ui, 1);
+    EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("OpenFile")));
+    EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("SaveFile")));
+    for (const QPushButton* b : w.findChildren<QPushButton*>()) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_FALSE(b->text().contains(QStringLiteral("Save"), Qt::CaseInsensitive));
+    }
+}
+
+TEST(DesireWindow, OpenedFileGivesItsTraitsAndABadFileChangesNothing)
 {
     setUpCore();
     QTemporaryDir dir;
@@ -141,14 +157,12 @@ TEST(DesireWindow, SavedFileReadsBackAndABadFileChangesNothing)
     QApplication::processEvents();
     DesireTraits t = w.traits();
     t.econ[3] = 1.0 / 3;
-    w.setTraits(t);
     const QString path = dir.filePath(QStringLiteral("four.des"));
+    ASSERT_TRUE(writeTextFile(path, desireFileText(t, QStringLiteral("four"))));
     ui.answerText(path);
-    w.clickSaveFile();
-    DesireReadError err;
-    const auto back = readDesireFile(path, err);
-    ASSERT_TRUE(back) << err.describe().toStdString();
-    EXPECT_EQ(*back, t);
+    w.clickOpenFile();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(w.traits(), t);
 
     QFile bad(dir.filePath(QStringLiteral("bad.des")));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));

@@ -57,6 +57,29 @@ TEST_F(IndexCoreTest, WorkedExampleThroughAllStages)
     EXPECT_NEAR(1.5 * x.response(1) + 1 * x.response(2), x.indexSD(), 0.01);
 }
 
+TEST_F(IndexCoreTest, EnterAfterACompleteGChecksItsLastCellAgain)
+{
+    IndexExercise x(kWorked);
+    enterAll(x, {"400", "420", "420", "900", "100", "142", "142", "315"});
+    ASSERT_EQ(x.stage(), IndexExercise::Stage::ShowInverse);
+    EXPECT_EQ(x.enter(QStringLiteral("316")), IndexExercise::Entry::Right);
+    EXPECT_EQ(x.stage(), IndexExercise::Stage::ShowInverse);
+    EXPECT_EQ(x.row(), 2);
+    EXPECT_EQ(x.col(), 2);
+    EXPECT_DOUBLE_EQ(x.enteredG()(2, 2), 316);
+    EXPECT_EQ(x.enter(QStringLiteral("400")), IndexExercise::Entry::Wrong);
+    EXPECT_EQ(x.errors(), 1);
+    EXPECT_TRUE(x.lastWrong());
+    EXPECT_DOUBLE_EQ(x.enteredG()(2, 2), 400);
+    EXPECT_EQ(x.enter(QString()), IndexExercise::Entry::NotANumber);
+    EXPECT_EQ(x.enter(QStringLiteral("315")), IndexExercise::Entry::Right);
+    EXPECT_DOUBLE_EQ(x.enteredP()(2, 2), 900);
+    ASSERT_EQ(x.revealNext(), IndexExercise::Reveal::Done);
+    EXPECT_EQ(x.enter(QStringLiteral("400")), IndexExercise::Entry::NotANumber);
+    EXPECT_DOUBLE_EQ(x.enteredG()(2, 2), 315);
+    EXPECT_EQ(x.errors(), 1);
+}
+
 TEST_F(IndexCoreTest, OnePercentRuleAndWhatCountsAsANumber)
 {
     struct Row { IndexTraits traits; const char* text; IndexExercise::Entry result; } rows[] = {

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
 
 using namespace tavir;
@@ -114,6 +115,43 @@ TEST_F(SelectionWindowTest, SelChecksTheBoxesAndWritesTheCorrectionsBack)
     EXPECT_EQ(w->box(SelField::StdDev)->text(), QStringLiteral("5"));
     EXPECT_EQ(w->lastRun()->popSize(), 10);
     EXPECT_EQ(w->lastRun()->selected(), 2);
+}
+
+TEST_F(SelectionWindowTest, SelRunLeavesTheBoxesSelectedAndBlanksBeforeGenerationNumbers)
+{
+    auto w = openSel();
+    w->box(SelField::StdDev)->setText(QStringLiteral("-5"));   // rewritten, then selected too
+    w->box(SelField::InitMean)->deselect();
+    w->clickReRun();
+    w->finishRun();
+    for (SelField f : {SelField::PopSize, SelField::PropSel, SelField::Heritability, SelField::StdDev,
+                       SelField::InitMean, SelField::GenEffect}) {
+        SCOPED_TRACE(static_cast<int>(f));
+        const MaskEdBox* b = w->box(f);
+        EXPECT_FALSE(b->text().isEmpty());
+        EXPECT_EQ(b->selectionStart(), 0);
+        EXPECT_EQ(b->selectedText(), b->text().left(10));
+    }
+
+    // Each generation number starts a blank's width right of where its text starts, 0.025 x 40
+    // left of its tick: the ink of the digit lies right of that blank.
+    const Canvas* c = w->canvas();
+    const QImage img = c->image();
+    const double blank = c->userToPixel(c->textWidth(QStringLiteral(" ")), 0).x() - c->userToPixel(0, 0).x();
+    ASSERT_GE(blank, 2);
+    for (int k = 0; k <= 1; ++k) {
+        SCOPED_TRACE(k);
+        const double tickX = (1.2 + 0.12 * k) * 40;
+        const QPointF start = c->userToPixel(tickX - 0.025 * 40, 0.9);
+        const int top = static_cast<int>(std::ceil(start.y())) + 1;
+        const int bottom = static_cast<int>(c->userToPixel(0, 0.9 - c->textHeight()).y());
+        int left = -1;
+        for (int x = static_cast<int>(start.x()) - 2; x < static_cast<int>(c->userToPixel(tickX, 0).x()) && left < 0; ++x)
+            for (int y = top; y <= bottom; ++y)
+                if (qGray(img.pixel(x, y)) < 128) { left = x; break; }
+        ASSERT_GE(left, 0);
+        EXPECT_GE(left, start.x() + blank - 1);
+    }
 }
 
 // Regression: a mean that moved more than the graph's range (strong selection with h2 = 1,
@@ -266,6 +304,57 @@ TEST_F(SelectionWindowTest, IndexExerciseThroughHintsErrorsAndResults)
     w.resize(w.width() + 60, w.height() + 40);
     pump();
     EXPECT_TRUE(w.messageLines().last().startsWith(LT("MV014_0041")));
+}
+
+// With G complete, Enter in a cell checks G(2,2) again: right shows the result button with its
+// first caption, wrong is counted and reported; once a result is shown Enter does nothing.
+// The matrix names above the brackets are red.
+TEST_F(SelectionWindowTest, IndexEnterAfterGRechecksTheLastGCell)
+{
+    Index22Window w(ui, 1, nullptr, [] { return true; });
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    pump();
+    const Canvas* c = w.canvas();
+    const double lineH = c->textHeight();
+    int red = 0, cyan = 0;
+    for (double x = 5; x < 15; x += 0.2)
+        for (double y = 70.2; y < 70 + lineH; y += 0.2) {
+            red += c->pixelAt(x, y) == qbColor(4);
+            cyan += c->pixelAt(x, y) == qbColor(11);
+        }
+    EXPECT_GT(red, 0);
+    EXPECT_EQ(cyan, 0);
+
+    for (int k = 0; k < 24; ++k) w.clickHelp();   // three hints fill in each cell of P and G
+    ASSERT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowInverse);
+    EXPECT_EQ(w.resultButton()->text(), LT("MV014_0011"));
+    const double truth = w.exercise().trueG(2, 2);
+    w.pressEnter();                                // the filled-in value is right
+    EXPECT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowInverse);
+    EXPECT_EQ(w.resultButton()->text(), LT("MV014_0045"));
+    EXPECT_TRUE(w.resultButton()->isVisibleTo(&w));
+    EXPECT_EQ(w.exercise().errors(), 0);
+
+    w.gCell(3)->setText(QStringLiteral("5000"));
+    w.pressEnter();
+    EXPECT_EQ(w.exercise().errors(), 1);
+    EXPECT_DOUBLE_EQ(w.exercise().enteredG()(2, 2), 5000);
+    EXPECT_TRUE(w.messageLines().value(0).startsWith(LT("MV014_0043") + QStringLiteral("2,2).")));
+    EXPECT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowInverse);
+    w.gCell(3)->setText(QString::number(truth, 'g', 17));
+    w.pressEnter();
+    EXPECT_EQ(w.exercise().errors(), 1);
+    EXPECT_DOUBLE_EQ(w.exercise().enteredG()(2, 2), truth);
+    EXPECT_EQ(w.resultButton()->text(), LT("MV014_0045"));
+    EXPECT_TRUE(ui.messages.empty());
+
+    w.clickResBut();
+    ASSERT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowProduct);
+    w.gCell(3)->setText(QStringLiteral("5000"));
+    w.pressEnter();
+    EXPECT_EQ(w.exercise().errors(), 1);
+    EXPECT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowProduct);
 }
 
 TEST_F(SelectionWindowTest, IndexWithBothEconomicValuesZeroEndsWithAMessage)

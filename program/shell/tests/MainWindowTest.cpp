@@ -137,23 +137,18 @@ TEST_F(MainWindowTest, BadDefaultFileKeepsTheShippedValues)
     EXPECT_FALSE(core().SystemName.isEmpty());
 }
 
-TEST_F(MainWindowTest, SaveAskBeforeReplacingDefault)
+// The save dialog asks before it replaces a file; saving over default.tvr asks nothing more.
+TEST_F(MainWindowTest, SaveOverDefaultAsksOnlyInTheSaveDialog)
 {
     start();
     const QString target = work.filePath("default.tvr");
     writeTextLines(target, {"original"});
     ui.answerText(target);
-    ui.answer(MsgAnswer::Cancel);
     action("mnuFileSave")->trigger();
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, LT("MV013_0020") + "\r" + LT("MV013_0021"));
-    EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OkCancel);
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_FALSE(ui.prompts.isEmpty());
+    EXPECT_EQ(ui.prompts.last(), LT("MV013_0018"));
     QStringList lines;
-    readTextLines(target, lines);
-    EXPECT_EQ(lines, QStringList{"original"});
-    ui.answerText(target);
-    ui.answer(MsgAnswer::Ok);
-    action("mnuFileSave")->trigger();
     readTextLines(target, lines);
     EXPECT_EQ(lines.size(), 43);
     EXPECT_TRUE(window->windowTitle().contains(target));

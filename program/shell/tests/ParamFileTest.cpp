@@ -159,22 +159,27 @@ TEST_F(ParamFlow, FailedReadThenGoodFileReadsIt)
     EXPECT_EQ(caption, "Read " + good + "  [ Dairy ]");
 }
 
-TEST_F(ParamFlow, SaveAsksBeforeReplacingADefaultFile)
+// Whatever the name, and whether the file is there or not, Save writes it: the save dialog has
+// asked before replacing a file.
+TEST_F(ParamFlow, SaveAsksNothingBeyondTheSaveDialog)
 {
-    struct Row { const char* name; bool asks; } rows[] = {
-        {"DEFAULT.TVR", true}, {"default.tvr", true}, {"mydefault.tvr", true}, {"default2.tvr", false}};
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        ui.messages.clear();
-        data.ParamFileName = "default.tvr";
-        const QString path = dir.filePath(r.name);
-        QFile::remove(path);
-        ui.answerText(path);
-        if (r.asks) ui.answer(MsgAnswer::Cancel);
-        files.SaveParamFileAs();
-        EXPECT_EQ(ui.messages.size(), r.asks ? 1u : 0u);
-        EXPECT_EQ(QFile::exists(path), !r.asks);
-        EXPECT_EQ(data.ParamFileName, r.asks ? QString("default.tvr") : path);
+    const char* names[] = {"DEFAULT.TVR", "default.tvr", "mydefault.tvr", "default2.tvr"};
+    for (const char* name : names) {
+        for (bool exists : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << name << (exists ? " (there)" : " (new)"));
+            ui.messages.clear();
+            data.ParamFileName = "default.tvr";
+            const QString path = dir.filePath(name);
+            QFile::remove(path);
+            if (exists) ASSERT_TRUE(writeTextLines(path, {"original"}));
+            ui.answerText(path);
+            files.SaveParamFileAs();
+            EXPECT_TRUE(ui.messages.empty());
+            QStringList lines;
+            ASSERT_TRUE(readTextLines(path, lines));
+            EXPECT_EQ(lines.size(), 43);
+            EXPECT_EQ(data.ParamFileName, path);
+        }
     }
 }
 

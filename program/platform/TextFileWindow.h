@@ -1,0 +1,55 @@
+#pragma once
+// The program's own plain-text window: a text file (a library's report, a simulation's input
+// file) shown for reading and editing where no editor of the user's can be started. Save
+// writes the text back in the file's own line ends and Windows-1252 bytes; a failed save says
+// why and leaves the file as it was.
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tavir {
+
+class UiServices;
+
+// The line end a text uses: the first one in it ("\r\n", "\n" or "\r"); "\r\n" when it has none.
+QString lineEndOf(const QString& text);
+
+class TextFileWindow : public QWidget {
+    Q_OBJECT
+public:
+    TextFileWindow(UiServices& ui, const QString& path, QWidget* parent = nullptr);
+
+    // Reads the file into the window; false (with the reason) when it cannot be read.
+    bool load(QString* error = nullptr);
+    // Writes the text to the file; false after telling the user why, and then the file is unchanged.
+    bool save();
+
+    const QString& path() const { return m_path; }
+    const QString& lineEnd() const { return m_lineEnd; }
+    QPlainTextEdit* editor() const { return m_text; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void closeWindow();
+
+    UiServices& m_ui;
+    QString m_path;
+    QString m_lineEnd = QStringLiteral("\r\n");
+    QPlainTextEdit* m_text;
+    QPushButton* m_save;
+    QPushButton* m_close;
+};
+
+// Opens path in a new text window and hands it to host (the main window's child-window area), or
+// shows it on its own when host is empty. Null after telling the user when the file cannot be
+// read.
+TextFileWindow* showTextFileWindow(UiServices& ui, const QString& path, const std::function<void(QWidget*)>& host);
+
+} // namespace tavir
