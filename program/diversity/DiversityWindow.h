@@ -130,6 +130,7 @@ private:
     void whenIdle(std::function<void()> action);
     void runIdleActions();
     void setBusyControls(bool busy);
+    void enableSavedRows();
     void closeAfterWork();
 
     bool hasRow(int i) const;
