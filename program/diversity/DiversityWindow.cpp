@@ -12,7 +12,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileInfo>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -902,13 +902,18 @@ void DiversityWindow::clickSave()
 {
     const FileDialogRequest req{QString(), QString(), LT("MV010_0018"), LT("MV010_0019"), LT("MV010_0020")};
     const QString path = m_ui.saveFileName(req);
-    setWindowTitle(LT("MV010_0021") + path);
-    if (path.isEmpty()) return;
-    QString why;
-    if (!writeDiversityFile(path, m_model.s, &why)) {
-        m_ui.beep();
-        m_ui.warn(QStringLiteral("%1 could not be written: %2").arg(QFileInfo(path).fileName(), why));
+    if (path.isEmpty()) {
+        setWindowTitle(LT("MV010_0021"));
+        return;
     }
+    QString why;
+    if (!writeDiversityFile(path, m_model.s, &why)) {   // the caption keeps the last file that was written
+        m_ui.beep();
+        m_ui.warn(QStringLiteral("%1 could not be written: %2\rA file already there is unchanged.")
+                      .arg(QDir::toNativeSeparators(path), why));
+        return;
+    }
+    setWindowTitle(LT("MV010_0021") + path);
 }
 
 void DiversityWindow::clickOpen()

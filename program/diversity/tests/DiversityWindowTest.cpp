@@ -3,6 +3,7 @@
 #include "Canvas.h"
 #include "Captions.h"
 #include "DiversityFile.h"
+#include "FileFaults.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
 #include "LociWindow.h"
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -325,6 +328,42 @@ TEST_F(DiversityWindowTest, SaveAndOpenRestoreTheScenarioAndBadFilesChangeNothin
     EXPECT_EQ(w.windowTitle(), LT("MV010_0014") + path);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("bad.div")));
+}
+
+// A save that fails tells the user which file and why, leaves a file already there as it
+// was, and keeps the window as it stood (its caption names the last file written).
+TEST_F(DiversityWindowTest, FailedSaveSaysWhyAndChangesNothing)
+{
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    const QString good = dir.filePath(QStringLiteral("good.div"));
+    ui.answerText(good);
+    w.clickSave();
+    const QString caption = w.windowTitle();
+    ASSERT_EQ(caption, LT("MV010_0021") + good);
+    const DiversityScenario before = w.model().s;
+
+    const QByteArray old("an older file\r\n");
+    const QString existing = existingFileThatCannotBeReplaced(dir.path(), old, QStringLiteral(".div"));
+    ASSERT_FALSE(existing.isEmpty());
+    const QString paths[] = {existing, dir.filePath(QStringLiteral("no/such/folder/x.div"))};
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        ui.messages.clear();
+        ui.answerText(path);
+        w.clickSave();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const QString& text = ui.messages[0].text;
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
+        EXPECT_TRUE(text.startsWith(QDir::toNativeSeparators(path) + QStringLiteral(" could not be written: "))) << text.toStdString();
+        const QString head = QDir::toNativeSeparators(path) + QStringLiteral(" could not be written: ");
+        EXPECT_FALSE(text.mid(head.size(), text.indexOf(u'\r') - head.size()).trimmed().isEmpty());   // the reason
+        EXPECT_EQ(w.windowTitle(), caption);
+        EXPECT_EQ(w.model().s, before);
+        EXPECT_FALSE(w.searching());
+    }
+    EXPECT_EQ(fileBytes(existing), old);
+    EXPECT_FALSE(QFile::exists(paths[1]));
 }
 
 // Closing during a search ends after the generation in progress, without a crash.
