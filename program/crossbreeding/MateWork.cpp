@@ -1,6 +1,7 @@
 #include "MateWork.h"
 
 #include "CoreData.h"
+#include "Counts.h"
 #include "MateSettings.h"
 #include "NumberText.h"
 
@@ -14,12 +15,14 @@ namespace tavir {
 
 MateBoxes mateDefaults(const CoreData& d)
 {
+    // The core data may hold any real: each default is a count within its box's range.
+    constexpr int most = 1000000;
     MateBoxes b;
-    b.nSires = d.PopBreedingMales;
-    const double perSire = d.PopBreedingMales > 0 ? std::nearbyint(double(d.PopBreedingFemales) / d.PopBreedingMales) : 1;
-    b.nDams = std::max(1.0, std::isfinite(perSire) ? perSire : 1.0);
-    double n = std::floor((double(d.PopFemaleLastDrop) - d.PopFemaleFirstDrop + 1) * double(d.PopWeaningRate) + 0.5);
-    if (std::fmod(n, 2) != 0) n += 1;
+    b.nSires = roundedCount(d.PopBreedingMales, 1, most);
+    b.nDams = d.PopBreedingMales > 0 ? roundedCount(double(d.PopBreedingFemales) / d.PopBreedingMales, 1, most) : 1;
+    // Half up, as the young per dam have always been rounded; then even.
+    int n = roundedCount(std::floor((double(d.PopFemaleLastDrop) - d.PopFemaleFirstDrop + 1) * double(d.PopWeaningRate) + 0.5), 2, most);
+    if (n % 2 != 0) n += 1;
     b.nProg = n;
     return b;
 }

@@ -1,6 +1,7 @@
 #include "SireBrCore.h"
 
 #include "CoreData.h"
+#include "Counts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,8 +153,8 @@ bool SireBrHerd::nextYear(SireBrPolicy policy, int rotationFactor)
             daughters[d] += s;
             for (int t = 1; t <= 4; ++t) {
                 const double m = this->merit(t, d / 100.0, c / 100.0);
-                const double bin = std::nearbyint(100 * (m - m_meritMin[t]) / meritRange(t));   // halves to even
-                merit[t][static_cast<size_t>(std::clamp(bin, 0.0, 100.0))] += s;
+                // Halves to even; a trait without spread (every breed alike, no SD) gives 0 / 0: bin 0.
+                merit[t][static_cast<size_t>(roundedCount(100 * (m - m_meritMin[t]) / meritRange(t), 0, 100))] += s;
             }
         }
     }

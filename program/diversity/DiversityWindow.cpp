@@ -12,7 +12,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileInfo>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -429,9 +429,8 @@ void DiversityWindow::buildRows()
     for (Row& r : m_rows) {
         QSignalBlocker block(r.fix);
         r.fix->setChecked(false);
-        r.bar->setEnabled(true);
-        r.saved->setEnabled(true);
     }
+    enableSavedRows();
     m_model.takeMeritRange();
     m_model.sumAvailable();
     for (int i = 0; i < n; ++i) {
@@ -671,9 +670,11 @@ void DiversityWindow::runNextJob()
         setBusyControls(true);
         m_optimiser.start(job.generations, job.objective, job.targetVar, job.targetMerit);
         m_search.start([this] { return searchStep(); }, [this] { searchEnded(); });
+        enableSavedRows();
     }
     if (!m_search.isRunning()) {
         setBusyControls(m_fit.isRunning());
+        enableSavedRows();
         runIdleActions();
     }
 }
@@ -713,6 +714,18 @@ void DiversityWindow::setBusyControls(bool busy)
 {
     m_open->setEnabled(!busy);
     m_reset->setEnabled(!busy);
+}
+
+// A search owns the numbers saved: while it runs no bar or saved box takes input, so what
+// they show is always what the search holds. A fixed row stays disabled.
+void DiversityWindow::enableSavedRows()
+{
+    const bool searching = m_search.isRunning();
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const bool on = !searching && !(i < m_model.fixed.size() && m_model.fixed[i]);
+        m_rows[i].bar->setEnabled(on);
+        m_rows[i].saved->setEnabled(on);
+    }
 }
 
 void DiversityWindow::whenIdle(std::function<void()> action)
@@ -889,13 +902,18 @@ void DiversityWindow::clickSave()
 {
     const FileDialogRequest req{QString(), QString(), LT("MV010_0018"), LT("MV010_0019"), LT("MV010_0020")};
     const QString path = m_ui.saveFileName(req);
-    setWindowTitle(LT("MV010_0021") + path);
-    if (path.isEmpty()) return;
-    QString why;
-    if (!writeDiversityFile(path, m_model.s, &why)) {
-        m_ui.beep();
-        m_ui.warn(QStringLiteral("%1 could not be written: %2").arg(QFileInfo(path).fileName(), why));
+    if (path.isEmpty()) {
+        setWindowTitle(LT("MV010_0021"));
+        return;
     }
+    QString why;
+    if (!writeDiversityFile(path, m_model.s, &why)) {   // the caption keeps the last file that was written
+        m_ui.beep();
+        m_ui.warn(QStringLiteral("%1 could not be written: %2\rA file already there is unchanged.")
+                      .arg(QDir::toNativeSeparators(path), why));
+        return;
+    }
+    setWindowTitle(LT("MV010_0021") + path);
 }
 
 void DiversityWindow::clickOpen()
@@ -1050,18 +1068,33 @@ void DiversityWindow::availableLeft(int i)
 void DiversityWindow::savedLeft(int i)
 {
     if (!hasRow(i)) return;
-    Row& r = m_rows.at(static_cast<size_t>(i));
-    const int v = std::clamp(wholeNumber(Val(r.saved->text())), 0, std::max(m_model.s.available[i], 0));
-    m_model.s.saved.at(static_cast<size_t>(i)) = v;
-    if (r.bar->value() != v) r.bar->setValue(v);   // runs the scroll bar's reaction
-    r.saved->setText(signedText(v));
+    const size_t row = static_cast<size_t>(i);
+    Row& r = m_rows.at(row);
+    if (m_search.isRunning()) {   // the search owns the numbers saved
+        showSavedRows(false);
+        return;
+    }
+    const int v = std::clamp(wholeNumber(Val(r.saved->text())), 0, std::max(m_model.s.available.at(row), 0));
+    if (r.bar->value() != v) {
+        r.bar->setValue(v);   // runs the scroll bar's reaction, which rebalances
+    } else if (m_model.s.saved.at(row) != v) {
+        m_model.s.saved[row] = v;
+        rebalanceSaved(i);
+        Calculate();
+    }
+    // The rebalance may have changed the typed number (the total to conserve caps it).
+    r.saved->setText(signedText(m_model.s.saved.at(row)));
 }
 
 void DiversityWindow::barMoved(int i, int value)
 {
     if (!hasRow(i)) return;
+    if (m_search.isRunning()) {   // the search owns the numbers saved: the bar goes back
+        showSavedRows(false);
+        return;
+    }
     m_rows.at(static_cast<size_t>(i)).saved->setText(signedText(value));
-    if (!m_editsEnabled || m_search.isRunning()) return;   // the search owns the numbers saved
+    if (!m_editsEnabled) return;   // the rows are being built
     m_model.s.saved.at(static_cast<size_t>(i)) = value;
     rebalanceSaved(i);
     Calculate();
@@ -1070,10 +1103,8 @@ void DiversityWindow::barMoved(int i, int value)
 void DiversityWindow::fixClicked(int i, bool on)
 {
     if (!hasRow(i)) return;
-    Row& r = m_rows.at(static_cast<size_t>(i));
-    r.bar->setEnabled(!on);
-    r.saved->setEnabled(!on);
     if (static_cast<size_t>(i) < m_model.fixed.size()) m_model.fixed[static_cast<size_t>(i)] = on;
+    enableSavedRows();
 }
 
 void DiversityWindow::freqLeft(int i, int l)

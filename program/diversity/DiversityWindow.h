@@ -5,7 +5,8 @@
 //
 // Searches and cluster fits run a generation per event-loop turn (StepRunner); one search
 // runs at a time. A new objective chosen during a search restarts it; a rebuild, a file
-// opened or a new weight or total waits until the searches have ended.
+// opened or a new weight or total waits until the searches have ended; the numbers saved
+// take no input while a search runs.
 
 #include "DiversityClusters.h"
 #include "DiversityModel.h"
@@ -130,6 +131,7 @@ private:
     void whenIdle(std::function<void()> action);
     void runIdleActions();
     void setBusyControls(bool busy);
+    void enableSavedRows();
     void closeAfterWork();
 
     bool hasRow(int i) const;

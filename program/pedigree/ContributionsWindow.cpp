@@ -248,7 +248,7 @@ void ContributionsWindow::layOut()
     m_layout.DrawPed(Random::global(), pixelsToTwips(m_tree->width()), pixelsToTwips(m_tree->height()),
                      kFixedSpacingUpTo);
     m_tree->setFontSize(m_layout.fontSize());
-    m_picked = m_layout.count();
+    m_picked = m_marked = m_layout.count();
     m_direction = 1;
     m_view = TreeView::Whole;
     redrawTree();
@@ -275,7 +275,7 @@ void ContributionsWindow::ResetPed_Click()
 {
     if (!m_run) return;
     m_direction = 1;
-    m_picked = m_layout.count();
+    m_picked = m_marked = m_layout.count();
     m_view = TreeView::Whole;
     redrawTree();
 }
@@ -326,7 +326,7 @@ void ContributionsWindow::DrawContGraph()
     }
     m_graph->setLineWidth(8);
     for (int i = 0; i < n; ++i)
-        m_graph->point(s.x[i], s.y[i], qbColor(firstAnimal + i == m_picked ? 12 : 14));
+        m_graph->point(s.x[i], s.y[i], qbColor(firstAnimal + i == m_marked ? 12 : 14));
     m_graph->setLineWidth(1);
     if (m_check1->isChecked() && n > 2) {
         const RegressionLine obs = ClipRegressionLine(-2.8, 2.8, s.obsSlope, yMax, n);
@@ -373,7 +373,9 @@ void ContributionsWindow::Picture1_MouseDown(double x, double y)
 void ContributionsWindow::ShowPicked(int code, int animal)
 {
     if (!m_run || animal < 1 || animal > m_layout.count()) return;
-    m_picked = animal;
+    // The graph marks every pick; the tree's pick changes only with the values that go with
+    // it, so a later redraw never shows one animal with another's values.
+    m_marked = animal;
     m_settingSex = true;
     if (m_layout.sex(animal) == 1) m_option1->setChecked(true);
     else if (m_layout.sex(animal) == 2) m_option2->setChecked(true);
@@ -402,8 +404,9 @@ void ContributionsWindow::ShowPicked(int code, int animal)
         m_view = TreeView::Ancestors;
         break;
     default:
-        return;   // another button or key: only the sex shown changes
+        return;   // another button or key: only the sex shown and the graph change
     }
+    m_picked = animal;
     redrawTree();
 }
 

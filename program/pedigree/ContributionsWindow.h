@@ -51,6 +51,7 @@ public:
     const PedigreeLayout& layout() const { return m_layout; }
     const std::vector<double>& values() const { return m_values; }
     int pickedAnimal() const { return m_picked; }
+    int markedAnimal() const { return m_marked; }
     int showDirection() const { return m_direction; }
     bool showingDams() const;
     Canvas* tree() const { return m_tree; }
@@ -79,7 +80,8 @@ private:
     PedigreeLayout m_layout;
     std::unique_ptr<PedigreeDrawing> m_drawing;
     std::vector<double> m_values;            // the gauges' values per animal
-    int m_picked = 0;
+    int m_picked = 0;                        // the animal the tree's values belong to
+    int m_marked = 0;                        // the animal last picked, marked on the graph
     int m_direction = 1;
     TreeView m_view = TreeView::Whole;
     bool m_settingSex = false;               // a pick sets the options; their handlers wait

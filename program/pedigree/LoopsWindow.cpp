@@ -296,8 +296,9 @@ void LoopsWindow::CmdSave_Click()
     if (name.isEmpty()) return;   // nothing saved: the caption stays
     QString why;
     if (!writePedigreeFile(name, m_core.pedigree(), &why)) {
-        m_ui.message(LT("MV018_0006") + u'\r' + why);
-        return;
+        m_ui.warn(LT("MV018_0006") + u'\r' + QDir::toNativeSeparators(name) + QStringLiteral("\r\r") + why
+                  + QStringLiteral("\r\rA file already there is unchanged."));
+        return;   // the window keeps its pedigree, caption and Save button
     }
     m_fileName = name;
     setWindowTitle(LT("MV018_0005") + QFileInfo(name).fileName());

@@ -63,13 +63,6 @@ bool ClampAndWarn(UiServices& ui, double& value, double lo, double hi, const QSt
     });
 }
 
-int roundedCount(double value, int lo, int hi)
-{
-    if (std::isnan(value) || value < lo) return lo;
-    if (value > hi) return hi;
-    return static_cast<int>(std::clamp(std::nearbyint(value), double(lo), double(hi)));
-}
-
 int CountFromCoreData(UiServices& ui, double value, int lo, int hi, const QString& what)
 {
     const int n = roundedCount(value, lo, hi);

@@ -2,6 +2,8 @@
 // Small pieces of state every module window keeps: whether it is still being built, a
 // stop request for its running loop, redraw on resize, and the clamp-and-warn range check.
 
+#include "Counts.h"
+
 #include <QObject>
 #include <QString>
 
@@ -74,11 +76,8 @@ bool ClampAndWarn(UiServices& ui, double& value, double lo, double hi, const QSt
 bool ClampAndWarn(UiServices& ui, double& value, double lo, double hi, const QString& reason,
                   QLineEdit* box, int width);
 
-// A real taken as a count (a parameter file may hold any real): rounded to the nearest
-// whole number and kept within lo..hi; not a number counts as below lo.
-int roundedCount(double value, int lo, int hi);
-// The same for a window that opens on a core-data field: a value outside lo..hi beeps and
-// tells the user which field (what) was changed to what.
+// roundedCount (Counts.h) for a window that opens on a core-data field: a value outside
+// lo..hi beeps and tells the user which field (what) was changed to what.
 int CountFromCoreData(UiServices& ui, double value, int lo, int hi, const QString& what);
 
 // The smallest size a child frame is usable at: its window's layout minimum or set minimum,

@@ -28,6 +28,8 @@ namespace tavir {
 
 namespace {
 
+constexpr int AgesMostBreeding = 1000000;   // breeding males or females taken from the core data
+
 const QString Times = QString(QChar(0xD7));   // the multiplication sign
 
 // A number as the program writes it in a message: a blank before a value that is not negative.
@@ -202,7 +204,11 @@ void AgesWindow::loadInputs()
         setWindowTitle(LT("MV001_0049"));
         return;
     }
-    m_matingRatio = static_cast<float>(d.PopBreedingFemales / d.PopBreedingMales);
+    // A parameter file may hold any real: both sizes are counts before the ratio is taken.
+    const int males = CountFromCoreData(m_ui, d.PopBreedingMales, 1, AgesMostBreeding, QStringLiteral("Number of breeding males"));
+    const int females = CountFromCoreData(m_ui, d.PopBreedingFemales, 1, AgesMostBreeding,
+                                          QStringLiteral("Number of breeding females"));
+    m_matingRatio = static_cast<float>(double(females) / males);
     m_maleProportion = 0.5;
     auto put = [&](const char* name, double v) {
         MaskEdBox* b = m_boxes.at(QString::fromLatin1(name));
@@ -219,7 +225,7 @@ void AgesWindow::loadInputs()
     put("LastDropf", d.PopFemaleLastDrop);
     put("SurvM", d.PopMaleSurvival);
     put("SurvF", d.PopFemaleSurvival);
-    put("PopSize", d.PopBreedingFemales);
+    put("PopSize", females);
     put("SexRatio", 50);
     setWindowTitle(InstanceCaption(Module::Ages, LT("MV001_0050"), m_number) + QStringLiteral(":   ")
                    + d.TraitNames[m_trait][1].trimmed() + LT("MV001_0051") + d.BreedNames[m_breed].trimmed());

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace tavir;
 
 namespace {
@@ -33,6 +35,36 @@ TEST(MateWork, DefaultsFromTheCoreData)
     d.PopWeaningRate = 0.9f;
     EXPECT_EQ(mateDefaults(d).nProg, 4);    // 5 x .9 in single precision is just below 4.5
     EXPECT_EQ(mateBoxText(.5), ".5");
+}
+
+// A parameter file may hold any real: each default is a count within its box's range.
+TEST(MateWork, DefaultsFromAnyCoreDataRealAreCountsInRange)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct { double males, females, lastDrop, weaning; double sires, dams, prog; } rows[] = {
+        {20, 500, 4, 1, 20, 25, 4},
+        {2.1e9, 500, 4, 1, 1e6, 1, 4},
+        {-1e30, 500, 4, 1, 1, 1, 4},
+        {20, 1e30, 4, 1, 20, 1e6, 4},
+        {20, -1e30, 4, 1, 20, 1, 4},
+        {20, 500, 1e30, 1, 20, 25, 1e6},
+        {20, 500, 4, -1e30, 20, 25, 2},
+        {20, 500, 4, 1e9, 20, 25, 1e6},
+        {nan, nan, nan, nan, 1, 1, 2},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.males << " " << r.females << " " << r.lastDrop << " " << r.weaning);
+        CoreData d;
+        d.PopBreedingMales = static_cast<float>(r.males);
+        d.PopBreedingFemales = static_cast<float>(r.females);
+        d.PopFemaleFirstDrop = 2;
+        d.PopFemaleLastDrop = static_cast<float>(r.lastDrop);
+        d.PopWeaningRate = static_cast<float>(r.weaning);
+        const MateBoxes b = mateDefaults(d);
+        EXPECT_EQ(b.nSires, r.sires);
+        EXPECT_EQ(b.nDams, r.dams);
+        EXPECT_EQ(b.nProg, r.prog);
+    }
 }
 
 TEST(MateWork, DefaultWorkFileMatchesGolden)

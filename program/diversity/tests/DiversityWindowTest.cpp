@@ -3,6 +3,7 @@
 #include "Canvas.h"
 #include "Captions.h"
 #include "DiversityFile.h"
+#include "FileFaults.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
 #include "LociWindow.h"
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +42,16 @@ protected:
     static int savedSum(const DiversityWindow& w)
     {
         return std::accumulate(w.model().s.saved.begin(), w.model().s.saved.end(), 0);
+    }
+    // Every saved box and scroll bar shows the number saved that the model holds.
+    static void expectRowsShowTheModel(const DiversityWindow& w)
+    {
+        for (int i = 0; i < w.model().numPops(); ++i) {
+            SCOPED_TRACE(i);
+            const int held = w.model().s.saved[i];
+            EXPECT_EQ(w.box(QStringLiteral("SavedText(%1)").arg(i + 1))->text().trimmed(), QString::number(held));
+            EXPECT_EQ(w.savedBar(i)->value(), held);
+        }
     }
     ScriptedUi ui;
     QTemporaryDir dir;
@@ -117,6 +130,77 @@ TEST_F(DiversityWindowTest, ScrollBarRebalancesTheOthers)
     EXPECT_EQ(w.model().s.saved[0], fixedSaved);
     EXPECT_EQ(w.model().s.saved[2], bar->value());
     EXPECT_FALSE(w.savedBar(0)->isEnabled());
+}
+
+// Regression: a number saved above the total to conserve showed the typed (or available)
+// number while the rebalance had cut it to the total, so results and files used another.
+TEST_F(DiversityWindowTest, EveryEditLeavesTheSavedBoxesShowingTheModel)
+{
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    const int total = w.model().s.numConserve;
+    ASSERT_EQ(total, 100);
+    for (int i = 0; i < w.model().numPops(); ++i)
+        w.editBox(w.box(QStringLiteral("AvailableText(%1)").arg(i + 1)), QStringLiteral("116"));
+    w.finishWork();
+    ASSERT_EQ(w.model().s.available[0], 116);
+    expectRowsShowTheModel(w);
+    const struct { const char* box; const char* typed; int expected; } rows[] = {
+        {"SavedText(1)", "200", total},   // cut to the 116 available, then to the total
+        {"SavedText(1)", "-5", 0},
+        {"SavedText(1)", "30", 30},
+        {"SavedText(2)", "1e9", total},
+        {"SavedText(2)", "0", 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.box) + " = " + r.typed);
+        w.editBox(w.box(QString::fromLatin1(r.box)), QString::fromLatin1(r.typed));
+        w.finishWork();
+        const int pop = QString::fromLatin1(r.box).mid(10, 1).toInt() - 1;
+        EXPECT_EQ(w.model().s.saved[pop], r.expected);
+        EXPECT_EQ(savedSum(w), total);
+        expectRowsShowTheModel(w);
+    }
+    // The file holds what the boxes show.
+    const QString path = dir.filePath(QStringLiteral("capped.div"));
+    w.editBox(w.box(QStringLiteral("SavedText(1)")), QStringLiteral("200"));
+    ui.answerText(path);
+    w.clickSave();
+    DiversityReadError err;
+    const auto back = readDiversityFile(path, err);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->saved[0], total);
+    EXPECT_EQ(w.box(QStringLiteral("SavedText(1)"))->text().trimmed(), QString::number(back->saved[0]));
+}
+
+// Regression: a scroll bar moved during a search changed its box but not the number in use,
+// and nothing put the box right afterwards. The search owns the numbers saved.
+TEST_F(DiversityWindowTest, SavedRowsTakeNoInputDuringASearch)
+{
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    w.fixBox(1)->setChecked(true);
+    w.clickMaxMerit();
+    ASSERT_TRUE(w.searching());
+    for (int i = 0; i < w.model().numPops(); ++i) {
+        EXPECT_FALSE(w.savedBar(i)->isEnabled());
+        EXPECT_FALSE(w.box(QStringLiteral("SavedText(%1)").arg(i + 1))->isEnabled());
+    }
+    // Input that reaches a row anyway (a bar moved by code, a box left) is undone at once.
+    QScrollBar* bar = w.savedBar(2);
+    const int before = w.model().s.saved[2];
+    bar->setValue(before == bar->maximum() ? 0 : bar->maximum());
+    EXPECT_EQ(w.model().s.saved[2], before);
+    expectRowsShowTheModel(w);
+    w.editBox(w.box(QStringLiteral("SavedText(4)")), QStringLiteral("3"));
+    expectRowsShowTheModel(w);
+    w.finishWork();
+    expectRowsShowTheModel(w);
+    EXPECT_EQ(savedSum(w), w.model().s.numConserve);
+    for (int i = 0; i < w.model().numPops(); ++i) {
+        EXPECT_EQ(w.savedBar(i)->isEnabled(), i != 1);
+        EXPECT_EQ(w.box(QStringLiteral("SavedText(%1)").arg(i + 1))->isEnabled(), i != 1);
+    }
 }
 
 // Regression: lowering the numbers available kept the old total available, so the total to
@@ -244,6 +328,42 @@ TEST_F(DiversityWindowTest, SaveAndOpenRestoreTheScenarioAndBadFilesChangeNothin
     EXPECT_EQ(w.windowTitle(), LT("MV010_0014") + path);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("bad.div")));
+}
+
+// A save that fails tells the user which file and why, leaves a file already there as it
+// was, and keeps the window as it stood (its caption names the last file written).
+TEST_F(DiversityWindowTest, FailedSaveSaysWhyAndChangesNothing)
+{
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    const QString good = dir.filePath(QStringLiteral("good.div"));
+    ui.answerText(good);
+    w.clickSave();
+    const QString caption = w.windowTitle();
+    ASSERT_EQ(caption, LT("MV010_0021") + good);
+    const DiversityScenario before = w.model().s;
+
+    const QByteArray old("an older file\r\n");
+    const QString existing = existingFileThatCannotBeReplaced(dir.path(), old, QStringLiteral(".div"));
+    ASSERT_FALSE(existing.isEmpty());
+    const QString paths[] = {existing, dir.filePath(QStringLiteral("no/such/folder/x.div"))};
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        ui.messages.clear();
+        ui.answerText(path);
+        w.clickSave();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const QString& text = ui.messages[0].text;
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
+        EXPECT_TRUE(text.startsWith(QDir::toNativeSeparators(path) + QStringLiteral(" could not be written: "))) << text.toStdString();
+        const QString head = QDir::toNativeSeparators(path) + QStringLiteral(" could not be written: ");
+        EXPECT_FALSE(text.mid(head.size(), text.indexOf(u'\r') - head.size()).trimmed().isEmpty());   // the reason
+        EXPECT_EQ(w.windowTitle(), caption);
+        EXPECT_EQ(w.model().s, before);
+        EXPECT_FALSE(w.searching());
+    }
+    EXPECT_EQ(fileBytes(existing), old);
+    EXPECT_FALSE(QFile::exists(paths[1]));
 }
 
 // Closing during a search ends after the generation in progress, without a crash.

@@ -133,4 +133,39 @@ TEST_F(ContributionsWindowTest, PickedAnimalShowsItsRelatives)
     EXPECT_EQ(w.showDirection(), 1);
 }
 
+// Regression: after a pick and Reset Tree, a Ctrl-click on animal 1 made the next redraw
+// (a resize) show animal 1 with the gauges of the earlier pick.
+TEST_F(ContributionsWindowTest, PickWithoutNewValuesLeavesTheTreeAsItWas)
+{
+    ContributionsWindow w(ui, 1);
+    w.resize(900, 700);
+    w.show();
+    QApplication::processEvents();
+    const PedigreeLayout& l = w.layout();
+    const auto click = [&](int animal, int code) { w.Tree_MouseDown(l.x(animal) + 10, l.y(animal) + 10, code); };
+    click(7, 1);   // a second-generation animal: its descendants get values
+    w.ResetPed_Click();
+    const QImage reset = w.tree()->image();
+    const int picked = w.pickedAnimal();
+    for (int code : {21, 41, 4}) {   // Ctrl, Alt, middle button
+        SCOPED_TRACE(code);
+        click(1, code);
+        EXPECT_EQ(w.markedAnimal(), 1);
+        EXPECT_EQ(w.pickedAnimal(), picked);
+        EXPECT_EQ(w.showDirection(), 1);
+        const QSize size = w.size();
+        w.resize(size + QSize(40, 30));
+        QApplication::processEvents();
+        w.resize(size);
+        QApplication::processEvents();
+        EXPECT_TRUE(w.tree()->image() == reset);
+    }
+    // The graph marks the founder the user picked.
+    const ContributionsSeries& s = w.run()->graph.sires;
+    EXPECT_EQ(w.graph()->pixelAt(s.x[0], s.y[0]), qbColor(12));
+    // A pick that brings values moves the tree's pick too.
+    click(1, 1);
+    EXPECT_EQ(w.pickedAnimal(), 1);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "LoopsWindow.h"
 
 #include "Canvas.h"
+#include "FileFaults.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
 #include "Palette.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -138,6 +140,47 @@ TEST_F(LoopsWindowTest, SaveWritesOnlyThePedigree)
     ui.answerCancel();   // a cancelled save keeps the caption
     w.CmdSave_Click();
     EXPECT_EQ(w.windowTitle(), LT("MV018_0005") + QStringLiteral("copy.txt"));
+}
+
+// A save that fails names the file and the reason, leaves a file already there as it was, and
+// keeps the window's pedigree, caption and Save button.
+TEST_F(LoopsWindowTest, FailedSaveSaysWhyAndKeepsTheWindow)
+{
+    LoopsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    auto* save = w.findChild<QPushButton*>(QStringLiteral("CmdSave"));
+    w.drawNewPed_Click();   // a new pedigree of two founders, not yet saved
+    w.Tree_MouseDown(2.5, 0.5);
+    w.Tree_MouseDown(6.5, 0.5);
+    w.drawNewPed_Click();
+    w.drawNewPed_Click();
+    ASSERT_EQ(w.editorPhase(), LoopsWindow::EditorPhase::Off);
+    ASSERT_TRUE(save->isEnabled());
+    const Pedigree pedigree = w.core().pedigree();
+    const QString caption = w.windowTitle();
+
+    const QByteArray old("1 0 0\r\n");
+    const QString existing = existingFileThatCannotBeReplaced(m_dir.path(), old, QStringLiteral(".txt"));
+    ASSERT_FALSE(existing.isEmpty());
+    const QString paths[] = {existing, path(QStringLiteral("no/such/folder/tree.txt"))};
+    for (const QString& target : paths) {
+        SCOPED_TRACE(target.toStdString());
+        ui.messages.clear();
+        ui.answerText(target);
+        w.CmdSave_Click();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
+        const QString& text = ui.messages[0].text;
+        const QString head = LT("MV018_0006") + u'\r' + QDir::toNativeSeparators(target) + QStringLiteral("\r\r");
+        ASSERT_TRUE(text.startsWith(head)) << text.toStdString();
+        EXPECT_FALSE(text.mid(head.size(), text.indexOf(u'\r', head.size()) - head.size()).trimmed().isEmpty());
+        EXPECT_EQ(w.windowTitle(), caption);
+        EXPECT_TRUE(save->isEnabled());
+        EXPECT_EQ(w.core().pedigree(), pedigree);
+    }
+    EXPECT_EQ(fileBytes(existing), old);
+    EXPECT_FALSE(QFile::exists(paths[1]));
 }
 
 TEST_F(LoopsWindowTest, ZoomIsClamped)

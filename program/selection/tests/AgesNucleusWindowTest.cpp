@@ -6,6 +6,7 @@
 #include "GuiTestApp.h"
 #include "LangTexts.h"
 #include "MaskEdBox.h"
+#include "NumberText.h"
 #include "Palette.h"
 #include "ScriptedUi.h"
 
@@ -14,6 +15,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace tavir;
 
@@ -64,6 +67,36 @@ TEST(AgesWindow, OpensComputesAndAdoptsAClickedAlternative)
     w.clickDiagram(0.6, 0.7);
     EXPECT_EQ(w.box(QStringLiteral("LastDropm"))->text(), QStringLiteral("5"));
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// A parameter file may hold any real: the window opens on counts within range and says
+// which core-data number it changed.
+TEST(AgesWindow, BreedingNumbersFromTheCoreDataAreCountsInRange)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct { double males, females; int usedMales, usedFemales, told; } rows[] = {
+        {4, 100, 4, 100, 0},
+        {4, 99.6, 4, 100, 0},
+        {2.1e9, 100, 1000000, 100, 1},
+        {0.3, 100, 1, 100, 1},
+        {4, -1e30, 4, 1, 1},
+        {4, 1e30, 4, 1000000, 1},
+        {1e30, nan, 1000000, 1, 2},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.males << " males, " << r.females << " females");
+        setUpCore();
+        core().PopBreedingMales = static_cast<float>(r.males);
+        core().PopBreedingFemales = static_cast<float>(r.females);
+        ScriptedUi ui;
+        AgesWindow w(ui, 1);
+        EXPECT_EQ(w.box(QStringLiteral("PopSize"))->text(), QString::number(r.usedFemales));
+        EXPECT_EQ(w.box(QStringLiteral("MateRatio"))->text(),
+                  numberText(static_cast<float>(double(r.usedFemales) / r.usedMales)));
+        int told = 0;
+        for (const QString& t : ui.texts()) told += t.contains(QStringLiteral("in the core data is")) ? 1 : 0;
+        EXPECT_EQ(told, r.told);
+    }
 }
 
 TEST(AgesWindow, RefusedRunsAndClicksBeforeAnyResult)
