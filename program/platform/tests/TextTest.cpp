@@ -78,9 +78,26 @@ TEST(FreeFormatReader, RefusesWhatIsNotANumberAndNamesTheLine)
     EXPECT_FALSE(r.readNumber(d));
     EXPECT_EQ(r.line(), 3);
     EXPECT_EQ(r.problem(), "'1O' is not a number");
-    int i;
-    FreeFormatReader f("2.5");
-    EXPECT_FALSE(f.readInt(i));
+}
+
+TEST(FreeFormatReader, WholeNumbersSayWhetherTheyAreFractionalOrOutOfRange)
+{
+    struct Row { const char* text; bool accepted; int value; const char* problem; } rows[] = {
+        {"2147483647", true, 2147483647, ""},
+        {"-2147483647", true, -2147483647, ""},
+        {"2.5", false, 0, "'2.5' is not a whole number"},
+        {"-2147483648", false, 0, "'-2147483648' is outside the range of a whole-number field (-2147483647 to 2147483647)"},
+        {"2147483648", false, 0, "'2147483648' is outside the range of a whole-number field (-2147483647 to 2147483647)"},
+        {"1E300", false, 0, "'1e+300' is outside the range of a whole-number field (-2147483647 to 2147483647)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        FreeFormatReader r{QString::fromLatin1(row.text)};
+        int i = 7;
+        EXPECT_EQ(r.readInt(i), row.accepted);
+        EXPECT_EQ(i, row.accepted ? row.value : 7);
+        EXPECT_EQ(r.problem(), QString::fromLatin1(row.problem));
+    }
 }
 
 TEST(FreeFormatReader, SinglePrecisionRefusesValuesBeyondItsRange)
