@@ -40,7 +40,7 @@ bool writeBlupWorkFile(const QString& path, const BlupModel& model, double missi
 std::optional<BlupModel> readBlupWorkFile(const QString& path)
 {
     QString content;
-    if (!readTextFile(path, content)) return std::nullopt;
+    if (!readTextFile(path, TextFileKind::WorkFile, content)) return std::nullopt;
     FreeFormatReader r(content);
     BlupModel m;
     int n = 0, fitAnimal = 0;
@@ -68,7 +68,7 @@ std::optional<BlupModel> readBlupWorkFile(const QString& path)
 std::optional<std::vector<double>> readBlupSolutions(const QString& path, int fixedColumns, int animalEquations)
 {
     QString content;
-    if (!readTextFile(path, content)) return std::nullopt;
+    if (!readTextFile(path, TextFileKind::WorkFile, content)) return std::nullopt;
     FreeFormatReader r(content);
     std::vector<double> out(fixedColumns + animalEquations);
     for (int k = 0; k < fixedColumns; ++k)

@@ -39,7 +39,7 @@ EvsolveOutcome EvsolveExchange::readResult(const QString& path, int animals, int
     EvsolveOutcome out;
     out.kind = EvsolveOutcome::Kind::Unreadable;
     QString content, why;
-    if (!readTextFile(path, content, &why)) {
+    if (!readTextFile(path, TextFileKind::WorkFile, content, &why)) {
         out.why = QStringLiteral("The result file %1 could not be read: %2").arg(path, why);
         return out;
     }

@@ -225,7 +225,7 @@ TEST_F(BlupRoutes, ExternalWorkFileLayout)
     m.design[1] = -1;
     ASSERT_TRUE(writeBlupWorkFile("blup.tmp", m, 0));
     QStringList lines;
-    ASSERT_TRUE(readTextLines("blup.tmp", lines));
+    ASSERT_TRUE(readTextLines("blup.tmp", TextFileKind::WorkFile, lines));
     ASSERT_EQ(lines.size(), 11);
     EXPECT_EQ(lines[0], " 3  10  1  3  0 ");
     EXPECT_EQ(lines[1], " 1  0  0  .5  1 -1  0 ");

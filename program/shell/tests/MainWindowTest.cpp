@@ -149,12 +149,12 @@ TEST_F(MainWindowTest, SaveAskBeforeReplacingDefault)
     EXPECT_EQ(ui.messages[0].text, LT("MV013_0020") + "\r" + LT("MV013_0021"));
     EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OkCancel);
     QStringList lines;
-    readTextLines(target, lines);
+    readTextLines(target, TextFileKind::LanguageFile, lines);
     EXPECT_EQ(lines, QStringList{"original"});
     ui.answerText(target);
     ui.answer(MsgAnswer::Ok);
     action("mnuFileSave")->trigger();
-    readTextLines(target, lines);
+    readTextLines(target, TextFileKind::LanguageFile, lines);
     EXPECT_EQ(lines.size(), 43);
     EXPECT_TRUE(window->windowTitle().contains(target));
 }
@@ -169,7 +169,7 @@ TEST_F(MainWindowTest, LanguageChangeRecaptionsTheMenus)
     EXPECT_EQ(action("mnuModPopsim")->text(), "&Popsim - Simular");
     EXPECT_EQ(w.windowTitle(), "Tavir ES");
     QStringList setting;
-    readTextLines(w.lang().settingPath(), setting);
+    readTextLines(w.lang().settingPath(), TextFileKind::LanguageFile, setting);
     EXPECT_EQ(setting, QStringList{"LO:01"});
     action("Mnu_English")->trigger();
     EXPECT_EQ(menuTitle("mnuFile"), "&File");
@@ -183,7 +183,7 @@ TEST_F(MainWindowTest, MissingLanguageFallsBackToEnglish)
     EXPECT_EQ(ui.texts(), QStringList{"Sorry, Spanish is not yet supported in Tavir."});
     EXPECT_EQ(menuTitle("mnuFile"), "&File");
     QStringList setting;
-    readTextLines(window->lang().settingPath(), setting);
+    readTextLines(window->lang().settingPath(), TextFileKind::LanguageFile, setting);
     EXPECT_EQ(setting, QStringList{"LO:00"});
 }
 
@@ -206,10 +206,10 @@ TEST_F(MainWindowTest, LanguageDialog)
     EXPECT_EQ(w.langDialog(), nullptr);
     EXPECT_EQ(menuTitle("mnuFile"), "&Archivo");
     QStringList setting;
-    readTextLines(w.lang().settingPath(), setting);
+    readTextLines(w.lang().settingPath(), TextFileKind::LanguageFile, setting);
     EXPECT_EQ(setting, QStringList{"LO:01"});
     action("Mnu_LangOpt")->trigger();
-    readTextLines(w.lang().settingPath(), setting);
+    readTextLines(w.lang().settingPath(), TextFileKind::LanguageFile, setting);
     EXPECT_EQ(setting, QStringList{"LO:11"});
 }
 

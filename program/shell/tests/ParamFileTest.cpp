@@ -14,7 +14,7 @@ using namespace tavir;
 TEST(ParamFile, ShippedDefaultIsTheBuiltInRecord)
 {
     QString content;
-    ASSERT_TRUE(readTextFile(TAVIR_DATA_DIR "/default.tvr", content));
+    ASSERT_TRUE(readTextFile(TAVIR_DATA_DIR "/default.tvr", TextFileKind::ParameterFile, content));
     ParamReadError err;
     const auto read = parseParamText(content, err);
     ASSERT_TRUE(read) << err.line << " " << err.problem.toStdString();
