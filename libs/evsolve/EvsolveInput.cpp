@@ -210,7 +210,8 @@ bool readBlupFile(RecordReader& r, EvsolveInput& in)
     r.startRecord();
     if (!readAnimalCount(r, in) || !r.readInt(in.ntrt) || !r.readInt(nfix) || !r.readInt(ncov))
         return false;
-    if (in.ntrt < 0 || in.ntrt > EvsolveWorkFiles::MaxTraits)
+    // A BLUP run needs a trait; inbreeding alone is mode 2.
+    if (in.ntrt < 1 || in.ntrt > EvsolveWorkFiles::MaxTraits)
         return r.fail("the number of traits is out of range");
     if (nfix < 0 || ncov < 0)
         return r.fail("a negative number of effects");

@@ -14,7 +14,7 @@ struct EvsolveInput {
 
     int fileMode = 1;            // 2 inbreeding only; anything else the full model
     int nanim = 0;
-    int ntrt = 0;                // mode 1 only, 0 .. 4
+    int ntrt = 0;                // mode 1 only, 1 .. 4
     std::vector<FixedEffect> fixed;
     std::vector<Covariate> covariates;
     std::vector<double> gcov, rcov;  // ntrt x ntrt, by rows

@@ -981,6 +981,28 @@ bool extends(const EvsolveInput& now, const EvsolveInput& before)
            && samePrefix(now.yobs, before.yobs);
 }
 
+// Whether the kept solutions have every equation startingPoint copies from: the sizes of the model
+// they were stored with, for nt traits.
+bool keptFits(const EvsolveSolutions& kept, const EvsolveInput& in, int nt)
+{
+    const EvsolveInput& before = kept.input;
+    if (nt < 1 || before.nanim < 0 || kept.nna < 1 || kept.levelBase.size() != static_cast<std::size_t>(in.nfix())
+        || kept.levelsUsed.size() != kept.levelBase.size()
+        || kept.covBase.size() != static_cast<std::size_t>(in.ncov()))
+        return false;
+    const long long equations = static_cast<long long>(kept.x.size()) / nt;
+    if (static_cast<long long>(kept.x.size()) != equations * nt || kept.nna + static_cast<long long>(before.nanim) != equations)
+        return false;
+    for (int k = 0; k < in.nfix(); ++k)
+        if (kept.levelsUsed[k] >= 2 && (kept.levelBase[k] + 2LL < 1 || kept.levelBase[k] + static_cast<long long>(kept.levelsUsed[k]) >= kept.nna))
+            return false;
+    for (int c = 0; c < in.ncov(); ++c)
+        if (in.covariates[c].ncovterm > 0
+            && (kept.covBase[c] < 1 || kept.covBase[c] + static_cast<long long>(in.covariates[c].ncovterm) > kept.nna))
+            return false;
+    return true;
+}
+
 // The starting point from the kept solutions: every equation the earlier model had keeps its
 // solution; a new level starts at 0 and a new animal at its parents' average.
 std::vector<double> startingPoint(const MixedModel& model, const EvsolveSolutions& kept, int nt)
@@ -1023,6 +1045,8 @@ EvsolveResult solveEvsolve(const EvsolveInput& in, EvsolveSolutions& kept)
 {
     const EvsolveSolutions previous = std::exchange(kept, EvsolveSolutions{});
     EvsolveResult result;
+    if (!in.inbreedingOnly() && (in.ntrt < 1 || in.ntrt > EvsolveWorkFiles::MaxTraits))
+        return failed(std::move(result), "a BLUP run needs 1 to 4 traits");
     result.fcoef = INBREED(in.sire, in.dam);
     for (double f : result.fcoef)
         if (!std::isfinite(f))
@@ -1056,7 +1080,7 @@ EvsolveResult solveEvsolve(const EvsolveInput& in, EvsolveSolutions& kept)
 
     const MixedModel model(in, result.fcoef);
     std::vector<double> x;
-    if (previous.valid && extends(in, previous.input))
+    if (previous.valid && extends(in, previous.input) && keptFits(previous, in, nt))
         x = startingPoint(model, previous, nt);
     if (!ITERSOLVE(model, model.rightHandSides(canonical, nt), alpha, nt, x, result.rounds))
         return failed(std::move(result), "the iteration did not converge");

@@ -7,6 +7,8 @@
 #include "PedflowSimulation.h"
 #include "PedflowStop.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -45,7 +47,7 @@ void checkStorage(const PedflowSettings& s)
 // complete, so that a reader never finds half a file.
 void writeFile(const char* name, const std::string& text)
 {
-    const std::string temporary = std::string(name) + ".part";
+    const std::string temporary = std::string(name) + PartSuffix;
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
@@ -68,13 +70,13 @@ void writeStatus(const RunOutcome& outcome)
     for (char& c : message)
         if (c == '\n' || c == '\r')
             c = ' ';
-    writeFile("pedflow.out", std::string(outcome.ok ? "OK" : "ERROR") + '\n' + message + '\n');
+    writeFile(StatusFile, std::string(outcome.ok ? "OK" : "ERROR") + '\n' + message + '\n');
 }
 
 void run(const RunOptions& options)
 {
     // 1. Settings.
-    std::ifstream in("sim_in.txt", std::ios::binary);
+    std::ifstream in(SettingsFile, std::ios::binary);
     if (!in)
         throw PedflowStop("cannot open sim_in.txt");
     std::vector<std::string> notices;
@@ -85,6 +87,9 @@ void run(const RunOptions& options)
     if (!s.out_file.empty() && !isPlainFileName(s.out_file))
         throw PedflowStop("cannot create the report file " + s.out_file
                           + ": line 2 of sim_in.txt must name a plain file in the current folder");
+    if (isOwnFileName(s.out_file))
+        throw PedflowStop("cannot create the report file " + s.out_file
+                          + ": line 2 of sim_in.txt names a file of the library's own; choose another name");
 
     // 2-3. Index weights, before the generator is seeded.
     std::array<float, 3> b_wts = s.b_wts;
@@ -136,12 +141,26 @@ void run(const RunOptions& options)
     if (!report)
         throw PedflowStop("cannot write the report file " + s.out_file);
     const DrawingFiles files = write_drawing_files(s, *sim);
-    writeFile("peddraw.txt", files.peddraw);
-    writeFile("pedcheck.txt", files.pedcheck);
-    writeFile("grdraw.txt", files.grdraw);
+    writeFile(PedDrawFile, files.peddraw);
+    writeFile(PedCheckFile, files.pedcheck);
+    writeFile(GraphFile, files.grdraw);
 }
 
 } // namespace
+
+bool isOwnFileName(const std::string& name)
+{
+    auto same = [&name](const std::string& own) {
+        return name.size() == own.size()
+               && std::equal(name.begin(), name.end(), own.begin(), [](unsigned char a, unsigned char b) {
+                      return std::tolower(a) == std::tolower(b);
+                  });
+    };
+    for (const char* own : OwnFiles)
+        if (same(own) || same(std::string(own) + PartSuffix))
+            return true;
+    return false;
+}
 
 RunOutcome runPedflow(const RunOptions& options)
 {
@@ -162,7 +181,7 @@ RunOutcome runPedflow(const RunOptions& options)
         if (!outcome.ok) {
             consoleLine(outcome.message);
             // Drawing files of an earlier run must not pass for this one's.
-            for (const char* name : {"peddraw.txt", "pedcheck.txt", "grdraw.txt"}) {
+            for (const char* name : {PedDrawFile, PedCheckFile, GraphFile}) {
                 std::error_code ec;
                 if (std::filesystem::is_regular_file(name, ec))
                     std::filesystem::remove(name, ec);

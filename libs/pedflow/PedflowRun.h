@@ -25,4 +25,19 @@ RunOutcome runPedflow(const RunOptions& options);
 inline constexpr const char* Trace26File = "blup_trace26.txt";
 inline constexpr const char* Trace27File = "blup_trace27.txt";
 
+// Every file the library reads or writes in the work folder; a file written whole first
+// stands under its name with ".part" appended.
+inline constexpr const char* SettingsFile = "sim_in.txt";
+inline constexpr const char* StatusFile = "pedflow.out";
+inline constexpr const char* PedDrawFile = "peddraw.txt";
+inline constexpr const char* PedCheckFile = "pedcheck.txt";
+inline constexpr const char* GraphFile = "grdraw.txt";
+inline constexpr const char* OwnFiles[] = {SettingsFile, StatusFile,  PedDrawFile, PedCheckFile,
+                                           GraphFile,    Trace26File, Trace27File};
+inline constexpr const char* PartSuffix = ".part";
+
+// Whether name is one of the library's own files (or their temporaries), without regard to
+// case, so that a report of that name would overwrite the run's input or output.
+bool isOwnFileName(const std::string& name);
+
 } // namespace pedflow

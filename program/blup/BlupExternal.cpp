@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cmath>
+#include <cstdint>
+
 namespace tavir {
 namespace {
 
@@ -40,27 +43,45 @@ bool writeBlupWorkFile(const QString& path, const BlupModel& model, double missi
 std::optional<BlupModel> readBlupWorkFile(const QString& path)
 {
     QString content;
-    if (!readTextFile(path, content)) return std::nullopt;
+    if (!readTextFile(path, TextFileKind::WorkFile, content)) return std::nullopt;
+    return parseBlupWorkFile(content);
+}
+
+std::optional<BlupModel> parseBlupWorkFile(const QString& content)
+{
     FreeFormatReader r(content);
     BlupModel m;
     int n = 0, fitAnimal = 0;
     double missing = 0;
     if (!r.readInt(m.fixedColumns) || !r.readInt(n) || !r.readInt(fitAnimal) || !r.readNumber(m.lambda)
-        || !r.readNumber(missing) || m.fixedColumns < 0 || n < 0)
+        || !r.readNumber(missing) || m.fixedColumns < 0 || m.fixedColumns > kBlupWorkFileMaxColumns || n < 0
+        || !std::isfinite(m.lambda) || !std::isfinite(missing))
         return std::nullopt;
+    // Every animal's line holds 4 + fixedColumns numbers, each of at least one character and a
+    // separator: counts that the rest of the text cannot hold are refused before anything is sized.
+    const std::int64_t items = static_cast<std::int64_t>(n) * (4 + static_cast<std::int64_t>(m.fixedColumns));
+    if (items > (static_cast<std::int64_t>(content.size()) + 1) / 2) return std::nullopt;
     m.fitAnimal = fitAnimal != 0;
-    m.sires.resize(n);
-    m.dams.resize(n);
-    m.phenotypes.resize(n);
-    m.recorded.resize(n);
-    m.design.resize(static_cast<std::size_t>(n) * m.fixedColumns);
+    m.sires.resize(static_cast<std::size_t>(n));
+    m.dams.resize(static_cast<std::size_t>(n));
+    m.phenotypes.resize(static_cast<std::size_t>(n));
+    m.recorded.resize(static_cast<std::size_t>(n));
+    m.design.resize(static_cast<std::size_t>(items - 4LL * n));
     for (int i = 0; i < n; ++i) {
         int number = 0;
-        if (!r.readInt(number) || !r.readInt(m.sires[i]) || !r.readInt(m.dams[i]) || !r.readNumber(m.phenotypes[i]))
+        int& sire = m.sires[static_cast<std::size_t>(i)];
+        int& dam = m.dams[static_cast<std::size_t>(i)];
+        double& y = m.phenotypes[static_cast<std::size_t>(i)];
+        if (!r.readInt(number) || !r.readInt(sire) || !r.readInt(dam) || !r.readNumber(y) || number != i + 1
+            || !std::isfinite(y))
             return std::nullopt;
-        m.recorded[i] = m.phenotypes[i] != missing;
-        for (int j = 0; j < m.fixedColumns; ++j)
-            if (!r.readNumber(m.design[static_cast<std::size_t>(i) * m.fixedColumns + j])) return std::nullopt;
+        // Parents unknown (0) or numbered below their offspring, as the engine orders them.
+        if (sire < 0 || sire > i || dam < 0 || dam > i) return std::nullopt;
+        m.recorded[static_cast<std::size_t>(i)] = y != missing;
+        for (int j = 0; j < m.fixedColumns; ++j) {
+            double& x = m.design[static_cast<std::size_t>(i) * static_cast<std::size_t>(m.fixedColumns) + static_cast<std::size_t>(j)];
+            if (!r.readNumber(x) || !std::isfinite(x)) return std::nullopt;
+        }
     }
     return m;
 }
@@ -68,7 +89,7 @@ std::optional<BlupModel> readBlupWorkFile(const QString& path)
 std::optional<std::vector<double>> readBlupSolutions(const QString& path, int fixedColumns, int animalEquations)
 {
     QString content;
-    if (!readTextFile(path, content)) return std::nullopt;
+    if (!readTextFile(path, TextFileKind::WorkFile, content)) return std::nullopt;
     FreeFormatReader r(content);
     std::vector<double> out(fixedColumns + animalEquations);
     for (int k = 0; k < fixedColumns; ++k)

@@ -138,7 +138,7 @@ std::optional<DiversityScenario> readDiversityText(const QString& content, Diver
 std::optional<DiversityScenario> readDiversityFile(const QString& path, DiversityReadError& err)
 {
     QString content, why;
-    if (!readTextFile(path, content, &why)) {
+    if (!readTextFile(path, TextFileKind::DiversityFile, content, &why)) {
         err.line = 0;
         err.problem = why;
         return std::nullopt;

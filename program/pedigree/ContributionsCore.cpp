@@ -240,14 +240,14 @@ std::optional<ContributionsRun> runContributions(const ContributionsSettings& s,
     ContributionsRun run;
     run.settings = s;
     QString text;
-    if (!readTextFile(kPedFile, text, &error)) {
+    if (!readTextFile(kPedFile, TextFileKind::WorkFile, text, &error)) {
         why = QStringLiteral("%1: %2").arg(kPedFile, error);
         return std::nullopt;
     }
     auto ped = parsePedDrawText(text, static_cast<int>(s.pedCount()), why);
     if (!ped) return std::nullopt;
     run.pedigree = std::move(*ped);
-    if (!readTextFile(kGraphFile, text, &error)) {
+    if (!readTextFile(kGraphFile, TextFileKind::WorkFile, text, &error)) {
         why = QStringLiteral("%1: %2").arg(kGraphFile, error);
         return std::nullopt;
     }

@@ -85,7 +85,7 @@ std::optional<Pedigree> parsePedigreeText(const QString& text, PedigreeReadError
 std::optional<Pedigree> readPedigreeFile(const QString& path, PedigreeReadError& error)
 {
     QString content, why;
-    if (!readTextFile(path, content, &why)) return error.fail(0, why);
+    if (!readTextFile(path, TextFileKind::PedigreeFile, content, &why)) return error.fail(0, why);
     return parsePedigreeText(content, error);
 }
 

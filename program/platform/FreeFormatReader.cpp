@@ -116,8 +116,13 @@ bool FreeFormatReader::readInt(long& out)
 {
     double d = 0;
     if (!readNumber(d)) return false;
-    if (d != std::floor(d) || std::fabs(d) > 2147483647.0) {
+    if (d != std::floor(d)) {
         m_problem = QStringLiteral("'%1' is not a whole number").arg(d);
+        return false;
+    }
+    if (std::fabs(d) > 2147483647.0) {
+        m_problem = QStringLiteral("'%1' is outside the range of a whole-number field (-2147483647 to 2147483647)")
+                        .arg(d, 0, 'g', 15);
         return false;
     }
     out = static_cast<long>(d);

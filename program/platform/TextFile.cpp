@@ -1,6 +1,7 @@
 #include "TextFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace tavir {
@@ -50,14 +51,84 @@ bool fitsWindows1252(const QString& text)
     return decodeWindows1252(encodeWindows1252(text)) == text;
 }
 
-bool readTextFile(const QString& path, QString& content, QString* error)
+qint64 textFileLimit(TextFileKind kind)
+{
+    constexpr qint64 MB = 1024 * 1024;
+    switch (kind) {
+    case TextFileKind::ParameterFile: return 1 * MB;
+    case TextFileKind::LanguageFile: return 16 * MB;
+    case TextFileKind::PedigreeFile: return 64 * MB;
+    case TextFileKind::DesireFile: return 1 * MB;
+    case TextFileKind::DiversityFile: return 16 * MB;
+    case TextFileKind::InputFile: return 1 * MB;
+    case TextFileKind::ResultsFile: return 256 * MB;
+    case TextFileKind::WorkFile: return 256 * MB;
+    }
+    return 1 * MB;
+}
+
+namespace {
+
+QString kindName(TextFileKind kind)
+{
+    switch (kind) {
+    case TextFileKind::ParameterFile: return QStringLiteral("a parameter file");
+    case TextFileKind::LanguageFile: return QStringLiteral("a language file");
+    case TextFileKind::PedigreeFile: return QStringLiteral("a pedigree file");
+    case TextFileKind::DesireFile: return QStringLiteral("a Desire file");
+    case TextFileKind::DiversityFile: return QStringLiteral("a diversity file");
+    case TextFileKind::InputFile: return QStringLiteral("an input file");
+    case TextFileKind::ResultsFile: return QStringLiteral("a results file");
+    case TextFileKind::WorkFile: return QStringLiteral("a work file");
+    }
+    return QStringLiteral("a file");
+}
+
+// size < 0: a stream that went on past the limit.
+QString tooLarge(const QString& path, TextFileKind kind, qint64 size)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString limit = QString::number(textFileLimit(kind));
+    const QString length = size < 0 ? QStringLiteral("longer than %1 bytes").arg(limit)
+                                     : QStringLiteral("%1 bytes long").arg(size);
+    return QStringLiteral("%1 is %2, larger than %3 may be (%4 bytes at most); it was not read.")
+        .arg(name, length, kindName(kind), limit);
+}
+
+} // namespace
+
+bool readTextFile(const QString& path, TextFileKind kind, QString& content, QString* error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error) *error = f.errorString();
         return false;
     }
-    const QByteArray bytes = f.readAll();
+    const qint64 limit = textFileLimit(kind);
+    // The size first: a huge (or sparse) file is refused without reading a byte of it.
+    if (!f.isSequential() && f.size() > limit) {
+        if (error) *error = tooLarge(path, kind, f.size());
+        return false;
+    }
+    // In pieces, so that a file growing while it is read (or a stream) stops at the limit.
+    constexpr qint64 Piece = 1 << 16;
+    QByteArray bytes;
+    if (!f.isSequential()) bytes.reserve(f.size() + Piece);
+    for (;;) {
+        const qint64 at = bytes.size();
+        bytes.resize(at + Piece);
+        const qint64 got = f.read(bytes.data() + at, Piece);
+        if (got < 0) {
+            if (error) *error = f.errorString();
+            return false;
+        }
+        bytes.resize(at + got);
+        if (bytes.size() > limit) {
+            if (error) *error = tooLarge(path, kind, -1);
+            return false;
+        }
+        if (got == 0) break;
+    }
     if (f.error() != QFileDevice::NoError) {
         if (error) *error = f.errorString();
         return false;
@@ -84,10 +155,10 @@ QStringList splitLines(const QString& content)
     return lines;
 }
 
-bool readTextLines(const QString& path, QStringList& lines, QString* error)
+bool readTextLines(const QString& path, TextFileKind kind, QStringList& lines, QString* error)
 {
     QString content;
-    if (!readTextFile(path, content, error)) return false;
+    if (!readTextFile(path, kind, content, error)) return false;
     lines = splitLines(content);
     return true;
 }

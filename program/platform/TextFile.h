@@ -14,11 +14,28 @@ QByteArray encodeWindows1252(const QString& text);
 // True when every character of text has a Windows-1252 code (it survives a save unchanged).
 bool fitsWindows1252(const QString& text);
 
-// Reads a whole file; false (with a reason in error) when it cannot be read.
-bool readTextFile(const QString& path, QString& content, QString* error = nullptr);
+// What a file read holds, which sets the largest size read: far above any real file of
+// the kind, so that a huge or endless file is refused before it fills memory.
+enum class TextFileKind {
+    ParameterFile,   // *.tvr: a few kilobytes
+    LanguageFile,    // *.lng
+    PedigreeFile,    // tree.txt and the pedigree files of the pedigree windows
+    DesireFile,
+    DiversityFile,   // *.div
+    InputFile,       // popsim.inp, PopsimMT.inp, PopQTL.inp
+    ResultsFile,     // results files of the population simulations: tens of megabytes at most
+    WorkFile,        // the libraries' and external programs' work files (evsolve.out, peddraw.txt, ...)
+};
+// Largest file of the kind read, in bytes.
+qint64 textFileLimit(TextFileKind kind);
+
+// Reads a whole file; false (with a reason in error) when it cannot be read or is larger
+// than its kind's limit, content then unchanged. The size is checked before reading, and
+// reading stops when a file grows past the limit.
+bool readTextFile(const QString& path, TextFileKind kind, QString& content, QString* error = nullptr);
 // Splits text into lines at CRLF, LF or CR; a final line end does not start a new line.
 QStringList splitLines(const QString& content);
-bool readTextLines(const QString& path, QStringList& lines, QString* error = nullptr);
+bool readTextLines(const QString& path, TextFileKind kind, QStringList& lines, QString* error = nullptr);
 
 // Writes lines, each ended by CRLF, through an atomic save: on failure the old file
 // stays as it was and error says why.

@@ -59,7 +59,7 @@ TextFileWindow::TextFileWindow(UiServices& ui, const QString& path, QWidget* par
 bool TextFileWindow::load(QString* error)
 {
     QString content;
-    if (!readTextFile(m_path, content, error)) return false;
+    if (!readTextFile(m_path, TextFileKind::WorkFile, content, error)) return false;
     m_lineEnd = lineEndOf(content);
     // The editor keeps lines apart by "\n"; save() puts the file's own line end back.
     content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -80,7 +80,7 @@ std::optional<PopQTLInput> parsePopQTLInput(const QString& content, PopsimMTInpu
 std::optional<PopQTLInput> readPopQTLInput(const QString& path, PopsimMTInputError& err, QStringList* notes)
 {
     QString content, why;
-    if (!readTextFile(path, content, &why)) {
+    if (!readTextFile(path, TextFileKind::InputFile, content, &why)) {
         err = {PopsimMTInputError::Kind::Unreadable, 0, why};
         return std::nullopt;
     }

@@ -62,7 +62,7 @@ std::optional<PopsimInput> parsePopsimInput(const QString& content, PopsimInputE
 std::optional<PopsimInput> readPopsimInput(const QString& path, PopsimInputError& err, QStringList* notes)
 {
     QString content, why;
-    if (!readTextFile(path, content, &why)) {
+    if (!readTextFile(path, TextFileKind::InputFile, content, &why)) {
         err = {PopsimInputError::Kind::Unreadable, 0, why};
         return std::nullopt;
     }

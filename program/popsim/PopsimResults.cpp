@@ -142,7 +142,7 @@ std::optional<PopsimResults> parsePopsimResults(const QString& content, PopsimRe
 std::optional<PopsimResults> readPopsimResults(const QString& path, PopsimResultsError& err)
 {
     QString content, why;
-    if (!readTextFile(path, content, &why)) {
+    if (!readTextFile(path, TextFileKind::ResultsFile, content, &why)) {
         err = {0, why};
         return std::nullopt;
     }

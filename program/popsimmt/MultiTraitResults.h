@@ -210,7 +210,7 @@ std::optional<Results> readMultiTraitResults(const QString& path, MultiTraitResu
                                              const MultiTraitFormat<Settings, Animal>& f)
 {
     QString content, why;
-    if (!readTextFile(path, content, &why)) {
+    if (!readTextFile(path, TextFileKind::ResultsFile, content, &why)) {
         err = {0, why};
         return std::nullopt;
     }

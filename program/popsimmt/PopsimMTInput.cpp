@@ -62,7 +62,7 @@ std::optional<PopsimMTInput> parsePopsimMTInput(const QString& content, PopsimMT
 std::optional<PopsimMTInput> readPopsimMTInput(const QString& path, PopsimMTInputError& err, QStringList* notes)
 {
     QString content, why;
-    if (!readTextFile(path, content, &why)) {
+    if (!readTextFile(path, TextFileKind::InputFile, content, &why)) {
         err = {PopsimMTInputError::Kind::Unreadable, 0, why};
         return std::nullopt;
     }

@@ -1,10 +1,13 @@
 #include "EvsolveExchange.h"
 
+#include "EvsolveWorkFiles.h"
 #include "FreeFormatReader.h"
 #include "TextFile.h"
 
 #include <QFile>
 #include <QThread>
+
+#include <cmath>
 
 namespace tavir {
 
@@ -39,7 +42,7 @@ EvsolveOutcome EvsolveExchange::readResult(const QString& path, int animals, int
     EvsolveOutcome out;
     out.kind = EvsolveOutcome::Kind::Unreadable;
     QString content, why;
-    if (!readTextFile(path, content, &why)) {
+    if (!readTextFile(path, TextFileKind::WorkFile, content, &why)) {
         out.why = QStringLiteral("The result file %1 could not be read: %2").arg(path, why);
         return out;
     }
@@ -50,9 +53,14 @@ EvsolveOutcome EvsolveExchange::readResult(const QString& path, int animals, int
         return out;
     }
     while (status.startsWith(QLatin1Char(' '))) status.remove(0, 1);
+    // The library writes its status word in any case; " error" is its failure too.
     const QString word = errorWord.isEmpty() ? QStringLiteral("Error") : errorWord;
-    if (status.left(5) == word.left(5)) {
+    if (status.left(5).compare(word.left(5), Qt::CaseInsensitive) == 0) {
         out.kind = EvsolveOutcome::Kind::LibraryError;
+        return out;
+    }
+    if (animals < 0 || values < 1) {
+        out.why = QStringLiteral("The result file %1 was asked for %2 animals with %3 values each.").arg(path).arg(animals).arg(values);
         return out;
     }
     std::vector<std::vector<double>> rows(static_cast<size_t>(animals), std::vector<double>(static_cast<size_t>(values)));
@@ -64,6 +72,19 @@ EvsolveOutcome EvsolveExchange::readResult(const QString& path, int animals, int
         if (!ok) {
             out.why = QStringLiteral("The result file %1 has no readable record for animal %2 (line %3).").arg(path).arg(i).arg(r.line());
             return out;
+        }
+        // What the library can have written: solutions within its bound, then F from 0 to 1.
+        const std::vector<double>& row = rows[static_cast<size_t>(i - 1)];
+        for (int k = 0; k < values; ++k) {
+            const double v = row[static_cast<size_t>(k)];
+            const bool isF = k == values - 1;
+            if (isF ? !(v >= 0.0 && v <= 1.0) : !(std::abs(v) <= EvsolveWorkFiles::MaxSolution)) {
+                const QString what = isF ? QStringLiteral("an inbreeding coefficient of %1, outside 0 to 1").arg(v)
+                                         : QStringLiteral("a solution of %1, beyond %2 in size").arg(v).arg(EvsolveWorkFiles::MaxSolution);
+                out.why = QStringLiteral("The result file %1 gives animal %2 %3 (line %4).")
+                              .arg(path, QString::number(i), what, QString::number(r.line()));
+                return out;
+            }
         }
         if (number == i && mismatch == 0) good = i;
         else if (mismatch == 0) mismatch = i;

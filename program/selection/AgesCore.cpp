@@ -111,11 +111,14 @@ std::vector<AgesCorrection> correctAgesInputs(AgesInputs& in)
 std::optional<QString> agesRefusal(const AgesInputs& in)
 {
     if (!(in.breedingFemales > 0)) return QStringLiteral("The number of breeding females must be above 0.");
+    // Counts beyond this are no herd, and past 2^53 the whole-number rounding loses its units.
+    if (!(in.breedingFemales <= AgesMaxBreedingFemales))
+        return QStringLiteral("The number of breeding females must not exceed 1000000000.");
     if (!(in.matingRatio > 0)) return QStringLiteral("The mating ratio (females per male) must be above 0.");
     if (!(in.weaningRate > 0)) return QStringLiteral("The weaning rate must be above 0.");
     if (!(in.malePercent > 0 && in.malePercent < 100))
         return QStringLiteral("The sex ratio must lie between 0 and 100 % males (both excluded).");
-    for (double v : {in.h2, in.sd, in.maleSurvival, in.femaleSurvival, in.maleFirstDrop, in.maleLastDrop,
+    for (double v : {in.matingRatio, in.weaningRate, in.h2, in.sd, in.maleSurvival, in.femaleSurvival, in.maleFirstDrop, in.maleLastDrop,
                      in.femaleFirstDrop, in.femaleLastDrop})
         if (!std::isfinite(v)) return QStringLiteral("Every box must hold a number.");
     if (in.maleSurvival < 0 || in.femaleSurvival < 0) return QStringLiteral("Survival rates cannot be negative.");
@@ -147,7 +150,9 @@ void roundClassesWhole(std::vector<double>& x, double target)
         total += r;
     }
     const double gap = target - total;
-    const int repeats = static_cast<int>(intPart(std::fabs(gap)));
+    // Rounding leaves at most half an animal per class; a larger gap (a target that is not
+    // whole, or numbers past double's whole range) still moves each class at most once.
+    const int repeats = static_cast<int>(std::min(intPart(std::fabs(gap)), double(n)));
     if (repeats == 0) return;
     const double s = gap > 0 ? 1.0 : -1.0;
     for (int rep = 0; rep < repeats; ++rep) {

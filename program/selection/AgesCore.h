@@ -48,6 +48,8 @@ struct AgesCorrection {
 // The table shows ages 1 to 10; each sex has at most 10 age classes from its first drop on
 // (males dropping from 2 to 11 fill all ten).
 inline constexpr int AgesMaxAge = 10;
+// The most breeding females a run takes.
+inline constexpr double AgesMaxBreedingFemales = 1e9;
 inline constexpr int AgesMaxClasses = 10;
 
 // Corrects out-of-range heritability, standard deviation and drop ages in place, in the order

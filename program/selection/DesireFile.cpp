@@ -142,7 +142,7 @@ std::optional<DesireTraits> parseDesireFile(const QString& content, DesireReadEr
 std::optional<DesireTraits> readDesireFile(const QString& path, DesireReadError& err)
 {
     QString content, why;
-    if (!readTextFile(path, content, &why)) {
+    if (!readTextFile(path, TextFileKind::DesireFile, content, &why)) {
         err.line = 0;
         err.reason = why;
         return std::nullopt;

@@ -44,7 +44,7 @@ void LangFrm::Form_Load()
     const QString& setting = m_lang.LangSettingLine;
     m_show->setChecked(!(setting.size() >= 4 && setting[3] == u'0'));
     QStringList lines;
-    readTextLines(QDir(m_programDir).filePath(QStringLiteral("Languages.lng")), lines);
+    readTextLines(QDir(m_programDir).filePath(QStringLiteral("Languages.lng")), TextFileKind::LanguageFile, lines);
     for (const QString& l : lines) {
         const qsizetype eq = l.indexOf(u'=');
         if (eq >= 0) m_list->addItem(l.mid(eq + 1).trimmed());

@@ -24,7 +24,7 @@ QString LangModule::readSettingItem(const QString& path, bool* found) const
 {
     QString content;
     *found = false;
-    if (!readTextFile(path, content)) return {};
+    if (!readTextFile(path, TextFileKind::LanguageFile, content)) return {};
     FreeFormatReader r(content);
     QString item, last;
     while (r.readText(item)) {
@@ -97,7 +97,7 @@ QList<LangModule::Entry> LangModule::languages() const
 {
     QList<Entry> out;
     QStringList lines;
-    if (readTextLines(QDir(m_programDir).filePath(QStringLiteral("Languages.lng")), lines)) {
+    if (readTextLines(QDir(m_programDir).filePath(QStringLiteral("Languages.lng")), TextFileKind::LanguageFile, lines)) {
         for (const QString& raw : lines) {
             const QString l = raw.trimmed();
             const qsizetype eq = l.indexOf(u'=');
@@ -129,7 +129,7 @@ void LangModule::LoadLangTexts()
     // A name is a file stem in the program's folder, never a path.
     const bool plainName = !LangName.isEmpty() && !LangName.contains(u'/') && !LangName.contains(u'\\')
                            && LangName != QLatin1String("..") && LangName != QLatin1String(".");
-    if (plainName && readTextLines(QDir(m_programDir).filePath(LangName + QStringLiteral(".lng")), lines)) {
+    if (plainName && readTextLines(QDir(m_programDir).filePath(LangName + QStringLiteral(".lng")), TextFileKind::LanguageFile, lines)) {
         m_texts.loadLines(lines);
         return;
     }
@@ -137,7 +137,7 @@ void LangModule::LoadLangTexts()
     LangNo = 0;
     SaveLangSetting();
     const QString english = QStringLiteral("English.lng");
-    if (readTextLines(QDir(m_programDir).filePath(english), lines) || readTextLines(english, lines))
+    if (readTextLines(QDir(m_programDir).filePath(english), TextFileKind::LanguageFile, lines) || readTextLines(english, TextFileKind::LanguageFile, lines))
         m_texts.loadLines(lines);
     else
         m_texts.loadBuiltInEnglish();

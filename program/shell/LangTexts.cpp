@@ -117,7 +117,7 @@ void LangTexts::loadLines(const QStringList& lines)
 bool LangTexts::loadBuiltInEnglish()
 {
     QStringList lines;
-    if (!readTextLines(QStringLiteral(":/English.lng"), lines)) return false;
+    if (!readTextLines(QStringLiteral(":/English.lng"), TextFileKind::LanguageFile, lines)) return false;
     loadLines(lines);
     return true;
 }

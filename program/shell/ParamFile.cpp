@@ -159,7 +159,7 @@ bool ParamFiles::ReadParamFile()
     QString content, reason;
     ParamReadError err;
     std::optional<CoreData> read;
-    if (readTextFile(path, content, &reason)) {
+    if (readTextFile(path, TextFileKind::ParameterFile, content, &reason)) {
         read = parseParamText(content, err);
         if (!read) reason = QStringLiteral("line %1: %2").arg(err.line).arg(err.problem);
     }

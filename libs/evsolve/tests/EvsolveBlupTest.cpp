@@ -236,3 +236,55 @@ TEST(EvsolveBlup, StartsFromThePreviousSolutionsOnlyWhereTheDataExtendThem)
     EXPECT_FALSE(solveEvsolve(broken, kept).ok);
     EXPECT_FALSE(kept.valid);
 }
+
+// A mode-1 run with no trait has nothing to solve; called twice, the second extending the first,
+// it once started from an empty kept solution.
+TEST(EvsolveBlup, NoTraitIsRefusedAndKeepsNothing)
+{
+    EvsolveInput none;
+    none.fileMode = 1;
+    none.nanim = 2;
+    none.sire = {0, 0};
+    none.dam = {0, 1};
+    EvsolveSolutions kept;
+    const EvsolveResult first = solveEvsolve(none, kept);
+    EXPECT_FALSE(first.ok);
+    EXPECT_FALSE(kept.valid);
+    none.nanim = 3;
+    none.sire.push_back(2);
+    none.dam.push_back(1);
+    EXPECT_FALSE(solveEvsolve(none, kept).ok);
+    EXPECT_FALSE(kept.valid);
+}
+
+// The warm start copies from the kept solutions only when they have every equation it reads;
+// otherwise the run starts from zero and gives the cold numbers.
+TEST(EvsolveBlup, WarmStartChecksTheKeptSizes)
+{
+    const EvsolveInput in = evtest::generatedData(40, 2, covariance({0.3, 0.4}, 0.5), covariance({2.0, 3.0}, 0.2),
+                                                  true, 5);
+    const EvsolveResult cold = solveEvsolve(in);
+    ASSERT_TRUE(cold.ok) << cold.problem;
+    struct Row {
+        const char* name;
+        void (*damage)(EvsolveSolutions&);
+    } rows[] = {
+        {"no solutions", [](EvsolveSolutions& k) { k.x.clear(); }},
+        {"one equation short", [](EvsolveSolutions& k) { k.x.resize(k.x.size() - 2); }},
+        {"solutions of one trait", [](EvsolveSolutions& k) { k.x.resize(k.x.size() / 2); }},
+        {"no fixed-effect bases", [](EvsolveSolutions& k) { k.levelBase.clear(); }},
+        {"a level beyond the kept equations", [](EvsolveSolutions& k) { k.levelsUsed.assign(k.levelsUsed.size(), 1000); }},
+        {"no covariate bases", [](EvsolveSolutions& k) { k.covBase.clear(); }},
+        {"no equations before the animals", [](EvsolveSolutions& k) { k.nna = 0; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EvsolveSolutions kept;
+        ASSERT_TRUE(solveEvsolve(firstAnimals(in, 30), kept).ok);
+        row.damage(kept);
+        const EvsolveResult r = solveEvsolve(in, kept);
+        ASSERT_TRUE(r.ok) << r.problem;
+        EXPECT_EQ(r.rounds, cold.rounds);
+        EXPECT_EQ(r.soln, cold.soln);
+    }
+}

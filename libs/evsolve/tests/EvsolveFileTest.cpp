@@ -141,6 +141,7 @@ TEST(EvsolveFiles, FaultsLeaveErrorStatusAlone)
         {"number out of range", " 1 \n 1  1  0  0 \n 1 \n 1 \n 0  0  1e400 \n"},
         {"NANIM negative", " 2 \n -1 \n"},
         {"NTRT negative", " 1 \n 1  -1  0  0 \n 0  0 \n"},
+        {"NTRT 0: a BLUP run with no trait", " 1 \n 2  0  0  0 \n 0  0 \n 1  0 \n"},
         {"NFIX negative", " 1 \n 1  1  -1  0 \n 1 \n 1 \n 0  0  1 \n"},
         {"NCOV negative", " 1 \n 1  1  0  -1 \n 1 \n 1 \n 0  0  1 \n"},
         {"NLEVEL 0", " 1 \n 1  1  1  0 \n 'Year' 0 \n 1 \n 1 \n 0  0  1  1 \n"},

@@ -38,3 +38,25 @@ TEST(PedflowEntry, TwoRunsInARowWithAFixedSeed)
     EXPECT_EQ(readText("pedflow.out"), "OK\n\n");
     unsetenv("PEDFLOW_SEED");
 }
+
+// A report named after one of the library's own files would overwrite the run's settings or a
+// drawing file: refused before anything is written, the reason in "pedflow.out". (Line 2 keeps
+// at most 10 characters of a name, so these are the own names it can hold.)
+TEST(PedflowEntry, RefusesItsOwnFilesAsReportName)
+{
+    for (const std::string name : {"sim_in.txt", "grdraw.txt", "SIM_IN.TXT", "GrDraw.txt"}) {
+        SCOPED_TRACE(name);
+        TempFolder tmp;
+        std::string settings = contributionsSettings();
+        settings.replace(settings.find("zqout.txt"), 9, name);
+        writeText("sim_in.txt", settings);
+        writeText("grdraw.txt", "old graph\n");
+        simp_tvr();
+        const std::string error = simp_tvr_error();
+        EXPECT_NE(error.find("names a file of the library's own"), std::string::npos) << error;
+        EXPECT_EQ(readText("pedflow.out"), "ERROR\n" + error + "\n");
+        EXPECT_EQ(readText("sim_in.txt"), settings);
+        EXPECT_FALSE(fs::exists("grdraw.txt"));
+        EXPECT_FALSE(fs::exists("peddraw.txt"));
+    }
+}

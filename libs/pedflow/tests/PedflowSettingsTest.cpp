@@ -1,3 +1,4 @@
+#include "PedflowRun.h"
 #include "PedflowSettings.h"
 #include "PedflowStop.h"
 
@@ -127,4 +128,13 @@ TEST(PedflowSettings, ReportNameField)
     };
     for (const Row& r : rows)
         EXPECT_EQ(reportNameField(r.line), r.field) << r.line;
+}
+
+TEST(PedflowSettings, OwnFileNames)
+{
+    for (const char* name : {"sim_in.txt", "pedflow.out", "peddraw.txt", "pedcheck.txt", "grdraw.txt",
+                             "blup_trace26.txt", "blup_trace27.txt", "PEDFLOW.OUT", "peddraw.txt.part"})
+        EXPECT_TRUE(isOwnFileName(name)) << name;
+    for (const char* name : {"zqout.txt", "sim_in.tx", "pedflow", "grdraw.txt2", ""})
+        EXPECT_FALSE(isOwnFileName(name)) << name;
 }

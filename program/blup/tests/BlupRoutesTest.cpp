@@ -225,7 +225,7 @@ TEST_F(BlupRoutes, ExternalWorkFileLayout)
     m.design[1] = -1;
     ASSERT_TRUE(writeBlupWorkFile("blup.tmp", m, 0));
     QStringList lines;
-    ASSERT_TRUE(readTextLines("blup.tmp", lines));
+    ASSERT_TRUE(readTextLines("blup.tmp", TextFileKind::WorkFile, lines));
     ASSERT_EQ(lines.size(), 11);
     EXPECT_EQ(lines[0], " 3  10  1  3  0 ");
     EXPECT_EQ(lines[1], " 1  0  0  .5  1 -1  0 ");
@@ -233,6 +233,49 @@ TEST_F(BlupRoutes, ExternalWorkFileLayout)
     QFile f("blup.tmp");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith(" 3  10  1  3  0 \r\n"));
+}
+
+// The external program's reader of "blup.tmp": the written file reads back as written, and
+// counts the rest of the file cannot hold are refused before anything is sized by them (a
+// header of 2147483647 animals once sized tables of 17 GB; columns times animals overflowed).
+TEST(BlupWorkFile, ReadsBackWhatWasWrittenAndRefusesCountsTheFileCannotHold)
+{
+    BlupModel m;
+    m.fixedColumns = 2;
+    m.lambda = 1.5;
+    m.sires = {0, 0, 1};
+    m.dams = {0, 0, 2};
+    m.phenotypes = {1.25, -3, 0};
+    m.recorded = {true, true, false};
+    m.design = {1, 0, 1, -1, 1, .5};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("blup.tmp");
+    ASSERT_TRUE(writeBlupWorkFile(path, m, 0));
+    const auto back = readBlupWorkFile(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->fixedColumns, 2);
+    EXPECT_EQ(back->lambda, 1.5);
+    EXPECT_EQ(back->sires, m.sires);
+    EXPECT_EQ(back->dams, m.dams);
+    EXPECT_EQ(back->phenotypes, m.phenotypes);
+    EXPECT_EQ(back->recorded, m.recorded);
+    EXPECT_EQ(back->design, m.design);
+
+    struct Row { const char* name; const char* text; } rows[] = {
+        {"2147483647 animals, one record", " 0  2147483647  1  1  0 \r\n 1  0  0  1 \r\n"},
+        {"columns times animals beyond 32 bits", " 65536  65536  1  1  0 \r\n 1  0  0  1 \r\n"},
+        {"more columns than the limit", " 8193  0  1  1  0 \r\n"},
+        {"2147483647 columns", " 2147483647  1  1  1  0 \r\n 1  0  0  1  1 \r\n"},
+        {"negative animals", " 1 -1  1  1  0 \r\n"},
+        {"animal out of its place", " 0  2  1  1  0 \r\n 1  0  0  1 \r\n 3  0  0  1 \r\n"},
+        {"parent not below its offspring", " 0  2  1  1  0 \r\n 1  0  0  1 \r\n 2  2  0  1 \r\n"},
+        {"parent beyond the animals", " 0  1  1  1  0 \r\n 1  0  7  1 \r\n"},
+        {"record cut short", " 1  2  1  1  0 \r\n 1  0  0  1  1 \r\n 2  0  0  1 \r\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_FALSE(parseBlupWorkFile(QString::fromLatin1(r.text)));
+    }
 }
 
 TEST_F(BlupRoutes, ExternalProgramFailures)

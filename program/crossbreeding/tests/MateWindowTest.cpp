@@ -54,7 +54,7 @@ TEST_F(MateWindowTest, RunsTheLibraryAndOpensItsReport)
     ASSERT_TRUE(w->callPending()) << messages().toStdString();
     EXPECT_EQ(w->windowTitle(), LT("MV020_0001"));
     QStringList written;
-    ASSERT_TRUE(readTextLines("mate.dat", written));
+    ASSERT_TRUE(readTextLines("mate.dat", TextFileKind::WorkFile, written));
     EXPECT_EQ(written, mateDatLines(w->boxes(), core()));
     w->runLibrary();
     EXPECT_EQ(w->windowTitle(), LT("MV020_0002"));

@@ -73,7 +73,7 @@ TEST(MateWork, DefaultWorkFileMatchesGolden)
     MateBoxes b = mateDefaults(d);
     b.reportLevel = 2;
     QStringList golden;
-    ASSERT_TRUE(readTextLines(QDir(TAVIR_TEST_DATA).filePath("mate_default.dat"), golden));
+    ASSERT_TRUE(readTextLines(QDir(TAVIR_TEST_DATA).filePath("mate_default.dat"), TextFileKind::WorkFile, golden));
     EXPECT_EQ(mateDatLines(b, d), golden);
     EXPECT_FALSE(mateBoxesProblem(b, d).has_value());
 }

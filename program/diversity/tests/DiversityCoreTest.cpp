@@ -413,6 +413,6 @@ TEST(DiversityFile, FixtureReadsAndWritesBackUnchanged)
     EXPECT_EQ(s->numLoci, 5);
     EXPECT_EQ(s->numConserve, 100);
     QStringList lines;
-    ASSERT_TRUE(readTextLines(path, lines));
+    ASSERT_TRUE(readTextLines(path, TextFileKind::DiversityFile, lines));
     EXPECT_EQ(diversityFileLines(*s), lines);
 }

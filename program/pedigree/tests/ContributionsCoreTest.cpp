@@ -171,7 +171,7 @@ TEST(ContributionsCore, ObservedSlopeIsTheReportsRegressionTimesSD)
     auto run = runContributions(s, bin, why);
     unsetenv("PEDFLOW_SEED");
     QString report;
-    const bool haveReport = readTextFile(QStringLiteral("zqout.txt"), report);
+    const bool haveReport = readTextFile(QStringLiteral("zqout.txt"), TextFileKind::WorkFile, report);
     QDir::setCurrent(bin);
     ASSERT_TRUE(run) << why.toStdString();
     ASSERT_TRUE(haveReport);

@@ -135,7 +135,7 @@ TEST(PedigreeFile, ABadLastItemIsNamedNotTakenForTheEnd)
         {"identifier", QStringLiteral("1 0 0\r\n2 1 0\r\nabc\r\n"), "'abc' is not a number"},
         {"fractional identifier", QStringLiteral("1 0 0\n3.5"), "is not a whole number"},
         {"dam", QStringLiteral("1 0 0\r\n2 1 x\r\n"), "'x' is not a number"},
-        {"huge dam", QStringLiteral("1 0 0\n2 1 1e39"), "is not a whole number"},
+        {"huge dam", QStringLiteral("1 0 0\n2 1 1e39"), "is outside the range of a whole-number field"},
         {"cut short", QStringLiteral("1 0 0\n2 1 \r\n"), "cut short"},
     };
     for (const Row& r : rows) {
@@ -165,7 +165,7 @@ TEST(PedigreeFile, SaveWritesPositionsAndReadsBack)
     const Pedigree ped = pedigreeOf({{0, 0}, {0, 0}, {1, 2}, {1, 3}, {3, 3}});
     ASSERT_TRUE(writePedigreeFile(path, ped));
     QString content;
-    ASSERT_TRUE(readTextFile(path, content));
+    ASSERT_TRUE(readTextFile(path, TextFileKind::PedigreeFile, content));
     EXPECT_TRUE(content.startsWith(QStringLiteral(" 1             0  0 \r\n 2 ")));
     PedigreeReadError err;
     auto back = readPedigreeFile(path, err);

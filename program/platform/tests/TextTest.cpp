@@ -53,6 +53,52 @@ TEST(TextFile, WritesCrlfAndKeepsOldFileOnFailure)
     EXPECT_EQ(fileBytes(existing), old);
 }
 
+// Every kind of file has a limit: one byte more is refused by its size before anything is read
+// (the files are sparse: hundreds of megabytes that take no disk or memory), with the file's
+// name and size in the reason, and the caller's text is left as it was.
+TEST(TextFile, RefusesAFileLargerThanItsKindBeforeReadingIt)
+{
+    QTemporaryDir dir;
+    const TextFileKind kinds[] = {TextFileKind::ParameterFile, TextFileKind::LanguageFile, TextFileKind::PedigreeFile,
+                                  TextFileKind::DesireFile,    TextFileKind::DiversityFile, TextFileKind::InputFile,
+                                  TextFileKind::ResultsFile,   TextFileKind::WorkFile};
+    for (const TextFileKind kind : kinds) {
+        const qint64 limit = textFileLimit(kind);
+        SCOPED_TRACE(limit);
+        EXPECT_GE(limit, 1024 * 1024);   // far above a parameter file of a few kilobytes
+        const QString path = dir.filePath("huge.tvr");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_TRUE(f.write("1\r\n") == 3 && f.resize(limit + 1));
+        }
+        QString content = "kept", why;
+        EXPECT_FALSE(readTextFile(path, kind, content, &why));
+        EXPECT_EQ(content, "kept");
+        EXPECT_TRUE(why.startsWith(QStringLiteral("huge.tvr is %1 bytes long, larger than ").arg(limit + 1)))
+            << why.toStdString();
+        QStringList lines{"kept"};
+        EXPECT_FALSE(readTextLines(path, kind, lines));
+        EXPECT_EQ(lines, QStringList{"kept"});
+    }
+    // At the limit exactly, the file is read.
+    const QString full = dir.filePath("full.tvr");
+    ASSERT_TRUE(writeTextFile(full, QString(textFileLimit(TextFileKind::ParameterFile), QLatin1Char(' '))));
+    QString content;
+    EXPECT_TRUE(readTextFile(full, TextFileKind::ParameterFile, content));
+    EXPECT_EQ(content.size(), textFileLimit(TextFileKind::ParameterFile));
+}
+
+// A stream has no size to check: reading stops as soon as it passes the limit.
+TEST(TextFile, StopsReadingAnEndlessStreamAtTheLimit)
+{
+    QString content = "kept", why;
+    EXPECT_FALSE(readTextFile("/dev/zero", TextFileKind::ParameterFile, content, &why));
+    EXPECT_EQ(content, "kept");
+    EXPECT_EQ(why, "zero is longer than 1048576 bytes, larger than a parameter file may be (1048576 bytes at most); it was "
+                   "not read.");
+}
+
 TEST(FreeFormatReader, TextAndNumberItems)
 {
     FreeFormatReader r(" Beef, cattle\r\n\"Quoted, with comma\"\r\n\r\n 1  2,3\n-.5 1E-05\n  7\n");
@@ -78,9 +124,26 @@ TEST(FreeFormatReader, RefusesWhatIsNotANumberAndNamesTheLine)
     EXPECT_FALSE(r.readNumber(d));
     EXPECT_EQ(r.line(), 3);
     EXPECT_EQ(r.problem(), "'1O' is not a number");
-    int i;
-    FreeFormatReader f("2.5");
-    EXPECT_FALSE(f.readInt(i));
+}
+
+TEST(FreeFormatReader, WholeNumbersSayWhetherTheyAreFractionalOrOutOfRange)
+{
+    struct Row { const char* text; bool accepted; int value; const char* problem; } rows[] = {
+        {"2147483647", true, 2147483647, ""},
+        {"-2147483647", true, -2147483647, ""},
+        {"2.5", false, 0, "'2.5' is not a whole number"},
+        {"-2147483648", false, 0, "'-2147483648' is outside the range of a whole-number field (-2147483647 to 2147483647)"},
+        {"2147483648", false, 0, "'2147483648' is outside the range of a whole-number field (-2147483647 to 2147483647)"},
+        {"1E300", false, 0, "'1e+300' is outside the range of a whole-number field (-2147483647 to 2147483647)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        FreeFormatReader r{QString::fromLatin1(row.text)};
+        int i = 7;
+        EXPECT_EQ(r.readInt(i), row.accepted);
+        EXPECT_EQ(i, row.accepted ? row.value : 7);
+        EXPECT_EQ(r.problem(), QString::fromLatin1(row.problem));
+    }
 }
 
 TEST(FreeFormatReader, SinglePrecisionRefusesValuesBeyondItsRange)

@@ -98,7 +98,7 @@ TEST(PopQTLInput, ShippedFileReadsScalesAndPasses)
 
     // The tag of the other two input files is refused.
     QString text;
-    ASSERT_TRUE(readTextFile(QStringLiteral(TAVIR_DATA_DIR "/PopQTL.inp"), text));
+    ASSERT_TRUE(readTextFile(QStringLiteral(TAVIR_DATA_DIR "/PopQTL.inp"), TextFileKind::InputFile, text));
     text.replace(QStringLiteral("DLLQ01"), QStringLiteral("DLL001"));
     EXPECT_FALSE(parsePopQTLInput(text, err));
     EXPECT_EQ(err.kind, PopsimMTInputError::Kind::WrongTag);

@@ -43,7 +43,7 @@ protected:
         m_old = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
         QString inp;
-        ASSERT_TRUE(readTextFile(QDir(m_old).filePath(QStringLiteral("PopQTL.inp")), inp));
+        ASSERT_TRUE(readTextFile(QDir(m_old).filePath(QStringLiteral("PopQTL.inp")), TextFileKind::InputFile, inp));
         ASSERT_TRUE(writeTextFile(QStringLiteral("PopQTL.inp"), inp));
         core().assignProductionSystem(CoreData::builtInDefault());
         core().PopBreedingMales = 5;
@@ -122,7 +122,7 @@ TEST_F(PopQTLWindowTest, RunShowsTheQtlAndResultsReadBackAsAView)
     ui.answerText(path);
     w.saveResults();
     QString saved;
-    ASSERT_TRUE(readTextFile(path, saved));
+    ASSERT_TRUE(readTextFile(path, TextFileKind::ResultsFile, saved));
 
     // A damaged file changes nothing.
     const QString bad = QDir(m_dir.path()).filePath(QStringLiteral("bad.pqt"));
@@ -147,7 +147,7 @@ TEST_F(PopQTLWindowTest, RunShowsTheQtlAndResultsReadBackAsAView)
     ui.answerText(again);
     w.saveResults();
     QString second;
-    ASSERT_TRUE(readTextFile(again, second));
+    ASSERT_TRUE(readTextFile(again, TextFileKind::ResultsFile, second));
     EXPECT_EQ(second, saved);
 }
 

@@ -55,7 +55,7 @@ protected:
         m_old = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
         QString inp;
-        ASSERT_TRUE(readTextFile(QDir(m_old).filePath(QStringLiteral("popsim.inp")), inp));
+        ASSERT_TRUE(readTextFile(QDir(m_old).filePath(QStringLiteral("popsim.inp")), TextFileKind::InputFile, inp));
         inp.replace(QStringLiteral("\r\n0\r\n1\r\n2\r\n"), QStringLiteral("\r\n7\r\n0\r\n0\r\n"));   // seed 7, program BLUP, no inbreeding
         ASSERT_TRUE(writeTextFile(QStringLiteral("popsim.inp"), inp));
         core().assignProductionSystem(CoreData::builtInDefault());
@@ -130,7 +130,7 @@ TEST_F(PopsimWindowTest, RunNextZipSaveAndReadBack)
     ui.answerText(path);
     w.saveResults();
     QString saved;
-    ASSERT_TRUE(readTextFile(path, saved));
+    ASSERT_TRUE(readTextFile(path, TextFileKind::ResultsFile, saved));
 
     // A damaged copy changes nothing.
     const QString bad = QDir(m_dir.path()).filePath(QStringLiteral("bad.txt"));
@@ -157,7 +157,7 @@ TEST_F(PopsimWindowTest, RunNextZipSaveAndReadBack)
     ui.answerText(again);
     w.saveResults();
     QString second;
-    ASSERT_TRUE(readTextFile(again, second));
+    ASSERT_TRUE(readTextFile(again, TextFileKind::ResultsFile, second));
     EXPECT_EQ(second, saved);
 
     // Run shows the run read (regression: it built a new base under the old file's caption);

@@ -86,7 +86,7 @@ TEST(PopsimMTInput, ShippedFileReadsAndCriterionThreeIsRefused)
     EXPECT_FALSE(f.core.startRun(s, warnings)) << "the shipped file passes every check";
 
     QString text;
-    ASSERT_TRUE(readTextFile(QStringLiteral(TAVIR_DATA_DIR "/PopsimMT.inp"), text));
+    ASSERT_TRUE(readTextFile(QStringLiteral(TAVIR_DATA_DIR "/PopsimMT.inp"), TextFileKind::InputFile, text));
     text.replace(QStringLiteral("\r\n2, 1, 1\r\n"), QStringLiteral("\r\n3, 1, 1\r\n"));
     QStringList notes;
     auto three = parsePopsimMTInput(text, err, &notes);

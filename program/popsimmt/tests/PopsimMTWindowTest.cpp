@@ -45,7 +45,7 @@ protected:
         m_old = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
         QString inp;
-        ASSERT_TRUE(readTextFile(QDir(m_old).filePath(QStringLiteral("PopsimMT.inp")), inp));
+        ASSERT_TRUE(readTextFile(QDir(m_old).filePath(QStringLiteral("PopsimMT.inp")), TextFileKind::InputFile, inp));
         ASSERT_TRUE(writeTextFile(QStringLiteral("PopsimMT.inp"), inp));
         core().assignProductionSystem(CoreData::builtInDefault());
         core().PopBreedingMales = 5;
@@ -118,7 +118,7 @@ TEST_F(PopsimMTWindowTest, RunZipTraitsSaveAndReadBack)
     ui.answerText(path);
     w.saveResults();
     QString saved;
-    ASSERT_TRUE(readTextFile(path, saved));
+    ASSERT_TRUE(readTextFile(path, TextFileKind::ResultsFile, saved));
 
     // A file damaged in its last line changes neither the window nor the core data.
     QString damaged = saved;
@@ -146,7 +146,7 @@ TEST_F(PopsimMTWindowTest, RunZipTraitsSaveAndReadBack)
     ui.answerText(again);
     w.saveResults();
     QString second;
-    ASSERT_TRUE(readTextFile(again, second));
+    ASSERT_TRUE(readTextFile(again, TextFileKind::ResultsFile, second));
     EXPECT_EQ(second, saved);
 }
 

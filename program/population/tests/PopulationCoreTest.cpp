@@ -164,6 +164,40 @@ TEST(EvsolveExchange, ResultFileCases)
     EXPECT_FALSE(missing.why.isEmpty());
 }
 
+// A result is checked against what the library can write: solutions within its bound of
+// 999999, inbreeding coefficients from 0 to 1; anything else is refused whole, naming the animal.
+// The status is the library's failure in any case.
+TEST(EvsolveExchange, ResultOutsideTheLibrarysLimitsIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("evsolve.out"));
+    struct Row { const char* text; int values; EvsolveOutcome::Kind kind; const char* why; } rows[] = {
+        {" error\r\n", 2, EvsolveOutcome::Kind::LibraryError, ""},
+        {" ERROR\r\n", 1, EvsolveOutcome::Kind::LibraryError, ""},
+        {"No Error\r\n 1 999999 1\r\n 2 -999999 0\r\n", 2, EvsolveOutcome::Kind::Read, ""},
+        {" No Error\r\n 1 0\r\n 2 .25\r\n", 1, EvsolveOutcome::Kind::Read, ""},
+        {"No Error\r\n 1 .5 0\r\n 2 .5 5\r\n", 2, EvsolveOutcome::Kind::Unreadable,
+         "gives animal 2 an inbreeding coefficient of 5, outside 0 to 1 (line 3)"},
+        {" No Error\r\n 1 -3\r\n 2 0\r\n", 1, EvsolveOutcome::Kind::Unreadable,
+         "gives animal 1 an inbreeding coefficient of -3, outside 0 to 1 (line 2)"},
+        {"No Error\r\n 1 1E300 0\r\n 2 0 0\r\n", 2, EvsolveOutcome::Kind::Unreadable,
+         "gives animal 1 a solution of 1e+300, beyond 999999 in size (line 2)"},
+        {"No Error\r\n 1 0 0\r\n 2 -1000000 0\r\n", 2, EvsolveOutcome::Kind::Unreadable,
+         "gives animal 2 a solution of -1e+06, beyond 999999 in size (line 3)"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        ASSERT_TRUE(writeTextFile(path, QString::fromLatin1(r.text)));
+        const EvsolveOutcome o = EvsolveExchange::readResult(path, 2, r.values, QStringLiteral("Error"));
+        EXPECT_EQ(o.kind, r.kind);
+        EXPECT_TRUE(o.why.contains(QLatin1String(r.why))) << o.why.toStdString();
+        if (o.kind != EvsolveOutcome::Kind::Read) {
+            EXPECT_EQ(o.goodRows, 0);
+            EXPECT_TRUE(o.rows.empty());
+        }
+    }
+}
+
 TEST(EvsolveExchange, ReadsOnceMoreAfterAWaitWithoutCallingAgain)
 {
     QTemporaryDir dir;

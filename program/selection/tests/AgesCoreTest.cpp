@@ -99,12 +99,13 @@ TEST(AgesCore, WholeNumbersRoundingTable)
         {{0, 0.5, 0.5, 0.5, 0.5}, 2, {0, 1, 1, 0, 0}},
         {{0, 33.875, 27.1, 21.68, 17.344}, 100, {0, 34, 27, 22, 17}},
         {{0, 2.6, 2.6, 2.8}, 8, {0, 3, 2, 3}},            // largest rest first
+        {{0, 1e300, 1e300}, 1e300, {0, 1e300, 1e300}},    // no whole range left: no endless loop
     };
     for (Row& r : rows) {
         SCOPED_TRACE(r.target);
         roundClassesWhole(r.x, r.target);
         EXPECT_EQ(r.x, r.whole);
-        EXPECT_DOUBLE_EQ(std::accumulate(r.x.begin(), r.x.end(), 0.0), r.target);
+        if (r.target < 1e15) EXPECT_DOUBLE_EQ(std::accumulate(r.x.begin(), r.x.end(), 0.0), r.target);
     }
 }
 
@@ -133,6 +134,9 @@ TEST(AgesCore, RefusalsBeforeAnyDivision)
         {"sex ratio 100", [](AgesInputs& i) { i.malePercent = 100; }},
         {"weaning 0", [](AgesInputs& i) { i.weaningRate = 0; }},
         {"no females", [](AgesInputs& i) { i.breedingFemales = 0; }},
+        {"females beyond any herd", [](AgesInputs& i) { i.breedingFemales = 1e300; }},
+        {"infinite mating ratio", [](AgesInputs& i) { i.matingRatio = INFINITY; }},
+        {"infinite weaning rate", [](AgesInputs& i) { i.weaningRate = INFINITY; }},
     };
     EXPECT_FALSE(agesRefusal(example()));
     for (const Row& r : rows) {

@@ -18,7 +18,7 @@ class DataView : public DialogTest {};
 TEST_F(DataView, DefaultRecordMatchesGoldenListing)
 {
     QString golden;
-    ASSERT_TRUE(readTextFile(TAVIR_TEST_DATA "/listing_default.txt", golden));
+    ASSERT_TRUE(readTextFile(TAVIR_TEST_DATA "/listing_default.txt", TextFileKind::ResultsFile, golden));
     EXPECT_EQ(coreDataListing(core()).join('\n') + '\n', golden);
 }
 

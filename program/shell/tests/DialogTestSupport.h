@@ -22,7 +22,7 @@ protected:
     {
         ensureGuiApp();
         QString content;
-        ASSERT_TRUE(readTextFile(TAVIR_DATA_DIR "/English.lng", content));
+        ASSERT_TRUE(readTextFile(TAVIR_DATA_DIR "/English.lng", TextFileKind::LanguageFile, content));
         LangTexts::instance().clear();
         LangTexts::instance().loadLines(splitLines(content));
         core() = CoreData::builtInDefault();

@@ -38,7 +38,7 @@ TEST_F(Lang, SettingFromShippedFileThenUserCopy)
     lang.LangNo = 2;
     lang.SaveLangSetting();
     QStringList saved;
-    ASSERT_TRUE(readTextLines(lang.settingPath(), saved));
+    ASSERT_TRUE(readTextLines(lang.settingPath(), TextFileKind::LanguageFile, saved));
     EXPECT_EQ(saved, QStringList{"LO:12"});
     writeTextLines(lang.settingPath(), {"LO:00", "LO:03,LO:01"});   // only the last item counts
     lang.ReadLangSetting();
@@ -75,7 +75,7 @@ TEST_F(Lang, MissingLanguageFallsBackToEnglish)
     EXPECT_EQ(lang.LangNo, 0);
     EXPECT_EQ(texts.text("FV026_0002"), "&Change");
     QStringList saved;
-    ASSERT_TRUE(readTextLines(lang.settingPath(), saved));
+    ASSERT_TRUE(readTextLines(lang.settingPath(), TextFileKind::LanguageFile, saved));
     EXPECT_EQ(saved, QStringList{"LO:10"});
 }
 
@@ -101,7 +101,7 @@ TEST_F(Lang, NoIndexMeansEnglishAlone)
 TEST(LangBuiltIn, EnglishIsBuiltIn)
 {
     QStringList lines;
-    ASSERT_TRUE(readTextLines(":/English.lng", lines));
+    ASSERT_TRUE(readTextLines(":/English.lng", TextFileKind::LanguageFile, lines));
     EXPECT_FALSE(lines.isEmpty());
 }
 

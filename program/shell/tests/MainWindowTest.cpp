@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, SaveOverDefaultAsksOnlyInTheSaveDialog)
     ASSERT_FALSE(ui.prompts.isEmpty());
     EXPECT_EQ(ui.prompts.last(), LT("MV013_0018"));
     QStringList lines;
-    readTextLines(target, lines);
+    readTextLines(target, TextFileKind::ParameterFile, lines);
     EXPECT_EQ(lines.size(), 43);
     EXPECT_TRUE(window->windowTitle().contains(target));
 }
@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, LanguageChangeRecaptionsTheMenus)
     EXPECT_EQ(action("mnuModPopsim")->text(), "&Popsim - Simular");
     EXPECT_EQ(w.windowTitle(), "Tavir ES");
     QStringList setting;
-    readTextLines(w.lang().settingPath(), setting);
+    readTextLines(w.lang().settingPath(), TextFileKind::LanguageFile, setting);
     EXPECT_EQ(setting, QStringList{"LO:01"});
     action("Mnu_English")->trigger();
     EXPECT_EQ(menuTitle("mnuFile"), "&File");
@@ -178,7 +178,7 @@ TEST_F(MainWindowTest, MissingLanguageFallsBackToEnglish)
     EXPECT_EQ(ui.texts(), QStringList{"Sorry, Spanish is not yet supported in Tavir."});
     EXPECT_EQ(menuTitle("mnuFile"), "&File");
     QStringList setting;
-    readTextLines(window->lang().settingPath(), setting);
+    readTextLines(window->lang().settingPath(), TextFileKind::LanguageFile, setting);
     EXPECT_EQ(setting, QStringList{"LO:00"});
 }
 
@@ -201,10 +201,10 @@ TEST_F(MainWindowTest, LanguageDialog)
     EXPECT_EQ(w.langDialog(), nullptr);
     EXPECT_EQ(menuTitle("mnuFile"), "&Archivo");
     QStringList setting;
-    readTextLines(w.lang().settingPath(), setting);
+    readTextLines(w.lang().settingPath(), TextFileKind::LanguageFile, setting);
     EXPECT_EQ(setting, QStringList{"LO:01"});
     action("Mnu_LangOpt")->trigger();
-    readTextLines(w.lang().settingPath(), setting);
+    readTextLines(w.lang().settingPath(), TextFileKind::LanguageFile, setting);
     EXPECT_EQ(setting, QStringList{"LO:11"});
 }
 

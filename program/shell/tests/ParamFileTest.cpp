@@ -14,7 +14,7 @@ using namespace tavir;
 TEST(ParamFile, ShippedDefaultIsTheBuiltInRecord)
 {
     QString content;
-    ASSERT_TRUE(readTextFile(TAVIR_DATA_DIR "/default.tvr", content));
+    ASSERT_TRUE(readTextFile(TAVIR_DATA_DIR "/default.tvr", TextFileKind::ParameterFile, content));
     ParamReadError err;
     const auto read = parseParamText(content, err);
     ASSERT_TRUE(read) << err.line << " " << err.problem.toStdString();
@@ -176,7 +176,7 @@ TEST_F(ParamFlow, SaveAsksNothingBeyondTheSaveDialog)
             files.SaveParamFileAs();
             EXPECT_TRUE(ui.messages.empty());
             QStringList lines;
-            ASSERT_TRUE(readTextLines(path, lines));
+            ASSERT_TRUE(readTextLines(path, TextFileKind::ParameterFile, lines));
             EXPECT_EQ(lines.size(), 43);
             EXPECT_EQ(data.ParamFileName, path);
         }

@@ -54,7 +54,7 @@ TEST(StartUp, WriteTestLeavesTheFolderAsItWas)
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"temp"});
     QStringList kept;
-    ASSERT_TRUE(readTextLines(dir.filePath("temp"), kept));
+    ASSERT_TRUE(readTextLines(dir.filePath("temp"), TextFileKind::WorkFile, kept));
     EXPECT_EQ(kept, QStringList{"user's own file"});
 }
 
