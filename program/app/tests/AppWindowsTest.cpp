@@ -576,3 +576,26 @@ TEST_F(DrawnTexts, DesireSizedForTheTraitsOfTheFileItOpens)
     p = layoutProblems(beside) + drawnTextProblems(beside);
     EXPECT_TRUE(p.isEmpty()) << "restored beside a maximised window:\n" << p.join("\n").toStdString();
 }
+
+TEST_F(DrawnTexts, IndexMaximisedKeepsEachCorrelationUnderItsHeading)
+{
+    window->resize(1280, 1024);
+    QCoreApplication::processEvents();
+    QWidget* w = OpenModuleWindow(Module::Index22);
+    ASSERT_TRUE(w);
+    frameOf(w)->showMaximized();
+    QCoreApplication::processEvents();
+    auto* canvas = w->findChild<Canvas*>();
+    ASSERT_TRUE(canvas);
+    const auto find = [&](const QString& text) -> std::optional<QRectF> {
+        for (const Canvas::DrawnText& t : canvas->drawnTexts())
+            if (t.text == text) return t.rect;
+        return std::nullopt;
+    };
+    const auto heading = find(QStringLiteral("rA"));
+    const auto value = find(QStringLiteral(".8"));   // default.tvr: weaning and yearling weight
+    ASSERT_TRUE(heading && value);
+    // The value's column starts where its heading does.
+    EXPECT_GE(value->left(), heading->left() - 1);
+    EXPECT_LT(value->left(), heading->left() + 5 * canvas->fontMetrics().averageCharWidth());
+}
