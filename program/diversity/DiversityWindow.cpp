@@ -185,8 +185,9 @@ void DiversityWindow::buildControls()
         label(m_results, r.caption, tw(120, r.top, 2220, 255), Qt::AlignRight | Qt::AlignVCenter);
         label(m_results, r.value, tw(2400, r.top, 660, 255), Qt::AlignRight | Qt::AlignVCenter);
     }
-    label(m_results, "LabelWeight", tw(120, 1710, 2220, 255), Qt::AlignRight | Qt::AlignVCenter);
-    m_weight = edit(m_results, "WeightText", tw(2400, 1680, 660, 285));
+    // The weight box holds its whole range, " -1000000" included, ending where the values end.
+    label(m_results, "LabelWeight", tw(120, 1710, 1920, 255), Qt::AlignRight | Qt::AlignVCenter);
+    m_weight = edit(m_results, "WeightText", tw(2100, 1680, 960, 285));
 
     m_graph = new Canvas(this);
     m_graph->setObjectName(QStringLiteral("Graph"));

@@ -5,6 +5,7 @@
 #include "DiversityFile.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
+#include "LayoutCheck.h"
 #include "LociWindow.h"
 #include "ScriptedUi.h"
 #include "TextFile.h"
@@ -288,4 +289,22 @@ TEST_F(DiversityWindowTest, FrameGrowsWithTheLociAndPopulations)
     EXPECT_GT(frame->height(), before.height());
     EXPECT_GE(frame->width() - w->width(), 0);
     EXPECT_EQ(w->freqBox(19, 19)->objectName(), QStringLiteral("FreqText(400)"));
+}
+
+// The weight box showed "000000" after 1E39 was clamped to 1000000; the cluster diagram's
+// score ran into its caption ("Fit of distances:98.973 %").
+TEST_F(DiversityWindowTest, WeightBoxAndFitLineShowTheirWholeTexts)
+{
+    DiversityWindow w(ui, 1);
+    w.show();
+    w.finishWork();
+    for (const char* typed : {"1E39", "-1E39"}) {
+        SCOPED_TRACE(typed);
+        w.editBox(w.box(QStringLiteral("WeightText")), QString::fromLatin1(typed));
+        w.finishWork();
+        EXPECT_EQ(w.box(QStringLiteral("WeightText"))->text().trimmed(), QString::fromLatin1(typed[0] == '-' ? "-1000000" : "1000000"));
+        const QStringList problems = layoutProblems(&w);
+        EXPECT_FALSE(problems.join(u'\n').contains(QStringLiteral("WeightText"))) << problems.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(LT("MV010_0034").endsWith(u' '));
 }
