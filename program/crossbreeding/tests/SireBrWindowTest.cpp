@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tavir;
 
 namespace {
@@ -198,4 +200,31 @@ TEST_F(SireBrWindowTest, AxisNumbersLookTheSameAfterManyYears)
     w->runner().runToEnd();
     ASSERT_EQ(w->herd().year(), 100);
     EXPECT_EQ(band(), first);
+}
+
+// The first number of each merit axis and the "0" of the class axis stood half left of their
+// panels, black on the dark background: every dark pixel of them now lies on the panel.
+TEST_F(SireBrWindowTest, FirstAxisNumbersStandOnTheirPanels)
+{
+    w->show();
+    QCoreApplication::processEvents();
+    Canvas* g = w->graph();
+    const double th = g->textHeight(), step = 0.001;
+    auto blackIn = [&](double x1, double x2, double yTop) {
+        int n = 0;
+        for (double x = x1; x < x2; x += step)
+            for (double dy = 0; dy < th; dy += step) {
+                const QColor p = g->pixelAt(x, yTop - dy);   // black text, smoothed at its edges
+                n += std::max({p.red(), p.green(), p.blue()}) < 110;
+            }
+        return n;
+    };
+    for (int t = 1; t <= 4; ++t) {
+        SCOPED_TRACE(t);
+        const double y = 0.95 - 0.82 * t / 4 - 0.02;
+        EXPECT_EQ(blackIn(0.70, 0.77, y), 0);   // the trait column's dark background
+        EXPECT_GT(blackIn(0.77, 0.86, y), 0);   // the number itself, on the grey panel
+    }
+    EXPECT_EQ(blackIn(-0.06, -0.01, 0.13), 0);
+    EXPECT_GT(blackIn(-0.01, 0.03, 0.13), 0);
 }
