@@ -133,4 +133,28 @@ TEST_F(ContributionsWindowTest, PickedAnimalShowsItsRelatives)
     EXPECT_EQ(w.showDirection(), 1);
 }
 
+// With 5 sires and 4 dams per sire a row holds 25 animals; their three-digit labels ran
+// into each other at the default size. The tree now keeps the width at which each label
+// ends before its neighbour begins.
+TEST_F(ContributionsWindowTest, LabelsOfAFullRowStandClearOfEachOther)
+{
+    ContributionsWindow w(ui, 1);
+    w.show();
+    w.box("Sires")->setText(QStringLiteral("5"));
+    w.box("Dams")->setText(QStringLiteral("4"));
+    w.Run_dll_Click();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.run());
+    const PedigreeLayout& l = w.layout();
+    ASSERT_EQ(l.maxColumn(), 24);
+    const Canvas& tree = *w.tree();
+    EXPECT_GE(tree.width(), tree.minimumWidth());
+    for (int r = 0; r <= l.lastRow(); ++r)
+        for (int c = 1; c <= l.rowLast(r); ++c) {
+            const int left = l.gridAt(c - 1, r), right = l.gridAt(c, r);
+            SCOPED_TRACE(QStringLiteral("row %1: %2 and %3").arg(r).arg(left).arg(right).toStdString());
+            EXPECT_LT(l.x(left) + tree.textWidth(QString::number(left)), l.x(right));   // twips
+        }
+}
+
 } // namespace
