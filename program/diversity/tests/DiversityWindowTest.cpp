@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -307,4 +308,20 @@ TEST_F(DiversityWindowTest, WeightBoxAndFitLineShowTheirWholeTexts)
         EXPECT_FALSE(problems.join(u'\n').contains(QStringLiteral("WeightText"))) << problems.join(u'\n').toStdString();
     }
     EXPECT_TRUE(LT("MV010_0034").endsWith(u' '));
+}
+
+// The Wipe button covered the point of the first variance number (".06" read "06"):
+// no number is drawn under the button.
+TEST_F(DiversityWindowTest, NoAxisNumberLiesUnderTheWipeButton)
+{
+    DiversityWindow w(ui, 1);
+    w.show();
+    w.finishWork();
+    const QImage& img = w.graph()->image();
+    const QRect wipe = w.findChild<QPushButton*>(QStringLiteral("Wipe"))->geometry() & img.rect();
+    ASSERT_FALSE(wipe.isEmpty());
+    int lit = 0;   // white numbers on the dark blue board, smoothed at their edges
+    for (int y = wipe.top(); y <= wipe.bottom(); ++y)
+        for (int x = wipe.left(); x <= wipe.right(); ++x) lit += img.pixelColor(x, y).red() > 100;
+    EXPECT_EQ(lit, 0);
 }
