@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
+#include <QTransform>
 
 #include <cmath>
 #include <numbers>
@@ -204,7 +205,53 @@ void Canvas::clear()
     syncImageSize();
     m_image.fill(m_back);
     m_current = QPointF(0, 0);
+    m_texts.clear();
+    m_panels.clear();
+    m_panel = -1;
     update();
+}
+
+void Canvas::beginPanel(const QString& name, double x1, double y1, double x2, double y2)
+{
+    const QRectF r = QRectF(userToPixel(x1, y1), userToPixel(x2, y2)).normalized();
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        if (m_panels[i].name == name) {
+            m_panels[i].rect = r;
+            m_panel = static_cast<int>(i);
+            return;
+        }
+    }
+    m_panels.push_back({name, r});
+    m_panel = static_cast<int>(m_panels.size()) - 1;
+}
+
+void Canvas::recordText(const QString& line, QPointF topLeft, double angleDegrees)
+{
+    qsizetype first = 0, last = line.size();
+    while (first < last && line[first].isSpace()) ++first;
+    while (last > first && line[last - 1].isSpace()) --last;
+    if (first == last) return;
+    const QFontMetricsF fm = metrics96(m_font);
+    const double left = fm.horizontalAdvance(line.left(first));
+    const QRectF local(left, 0, fm.horizontalAdvance(line.mid(first, last - first)), fm.height());
+    QRectF r = local.translated(topLeft);
+    if (angleDegrees != 0) {
+        QTransform t;
+        t.translate(topLeft.x(), topLeft.y());
+        t.rotate(-angleDegrees);
+        r = t.mapRect(local);
+    }
+    m_texts.push_back({line.mid(first, last - first), r, m_panel, false});
+}
+
+void Canvas::coverTexts(const QRectF& filled)
+{
+    std::erase_if(m_texts, [&](const DrawnText& t) { return filled.contains(t.rect); });
+    // A box that only grazes a text's line box (its leading, a pixel of its edge) hides nothing.
+    for (DrawnText& t : m_texts) {
+        const QRectF both = filled & t.rect;
+        if (both.width() > 2 && both.height() > 2) t.covered = true;
+    }
 }
 
 void Canvas::line(double x1, double y1, double x2, double y2, std::optional<QColor> colour)
@@ -277,7 +324,10 @@ void Canvas::box(double x1, double y1, double x2, double y2, std::optional<QColo
     const QRectF r = QRectF(QPointF(clampTo(a.x(), lo, hiX), clampTo(a.y(), lo, hiY)),
                             QPointF(clampTo(b.x(), lo, hiX), clampTo(b.y(), lo, hiY))).normalized();
     QPainter p(&m_image);
-    if (m_fillStyle == FillStyle::Solid) p.fillRect(r, m_fill);
+    if (m_fillStyle == FillStyle::Solid) {
+        p.fillRect(r, m_fill);
+        coverTexts(r);
+    }
     p.setPen(pen(colour.value_or(m_fore)));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r);
@@ -300,6 +350,7 @@ void Canvas::filledBox(double x1, double y1, double x2, double y2, std::optional
                      std::floor(clampTo(std::max(a.y(), b.y()), lo, hiY)) + 1);
     QPainter p(&m_image);
     p.fillRect(QRectF(tl, br), colour.value_or(m_fore));
+    coverTexts(QRectF(tl, br));
     update();
 }
 
@@ -382,6 +433,7 @@ void Canvas::text(double x, double y, const QString& str, TextEnd end)
             painter.setFont(m_font);
             painter.setPen(m_fore);
             painter.drawText(QPointF(p.x(), p.y() + fm.ascent()), lines[i]);
+            recordText(lines[i], p);
         }
         if (i + 1 < lines.size()) lineY += ky != 0 ? fm.height() / ky : 0;
     }
@@ -409,6 +461,7 @@ void Canvas::rotatedText(double x, double y, const QString& str, double angleDeg
     painter.translate(p);
     painter.rotate(-angleDegrees);
     painter.drawText(QPointF(0, fm.ascent()), str);
+    recordText(str, p, angleDegrees);
     update();
 }
 

@@ -124,6 +124,27 @@ public:
     double textWidth(const QString& str) const;
     double textHeight(const QString& str = QStringLiteral("X")) const;
 
+    // --- Drawn texts: what each text covers, for layout checks -------------------------
+    // A part of the drawing (a plot with its axis texts, a legend) whose texts belong inside it.
+    struct Panel {
+        QString name;
+        QRectF rect;                     // pixels
+    };
+    struct DrawnText {
+        QString text;                    // one line, as drawn
+        QRectF rect;                     // pixels its visible characters cover (blanks at either end left out)
+        int panel = -1;                  // index into panels(); -1: the whole canvas
+        bool covered = false;            // a filled box drawn later lies on part of it
+    };
+    // Texts drawn from now on belong to the panel with the corners (x1, y1) and (x2, y2),
+    // until endPanel() or clear(); a panel of a name already begun takes the new corners.
+    void beginPanel(const QString& name, double x1, double y1, double x2, double y2);
+    void endPanel() { m_panel = -1; }
+    const std::vector<Panel>& panels() const { return m_panels; }
+    // Every text drawn since the last clear() and still showing (a filled box drawn over the
+    // whole of a text removes it). Overlay texts are not among them.
+    const std::vector<DrawnText>& drawnTexts() const { return m_texts; }
+
     // Colour of the drawing at a point in user coordinates; invalid outside the image.
     QColor pixelAt(double x, double y) const;
     const QImage& image() const { return m_image; }
@@ -169,6 +190,10 @@ private:
     void drawEllipsePixels(QPointF centre, double rx, double ry, const QColor& colour,
                            std::optional<std::pair<double, double>> arcAngles = {});
     void paintOverlay(QPainter& p) const;
+    // Keeps the rectangle of one drawn line of text whose left end of the baseline box is at p.
+    void recordText(const QString& line, QPointF topLeft, double angleDegrees = 0);
+    // A filled rectangle (pixels) drawn over earlier texts.
+    void coverTexts(const QRectF& filled);
 
     QImage m_image;
     ScaleMode m_mode = ScaleMode::Pixels;
@@ -182,6 +207,9 @@ private:
     LineStyle m_lineStyle = LineStyle::Solid;
     QFont m_font;
     std::vector<OverlayItem> m_overlay;
+    std::vector<Panel> m_panels;
+    std::vector<DrawnText> m_texts;
+    int m_panel = -1;
 };
 
 } // namespace tavir

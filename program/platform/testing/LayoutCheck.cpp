@@ -1,5 +1,7 @@
 #include "LayoutCheck.h"
 
+#include "Canvas.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -8,11 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
 
+#include <cmath>
 #include <optional>
 
 namespace tavir {
@@ -137,7 +141,91 @@ bool isAncestor(const QWidget* a, const QWidget* b)
     return false;
 }
 
+bool matches(const QString& pattern, const QString& text)
+{
+    return pattern.isEmpty()
+           || QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch();
+}
+
+bool excepted(const DrawnTextOptions& options, DrawnTextException::Kind kind, const Canvas* canvas,
+              const QString& text, const QString& other = {})
+{
+    for (const DrawnTextException& e : options.exceptions) {
+        if (e.kind != kind || (!e.canvas.isEmpty() && e.canvas != canvas->objectName())) continue;
+        if (kind != DrawnTextException::Kind::Overlap) {
+            if (matches(e.text, text)) return true;
+        } else if ((matches(e.text, text) && matches(e.other, other))
+                   || (matches(e.text, other) && matches(e.other, text))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString canvasName(const Canvas* c)
+{
+    return c->objectName().isEmpty() ? QStringLiteral("Canvas") : c->objectName();
+}
+
+// How far r reaches beyond room, as "left 3 px, bottom 5 px"; empty when it stays inside.
+QString beyond(const QRectF& r, const QRectF& room, double slack)
+{
+    QStringList sides;
+    const auto side = [&](const char* name, double by) {
+        if (by > slack) sides << QStringLiteral("%1 %2 px").arg(QLatin1String(name)).arg(std::ceil(by));
+    };
+    side("left", room.left() - r.left());
+    side("right", r.right() - room.right());
+    side("top", room.top() - r.top());
+    side("bottom", r.bottom() - room.bottom());
+    return sides.join(QStringLiteral(", "));
+}
+
 } // namespace
+
+QStringList drawnTextProblems(const QWidget* window, const DrawnTextOptions& options)
+{
+    using Kind = DrawnTextException::Kind;
+    QStringList problems;
+    for (const Canvas* c : window->findChildren<Canvas*>()) {
+        if (!c->isVisibleTo(window)) continue;
+        // The canvas as its window shows it, in the canvas's own pixels.
+        const QRect shownInWindow = visibleRect(c, window);
+        if (shownInWindow.isEmpty()) continue;
+        const QRectF shown(shownInWindow.translated(-c->mapTo(window, QPoint(0, 0))));
+        const QString cn = canvasName(c);
+        const auto& texts = c->drawnTexts();
+        const auto& panels = c->panels();
+        for (const Canvas::DrawnText& t : texts) {
+            QString out = beyond(t.rect, shown, options.slack);
+            QString where = QStringLiteral("the canvas");
+            if (out.isEmpty() && t.panel >= 0 && t.panel < static_cast<int>(panels.size())) {
+                out = beyond(t.rect, panels[t.panel].rect, options.slack);
+                where = QStringLiteral("panel %1").arg(panels[t.panel].name);
+            }
+            if (!out.isEmpty() && !excepted(options, Kind::Outside, c, t.text))
+                problems << QStringLiteral("%1: \"%2\" runs outside %3 (%4)").arg(cn, t.text, where, out);
+            if (t.covered && !excepted(options, Kind::Covered, c, t.text))
+                problems << QStringLiteral("%1: \"%2\" is partly covered by a box drawn after it").arg(cn, t.text);
+        }
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            for (std::size_t j = i + 1; j < texts.size(); ++j) {
+                const Canvas::DrawnText& a = texts[i];
+                const Canvas::DrawnText& b = texts[j];
+                // The same text drawn again on the same spot shows as one.
+                if (a.text == b.text && (a.rect.topLeft() - b.rect.topLeft()).manhattanLength() < 1) continue;
+                const QRectF both = a.rect & b.rect;
+                if (both.width() <= options.slack || both.height() <= options.slack) continue;
+                if (excepted(options, Kind::Overlap, c, a.text, b.text)) continue;
+                problems << QStringLiteral("%1: \"%2\" overlaps \"%3\" by %4x%5 px")
+                                .arg(cn, a.text, b.text)
+                                .arg(std::ceil(both.width()))
+                                .arg(std::ceil(both.height()));
+            }
+        }
+    }
+    return problems;
+}
 
 QStringList layoutProblems(const QWidget* window, const LayoutCheckOptions& options)
 {

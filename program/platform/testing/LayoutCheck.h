@@ -1,8 +1,12 @@
 #pragma once
 // A layout check for window tests: every visible control's caption fits it, and no control
-// overlaps another. Call it on a window shown at the size to check:
+// overlaps another; and every text drawn on a canvas lies whole in its panel and on no other.
+// Call them on a window shown at the size to check:
 //     EXPECT_EQ(layoutProblems(&window), QStringList());
+//     EXPECT_EQ(drawnTextProblems(&window, {exceptions}), QStringList());
 
+#include <QList>
+#include <QString>
 #include <QStringList>
 
 class QWidget;
@@ -24,5 +28,27 @@ struct LayoutCheckOptions {
 // labels, buttons, check and option boxes, text boxes, combo boxes, spin boxes and group
 // boxes; a control hidden, or scrolled wholly out of its window's view, is not checked.
 QStringList layoutProblems(const QWidget* window, const LayoutCheckOptions& options = {});
+
+// A drawn-text problem a drawing makes on purpose.
+struct DrawnTextException {
+    enum class Kind { Outside, Overlap, Covered };
+    Kind kind = Kind::Overlap;
+    QString canvas;   // the canvas's object name; empty: any canvas of the window
+    QString text;     // a regular expression the whole text matches
+    QString other;    // Overlap: the other text's expression (either order); empty: any text
+    QString reason;   // why the drawing does so
+};
+
+struct DrawnTextOptions {
+    QList<DrawnTextException> exceptions;
+    // Line boxes of stacked lines touch: an overlap this thin (in pixels) is no fault.
+    double slack = 1.5;
+};
+
+// The texts drawn on every visible canvas of the window (see Canvas::drawnTexts): one line
+// per text that runs outside its panel or the canvas's visible part, that a filled box
+// drawn after it partly covers, or that overlaps another text of the same canvas; less the
+// exceptions. Each line names the canvas and the text(s) in quotes.
+QStringList drawnTextProblems(const QWidget* window, const DrawnTextOptions& options = {});
 
 } // namespace tavir

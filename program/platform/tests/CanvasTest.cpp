@@ -1,5 +1,6 @@
 #include "Canvas.h"
 #include "GuiTestApp.h"
+#include "LayoutCheck.h"
 #include "Palette.h"
 #include "Twips.h"
 
@@ -303,4 +304,97 @@ TEST(Canvas, LinesAndPolylineDrawLikeSingleLinesAndSkipBadPoints)
     EXPECT_EQ(s.c.pixelAt(2, 0.8), qbColor(2));
     EXPECT_EQ(s.c.pixelAt(6, 0.8), QColor(Qt::white));   // both pieces through the infinite point go
     EXPECT_DOUBLE_EQ(s.c.currentX(), 8);
+}
+
+TEST(Canvas, DrawnTextsKeepTheInkedRectangleAndPanelUntilCleared)
+{
+    Surface s(0, 0, 200, 100);
+    s.c.text(20, 10, QStringLiteral("  Hello  "));
+    s.c.beginPanel(QStringLiteral("plot"), 100, 0, 200, 100);
+    s.c.rotatedText(150, 90, QStringLiteral("Up"), 90);
+    s.c.text(120, 20, QStringLiteral("a\nbc"));
+    s.c.endPanel();
+    s.c.text(0, 80, QStringLiteral("   "));   // blanks only: nothing shows
+
+    const auto& t = s.c.drawnTexts();
+    ASSERT_EQ(t.size(), 4u);
+    // Blanks at either end take no room: the rectangle covers the letters the image shows.
+    EXPECT_EQ(t[0].text, QStringLiteral("Hello"));
+    EXPECT_EQ(t[0].panel, -1);
+    const QRect ink = s.inked();
+    EXPECT_NEAR(t[0].rect.left(), ink.left(), 2);
+    EXPECT_NEAR(t[0].rect.width(), s.c.textWidth(QStringLiteral("Hello")), 1e-9);
+    EXPECT_GE(ink.right(), t[0].rect.right() - 3);
+    // A turned text covers a tall, narrow rectangle above its anchor.
+    EXPECT_GT(t[1].rect.height(), t[1].rect.width());
+    EXPECT_NEAR(t[1].rect.bottom(), 90, 1);
+    // Each line of a text is one drawn text, in the panel begun before it.
+    EXPECT_EQ(t[2].text, QStringLiteral("a"));
+    EXPECT_EQ(t[3].text, QStringLiteral("bc"));
+    EXPECT_NEAR(t[3].rect.top(), t[2].rect.bottom(), 1e-9);
+    ASSERT_EQ(s.c.panels().size(), 1u);
+    EXPECT_EQ(t[3].panel, 0);
+    EXPECT_EQ(s.c.panels()[0].rect, QRectF(100, 0, 100, 100));
+
+    // A filled box over the whole of a text removes it; over a part, marks it covered.
+    s.c.filledBox(0, 0, 99, 40, Qt::white);
+    s.c.filledBox(120, 20, 122, 60, Qt::red);
+    ASSERT_EQ(s.c.drawnTexts().size(), 3u);
+    EXPECT_EQ(s.c.drawnTexts()[0].text, QStringLiteral("Up"));
+    EXPECT_FALSE(s.c.drawnTexts()[0].covered);
+    EXPECT_TRUE(s.c.drawnTexts()[1].covered);
+
+    s.c.clear();
+    EXPECT_TRUE(s.c.drawnTexts().empty());
+    EXPECT_TRUE(s.c.panels().empty());
+    s.c.text(10, 10, QStringLiteral("x"));
+    EXPECT_EQ(s.c.drawnTexts()[0].panel, -1);   // clear ends the panel too
+}
+
+TEST(DrawnTextCheck, FindsTextsOutsideTheirPanelOrCanvasAndOverlapsLessTheExceptions)
+{
+    ensureGuiApp();
+    QWidget window;
+    window.resize(300, 150);
+    auto* c = new Canvas(&window);
+    c->setObjectName(QStringLiteral("Graph"));
+    c->setGeometry(0, 0, 200, 100);
+    c->setBackColor(Qt::white);
+    c->clear();
+    const double h = c->textHeight();
+
+    c->text(10, 10, QStringLiteral("Sound"));
+    c->text(10, 10 + h, QStringLiteral("Stacked"));   // the next line touches, no more
+    c->text(190, 40, QStringLiteral("Cut"));           // past the right edge
+    c->beginPanel(QStringLiteral("Legend"), 100, 60, 150, 100);
+    c->text(125, 70, QStringLiteral("Long legend"));   // past the panel's right side
+    c->endPanel();
+    c->text(12, 10 + h / 2, QStringLiteral("On top"));  // on "Sound" and "Stacked"
+
+    using Kind = DrawnTextException::Kind;
+    const QStringList found = drawnTextProblems(&window);
+    EXPECT_EQ(found.size(), 4) << found.join(u'\n').toStdString();
+    EXPECT_TRUE(found.filter(QStringLiteral("\"Cut\" runs outside the canvas (right")).size() == 1);
+    EXPECT_TRUE(found.filter(QStringLiteral("\"Long legend\" runs outside panel Legend (right")).size() == 1);
+    EXPECT_TRUE(found.filter(QStringLiteral("Graph: \"Sound\" overlaps \"On top\"")).size() == 1);
+    EXPECT_TRUE(found.filter(QStringLiteral("\"Stacked\" overlaps \"On top\"")).size() == 1);
+
+    DrawnTextOptions options;
+    options.exceptions = {
+        {Kind::Outside, QStringLiteral("Graph"), QStringLiteral("Cut|Long.*"), {}, QStringLiteral("test")},
+        {Kind::Overlap, {}, QStringLiteral("On top"), QStringLiteral("S.*"), QStringLiteral("test")},
+    };
+    EXPECT_EQ(drawnTextProblems(&window, options), QStringList());
+    // An exception names its canvas; another canvas's texts are still checked.
+    options.exceptions[0].canvas = QStringLiteral("Other");
+    EXPECT_EQ(drawnTextProblems(&window, options).size(), 2);
+
+    // Texts count only where the window shows the canvas: a canvas half outside its window
+    // cuts the texts on its hidden part.
+    c->clear();
+    c->text(120, 10, QStringLiteral("Hidden half"));
+    window.resize(130, 150);
+    EXPECT_EQ(drawnTextProblems(&window).size(), 1);
+    c->hide();
+    EXPECT_EQ(drawnTextProblems(&window), QStringList());
 }
