@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavir {
@@ -340,9 +341,10 @@ void SireBrWindow::drawPanels()
     const double numberHeight = g.textHeight();
     for (int t = 1; t <= 4; ++t) {
         const double y = traitRowY(t);
-        // The first axis number starts left of the repainted area: clear under it too, so
-        // that a run does not print it over itself year after year.
-        g.filledBox(MeritPanelLeft, y - 0.02, 0.79, y - 0.02 - numberHeight, qbColor(7));
+        // The first axis number starts left of the repainted area: clear under all of it too,
+        // so that a run does not print it over itself year after year.
+        const QString first = strN(4, m_herd.meritMin(t));
+        g.filledBox(MeritPanelLeft, y - 0.02, std::max(0.79, MeritPanelLeft + g.textWidth(first)), y - 0.02 - numberHeight, qbColor(7));
         g.line(0.8, y, 1.3, y, black);
         for (int i = 0; i <= 4; ++i) {
             const double x = 0.8 + 0.125 * i;

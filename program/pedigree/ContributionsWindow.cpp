@@ -210,6 +210,8 @@ void ContributionsWindow::setControlsEnabled(bool on)
 void ContributionsWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The first run came before the window had its place: its room is known only now.
+    if (m_run) fitTreeToLabels();
     if (m_placed) return;
     m_placed = true;
 }

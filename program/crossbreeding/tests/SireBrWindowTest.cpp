@@ -6,8 +6,10 @@
 #include "CoreData.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
+#include "LayoutCheck.h"
 #include "Palette.h"
 #include "ScriptedUi.h"
+#include "WindowSizes.h"
 #include "SireBrWindow.h"
 
 #include <QCheckBox>
@@ -227,4 +229,25 @@ TEST_F(SireBrWindowTest, FirstAxisNumbersStandOnTheirPanels)
     }
     EXPECT_EQ(blackIn(-0.06, -0.01, 0.13), 0);
     EXPECT_GT(blackIn(-0.01, 0.03, 0.13), 0);
+}
+
+// No drawn text leaves its panel or the graph or lies on another, after some years with the
+// merit distributions shown, at the default, smallest and maximised size.
+TEST_F(SireBrWindowTest, DrawnTextsStayWholeAtEverySize)
+{
+    w->setShowDistributions(true);
+    for (int year = 0; year < 3; ++year) {
+        w->clickPolicy(SireBrPolicy::GradeUp);
+        w->runner().runToEnd();
+    }
+    ASSERT_EQ(w->herd().year(), 3);
+    checkAtEverySize(w, [&](QWidget* window, const QString& size) {
+        QStringList problems = drawnTextProblems(window);
+        EXPECT_TRUE(problems.isEmpty()) << "at its " << size.toStdString() << ":\n" << problems.join(u'\n').toStdString();
+        // A year repaints the panels over the frame's texts.
+        w->clickPolicy(SireBrPolicy::GradeUp);
+        w->runner().runToEnd();
+        problems = drawnTextProblems(window);
+        EXPECT_TRUE(problems.isEmpty()) << "after a year at its " << size.toStdString() << ":\n" << problems.join(u'\n').toStdString();
+    });
 }

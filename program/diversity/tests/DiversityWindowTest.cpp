@@ -8,6 +8,7 @@
 #include "LayoutCheck.h"
 #include "LociWindow.h"
 #include "ScriptedUi.h"
+#include "WindowSizes.h"
 #include "TextFile.h"
 
 #include <QApplication>
@@ -324,4 +325,24 @@ TEST_F(DiversityWindowTest, NoAxisNumberLiesUnderTheWipeButton)
     for (int y = wipe.top(); y <= wipe.bottom(); ++y)
         for (int x = wipe.left(); x <= wipe.right(); ++x) lit += img.pixelColor(x, y).red() > 100;
     EXPECT_EQ(lit, 0);
+}
+
+// No drawn text of the distance box or the graph leaves its box or lies on another, after
+// the opening searches and with the cluster diagram, at the default, smallest and maximised
+// size.
+TEST_F(DiversityWindowTest, DrawnTextsStayWholeAtEverySize)
+{
+    for (bool diagram : {false, true}) {
+        auto* div = new DiversityWindow(ui, 1);
+        div->finishWork();
+        if (diagram) {
+            div->clickDistanceButton();
+            div->finishWork();
+        }
+        checkAtEverySize(div, [&](QWidget* w, const QString& size) {
+            const QStringList problems = drawnTextProblems(w);
+            EXPECT_TRUE(problems.isEmpty()) << (diagram ? "diagram" : "matrix") << " at its " << size.toStdString() << ":\n"
+                                            << problems.join(u'\n').toStdString();
+        });
+    }
 }

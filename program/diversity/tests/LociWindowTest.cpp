@@ -4,10 +4,12 @@
 #include "CoreData.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
+#include "LayoutCheck.h"
 #include "MaskEdBox.h"
 #include "NumberText.h"
 #include "Palette.h"
 #include "ScriptedUi.h"
+#include "WindowSizes.h"
 #include "StrN.h"
 
 #include <QApplication>
@@ -182,4 +184,20 @@ TEST_F(LociWindowTest, TextsLieOverTheBarsAndStayWholeAtTheSmallestSize)
     w.RunLoci();
     EXPECT_LE(c.textHeight(), 0.07);   // "Sample mean" hangs from y = 0.07 above the bottom edge
     EXPECT_LE(c.textWidth(printNumber(5000) + LT("MV017_0015")), 1.0);
+}
+
+// No drawn text leaves the drawing or lies on another, at the default size, the smallest and
+// maximised, with and without the line about animals beyond the histogram.
+TEST_F(LociWindowTest, DrawnTextsStayWholeAtEverySize)
+{
+    for (const char* p : {".5", ".05"}) {
+        auto* loci = new LociWindow(ui, 1);
+        loci->box("PopSize")->setText(QStringLiteral("2000"));
+        loci->box("GeneFreq")->setText(QString::fromLatin1(p));
+        loci->RunLoci();
+        checkAtEverySize(loci, [&](QWidget* w, const QString& size) {
+            const QStringList problems = drawnTextProblems(w);
+            EXPECT_TRUE(problems.isEmpty()) << p << " at its " << size.toStdString() << ":\n" << problems.join(u'\n').toStdString();
+        });
+    }
 }

@@ -3,9 +3,11 @@
 #include "Canvas.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
+#include "LayoutCheck.h"
 #include "MaskEdBox.h"
 #include "Palette.h"
 #include "ScriptedUi.h"
+#include "WindowSizes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -155,6 +157,25 @@ TEST_F(ContributionsWindowTest, LabelsOfAFullRowStandClearOfEachOther)
             SCOPED_TRACE(QStringLiteral("row %1: %2 and %3").arg(r).arg(left).arg(right).toStdString());
             EXPECT_LT(l.x(left) + tree.textWidth(QString::number(left)), l.x(right));   // twips
         }
+}
+
+// No drawn text of the tree or the graph leaves its picture or lies on another, after the
+// default run and a run of 5 sires with 4 dams each, at the default, smallest and maximised
+// size.
+TEST_F(ContributionsWindowTest, DrawnTextsStayWholeAtEverySize)
+{
+    for (const char* sires : {"2", "5"}) {
+        auto* con = new ContributionsWindow(ui, 1);
+        con->box("Sires")->setText(QString::fromLatin1(sires));
+        con->box("Dams")->setText(QString::fromLatin1(sires[0] == '2' ? "2" : "4"));
+        con->Run_dll_Click();
+        ASSERT_TRUE(con->run());
+        checkAtEverySize(con, [&](QWidget* w, const QString& size) {
+            const QStringList problems = drawnTextProblems(w);
+            EXPECT_TRUE(problems.isEmpty()) << sires << " sires at its " << size.toStdString() << ":\n"
+                                            << problems.join(u'\n').toStdString();
+        });
+    }
 }
 
 } // namespace
