@@ -287,15 +287,17 @@ void ContributionsWindow::fitTreeToLabels()
     }
     need = std::clamp(need, kMinTreeSide, std::max(kMinTreeSide, roomForWindow(this) - (width() - m_tree->width())));
     if (need == m_tree->minimumWidth()) return;
+    // The window widens by what the tree lacks (taken before the tree stretches itself to
+    // its new minimum; the layouts settle only later).
+    const int grow = need - m_tree->width();
     m_tree->setMinimumWidth(need);
-    if (m_tree->width() >= need) return;
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (frame) {
+    if (grow <= 0) return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         if (frame->isMaximized() || frame->isMinimized()) return;
-        frame->resize(frame->size().expandedTo(usableMinimumSize(frame)));
+        frame->resize(frame->width() + grow, frame->height());
         keepInsideMdiArea(this);
     } else {
-        resize(size().expandedTo(minimumSizeHint()));
+        resize(width() + grow, height());
     }
 }
 

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMdiSubWindow>
+#include <QMdiArea>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -140,16 +142,23 @@ TEST_F(ContributionsWindowTest, PickedAnimalShowsItsRelatives)
 // ends before its neighbour begins.
 TEST_F(ContributionsWindowTest, LabelsOfAFullRowStandClearOfEachOther)
 {
-    ContributionsWindow w(ui, 1);
-    w.show();
-    w.box("Sires")->setText(QStringLiteral("5"));
-    w.box("Dams")->setText(QStringLiteral("4"));
-    w.Run_dll_Click();
+    QMdiArea mdi;   // the window widens its frame in the main window's area
+    mdi.resize(1270, 980);
+    mdi.show();
+    auto* w = new ContributionsWindow(ui, 1);
+    QMdiSubWindow* frame = mdi.addSubWindow(w);
+    frame->show();
     QApplication::processEvents();
-    ASSERT_TRUE(w.run());
-    const PedigreeLayout& l = w.layout();
+    const int before = frame->width();
+    w->box("Sires")->setText(QStringLiteral("5"));
+    w->box("Dams")->setText(QStringLiteral("4"));
+    w->Run_dll_Click();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->run());
+    const PedigreeLayout& l = w->layout();
     ASSERT_EQ(l.maxColumn(), 24);
-    const Canvas& tree = *w.tree();
+    const Canvas& tree = *w->tree();
+    EXPECT_GT(frame->width(), before);
     EXPECT_GE(tree.width(), tree.minimumWidth());
     for (int r = 0; r <= l.lastRow(); ++r)
         for (int c = 1; c <= l.rowLast(r); ++c) {
@@ -157,6 +166,7 @@ TEST_F(ContributionsWindowTest, LabelsOfAFullRowStandClearOfEachOther)
             SCOPED_TRACE(QStringLiteral("row %1: %2 and %3").arg(r).arg(left).arg(right).toStdString());
             EXPECT_LT(l.x(left) + tree.textWidth(QString::number(left)), l.x(right));   // twips
         }
+    EXPECT_EQ(drawnTextProblems(w), QStringList());   // the whole tree shows in the frame
 }
 
 // No drawn text of the tree or the graph leaves its picture or lies on another, after the
