@@ -100,7 +100,9 @@ void ConnectWindow::buildControls()
     m_canvas->setObjectName(QStringLiteral("ConnectCanvas"));
     m_canvas->setScaleMode(Canvas::ScaleMode::Twips);
     m_canvas->setBackColor(qbColor(7));
-    m_canvas->setMinimumSize(400, 300);
+    // The diagram and its texts stand at fixed twips: smaller than the size the window opens
+    // with, the estimates run under the boxes and past the edge.
+    m_canvas->setMinimumSize(twipsToPixels(9900), twipsToPixels(7500));
     layout->addWidget(m_canvas);
     QFont f = font();
     f.setBold(true);

@@ -241,7 +241,12 @@ void Canvas::recordText(const QString& line, QPointF topLeft, double angleDegree
         t.rotate(-angleDegrees);
         r = t.mapRect(local);
     }
-    m_texts.push_back({line.mid(first, last - first), r, m_panel, false});
+    const QString shown = line.mid(first, last - first);
+    // The same text drawn again on the same spot (a part redrawn) replaces the earlier one.
+    std::erase_if(m_texts, [&](const DrawnText& t) {
+        return t.text == shown && std::abs(t.rect.left() - r.left()) < 0.5 && std::abs(t.rect.top() - r.top()) < 0.5;
+    });
+    m_texts.push_back({shown, r, m_panel, false});
 }
 
 void Canvas::coverTexts(const QRectF& filled)

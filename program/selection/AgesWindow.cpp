@@ -17,7 +17,9 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -59,9 +61,28 @@ AgesWindow::AgesWindow(UiServices& ui, int number, QWidget* parent)
     d.TraitsToChoose = 1;
     d.ChosenBreeds = {0, 1, 0, 0, 0};
     d.ChosenTraits = {0, 1, 0, 0, 0};
-    resize(twipsToPixels(8800), twipsToPixels(6600));
+    fitCanvasToTexts();
+    resize(std::max(twipsToPixels(8800), minimumSizeHint().width()), twipsToPixels(6600));
     loadInputs();
     redrawOnResize(m_canvas, &m_loading, [this] { calcAges(); });
+}
+
+void AgesWindow::fitCanvasToTexts()
+{
+    // The explanation box spans 0.02 to 0.39 of the width and the diagram's title the quadrant
+    // from 0.52 to 0.75: the drawing is at least wide enough that their lines stay inside.
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(3780);   // the canvas measures at 96 dpi
+    probe.setDotsPerMeterY(3780);
+    const QFontMetricsF fm(m_canvas->drawFont(), &probe);
+    double need = twipsToPixels(8700);
+    for (const char* key : {"MV001_0032", "MV001_0033", "MV001_0034", "MV001_0035", "MV001_0036"})
+        need = std::max(need, fm.horizontalAdvance(LT(key)) / 0.36);
+    const QString kept = LT("MV001_0037") + QStringLiteral(" 10") + LT("MV001_0038") + QStringLiteral(" 10") + LT("MV001_0039");
+    need = std::max(need, fm.horizontalAdvance(kept) / 0.36);
+    for (const QString& line : {LT("MV001_0009") + LT("MV001_0010"), LT("MV001_0011"), LT("MV001_0012")})
+        need = std::max(need, fm.horizontalAdvance(line) / 0.22);
+    m_canvas->setMinimumWidth(static_cast<int>(std::ceil(need)));
 }
 
 void AgesWindow::buildControls()
@@ -355,6 +376,8 @@ void AgesWindow::drawFrame()
     c.line(0.75, 0.02, 0.75, 0.78, qbColor(15));
     c.line(0.5, 0.39, 0.99, 0.39, qbColor(15));
     c.box(0.5, 0.78, 0.99, 0.02, qbColor(0));
+    // The title belongs in the diagram's upper-left quadrant, clear of the vertical axis.
+    c.beginPanel(QStringLiteral("DiagramTitle"), 0.5, 0.39, 0.75, 0.78);
     c.setForeColor(qbColor(7));
     c.text(0.52, 0.65, LT("MV001_0009"), Canvas::TextEnd::SameLine);
     c.setForeColor(qbColor(14));
@@ -362,6 +385,7 @@ void AgesWindow::drawFrame()
     c.setForeColor(qbColor(7));
     c.text(0.52, c.currentY(), LT("MV001_0011"));
     c.text(0.52, c.currentY(), LT("MV001_0012"));
+    c.endPanel();
     c.setForeColor(qbColor(15));
 }
 
@@ -369,6 +393,7 @@ void AgesWindow::drawResults(const AgesInputs& in, const AgesResult& r, int d)
 {
     Canvas& c = *m_canvas;
     using TE = Canvas::TextEnd;
+    c.beginPanel(QStringLiteral("Table"), 0.01, 0.8, 0.99, 0.97);
     c.setForeColor(qbColor(4));
     c.text(0.01, 0.95, LT("MV001_0019"), TE::SameLine);
     for (int a = 1; a <= AgesMaxAge; ++a) c.text(0.05 + 0.07 * a, 0.95, QString::number(a), TE::SameLine);
@@ -390,6 +415,7 @@ void AgesWindow::drawResults(const AgesInputs& in, const AgesResult& r, int d)
     row(0.9, "MV001_0022", r.M, in.maleFirstDrop, r.nm, r.S, r.Lm);
     row(0.85, "MV001_0023", r.F, in.femaleFirstDrop, r.nf, r.N, r.Lf);
 
+    c.beginPanel(QStringLiteral("Candidates"), 0.01, 0.582, 0.49, 0.78);
     c.setForeColor(qbColor(0));
     const double male = in.malePercent / 100;
     if (male == 0.5) {
@@ -409,7 +435,8 @@ void AgesWindow::drawResults(const AgesInputs& in, const AgesResult& r, int d)
                            + strN(d + 1, r.pf), TE::SameLine);
     c.text(0.3, 0.63, LT("MV001_0031") + strN(d + 1, r.ifm));
 
-    c.filledBox(0.01, 0.02, 0.49, 0.42, qbColor(2));
+    c.filledBox(0.01, 0.02, 0.39, 0.42, qbColor(2));
+    c.beginPanel(QStringLiteral("Explanation"), 0.01, 0.02, 0.39, 0.42);
     c.setForeColor(qbColor(0));
     c.text(0.02, 0.4, LT("MV001_0032"));
     c.text(0.02, 0.35, LT("MV001_0033"));
@@ -418,12 +445,14 @@ void AgesWindow::drawResults(const AgesInputs& in, const AgesResult& r, int d)
     c.text(0.02, 0.175, LT("MV001_0036"));
     c.text(0.02, 0.1, LT("MV001_0037") + messageNumber(r.nm) + LT("MV001_0038") + messageNumber(r.nf) + LT("MV001_0039"));
 
+    c.beginPanel(QStringLiteral("Diagram"), 0.5, 0.02, 0.99, 0.78);
     c.setForeColor(qbColor(15));
     c.text(0.53, 0.3666, LT("MV001_0040"));
     c.text(0.95 - c.textWidth(LT("MV001_0041")) + 0.03, 0.3666, LT("MV001_0041"));
     c.text(0.71, 0.741, LT("MV001_0042"));
     c.text(0.72, 0.117, LT("MV001_0043"));
 
+    c.beginPanel(QStringLiteral("Formula"), 0, 0.42, 0.5, 0.582);
     c.setForeColor(qbColor(0));
     c.text(0.01, 0.56, QString(19, u' ') + strN(5, r.im) + QStringLiteral(" + ") + strN(5, r.ifm));
     c.setForeColor(qbColor(1));
@@ -432,6 +461,34 @@ void AgesWindow::drawResults(const AgesInputs& in, const AgesResult& r, int d)
     c.setForeColor(qbColor(0));
     c.text(0.01, 0.5, QString(18, u' ') + strN(5, r.Lm) + QStringLiteral("  + ") + strN(5, r.Lf));
 }
+
+namespace {
+
+// Cuts the segment a-b to the diagram's box; false when none of it lies inside.
+bool clipToDiagram(QPointF& a, QPointF& b)
+{
+    const double left = 0.5, right = 0.99, bottom = 0.02, top = 0.78;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - left, right - a.x(), a.y() - bottom, top - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const QPointF start = a;
+    a = start + t0 * QPointF(dx, dy);
+    b = start + t1 * QPointF(dx, dy);
+    return true;
+}
+
+} // namespace
 
 void AgesWindow::drawDiagram(const AgesResult& r, int d)
 {
@@ -449,7 +506,9 @@ void AgesWindow::drawDiagram(const AgesResult& r, int d)
     c.setLineWidth(1);
     if (mx != fx) {
         const double slope = (my - fy) / (mx - fx);
-        c.line(fx - 0.0625, fy - 0.0625 * slope, mx + 0.0625, my + 0.0625 * slope, qbColor(11));
+        // Prolonged beyond both points, but never past the diagram's box.
+        QPointF a(fx - 0.0625, fy - 0.0625 * slope), b(mx + 0.0625, my + 0.0625 * slope);
+        if (clipToDiagram(a, b)) c.line(a.x(), a.y(), b.x(), b.y(), qbColor(11));
     }
     c.setLineWidth(2);
     auto curve = [&](const std::array<double, AgesMaxClasses + 1>& X, const std::array<double, AgesMaxClasses + 1>& Y,
@@ -475,6 +534,7 @@ void AgesWindow::drawDiagram(const AgesResult& r, int d)
     c.setLineWidth(2);
 
     c.setFontSize(12);
+    c.beginPanel(QStringLiteral("Diagram"), 0.5, 0.02, 0.99, 0.78);
     c.setForeColor(qbColor(15));
     // The label keeps inside the diagram whatever the window's width.
     const QString label = strN(d + 1, r.R) + u' ' + m_units.trimmed() + LT("MV001_0046");

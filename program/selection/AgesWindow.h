@@ -51,6 +51,7 @@ private:
     void buildControls();
     void loadInputs();
     void calcAges();
+    void fitCanvasToTexts();
     void readInputs(AgesInputs& in);
     void drawFrame();
     void drawResults(const AgesInputs& in, const AgesResult& r, int d);

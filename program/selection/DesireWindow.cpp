@@ -12,7 +12,9 @@
 #include "UiServices.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QFrame>
+#include <QImage>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -77,6 +80,16 @@ DesireWindow::DesireWindow(UiServices& ui, int number, QWidget* parent)
     m_traits = DesireTraits::fromCoreData(tavir::core());
     buildTraitGrid();
     redrawOnResize(m_canvas, &m_loading, [this] { runPlot(); });
+}
+
+void DesireWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (m_fitWhenRestored && frame && !frame->isMaximized() && !frame->isMinimized())
+        QTimer::singleShot(0, this, [this] {
+            if (m_fitWhenRestored) fitWindow();
+        });
 }
 
 void DesireWindow::buildFrame()
@@ -219,25 +232,56 @@ void DesireWindow::buildTraitGrid()
     m_gridRight = n + 1;
     m_gridTop = 0.9;
     m_gridBottom = n + 1.15;
+    fitCanvasToNames();
+    // A layout shows its new widgets only on a later turn of the event loop: show them now, so
+    // the window is sized for the new grid, not the old one.
+    for (QWidget* w : m_gridWidgets) w->show();
     fitWindow();
+}
+
+void DesireWindow::fitCanvasToNames()
+{
+    // A name in the bottom row starts 0.4 X left of its pane's centre, and the next pane's
+    // clearing box starts 0.85 X right of it: 1.25 of the pane's 1.8 X. Below it lie 0.27 Y of
+    // the pane's 1.8 Y. Panes are (n + 0.25) across and down: the drawing is at least big enough
+    // that each name stays whole (its line box whole).
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(3780);   // the canvas measures at 96 dpi
+    probe.setDotsPerMeterY(3780);
+    const QFontMetricsF fm(m_canvas->drawFont(), &probe);
+    const double panes = m_traits.n + 0.25;
+    double widest = 0;
+    for (int i = 1; i <= m_traits.n; ++i)
+        widest = std::max(widest, fm.horizontalAdvance(m_traits.label[static_cast<size_t>(i)].trimmed()));
+    const double width = panes * (widest + 2) * 1.8 / 1.25;
+    const double height = panes * (fm.height() + 1) * 1.8 / 0.27;
+    m_canvas->setMinimumSize(std::max(200, static_cast<int>(std::ceil(width))), std::max(200, static_cast<int>(std::ceil(height))));
 }
 
 void DesireWindow::fitWindow()
 {
     m_frame->adjustSize();
-    const int w = std::max(m_frame->sizeHint().width() + 8, 560);
-    QSize size(w, static_cast<int>(0.85 * w) + m_frame->sizeHint().height());
+    const int w = std::max({m_frame->sizeHint().width() + 8, 560, minimumSizeHint().width()});
+    QSize size(w, std::max(static_cast<int>(0.85 * w) + m_frame->sizeHint().height(), minimumSizeHint().height()));
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (frame && frame->mdiArea()) {
-        if (frame->isMaximized() || frame->isMinimized()) return;
+        if (frame->isMaximized() || frame->isMinimized()) {
+            m_fitWhenRestored = true;   // the restored window takes the size of the new grid
+            return;
+        }
+        m_fitWhenRestored = false;
         const QSize room = frame->mdiArea()->viewport()->size();
         const QSize border = frame->size() - this->size();
-        size = size.boundedTo(room - border);
+        // Shrunk to the area, but never below what the grid and the names need.
+        size = size.boundedTo(room - border).expandedTo(minimumSizeHint());
         frame->resize(size + border);
         frame->move(std::clamp(frame->x(), 0, std::max(0, room.width() - frame->width())),
                     std::clamp(frame->y(), 0, std::max(0, room.height() - frame->height())));
         return;
     }
+    // Not yet in its frame: the frame may open maximised beside a maximised window, and the
+    // size to restore to is this one.
+    m_fitWhenRestored = true;
     resize(size);
 }
 

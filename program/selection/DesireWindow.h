@@ -88,10 +88,13 @@ private:
     bool paneUnderPointer(double x, double y, int& a, int& b) const;
     void warnSingular(const QString& text);
     void fitWindow();
+    void fitCanvasToNames();
+    void resizeEvent(QResizeEvent* event) override;
 
     UiServices& m_ui;
     int m_number;
     LoadingState m_loading;
+    bool m_fitWhenRestored = false;   // the grid changed while the window was maximised
     DesireTraits m_traits;
     DesireIndex m_index;
     std::vector<bool> m_criteria;                 // 1..n

@@ -282,7 +282,11 @@ void Index22Window::drawAll()
         cv.text(23, y, strN(5, a) + QStringLiteral("$/") + unit);
         cv.text(42, y, strN(5, sd) + u' ' + unit);
         cv.text(61, y, strN(5, h));
-        if (n == 1) cv.text(77, y, strN(5, t.rP) + QStringLiteral("  ") + strN(5, t.rG));
+        if (n == 1) {
+            // Each correlation under its own heading, at any width.
+            cv.text(77, y, strN(5, t.rP));
+            cv.text(86, y, strN(5, t.rG));
+        }
         y -= lineH;
     }
 
@@ -470,7 +474,16 @@ void Index22Window::clickResBut()
         y -= lineH;
         addLine(15, y, LT("MV014_0039"), 4);
         y -= lineH;
-        addLine(13, y, LT("MV014_0040"), 0);
+        // The heading's pieces (parted by two or more blanks) stand over the columns below,
+        // which are fractions of the width, not counts of blanks.
+        const QStringList heads = LT("MV014_0040").trimmed().split(QRegularExpression(QStringLiteral("\\s{2,}")));
+        if (heads.size() == 3) {
+            addLine(12, y, heads[0], 0);
+            addLine(40, y, heads[1], 0);
+            addLine(68, y, heads[2], 0);
+        } else {
+            addLine(13, y, LT("MV014_0040"), 0);
+        }
         y -= lineH;
         for (int n = 1; n <= 2; ++n) {
             const double a = n == 1 ? t.a1 : t.a2;

@@ -15,6 +15,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -61,7 +63,7 @@ NucleusWindow::NucleusWindow(UiServices& ui, int number, QWidget* parent)
     m_boxes.at(QStringLiteral("BFacc"))->setText(shortNumber(defaults.baseFemaleAccuracy));
     m_boxes.at(QStringLiteral("SDgen"))->setText(u' ' + shortNumber(defaults.geneticSD));
     setWindowTitle(InstanceCaption(Module::Nucleus, LT("MV021_0008"), number));
-    resize(860, 600);
+    resize(std::max(860, minimumSizeHint().width()), std::max(600, minimumSizeHint().height()));
 }
 
 QPushButton* NucleusWindow::button(const QString& name) const { return findChild<QPushButton*>(name); }
@@ -123,7 +125,22 @@ void NucleusWindow::buildControls()
 
     m_canvas = new Canvas(this);
     m_canvas->setObjectName(QStringLiteral("NucleusCanvas"));
-    m_canvas->setMinimumSize(320, 260);
+    {
+        // The user scale spans 1.67 across and 1.05 down. The table's lines start at 0.07 and
+        // its footnote at 0.08 of the panels (0 to 1); the legend's lines lie 0.03 apart and
+        // the means axis's caption 0.02 below its numbers: the drawing is at least big enough
+        // that these stay whole and apart (line boxes may share their descent, 3 px).
+        QImage probe(1, 1, QImage::Format_RGB32);
+        probe.setDotsPerMeterX(3780);   // the canvas measures at 96 dpi
+        probe.setDotsPerMeterY(3780);
+        const QFontMetricsF fm(f, &probe);
+        double width = 320;
+        for (const char* key : {"MV021_0002", "MV021_0003", "MV021_0005"})
+            width = std::max(width, fm.horizontalAdvance(LT(key)) * 1.67 / 0.95);
+        width = std::max(width, fm.horizontalAdvance(LT("MV021_0006")) * 1.67 / 0.92);
+        const double height = std::max(260.0, (fm.height() - 3) * 1.05 / 0.02);
+        m_canvas->setMinimumSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
+    }
     m_canvas->setBackColor(background());
     m_canvas->setForeColor(qbColor(15));
     m_canvas->setDrawFont(f);

@@ -373,3 +373,227 @@ TEST_F(AppWindows, EveryCaptionStoreOfEachBuiltWindowFindsItsControl)
         EXPECT_TRUE(missing.isEmpty()) << className.toStdString() << " has no " << missing.join(", ").toStdString();
     }
 }
+
+// --- Drawn texts: every module window after a run, at its default and smallest size and maximised ---
+
+#include "AgesWindow.h"
+#include "ContributionsWindow.h"
+#include "CrossTableWindow.h"
+#include "CrossWindow.h"
+#include "DesireWindow.h"
+#include "DiversityWindow.h"
+#include "EllipseWindow.h"
+#include "Index22Window.h"
+#include "LociWindow.h"
+#include "NucleusWindow.h"
+#include "PopulationWindow.h"
+#include "SelWindow.h"
+#include "SireBrWindow.h"
+
+namespace {
+
+using Kind = DrawnTextException::Kind;
+
+// Drawn-text faults of these windows are fixed on another branch; remove an entry when it lands.
+const QList<DrawnTextException> kFixedOnAnotherBranch = {
+    // The population windows are restructured on another branch: their faults are reported there.
+    {Kind::Outside, QStringLiteral("PicGraph"), {}, {}, QStringLiteral("fixed on another branch (population windows)")},
+};
+
+// Texts a module's drawing puts on or past another on purpose.
+QList<DrawnTextException> onPurpose(Module m)
+{
+    switch (m) {
+    case Module::Ages:
+        return {{Kind::Overlap, QStringLiteral("AgesCanvas"), QStringLiteral("Response/yr = .*"), {},
+                 QStringLiteral("the formula's three lines read as a fraction, 0.03 apart")}};
+    case Module::Nucleus:
+        return {{Kind::Overlap, QStringLiteral("NucleusCanvas"), QStringLiteral("MALES|FEMALES|Nucleus above, base below"), {},
+                 QStringLiteral("Show Data writes the table over the distribution panels; Clear Graphs clears them")}};
+    default: return {};
+    }
+}
+
+// Processes events until the window's work (a library run, a year loop) is done.
+template <typename Busy>
+void settle(Busy busy)
+{
+    for (int i = 0; i < 20000 && busy(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+}
+
+// A six-trait Desire file: every name long enough to show a cut.
+QString writeSixTraitDesireFile(const QString& path)
+{
+    QStringList lines{"Six traits", "for the drawing check", "6", "Names"};
+    for (int i = 1; i <= 6; ++i) lines << QStringLiteral("Trait number %1").arg(i);
+    lines << "Economic values" << "1 2 3 1 2 3" << "Heritabilities" << ".3 .3 .3 .3 .3 .3" << "Standard deviations"
+          << "1 2 3 4 5 6" << "Correlations";
+    for (int i = 0; i < 6; ++i) {
+        QStringList row;
+        for (int j = 0; j < 6; ++j) row << (i == j ? "1" : "0.1");
+        lines << row.join(u' ');
+    }
+    writeTextLines(path, lines);
+    return path;
+}
+
+} // namespace
+
+class DrawnTexts : public AppWindows {
+protected:
+    // The student's first action in each window, so that its drawing shows results.
+    void run(Module m, QWidget* w)
+    {
+        switch (m) {
+        case Module::Ages: qobject_cast<AgesWindow*>(w)->clickReRun(); break;
+        case Module::Connect: qobject_cast<ConnectWindow*>(w)->finishWork(); break;
+        case Module::Contributions: qobject_cast<ContributionsWindow*>(w)->Run_dll_Click(); break;
+        case Module::Cross: qobject_cast<CrossWindow*>(w)->clickSystem(1); break;
+        case Module::CrossTable: qobject_cast<CrossTableWindow*>(w)->clickCalculate(); break;
+        case Module::Desire: {
+            auto* d = qobject_cast<DesireWindow*>(w);
+            ui.answerText(writeSixTraitDesireFile(work.filePath("six.des")));
+            d->clickOpenFile();
+            d->clickRun();
+            break;
+        }
+        case Module::Diversity: {
+            auto* d = qobject_cast<DiversityWindow*>(w);
+            d->clickNewSimulation();
+            d->finishWork();
+            break;
+        }
+        case Module::Ellipse: qobject_cast<EllipseWindow*>(w)->clickRun(); break;
+        case Module::Index22: qobject_cast<Index22Window*>(w)->clickResBut(); break;
+        case Module::Loci: qobject_cast<LociWindow*>(w)->clickReRun(); break;
+        case Module::Nucleus: {
+            auto* n = qobject_cast<NucleusWindow*>(w);
+            n->clickStart();
+            for (int g = 0; g < 3; ++g) n->clickNextGeneration();
+            n->clickShowData();
+            break;
+        }
+        case Module::Popsim:
+        case Module::PopsimMT:
+        case Module::PopQTL: {
+            auto* p = qobject_cast<PopulationWindow*>(w);
+            p->clickRun();
+            settle([p] { return p->running(); });
+            break;
+        }
+        case Module::Sel: qobject_cast<SelWindow*>(w)->clickReRun(); break;
+        case Module::SireBr: {
+            auto* s = qobject_cast<SireBrWindow*>(w);
+            s->clickPolicy(SireBrPolicy::GradeUp);
+            settle([s] { return s->running(); });
+            break;
+        }
+        case Module::Loops:
+        case Module::Relatives: break;   // they draw their pedigree when they open
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // The drawn-text faults of the window at its default and smallest size and maximised.
+    void expectSoundAtEverySize(Module m, QWidget* w, const QString& what)
+    {
+        DrawnTextOptions options;
+        options.exceptions = onPurpose(m) + kFixedOnAnotherBranch;
+        // Six traits' panes leave 0.15 of a row under each name: with the grid of boxes above,
+        // the window needs more height than a 1024x768 screen's area holds.
+        if (m == Module::Desire && window->height() < 1024)
+            options.exceptions.append({Kind::Outside, QStringLiteral("DesireCanvas"), QStringLiteral("Trait number \\d"), {},
+                                       QStringLiteral("six traits need more height than the area holds")});
+        auto* f = frameOf(w);
+        const QSize normal = f->size();
+        const auto expectSound = [&](const char* size) {
+            QCoreApplication::processEvents();
+            const QStringList p = drawnTextProblems(w, options);
+            EXPECT_TRUE(p.isEmpty()) << what.toStdString() << " " << size << " (" << w->width() << "x" << w->height()
+                                     << "):\n" << p.join("\n").toStdString();
+        };
+        expectSound("at its default size");
+        f->resize(usableMinimumSize(f));
+        expectSound("at its smallest size");
+        f->showMaximized();
+        expectSound("maximised");
+        f->showNormal();
+        f->resize(normal);
+        expectSound("restored");
+    }
+};
+
+TEST_F(DrawnTexts, EveryModuleWindowAfterARunKeepsItsTextsWholeAndApart)
+{
+    for (const QSize screen : {QSize(1280, 1024), QSize(1024, 768)}) {
+        window->resize(screen);
+        QCoreApplication::processEvents();
+        for (Module m : kBuilt) {
+            const QString what = QStringLiteral("%1 in %2x%3").arg(WindowRegistry::className(m)).arg(screen.width()).arg(screen.height());
+            QWidget* w = OpenModuleWindow(m);
+            ASSERT_TRUE(w) << what.toStdString();
+            QCoreApplication::processEvents();
+            run(m, w);
+            expectSoundAtEverySize(m, w, what);
+            EXPECT_TRUE(ui.answers.empty()) << what.toStdString() << ": a scripted answer was not asked for";
+            ui.answers.clear();
+            frameOf(w)->close();
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
+TEST_F(DrawnTexts, DesireSizedForTheTraitsOfTheFileItOpens)
+{
+    window->resize(1280, 1024);
+    QCoreApplication::processEvents();
+    auto* d = qobject_cast<DesireWindow*>(OpenModuleWindow(Module::Desire));
+    ASSERT_TRUE(d);
+    QCoreApplication::processEvents();
+    ui.answerText(writeSixTraitDesireFile(work.filePath("six.des")));
+    d->clickOpenFile();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->traits().n, 6);
+    QStringList p = layoutProblems(d);
+    EXPECT_TRUE(p.isEmpty()) << "six traits:\n" << p.join("\n").toStdString();
+    p = drawnTextProblems(d);
+    EXPECT_TRUE(p.isEmpty()) << "six traits:\n" << p.join("\n").toStdString();
+
+    // Opened beside a maximised window it opens maximised; restored, it has its own size.
+    auto* other = qobject_cast<DesireWindow*>(OpenModuleWindow(Module::Desire));
+    ASSERT_TRUE(other);
+    frameOf(d)->showMaximized();
+    QCoreApplication::processEvents();
+    auto* beside = qobject_cast<DesireWindow*>(OpenModuleWindow(Module::Desire));
+    QCoreApplication::processEvents();
+    frameOf(beside)->showNormal();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_GE(beside->width(), beside->minimumSizeHint().width());
+    EXPECT_GE(beside->height(), beside->minimumSizeHint().height());
+    p = layoutProblems(beside) + drawnTextProblems(beside);
+    EXPECT_TRUE(p.isEmpty()) << "restored beside a maximised window:\n" << p.join("\n").toStdString();
+}
+
+TEST_F(DrawnTexts, IndexMaximisedKeepsEachCorrelationUnderItsHeading)
+{
+    window->resize(1280, 1024);
+    QCoreApplication::processEvents();
+    QWidget* w = OpenModuleWindow(Module::Index22);
+    ASSERT_TRUE(w);
+    frameOf(w)->showMaximized();
+    QCoreApplication::processEvents();
+    auto* canvas = w->findChild<Canvas*>();
+    ASSERT_TRUE(canvas);
+    const auto find = [&](const QString& text) -> std::optional<QRectF> {
+        for (const Canvas::DrawnText& t : canvas->drawnTexts())
+            if (t.text == text) return t.rect;
+        return std::nullopt;
+    };
+    const auto heading = find(QStringLiteral("rA"));
+    const auto value = find(QStringLiteral(".8"));   // default.tvr: weaning and yearling weight
+    ASSERT_TRUE(heading && value);
+    // The value's column starts where its heading does.
+    EXPECT_GE(value->left(), heading->left() - 1);
+    EXPECT_LT(value->left(), heading->left() + 5 * canvas->fontMetrics().averageCharWidth());
+}

@@ -212,10 +212,8 @@ QStringList drawnTextProblems(const QWidget* window, const DrawnTextOptions& opt
             for (std::size_t j = i + 1; j < texts.size(); ++j) {
                 const Canvas::DrawnText& a = texts[i];
                 const Canvas::DrawnText& b = texts[j];
-                // The same text drawn again on the same spot shows as one.
-                if (a.text == b.text && (a.rect.topLeft() - b.rect.topLeft()).manhattanLength() < 1) continue;
                 const QRectF both = a.rect & b.rect;
-                if (both.width() <= options.slack || both.height() <= options.slack) continue;
+                if (both.width() <= options.slack || both.height() <= options.lineSlack) continue;
                 if (excepted(options, Kind::Overlap, c, a.text, b.text)) continue;
                 problems << QStringLiteral("%1: \"%2\" overlaps \"%3\" by %4x%5 px")
                                 .arg(cn, a.text, b.text)

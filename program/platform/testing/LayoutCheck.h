@@ -41,8 +41,11 @@ struct DrawnTextException {
 
 struct DrawnTextOptions {
     QList<DrawnTextException> exceptions;
-    // Line boxes of stacked lines touch: an overlap this thin (in pixels) is no fault.
+    // A text may pass its room, or lie beside another, by this many pixels (its side bearing).
     double slack = 1.5;
+    // Line boxes hold a descent below the letters and some air above them: texts whose line
+    // boxes overlap by no more than this height (in pixels) do not touch.
+    double lineSlack = 3;
 };
 
 // The texts drawn on every visible canvas of the window (see Canvas::drawnTexts): one line
