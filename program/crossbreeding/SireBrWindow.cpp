@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavir {
@@ -32,6 +33,10 @@ namespace {
 
 // The graph's user coordinates: the class panel at x 0..0.5, the merit panel at 0.8..1.3.
 constexpr double GraphLeft = -0.16, GraphRight = 1.35;
+
+// The first number of each axis starts a hair inside its panel rather than left of the tick
+// (-0.02 and 0.75), where black on the dark background half hid it.
+constexpr double ClassPanelLeft = -0.005, MeritPanelLeft = 0.775;
 
 double ageRowY(int a, int lastAge) { return 0.95 - 0.8 * a / lastAge; }
 double traitRowY(int t) { return 0.95 - 0.82 * t / 4; }
@@ -304,7 +309,7 @@ void SireBrWindow::drawFrame()
     text(0.62, 0.97, LT("MV027_0014"), yellow);
     text(0.8, 0.99, LT("MV027_0015"), white);
     const char* classNumbers[5] = {"0", ".25", ".5", ".75", "1"};
-    for (int i = 0; i < 5; ++i) text(i == 0 ? -0.02 : 0.125 * i - 0.04, 0.13, QLatin1String(classNumbers[i]), black);
+    for (int i = 0; i < 5; ++i) text(i == 0 ? ClassPanelLeft : 0.125 * i - 0.04, 0.13, QLatin1String(classNumbers[i]), black);
     text(0.14, 0.04, LT("MV027_0016"), yellow);
 }
 
@@ -336,16 +341,16 @@ void SireBrWindow::drawPanels()
     const double numberHeight = g.textHeight();
     for (int t = 1; t <= 4; ++t) {
         const double y = traitRowY(t);
-        // The first axis number starts left of the panel: clear under it too, so that a run
-        // does not print it over itself year after year.
-        g.filledBox(0.74, y - 0.02, 0.77, y - 0.02 - numberHeight, qbColor(1));
-        g.filledBox(0.77, y - 0.02, 0.79, y - 0.02 - numberHeight, qbColor(7));
+        // The first axis number starts left of the repainted area: clear under all of it too,
+        // so that a run does not print it over itself year after year.
+        const QString first = strN(4, m_herd.meritMin(t));
+        g.filledBox(MeritPanelLeft, y - 0.02, std::max(0.79, MeritPanelLeft + g.textWidth(first)), y - 0.02 - numberHeight, qbColor(7));
         g.line(0.8, y, 1.3, y, black);
         for (int i = 0; i <= 4; ++i) {
             const double x = 0.8 + 0.125 * i;
             g.line(x, y, x, y - 0.01, black);
             g.setForeColor(black);
-            g.text(0.75 + 0.25 * i / 2.1, y - 0.02, strN(4, m_herd.meritMin(t) + 0.25 * i * m_herd.meritRange(t)));
+            g.text(i == 0 ? MeritPanelLeft : 0.75 + 0.25 * i / 2.1, y - 0.02, strN(4, m_herd.meritMin(t) + 0.25 * i * m_herd.meritRange(t)));
         }
         if (m_herd.year() == 0) continue;
         for (int b = 0; b < SireBrClasses; ++b) {

@@ -185,8 +185,9 @@ void DiversityWindow::buildControls()
         label(m_results, r.caption, tw(120, r.top, 2220, 255), Qt::AlignRight | Qt::AlignVCenter);
         label(m_results, r.value, tw(2400, r.top, 660, 255), Qt::AlignRight | Qt::AlignVCenter);
     }
-    label(m_results, "LabelWeight", tw(120, 1710, 2220, 255), Qt::AlignRight | Qt::AlignVCenter);
-    m_weight = edit(m_results, "WeightText", tw(2400, 1680, 660, 285));
+    // The weight box holds its whole range, " -1000000" included, ending where the values end.
+    label(m_results, "LabelWeight", tw(120, 1710, 1920, 255), Qt::AlignRight | Qt::AlignVCenter);
+    m_weight = edit(m_results, "WeightText", tw(2100, 1680, 960, 285));
 
     m_graph = new Canvas(this);
     m_graph->setObjectName(QStringLiteral("Graph"));
@@ -194,7 +195,7 @@ void DiversityWindow::buildControls()
     small.setPointSizeF(7);
     m_maxMerit = button(m_graph, "MaxMeritButton", tw(0, 1480, 480, 250));
     m_maxVar = button(m_graph, "MaxVarButton", tw(4230, 2895, 480, 240));
-    m_wipe = button(m_graph, "Wipe", tw(30, 2820, 600, 270));
+    m_wipe = button(m_graph, "Wipe", tw(20, 2820, 540, 270));
     for (QPushButton* b : {m_maxMerit, m_maxVar, m_wipe}) b->setFont(small);
     m_graph->setDrawFont(small);
 
@@ -563,13 +564,16 @@ void DiversityWindow::DrawGraphAxes()
     const double meritF[5] = {0.2, 0.39625, 0.5925, 0.78875, 0.985};
     const double varF[5] = {0.095, 0.29, 0.5, 0.7, 0.91};
     const double w = g.right - g.left, h = g.top - g.bottom;
+    // The Wipe button stands over the start of the first variance number: that number starts
+    // right of the button, so its point is not hidden.
+    const double afterWipe = c.pixelToUser(m_wipe->geometry().right() + 2, 0).x();
     for (int k = 0; k < 5; ++k) {
         const double m = g.minMerit + quarter[k] * ms, v = g.lo + quarter[k] * vs;
         c.line(g.lo - 0.05 * vs, m, g.lo - 0.065 * vs, m, qbColor(7));
         c.line(v, g.minMerit - 0.05 * ms, v, g.minMerit - 0.075 * ms, qbColor(7));
         c.setForeColor(qbColor(15));
         c.text(g.left + 0.005 * w, g.bottom + meritF[k] * h, divStrN(4, m));
-        c.text(g.left + varF[k] * w, g.bottom + 0.12 * h, divStrN(5, v));
+        c.text(k == 0 ? std::max(g.left + varF[k] * w, afterWipe) : g.left + varF[k] * w, g.bottom + 0.12 * h, divStrN(5, v));
     }
     c.setForeColor(qbColor(14));
     c.text(g.left + 0.005 * w, g.bottom + 0.67 * h, LT("MV010_0028"));

@@ -57,6 +57,7 @@ LociWindow::LociWindow(UiServices& ui, int number, QWidget* parent)
                    + cd.TraitNames[trait][1].trimmed() + LT("MV017_0002") + cd.BreedNames[breed].trimmed());
 
     RunLoci();
+    keepTextsWhole();
     // Every resize draws the same sample again at the new size, whatever its number of animals.
     redrawOnResize(m_canvas, &m_loading, [this] { RunLoci(); });
 }
@@ -100,7 +101,7 @@ void LociWindow::buildControls()
     m_canvas->setObjectName(QStringLiteral("LociCanvas"));
     m_canvas->setBackColor(qbColor(3));
     m_canvas->setForeColor(qbColor(0));
-    m_canvas->setMinimumSize(320, 220);   // room for the three text lines and the bars
+    m_canvas->setMinimumSize(320, 220);   // grown to fit the texts once the font is known
     layout->addWidget(m_canvas, 1);
 
     connect(m_reRun, &QPushButton::clicked, this, &LociWindow::clickReRun);
@@ -146,6 +147,20 @@ void LociWindow::RunLoci()
     draw();
 }
 
+// The sample mean's text hangs from y = 0.07, so the drawing is at least the band above
+// y = 1 plus that text's height / 0.07 high; the longest line (the animals beyond the
+// histogram) sets the width.
+void LociWindow::keepTextsWhole()
+{
+    const Canvas& c = *m_canvas;
+    const double pxPerUnitX = c.width() / std::abs(c.scaleWidth());
+    const double pxPerUnitY = c.height() / std::abs(c.scaleHeight());
+    const double lineWidth = c.textWidth(printNumber(5000) + LT("MV017_0015")) * pxPerUnitX;
+    const double lineHeight = c.textHeight() * pxPerUnitY;
+    m_canvas->setMinimumSize(std::max(320, static_cast<int>(std::ceil(lineWidth)) + 2),
+                             std::max(220, static_cast<int>(std::ceil(twipsToPixels(kTopBand) + lineHeight / 0.07)) + 2));
+}
+
 void LociWindow::draw()
 {
     Canvas& c = *m_canvas;
@@ -158,11 +173,6 @@ void LociWindow::draw()
     const double h = std::max<double>(pixelsToTwips(c.height()), 1);
     const double top = h / std::max(h - kTopBand, 0.2 * h);
     c.setScaleCorners(0, top, 1, 0);
-
-    c.setCurrent(0, 0.8);
-    c.print(LT("MV017_0013") + strN(6, s.expected.mean));
-    c.print(LT("MV017_0014") + strN(5, s.expected.sd));
-    if (s.outOfRange > 1) c.print(printNumber(s.outOfRange) + LT("MV017_0015"));
 
     c.point(0, 0.1);
     const double w = 1.0 / LociSample::Bars;
@@ -180,8 +190,18 @@ void LociWindow::draw()
     // A small solid triangle under the baseline points at the sample mean.
     const double xm = (s.meanDeviation - s.low) / (10 * s.histogramSd);
     for (int k = -5; k <= 5; ++k) c.line(xm, 0.1, xm + k * 0.001, 0.07);
-    c.setCurrent(xm + 0.005 - 0.1, 0.07);
-    c.print(LT("MV017_0016") + strN(5, s.expected.mean + s.meanDeviation));
+
+    // The texts come last, each on the background colour, so that tall bars never hide them.
+    const auto label = [&c](double x, double y, const QString& str) {
+        c.filledBox(x, y, x + c.textWidth(str), y - c.textHeight(str), qbColor(3));
+        c.text(x, y, str);
+    };
+    label(0, 0.8, LT("MV017_0013") + strN(6, s.expected.mean));
+    label(c.currentX(), c.currentY(), LT("MV017_0014") + strN(5, s.expected.sd));
+    if (s.outOfRange > 1) label(c.currentX(), c.currentY(), printNumber(s.outOfRange) + LT("MV017_0015"));
+    // A sample mean far out in the tails keeps its text inside the drawing.
+    const QString meanText = LT("MV017_0016") + strN(5, s.expected.mean + s.meanDeviation);
+    label(std::clamp(xm + 0.005 - 0.1, 0.0, std::max(0.0, 1 - c.textWidth(meanText))), 0.07, meanText);
 }
 
 } // namespace tavir

@@ -38,6 +38,7 @@ public:
 private:
     void buildControls();
     void draw();
+    void keepTextsWhole();
 
     UiServices& m_ui;
     LoadingState m_loading;

@@ -17,15 +17,32 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tavir {
 namespace {
 
 // Contributions keeps the spacing 750 by 2200 twips for pedigrees of up to 8 animals.
 constexpr int kFixedSpacingUpTo = 8;
+constexpr int kMinTreeSide = 240;      // pixels
+constexpr double kLabelGap = 60;       // twips between neighbouring labels of a full row
+
+// Width the window may take: its MDI area's, or the screen's outside one.
+int roomForWindow(const QWidget* window)
+{
+    if (auto* frame = qobject_cast<const QMdiSubWindow*>(window->parentWidget()))
+        if (QMdiArea* area = frame->mdiArea()) return area->viewport()->width() - (frame->width() - window->width());
+    const QScreen* screen = window->screen();
+    return screen ? screen->availableGeometry().width() : 1024;
+}
 
 } // namespace
 
@@ -59,7 +76,7 @@ void ContributionsWindow::buildControls()
     m_tree->setBackColor(rgbColor(0, 0, 64));
     m_tree->setForeColor(qbColor(15));
     m_tree->setFontFamily(QStringLiteral("Times New Roman"));
-    m_tree->setMinimumSize(240, 240);
+    m_tree->setMinimumSize(kMinTreeSide, kMinTreeSide);
     m_tree->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     treeBox->addWidget(m_tree);
     top->addWidget(frame1, 1);
@@ -193,6 +210,8 @@ void ContributionsWindow::setControlsEnabled(bool on)
 void ContributionsWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The first run came before the window had its place: its room is known only now.
+    if (m_run) fitTreeToLabels();
     if (m_placed) return;
     m_placed = true;
 }
@@ -252,6 +271,34 @@ void ContributionsWindow::layOut()
     m_direction = 1;
     m_view = TreeView::Whole;
     redrawTree();
+    fitTreeToLabels();
+}
+
+// The fullest row spreads its labels one column spacing apart, (tree width - 500 twips) /
+// MaxColumn: the tree keeps at least the width at which they stand clear of each other, as
+// far as the main window's area allows (beyond that a huge pedigree's labels crowd).
+void ContributionsWindow::fitTreeToLabels()
+{
+    int need = kMinTreeSide;
+    if (m_layout.count() > kFixedSpacingUpTo) {
+        // The tree's scale is in twips, so the widest label's width is too.
+        const double label = m_tree->textWidth(QString::number(m_layout.count()));
+        need = static_cast<int>(std::ceil(twipsToPixels(m_layout.maxColumn() * (label + kLabelGap) + 500)));
+    }
+    need = std::clamp(need, kMinTreeSide, std::max(kMinTreeSide, roomForWindow(this) - (width() - m_tree->width())));
+    if (need == m_tree->minimumWidth()) return;
+    // The window widens by what the tree lacks (taken before the tree stretches itself to
+    // its new minimum; the layouts settle only later).
+    const int grow = need - m_tree->width();
+    m_tree->setMinimumWidth(need);
+    if (grow <= 0) return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (frame->isMaximized() || frame->isMinimized()) return;
+        frame->resize(frame->width() + grow, frame->height());
+        keepInsideMdiArea(this);
+    } else {
+        resize(width() + grow, height());
+    }
 }
 
 void ContributionsWindow::redrawTree()

@@ -68,6 +68,7 @@ private:
     void setControlsEnabled(bool on);
     void layOut();
     void redrawTree();
+    void fitTreeToLabels();
     void DrawContGraph();
     void ShowPicked(int code, int animal);
     static int codeOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);

@@ -396,8 +396,6 @@ using Kind = DrawnTextException::Kind;
 
 // Drawn-text faults of these windows are fixed on another branch; remove an entry when it lands.
 const QList<DrawnTextException> kFixedOnAnotherBranch = {
-    {Kind::Outside, QStringLiteral("LociCanvas"), QStringLiteral("Sample mean:.*"), {}, QStringLiteral("fixed on another branch")},
-    {Kind::Covered, QStringLiteral("graph"), {}, {}, QStringLiteral("fixed on another branch (Sire Breed's axis numbers)")},
     // The population windows are restructured on another branch: their faults are reported there.
     {Kind::Outside, QStringLiteral("PicGraph"), {}, {}, QStringLiteral("fixed on another branch (population windows)")},
 };

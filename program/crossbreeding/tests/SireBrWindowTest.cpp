@@ -6,8 +6,10 @@
 #include "CoreData.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
+#include "LayoutCheck.h"
 #include "Palette.h"
 #include "ScriptedUi.h"
+#include "WindowSizes.h"
 #include "SireBrWindow.h"
 
 #include <QCheckBox>
@@ -16,6 +18,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tavir;
 
@@ -198,4 +202,52 @@ TEST_F(SireBrWindowTest, AxisNumbersLookTheSameAfterManyYears)
     w->runner().runToEnd();
     ASSERT_EQ(w->herd().year(), 100);
     EXPECT_EQ(band(), first);
+}
+
+// The first number of each merit axis and the "0" of the class axis stood half left of their
+// panels, black on the dark background: every dark pixel of them now lies on the panel.
+TEST_F(SireBrWindowTest, FirstAxisNumbersStandOnTheirPanels)
+{
+    w->show();
+    QCoreApplication::processEvents();
+    Canvas* g = w->graph();
+    const double th = g->textHeight(), step = 0.001;
+    auto blackIn = [&](double x1, double x2, double yTop) {
+        int n = 0;
+        for (double x = x1; x < x2; x += step)
+            for (double dy = 0; dy < th; dy += step) {
+                const QColor p = g->pixelAt(x, yTop - dy);   // black text, smoothed at its edges
+                n += std::max({p.red(), p.green(), p.blue()}) < 110;
+            }
+        return n;
+    };
+    for (int t = 1; t <= 4; ++t) {
+        SCOPED_TRACE(t);
+        const double y = 0.95 - 0.82 * t / 4 - 0.02;
+        EXPECT_EQ(blackIn(0.70, 0.77, y), 0);   // the trait column's dark background
+        EXPECT_GT(blackIn(0.77, 0.86, y), 0);   // the number itself, on the grey panel
+    }
+    EXPECT_EQ(blackIn(-0.06, -0.01, 0.13), 0);
+    EXPECT_GT(blackIn(-0.01, 0.03, 0.13), 0);
+}
+
+// No drawn text leaves its panel or the graph or lies on another, after some years with the
+// merit distributions shown, at the default, smallest and maximised size.
+TEST_F(SireBrWindowTest, DrawnTextsStayWholeAtEverySize)
+{
+    w->setShowDistributions(true);
+    for (int year = 0; year < 3; ++year) {
+        w->clickPolicy(SireBrPolicy::GradeUp);
+        w->runner().runToEnd();
+    }
+    ASSERT_EQ(w->herd().year(), 3);
+    checkAtEverySize(w, [&](QWidget* window, const QString& size) {
+        QStringList problems = drawnTextProblems(window);
+        EXPECT_TRUE(problems.isEmpty()) << "at its " << size.toStdString() << ":\n" << problems.join(u'\n').toStdString();
+        // A year repaints the panels over the frame's texts.
+        w->clickPolicy(SireBrPolicy::GradeUp);
+        w->runner().runToEnd();
+        problems = drawnTextProblems(window);
+        EXPECT_TRUE(problems.isEmpty()) << "after a year at its " << size.toStdString() << ":\n" << problems.join(u'\n').toStdString();
+    });
 }

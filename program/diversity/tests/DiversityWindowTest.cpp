@@ -6,8 +6,10 @@
 #include "FileFaults.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
+#include "LayoutCheck.h"
 #include "LociWindow.h"
 #include "ScriptedUi.h"
+#include "WindowSizes.h"
 #include "TextFile.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -408,4 +411,58 @@ TEST_F(DiversityWindowTest, FrameGrowsWithTheLociAndPopulations)
     EXPECT_GT(frame->height(), before.height());
     EXPECT_GE(frame->width() - w->width(), 0);
     EXPECT_EQ(w->freqBox(19, 19)->objectName(), QStringLiteral("FreqText(400)"));
+}
+
+// The weight box showed "000000" after 1E39 was clamped to 1000000; the cluster diagram's
+// score ran into its caption ("Fit of distances:98.973 %").
+TEST_F(DiversityWindowTest, WeightBoxAndFitLineShowTheirWholeTexts)
+{
+    DiversityWindow w(ui, 1);
+    w.show();
+    w.finishWork();
+    for (const char* typed : {"1E39", "-1E39"}) {
+        SCOPED_TRACE(typed);
+        w.editBox(w.box(QStringLiteral("WeightText")), QString::fromLatin1(typed));
+        w.finishWork();
+        EXPECT_EQ(w.box(QStringLiteral("WeightText"))->text().trimmed(), QString::fromLatin1(typed[0] == '-' ? "-1000000" : "1000000"));
+        const QStringList problems = layoutProblems(&w);
+        EXPECT_FALSE(problems.join(u'\n').contains(QStringLiteral("WeightText"))) << problems.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(LT("MV010_0034").endsWith(u' '));
+}
+
+// The Wipe button covered the point of the first variance number (".06" read "06"):
+// no number is drawn under the button.
+TEST_F(DiversityWindowTest, NoAxisNumberLiesUnderTheWipeButton)
+{
+    DiversityWindow w(ui, 1);
+    w.show();
+    w.finishWork();
+    const QImage& img = w.graph()->image();
+    const QRect wipe = w.findChild<QPushButton*>(QStringLiteral("Wipe"))->geometry() & img.rect();
+    ASSERT_FALSE(wipe.isEmpty());
+    int lit = 0;   // white numbers on the dark blue board, smoothed at their edges
+    for (int y = wipe.top(); y <= wipe.bottom(); ++y)
+        for (int x = wipe.left(); x <= wipe.right(); ++x) lit += img.pixelColor(x, y).red() > 100;
+    EXPECT_EQ(lit, 0);
+}
+
+// No drawn text of the distance box or the graph leaves its box or lies on another, after
+// the opening searches and with the cluster diagram, at the default, smallest and maximised
+// size.
+TEST_F(DiversityWindowTest, DrawnTextsStayWholeAtEverySize)
+{
+    for (bool diagram : {false, true}) {
+        auto* div = new DiversityWindow(ui, 1);
+        div->finishWork();
+        if (diagram) {
+            div->clickDistanceButton();
+            div->finishWork();
+        }
+        checkAtEverySize(div, [&](QWidget* w, const QString& size) {
+            const QStringList problems = drawnTextProblems(w);
+            EXPECT_TRUE(problems.isEmpty()) << (diagram ? "diagram" : "matrix") << " at its " << size.toStdString() << ":\n"
+                                            << problems.join(u'\n').toStdString();
+        });
+    }
 }

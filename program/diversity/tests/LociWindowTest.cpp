@@ -4,11 +4,17 @@
 #include "CoreData.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
+#include "LayoutCheck.h"
 #include "MaskEdBox.h"
+#include "NumberText.h"
 #include "Palette.h"
 #include "ScriptedUi.h"
+#include "WindowSizes.h"
+#include "StrN.h"
 
 #include <QApplication>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -136,4 +142,62 @@ TEST_F(LociWindowTest, ReRunDrawsANewSeedAndLowWindowsStillDraw)
     EXPECT_GT(w.canvas()->scaleTop(), 1);
     EXPECT_TRUE(std::isfinite(w.canvas()->scaleTop()));
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// The texts were drawn before the bars, so tall bars hid them ("?9 animals", "xpected
+// mean"; with 1000 loci and 5000 animals both lines). Each text now lies on the background
+// over the bars, and the smallest window keeps the lowest text and the longest line whole.
+TEST_F(LociWindowTest, TextsLieOverTheBarsAndStayWholeAtTheSmallestSize)
+{
+    struct Case { const char* animals; const char* loci; const char* p; } cases[] = {
+        {"5000", "1000", ".5"}, {"2000", "1", ".05"}};   // the second piles animals into the end bars
+    LociWindow w(ui, 1);
+    w.show();
+    Canvas& c = *w.canvas();
+    auto textShows = [&](double x, double y, const QString& s) {
+        int black = 0, bars = 0;
+        for (double u = x; u < x + c.textWidth(s); u += 0.002)
+            for (double v = y; v > y - c.textHeight(s); v -= 0.002) {
+                const QColor p = c.pixelAt(u, v);
+                black += p == qbColor(0);
+                bars += p == qbColor(1) || p == qbColor(13);
+            }
+        return black > 0 && bars == 0;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.animals);
+        w.box("PopSize")->setText(QString::fromLatin1(k.animals));
+        w.box("NumLoci")->setText(QString::fromLatin1(k.loci));
+        w.box("GeneFreq")->setText(QString::fromLatin1(k.p));
+        w.RunLoci();
+        const LociSample& s = w.sample();
+        ASSERT_GT(*std::max_element(s.counts.begin(), s.counts.end()) * s.cellHeight, 1.0);   // bars reach past the texts' lines
+        const double line = c.textHeight();
+        EXPECT_TRUE(textShows(0, 0.8, LT("MV017_0013") + strN(6, s.expected.mean)));
+        EXPECT_TRUE(textShows(0, 0.8 - line, LT("MV017_0014") + strN(5, s.expected.sd)));
+        if (s.outOfRange > 1) EXPECT_TRUE(textShows(0, 0.8 - 2 * line, printNumber(s.outOfRange) + LT("MV017_0015")));
+    }
+    EXPECT_GT(w.sample().outOfRange, 1);
+
+    w.resize(1, 1);
+    QApplication::processEvents();
+    w.RunLoci();
+    EXPECT_LE(c.textHeight(), 0.07);   // "Sample mean" hangs from y = 0.07 above the bottom edge
+    EXPECT_LE(c.textWidth(printNumber(5000) + LT("MV017_0015")), 1.0);
+}
+
+// No drawn text leaves the drawing or lies on another, at the default size, the smallest and
+// maximised, with and without the line about animals beyond the histogram.
+TEST_F(LociWindowTest, DrawnTextsStayWholeAtEverySize)
+{
+    for (const char* p : {".5", ".05"}) {
+        auto* loci = new LociWindow(ui, 1);
+        loci->box("PopSize")->setText(QStringLiteral("2000"));
+        loci->box("GeneFreq")->setText(QString::fromLatin1(p));
+        loci->RunLoci();
+        checkAtEverySize(loci, [&](QWidget* w, const QString& size) {
+            const QStringList problems = drawnTextProblems(w);
+            EXPECT_TRUE(problems.isEmpty()) << p << " at its " << size.toStdString() << ":\n" << problems.join(u'\n').toStdString();
+        });
+    }
 }

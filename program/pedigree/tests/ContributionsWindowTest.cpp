@@ -3,13 +3,17 @@
 #include "Canvas.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
+#include "LayoutCheck.h"
 #include "MaskEdBox.h"
 #include "Palette.h"
 #include "ScriptedUi.h"
+#include "WindowSizes.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMdiSubWindow>
+#include <QMdiArea>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -166,6 +170,57 @@ TEST_F(ContributionsWindowTest, PickWithoutNewValuesLeavesTheTreeAsItWas)
     // A pick that brings values moves the tree's pick too.
     click(1, 1);
     EXPECT_EQ(w.pickedAnimal(), 1);
+}
+
+// With 5 sires and 4 dams per sire a row holds 25 animals; their three-digit labels ran
+// into each other at the default size. The tree now keeps the width at which each label
+// ends before its neighbour begins.
+TEST_F(ContributionsWindowTest, LabelsOfAFullRowStandClearOfEachOther)
+{
+    QMdiArea mdi;   // the window widens its frame in the main window's area
+    mdi.resize(1270, 980);
+    mdi.show();
+    auto* w = new ContributionsWindow(ui, 1);
+    QMdiSubWindow* frame = mdi.addSubWindow(w);
+    frame->show();
+    QApplication::processEvents();
+    const int before = frame->width();
+    w->box("Sires")->setText(QStringLiteral("5"));
+    w->box("Dams")->setText(QStringLiteral("4"));
+    w->Run_dll_Click();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->run());
+    const PedigreeLayout& l = w->layout();
+    ASSERT_EQ(l.maxColumn(), 24);
+    const Canvas& tree = *w->tree();
+    EXPECT_GT(frame->width(), before);
+    EXPECT_GE(tree.width(), tree.minimumWidth());
+    for (int r = 0; r <= l.lastRow(); ++r)
+        for (int c = 1; c <= l.rowLast(r); ++c) {
+            const int left = l.gridAt(c - 1, r), right = l.gridAt(c, r);
+            SCOPED_TRACE(QStringLiteral("row %1: %2 and %3").arg(r).arg(left).arg(right).toStdString());
+            EXPECT_LT(l.x(left) + tree.textWidth(QString::number(left)), l.x(right));   // twips
+        }
+    EXPECT_EQ(drawnTextProblems(w), QStringList());   // the whole tree shows in the frame
+}
+
+// No drawn text of the tree or the graph leaves its picture or lies on another, after the
+// default run and a run of 5 sires with 4 dams each, at the default, smallest and maximised
+// size.
+TEST_F(ContributionsWindowTest, DrawnTextsStayWholeAtEverySize)
+{
+    for (const char* sires : {"2", "5"}) {
+        auto* con = new ContributionsWindow(ui, 1);
+        con->box("Sires")->setText(QString::fromLatin1(sires));
+        con->box("Dams")->setText(QString::fromLatin1(sires[0] == '2' ? "2" : "4"));
+        con->Run_dll_Click();
+        ASSERT_TRUE(con->run());
+        checkAtEverySize(con, [&](QWidget* w, const QString& size) {
+            const QStringList problems = drawnTextProblems(w);
+            EXPECT_TRUE(problems.isEmpty()) << sires << " sires at its " << size.toStdString() << ":\n"
+                                            << problems.join(u'\n').toStdString();
+        });
+    }
 }
 
 } // namespace
