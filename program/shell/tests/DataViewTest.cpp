@@ -118,6 +118,11 @@ TEST_F(DataView, OpensWithEveryLineWhereTheAreaHoldsThemAndFollowsItsFrame)
     EXPECT_GE(list->height(), list->count() * list->sizeHintForRow(0));
     EXPECT_EQ(w->findChild<QPushButton*>("Expand")->text(), LT("MV008_0002"));
     EXPECT_EQ(layoutProblems(w).join("\n").toStdString(), "");
+    // A refresh leaves the lines where they stand, their starts in view.
+    ListCoreData();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
     // The user's size: the list takes it, down to a few lines, never a bare title bar.
     auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
     ASSERT_TRUE(frame);
