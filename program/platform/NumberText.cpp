@@ -180,7 +180,8 @@ QString printNumber(double value, int digits)
 
 PrintLine& PrintLine::nextZone()
 {
-    const qsizetype pad = ZoneWidth - (m_text.size() % ZoneWidth);
+    // Text that ends on a zone boundary already stands at the next zone start.
+    const qsizetype pad = (ZoneWidth - m_text.size() % ZoneWidth) % ZoneWidth;
     m_text += QString(pad, u' ');
     return *this;
 }

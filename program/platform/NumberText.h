@@ -29,11 +29,11 @@ QString numberText(double value, int digits = 7);
 class PrintLine {
 public:
     static constexpr int ZoneWidth = 14;
-    // Moves to the next zone start (nothing to do at the start of the line), then writes.
+    // Moves to the next zone start at or after the text written so far, then writes.
     PrintLine& zoned(const QString& text);
     // Writes right after what stands.
     PrintLine& plain(const QString& text) { m_text += text; return *this; }
-    // Pads with blanks to the next zone start.
+    // Pads with blanks to the next zone start at or after the text written so far.
     PrintLine& nextZone();
     const QString& text() const { return m_text; }
 private:

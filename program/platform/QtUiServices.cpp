@@ -8,9 +8,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace tavir {
 
@@ -64,6 +67,18 @@ QString messageBoxText(const QString& text)
     return t;
 }
 
+bool trimCentredLines(QString& text)
+{
+    QStringList lines = text.split(u'\n');
+    const bool centred = lines.size() > 1 && std::all_of(lines.cbegin(), lines.cend(), [](const QString& l) {
+        return l.trimmed().isEmpty() || l.startsWith(u' ');
+    });
+    if (!centred) return false;
+    for (QString& l : lines) l = l.trimmed();
+    text = lines.join(u'\n');
+    return true;
+}
+
 std::optional<std::pair<QString, QStringList>> editorCommand(const QString& visual, const QString& editor,
                                                              const QString& path)
 {
@@ -114,8 +129,16 @@ MsgAnswer QtUiServices::message(const QString& text, MsgButtons buttons, MsgIcon
     case MsgButtons::OkCancel: qtButtons = QMessageBox::Ok | QMessageBox::Cancel; break;
     case MsgButtons::YesNo: qtButtons = QMessageBox::Yes | QMessageBox::No; break;
     }
-    QMessageBox box(qtIcon, titleOrAppName(title), messageBoxText(text), qtButtons, dialogParent());
+    QString shown = messageBoxText(text);
+    // Blanks do not centre a line in a proportional font: the label does.
+    const bool centred = trimCentredLines(shown);
+    QMessageBox box(qtIcon, titleOrAppName(title), shown, qtButtons, dialogParent());
     box.setTextFormat(Qt::PlainText);
+    if (centred)
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+            label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 18);
+        }
     const int result = box.exec();
     switch (result) {
     case QMessageBox::Ok: return MsgAnswer::Ok;

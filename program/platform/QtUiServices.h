@@ -25,6 +25,10 @@ QString openNameWithDefaultExtension(const QString& name, const QString& ext);
 QString dialogStartPath(const FileDialogRequest& request);
 // Message text with "\r\n" and a lone "\r" turned into "\n".
 QString messageBoxText(const QString& text);
+// Lines (of a messageBoxText) that each begin with blanks were centred by those blanks in a
+// box of fixed-width text, as the About box is: trims every line and returns true, and the
+// box then centres them. Other texts stay as they are.
+bool trimCentredLines(QString& text);
 // The editor to start for path: $VISUAL, else $EDITOR, each split into program and
 // arguments without a shell; nullopt when neither names a program.
 std::optional<std::pair<QString, QStringList>> editorCommand(const QString& visual, const QString& editor,

@@ -74,15 +74,30 @@ int CountFromCoreData(UiServices& ui, double value, int lo, int hi, const QStrin
     return n;
 }
 
+namespace {
+constexpr const char* kDefaultFrameSize = "tavirDefaultFrameSize";
+}
+
+void setDefaultFrameSize(QMdiSubWindow* frame, QSize size) { frame->setProperty(kDefaultFrameSize, size); }
+
+QSize defaultFrameSize(const QMdiSubWindow* frame)
+{
+    const QSize recorded = frame->property(kDefaultFrameSize).toSize();
+    if (recorded.isValid()) return recorded;
+    const QWidget* w = frame->widget();
+    return w ? w->sizeHint() + (frame->size() - w->size()) : frame->sizeHint();
+}
+
 QSize usableMinimumSize(const QMdiSubWindow* frame)
 {
     const QWidget* w = frame->widget();
     if (!w) return frame->minimumSizeHint();
-    QSize inner;
-    if (w->layout()) inner = w->layout()->totalMinimumSize().expandedTo(w->minimumSize());
-    else if (!w->minimumSize().isEmpty()) inner = w->minimumSize();
-    else inner = w->size();
-    return inner + (frame->size() - w->size());
+    const QSize decoration = frame->size() - w->size();
+    if (w->layout()) return w->layout()->totalMinimumSize().expandedTo(w->minimumSize()) + decoration;
+    if (!w->minimumSize().isEmpty()) return w->minimumSize() + decoration;
+    // Controls at fixed places: the size it opened at (a strip left by Tile is no measure).
+    const QSize recorded = frame->property(kDefaultFrameSize).toSize();
+    return recorded.isValid() ? recorded : w->size() + decoration;
 }
 
 void placeInside(QMdiSubWindow* frame, QSize size, const QRect& area)

@@ -80,8 +80,13 @@ bool ClampAndWarn(UiServices& ui, double& value, double lo, double hi, const QSt
 // lo..hi beeps and tells the user which field (what) was changed to what.
 int CountFromCoreData(UiServices& ui, double value, int lo, int hi, const QString& what);
 
+// The frame size a child window asked for when it opened (its default size); Window >
+// Cascade gives it back. Without a recorded size, the window's preferred size in its frame.
+void setDefaultFrameSize(QMdiSubWindow* frame, QSize size);
+QSize defaultFrameSize(const QMdiSubWindow* frame);
 // The smallest size a child frame is usable at: its window's layout minimum or set minimum,
-// else (a window whose controls sit at fixed places) its whole size.
+// else (a window whose controls sit at fixed places) its default size when one is recorded,
+// else its whole present size.
 QSize usableMinimumSize(const QMdiSubWindow* frame);
 // Moves frame wholly inside area, giving it size or, when the area is smaller, the area's
 // size but never less than its usable minimum (the area then scrolls).

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 namespace tavir {
 namespace {
@@ -69,30 +70,33 @@ BreedTraitDialog::BreedTraitDialog(CoreData& data, QWidget* parent)
     traitFrame->setObjectName(QStringLiteral("Frame3D1"));
     auto* breedFrame = new QGroupBox(this);
     breedFrame->setObjectName(QStringLiteral("Frame3d2"));
+    // The first boxes below the frames' titles; the frames and all below them move down as far.
+    const int firstTop = firstControlTop(breedFrame, twipsToPixels(240));
+    const int down = firstTop - twipsToPixels(240);
     for (int i = 1; i <= 4; ++i) {
         auto* b = new QCheckBox(breedFrame);
         b->setObjectName(QStringLiteral("Breed%1").arg(i));
-        b->setGeometry(twipsToPixels(120), twipsToPixels(240 + 300 * (i - 1)), twipsToPixels(2400), twipsToPixels(255));
+        b->setGeometry(twipsToPixels(120), firstTop + twipsToPixels(300 * (i - 1)), twipsToPixels(2400), twipsToPixels(255));
         m_breeds[static_cast<size_t>(i)] = b;
         auto* t = new QCheckBox(traitFrame);
         t->setObjectName(QStringLiteral("Trait%1").arg(i));
-        t->setGeometry(twipsToPixels(120), twipsToPixels(240 + 300 * (i - 1)), twipsToPixels(2400), twipsToPixels(255));
+        t->setGeometry(twipsToPixels(120), firstTop + twipsToPixels(300 * (i - 1)), twipsToPixels(2400), twipsToPixels(255));
         m_traits[static_cast<size_t>(i)] = t;
     }
-    breedFrame->setGeometry(twipsToPixels(120), twipsToPixels(120), twipsToPixels(2700), twipsToPixels(1560));
-    traitFrame->setGeometry(twipsToPixels(2940), twipsToPixels(120), twipsToPixels(2700), twipsToPixels(1560));
+    breedFrame->setGeometry(twipsToPixels(120), twipsToPixels(120), twipsToPixels(2700), twipsToPixels(1560) + down);
+    traitFrame->setGeometry(twipsToPixels(2940), twipsToPixels(120), twipsToPixels(2700), twipsToPixels(1560) + down);
     m_instruct = new QLineEdit(this);
     m_instruct->setObjectName(QStringLiteral("Instruct"));
     m_instruct->setReadOnly(true);
-    m_instruct->setGeometry(twipsToPixels(120), twipsToPixels(1800), twipsToPixels(5520), twipsToPixels(300));
+    m_instruct->setGeometry(twipsToPixels(120), twipsToPixels(1800) + down, twipsToPixels(5520), twipsToPixels(300));
     auto* ok = new QPushButton(this);
     ok->setObjectName(QStringLiteral("OK"));
-    ok->setGeometry(twipsToPixels(1200), twipsToPixels(2220), twipsToPixels(1500), twipsToPixels(375));
+    ok->setGeometry(twipsToPixels(1200), twipsToPixels(2220) + down, twipsToPixels(1500), twipsToPixels(375));
     ok->setDefault(true);
     auto* cancel = new QPushButton(this);
     cancel->setObjectName(QStringLiteral("Cancel"));
-    cancel->setGeometry(twipsToPixels(3000), twipsToPixels(2220), twipsToPixels(1500), twipsToPixels(375));
-    setFixedSize(twipsToPixels(5760), twipsToPixels(2760));
+    cancel->setGeometry(twipsToPixels(3000), twipsToPixels(2220) + down, twipsToPixels(1500), twipsToPixels(375));
+    setFixedSize(twipsToPixels(5760), twipsToPixels(2760) + down);
     connect(ok, &QPushButton::clicked, this, &BreedTraitDialog::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -108,6 +112,24 @@ BreedTraitDialog::BreedTraitDialog(CoreData& data, QWidget* parent)
         m_traits[i]->setChecked(traits[i]);
     }
     m_instruct->setText(breedTraitInstruction(m_data));
+    fitCaption();
+}
+
+void BreedTraitDialog::fitCaption()
+{
+    // The caption is the module's purpose and the system's name, longer than the designed
+    // width holds: widen the dialog to show it whole (with room for the title bar's icon and
+    // buttons) and keep the controls centred in it.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int wanted = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 160;
+    const int designed = twipsToPixels(5760);
+    int width = qMax(designed, wanted);
+    if (const QScreen* screen = this->screen()) width = qMin(width, qMax(designed, screen->availableGeometry().width() - 40));
+    const int shift = (width - designed) / 2;
+    if (shift > 0)
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->move(child->pos() + QPoint(shift, 0));
+    setFixedSize(width, height());
 }
 
 QString BreedTraitDialog::instruction() const { return m_instruct->text(); }

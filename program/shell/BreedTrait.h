@@ -37,6 +37,9 @@ public:
     void okClicked();
 
 private:
+    // Called once the caption is set.
+    void fitCaption();
+
     CoreData& m_data;
     std::array<QCheckBox*, 5> m_breeds{};
     std::array<QCheckBox*, 5> m_traits{};

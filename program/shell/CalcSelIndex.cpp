@@ -94,10 +94,12 @@ CalcSelIndexDialog::CalcSelIndexDialog(CoreData& data, QWidget* parent)
     auto* frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame3D1"));
     frame->setGeometry(twipsToPixels(240), twipsToPixels(120), twipsToPixels(2895), twipsToPixels(1935));
+    // The first box below the frame's title, not on it; the others keep their spacing.
+    const int firstTop = firstControlTop(frame, twipsToPixels(240));
     for (int t = 1; t <= 4; ++t) {
         auto* box = new QCheckBox(frame);
         box->setObjectName(QStringLiteral("tr%1").arg(t));
-        box->setGeometry(twipsToPixels(120), twipsToPixels(240 + 360 * (t - 1)), twipsToPixels(2175), twipsToPixels(255));
+        box->setGeometry(twipsToPixels(120), firstTop + twipsToPixels(360 * (t - 1)), twipsToPixels(2175), twipsToPixels(255));
         box->setChecked(true);
         m_tr[static_cast<size_t>(t)] = box;
     }

@@ -76,20 +76,52 @@ DataViewWindow::DataViewWindow(QWidget* parent) : QWidget(parent)
     const int row = std::max(fm.height(), m_list->sizeHintForRow(0));
     m_shortListHeight = std::max(twipsToPixels(1500), 7 * row + frame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_allRowsHeight = m_list->count() * row + frame;
+    // Resizable down to three lines above the buttons (each wide enough for its caption, the
+    // longer of Expand's two included), never to a bare title bar.
+    const QFontMetrics bm(m_expand->font());
+    const int expandText = std::max(bm.horizontalAdvance(LT("MV008_0001")), bm.horizontalAdvance(LT("MV008_0002")));
+    const int expandWidth = m_expand->sizeHint().width() - bm.horizontalAdvance(m_expand->text())
+                          + std::max(expandText, bm.horizontalAdvance(m_expand->text()));
+    const int buttonWidth = std::max(expandWidth, m_update->sizeHint().width());
+    setMinimumSize(std::max(twipsToPixels(1650), 2 * buttonWidth), 3 * row + frame + buttonHeight());
+    m_listWidth = listWidth;
     placeControls(listWidth, m_shortListHeight);
+}
+
+int DataViewWindow::buttonHeight() const { return std::max(twipsToPixels(255), m_expand->sizeHint().height()); }
+
+void DataViewWindow::showWholeListing(int areaHeight)
+{
+    // Tall at once where the area holds every line, with the caption of the tall window.
+    QWidget* frame = frameOf(this);
+    const int extraH = frame->height() - height();
+    if (m_allRowsHeight + buttonHeight() + extraH > areaHeight || m_allRowsHeight <= m_shortListHeight) return;
+    placeControls(m_listWidth, m_allRowsHeight);
+    if (heightTwips(this) > 3000) m_expand->setText(LT("MV008_0002"));
+}
+
+void DataViewWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The list takes what the user gives the window; the buttons stay under it.
+    const int listHeight = std::max(0, height() - buttonHeight());
+    m_list->setGeometry(0, 0, width(), listHeight);
+    m_expand->setGeometry(0, listHeight, width() / 2, buttonHeight());
+    m_update->setGeometry(width() / 2, listHeight, width() - width() / 2, buttonHeight());
 }
 
 // The list at the top, the two buttons side by side right under it.
 void DataViewWindow::placeControls(int listWidth, int listHeight)
 {
-    const int buttonHeight = std::max(twipsToPixels(255), m_expand->sizeHint().height());
+    const int buttons = buttonHeight();
     m_list->setGeometry(0, 0, listWidth, listHeight);
-    m_expand->setGeometry(0, listHeight, listWidth / 2, buttonHeight);
-    m_update->setGeometry(listWidth / 2, listHeight, listWidth - listWidth / 2, buttonHeight);
+    m_expand->setGeometry(0, listHeight, listWidth / 2, buttons);
+    m_update->setGeometry(listWidth / 2, listHeight, listWidth - listWidth / 2, buttons);
     QWidget* frame = frameOf(this);
     const int extraW = frame->width() - width(), extraH = frame->height() - height();
-    resize(listWidth, listHeight + buttonHeight);
-    if (frame != this) frame->resize(listWidth + extraW, listHeight + buttonHeight + extraH);
+    resize(listWidth, listHeight + buttons);
+    if (frame != this) frame->resize(listWidth + extraW, listHeight + buttons + extraH);
 }
 
 QStringList DataViewWindow::lines() const
@@ -136,6 +168,7 @@ void ListCoreData()
         if (host.addChildWindow) {
             host.addChildWindow(w);
             // At the right-hand side of the main window's client area.
+            if (auto* area = frameOf(w)->parentWidget()) w->showWholeListing(area->height() - twipsToPixels(50));
             if (host.mainWindow) {
                 QWidget* frame = frameOf(w);
                 const int left = host.mainWindow->width() - static_cast<int>(1.04 * frame->width());

@@ -2,6 +2,10 @@
 
 #include "ShellHost.h"
 
+#include <QGroupBox>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+
 #include <cassert>
 
 namespace tavir {
@@ -10,6 +14,19 @@ UiServices& shellUi()
 {
     assert(shellHost().ui && "the main window sets shellHost().ui at start");
     return *shellHost().ui;
+}
+
+int firstControlTop(const QGroupBox* group, int designedTop)
+{
+    // The style's contents rectangle for a group with a title (any title: only its height counts).
+    QStyleOptionGroupBox opt;
+    opt.initFrom(group);
+    opt.text = QStringLiteral("Xg");
+    opt.lineWidth = 1;
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect contents = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxContents, group);
+    const int titleBottom = qMax(contents.top(), group->fontMetrics().height());
+    return qMax(designedTop, titleBottom + 4);
 }
 
 } // namespace tavir

@@ -149,6 +149,9 @@ EditCoreWindow::EditCoreWindow(QWidget* parent) : QWidget(parent)
     traitbar[2]->setText(shortNames);
     for (QLineEdit* bar : traitbar) bar->setCursorPosition(0);   // show the start of a long heading
     fitCaption(recalc);
+    // The cells sit at fixed places: never smaller than what holds them all.
+    setMinimumSize(childrenRect().united(QRect(0, 0, 1, 1)).bottomRight().x() + twipsToPixels(120),
+                   childrenRect().bottom() + twipsToPixels(120));
 }
 
 QLineEdit* EditCoreWindow::cell(const QString& name) const

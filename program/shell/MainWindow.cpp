@@ -21,8 +21,12 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QThread>
 #include <QTimer>
+
+#include <cmath>
 #include <QMenuBar>
+#include <QShortcutEvent>
 #include <QStandardPaths>
 #include <QStyle>
 
@@ -63,6 +67,9 @@ MainWindow::MainWindow(UiServices& ui, ShellPaths paths, QWidget* parent)
     buildMenus();
     m_mainMenus = menuBar()->actions();
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::updateMergedMenus);
+    // The active child's own menu bar shares this window with the main bar; its access keys
+    // come first (see eventFilter).
+    menuBar()->installEventFilter(this);
     resize(1000, 720);
 
     // Every read and write of a parameter file sets the caption; the editor names the file too.
@@ -147,21 +154,10 @@ void MainWindow::buildMenus()
 
     m_winMenu = menu(bar, "mnuWin", tr("&Window"));
     connect(item(m_winMenu, "mnuWinCas", tr("&Cascade")), &QAction::triggered, this, &MainWindow::cascadeChildren);
-    connect(item(m_winMenu, "mnuWinTileH", tr("Tile &horizonatally")), &QAction::triggered, this, [this] {
-        // Full-width windows stacked top to bottom.
-        const QList<QMdiSubWindow*> shown = m_mdi->subWindowList();
-        QList<QMdiSubWindow*> normal;
-        for (QMdiSubWindow* s : shown)
-            if (!s->isMinimized() && s->isVisible()) normal << s;
-        if (normal.isEmpty()) return;
-        const QRect area = m_mdi->viewport()->rect();
-        const int h = area.height() / int(normal.size());
-        for (int i = 0; i < normal.size(); ++i) {
-            normal[i]->showNormal();
-            normal[i]->setGeometry(0, i * h, area.width(), h);
-        }
-    });
-    connect(item(m_winMenu, "mnuWinTileV", tr("Tile &vertically")), &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
+    connect(item(m_winMenu, "mnuWinTileH", tr("Tile &horizonatally")), &QAction::triggered, this,
+            [this] { tileChildren(Qt::Horizontal); });
+    connect(item(m_winMenu, "mnuWinTileV", tr("Tile &vertically")), &QAction::triggered, this,
+            [this] { tileChildren(Qt::Vertical); });
     connect(item(m_winMenu, "MnuWinArr", tr("&Arrange icons")), &QAction::triggered, this, [this] {
         // Minimised windows in a row along the bottom edge.
         int x = 0;
@@ -204,7 +200,11 @@ void MainWindow::fillWindowMenu()
     QMdiSubWindow* current = m_mdi->currentSubWindow();
     for (int i = 0; i < list.size(); ++i) {
         QMdiSubWindow* s = list[i];
-        QAction* a = m_winMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(s->windowTitle()));
+        // Access keys 1 to 9 only: a tenth window would repeat the key "1".
+        QString title = s->windowTitle();
+        title.replace(u'&', QStringLiteral("&&"));
+        const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QString::number(i + 1);
+        QAction* a = m_winMenu->addAction(number + u' ' + title);
         a->setCheckable(true);
         a->setChecked(s == current);
         connect(a, &QAction::triggered, this, [this, s = QPointer<QMdiSubWindow>(s)] {
@@ -232,6 +232,7 @@ void MainWindow::addChildWindow(QWidget* window)
         return;
     }
     const QSize decoration = frame->size() - window->size();
+    setDefaultFrameSize(frame, wanted + decoration);
     placeInside(frame, wanted + decoration, m_mdi->viewport()->rect());
     m_mdi->setActiveSubWindow(frame);
     // Once its layouts have settled a window may need more room than it asked for: place it
@@ -242,27 +243,89 @@ void MainWindow::addChildWindow(QWidget* window)
     });
 }
 
-void MainWindow::cascadeChildren()
+QList<QMdiSubWindow*> MainWindow::arrangedChildren() const
 {
     QList<QMdiSubWindow*> shown;
     for (QMdiSubWindow* s : m_mdi->subWindowList(QMdiArea::CreationOrder))
         if (s->isVisible() && !s->isMinimized()) shown << s;
+    return shown;
+}
+
+void MainWindow::cascadeChildren()
+{
+    const QList<QMdiSubWindow*> shown = arrangedChildren();
     if (shown.isEmpty()) return;
     const QRect area = m_mdi->viewport()->rect();
-    const int step = qMax(16, shown.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, shown.front()));
+    // One step shows a whole title bar (with its frame edge) above the next window.
+    const QWidget* first = shown.front();
+    const int step = qMax(16, shown.front()->widget() ? shown.front()->widget()->y()
+                                                      : first->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QPoint corner = area.bottomRight() + QPoint(1, 1);
+    const auto sizeAt = [&](QMdiSubWindow* s, QPoint at) {
+        // Its own default size, shrunk to the room left from at, never below its usable size.
+        const QSize room(corner.x() - at.x(), corner.y() - at.y());
+        return defaultFrameSize(s).boundedTo(room).expandedTo(usableMinimumSize(s));
+    };
+    const auto fits = [&](QPoint at, QSize size) {
+        return at.x() + size.width() <= corner.x() && at.y() + size.height() <= corner.y();
+    };
+    int columnX = area.left(), inColumn = 0, pass = 0;
     QPoint at = area.topLeft();
     for (QMdiSubWindow* s : shown) {
         if (s->isMaximized()) s->showNormal();
-        QSize size = s->size();
-        if (size.width() > area.width() || size.height() > area.height())
-            size = size.boundedTo(area.size()).expandedTo(usableMinimumSize(s).boundedTo(size));
-        // Start again at the corner when the next step would push the window out.
-        if (at.x() + size.width() > area.right() + 1 || at.y() + size.height() > area.bottom() + 1) at = area.topLeft();
+        QSize size = sizeAt(s, at);
+        if (inColumn > 0 && !fits(at, size)) {
+            // A new column at the top, right of the last step, as far as a usable width fits;
+            // past the right edge the columns start again at the left, half a step along.
+            columnX += inColumn * step;
+            if (columnX + usableMinimumSize(s).width() > corner.x()) columnX = area.left() + (++pass * step / 2) % step;
+            at = QPoint(columnX, area.top());
+            inColumn = 0;
+            size = sizeAt(s, at);
+        }
         s->setGeometry(QRect(at, size));
         s->raise();
         at += QPoint(step, step);
+        ++inColumn;
     }
     m_mdi->setActiveSubWindow(shown.back());
+}
+
+void MainWindow::tileChildren(Qt::Orientation orientation)
+{
+    // Every window inside the area: horizontally in full-width rows, vertically in full-height
+    // columns; with more windows than fit side by side, in a grid of columns (or rows).
+    const QList<QMdiSubWindow*> shown = arrangedChildren();
+    if (shown.isEmpty()) return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int n = int(shown.size());
+    int lines = 1;   // columns when tiling vertically, rows when horizontally
+    if (orientation == Qt::Vertical) {
+        lines = n;
+        // Side by side while each column keeps a usable width, then a grid.
+        int widest = 0;
+        for (QMdiSubWindow* s : shown) widest = qMax(widest, qMin(usableMinimumSize(s).width(), area.width() / 2));
+        if (widest > 0 && area.width() / n < widest) lines = qMax(1, int(std::ceil(std::sqrt(double(n)))));
+    }
+    int index = 0;
+    for (int line = 0; line < lines; ++line) {
+        // Windows are shared out as evenly as they go; the first lines take the extra ones.
+        const int inLine = n / lines + (line < n % lines ? 1 : 0);
+        for (int k = 0; k < inLine; ++k, ++index) {
+            QMdiSubWindow* s = shown[index];
+            if (s->isMaximized()) s->showNormal();
+            QRect cell;
+            if (orientation == Qt::Vertical) {
+                const int x0 = area.left() + area.width() * line / lines, x1 = area.left() + area.width() * (line + 1) / lines;
+                const int y0 = area.top() + area.height() * k / inLine, y1 = area.top() + area.height() * (k + 1) / inLine;
+                cell = QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+            } else {
+                const int y0 = area.top() + area.height() * k / inLine, y1 = area.top() + area.height() * (k + 1) / inLine;
+                cell = QRect(area.left(), y0, area.width(), y1 - y0);
+            }
+            s->setGeometry(cell);
+        }
+    }
 }
 
 void MainWindow::updateMergedMenus()
@@ -283,6 +346,42 @@ void MainWindow::updateMergedMenus()
     childBar->hide();
     bar->addActions(childBar->actions());
     bar->addAction(m_winMenu->menuAction());
+}
+
+QMenuBar* MainWindow::activeChildMenuBar() const
+{
+    // A maximised child's menus stand in the main bar already.
+    QMdiSubWindow* s = m_mdi->currentSubWindow();
+    if (!s || s->isMaximized() || s->isMinimized() || !s->widget()) return nullptr;
+    QMenuBar* bar = s->widget()->findChild<QMenuBar*>();
+    return bar && bar != m_mergedBar && bar->isVisibleTo(s) ? bar : nullptr;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Both bars take Alt+letter in this one top-level window, so Qt may hand a key the child's
+    // bar also has to the main bar: open the child's menu instead, as its own bar would.
+    if (watched == menuBar() && event->type() == QEvent::Shortcut) {
+        const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
+        if (QMenuBar* bar = activeChildMenuBar()) {
+            for (QAction* a : bar->actions()) {
+                if (a->isSeparator() || !a->isVisible() || !a->isEnabled() || QKeySequence::mnemonic(a->text()) != key)
+                    continue;
+                if (!a->menu()) {   // an item on the bar itself (a Help item): chosen at once
+                    a->activate(QAction::Trigger);
+                    return true;
+                }
+                bar->setActiveAction(a);
+                for (QAction* first : a->menu()->actions())
+                    if (!first->isSeparator() && first->isVisible() && first->isEnabled()) {
+                        a->menu()->setActiveAction(first);
+                        break;
+                    }
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 LangFrm* MainWindow::langDialog() const { return m_langFrm; }
@@ -427,7 +526,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
     m_mdi->closeAllSubWindows();
     DismissSplash(m_ui);
     if (m_launcher) m_launcher->hide();
-    QCoreApplication::exit(0);
+    // Ends the running event loops. With none running (a window closed outside exec) exit()
+    // would leave the thread flagged to quit, and every later event loop would return at once.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 } // namespace tavir

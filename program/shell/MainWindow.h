@@ -14,6 +14,7 @@
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QMenuBar;
 
 namespace tavir {
 
@@ -71,15 +72,24 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
     void fillWindowMenu();
-    // Window > Cascade: each window keeps its size where it fits the area.
+    // The child windows that Cascade and Tile arrange (shown, not minimised), oldest first.
+    QList<QMdiSubWindow*> arrangedChildren() const;
+    // Window > Cascade: each window at its default size (shrunk to fit the area, never below
+    // its usable size), stepped so every title bar shows; a new column where the steps reach
+    // the area's edge.
     void cascadeChildren();
+    // Window > Tile horizontally / vertically, every window inside the area.
+    void tileChildren(Qt::Orientation orientation);
     // A maximised child's menus take the main bar's place (its own bar hidden); otherwise
     // the main bar shows the main window's menus.
     void updateMergedMenus();
+    // The own menu bar of the active child window when it shows one (not maximised).
+    QMenuBar* activeChildMenuBar() const;
     void InitLanguage();
     void afterLanguageChange();
     QAction* item(QMenu* menu, const char* name, const QString& text);

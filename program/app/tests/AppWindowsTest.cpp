@@ -1,5 +1,6 @@
-// The built module windows inside the real main window: where they open, Cascade, one menu
-// bar when maximised, the program icon, F1 and the module's own File > Exit.
+// The built module windows inside the real main window: where they open, the Window menu
+// (Cascade, Tile, the window list), one menu bar when maximised, the child's own access keys,
+// the program icon, F1 and the module's own File > Exit.
 
 #include "HelpContext.h"
 #include "LangTexts.h"
@@ -22,9 +23,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRegion>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 using namespace tavir;
 
@@ -135,25 +140,6 @@ TEST_F(AppWindows, WindowOpenedBesideAMaximisedOneFillsTheArea)
     QCoreApplication::processEvents();
     ASSERT_TRUE(f->isMaximized());
     EXPECT_EQ(f->geometry(), area());
-}
-
-TEST_F(AppWindows, CascadeKeepsEachWindowsSize)
-{
-    window->resize(1280, 900);
-    QCoreApplication::processEvents();
-    std::vector<std::pair<QMdiSubWindow*, QSize>> sizes;
-    for (Module m : {Module::Relatives, Module::Connect, Module::Relatives}) {
-        QMdiSubWindow* f = frameOf(OpenModuleWindow(m));
-        f->resize(f->size() - QSize(10, 10));
-        sizes.emplace_back(f, f->size());
-    }
-    window->findChild<QAction*>("mnuWinCas")->trigger();
-    QCoreApplication::processEvents();
-    for (const auto& [f, size] : sizes) {
-        EXPECT_EQ(f->size(), size);
-        expectInside(f->geometry(), area(), "after Cascade");
-    }
-    EXPECT_LT(sizes[0].first->pos().x(), sizes[1].first->pos().x());
 }
 
 TEST_F(AppWindows, MaximisedChildGivesOneMenuBar)
@@ -596,4 +582,190 @@ TEST_F(DrawnTexts, IndexMaximisedKeepsEachCorrelationUnderItsHeading)
     // The value's column starts where its heading does.
     EXPECT_GE(value->left(), heading->left() - 1);
     EXPECT_LT(value->left(), heading->left() + 5 * canvas->fontMetrics().averageCharWidth());
+}
+
+// Qt's own route for a key press through the shortcut map, as a real key press takes it
+// (exported by Qt GUI; QTest uses it the same way).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
+
+namespace {
+
+// Every module, Mate too: nineteen windows.
+std::vector<QMdiSubWindow*> openOneOfEach()
+{
+    std::vector<QMdiSubWindow*> frames;
+    for (Module m : kBuilt) frames.push_back(qobject_cast<QMdiSubWindow*>(OpenModuleWindow(m)->parentWidget()));
+    frames.push_back(qobject_cast<QMdiSubWindow*>(OpenMateWindow()->parentWidget()));
+    QCoreApplication::processEvents();
+    return frames;
+}
+
+void triggerWindowItem(MainWindow& main, const char* name)
+{
+    main.findChild<QAction*>(name)->trigger();
+    QCoreApplication::processEvents();
+}
+
+// The top edge of the frame as deep as its title bar: where the window's contents begin.
+QRect titleBar(const QMdiSubWindow* f)
+{
+    return QRect(f->pos(), QSize(f->width(), f->widget() ? f->widget()->y() : 20));
+}
+
+} // namespace
+
+TEST_F(AppWindows, CascadeAfterTileHorizontallyGivesEveryWindowAUsableSizeAndShowsEachTitleBar)
+{
+    for (const QSize screen : {QSize(1280, 1024), QSize(1024, 768)}) {
+        if (!window) SetUp();
+        SCOPED_TRACE(screen.width());
+        window->resize(screen - QSize(0, 60));   // the desktop's own panels take some height
+        QCoreApplication::processEvents();
+        const std::vector<QMdiSubWindow*> frames = openOneOfEach();
+        ASSERT_EQ(frames.size(), 19u);
+        std::map<QMdiSubWindow*, QSize> usable;
+        for (QMdiSubWindow* f : frames) usable[f] = usableMinimumSize(f);
+
+        triggerWindowItem(*window, "mnuWinTileH");
+        for (QMdiSubWindow* f : frames) expectInside(f->geometry(), area(), "after Tile horizontally");
+        triggerWindowItem(*window, "mnuWinCas");
+        std::set<std::pair<int, int>> corners;
+        for (QMdiSubWindow* f : frames) {
+            SCOPED_TRACE(windowClassName(f->widget()).toStdString());
+            EXPECT_FALSE(f->isMaximized() || f->isMinimized());
+            const QSize need = usable[f].expandedTo(usableMinimumSize(f));
+            EXPECT_GE(f->width(), need.width());
+            EXPECT_GE(f->height(), need.height());
+            EXPECT_GT(f->height(), 3 * titleBar(f).height());   // no strip left from the tiling
+            // Where the window fits the area at all, its title bar lies inside it.
+            if (f->width() <= area().width()) {
+                expectInside(titleBar(f), area(), "title bar after Cascade");
+            } else {
+                EXPECT_TRUE(area().contains(f->pos()));
+            }
+            EXPECT_TRUE(corners.insert({f->x(), f->y()}).second) << "two windows on one spot";
+        }
+        // Each title bar shows: no later window covers the start of an earlier one's title.
+        for (size_t i = 0; i < frames.size(); ++i)
+            for (size_t j = i + 1; j < frames.size(); ++j) {
+                const QPoint start = titleBar(frames[i]).topLeft() + QPoint(4, 4);
+                EXPECT_FALSE(frames[j]->geometry().contains(start))
+                    << windowClassName(frames[i]->widget()).toStdString() << " under "
+                    << windowClassName(frames[j]->widget()).toStdString();
+            }
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(AppWindows, CascadeGivesEachWindowItsDefaultSizeWhereTheAreaHoldsIt)
+{
+    window->resize(1280, 1000);
+    QCoreApplication::processEvents();
+    std::vector<std::pair<QMdiSubWindow*, QSize>> opened;
+    for (Module m : {Module::Relatives, Module::Connect, Module::Sel}) {
+        QMdiSubWindow* f = frameOf(OpenModuleWindow(m));
+        QCoreApplication::processEvents();
+        opened.emplace_back(f, f->size());
+        f->resize(f->size() / 2);
+    }
+    triggerWindowItem(*window, "mnuWinCas");
+    for (const auto& [f, size] : opened) {
+        EXPECT_EQ(f->size(), size) << windowClassName(f->widget()).toStdString();
+        expectInside(f->geometry(), area(), "after Cascade");
+    }
+    EXPECT_LT(opened[0].first->x(), opened[1].first->x());
+    EXPECT_LT(opened[0].first->y(), opened[1].first->y());
+}
+
+TEST_F(AppWindows, TileVerticallyKeepsNineteenWindowsInsideTheArea)
+{
+    for (const QSize screen : {QSize(1280, 1024), QSize(1024, 768)}) {
+        if (!window) SetUp();
+        SCOPED_TRACE(screen.width());
+        window->resize(screen - QSize(0, 60));
+        QCoreApplication::processEvents();
+        const std::vector<QMdiSubWindow*> frames = openOneOfEach();
+        triggerWindowItem(*window, "mnuWinTileV");
+        QRegion covered;
+        for (QMdiSubWindow* f : frames) {
+            expectInside(f->geometry(), area(), qPrintable(windowClassName(f->widget())));
+            EXPECT_FALSE(covered.intersects(f->geometry())) << "windows overlap";
+            covered += f->geometry();
+        }
+        // The tiles fill the area, so nothing is left to scroll to.
+        EXPECT_EQ(covered, QRegion(area()));
+        EXPECT_FALSE(window->mdiArea()->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(window->mdiArea()->horizontalScrollBar()->isVisible());
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(AppWindows, WindowMenuGivesAccessKeysToTheFirstNineWindowsOnly)
+{
+    const std::vector<QMdiSubWindow*> frames = openOneOfEach();
+    QMenu* menu = window->findChild<QMenu*>("mnuWin");
+    emit menu->aboutToShow();
+    QStringList items;
+    bool listed = false;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) listed = true;
+        else if (listed) items << a->text();
+    }
+    ASSERT_EQ(items.size(), 19);
+    for (int i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(items[i].toStdString());
+        const QString number = QString::number(i + 1);
+        const QString expected = i < 9 ? u'&' + number + u' ' : number + u' ';
+        EXPECT_TRUE(items[i].startsWith(expected));
+        // No other access key hides in the title.
+        EXPECT_EQ(QKeySequence::mnemonic(items[i]).isEmpty(), i >= 9);
+    }
+}
+
+TEST_F(AppWindows, AltLetterOpensTheActiveChildsOwnMenu)
+{
+    for (Module m : {Module::Popsim, Module::PopsimMT, Module::PopQTL}) {
+        QWidget* w = OpenModuleWindow(m);
+        ASSERT_TRUE(w);
+        SCOPED_TRACE(windowClassName(w).toStdString());
+        QMdiSubWindow* f = frameOf(w);
+        window->mdiArea()->setActiveSubWindow(f);
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(f->isMaximized());
+        QMenuBar* own = w->findChild<QMenuBar*>();
+        ASSERT_TRUE(own && own->isVisible());
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+        // File, Edit and Help: keys the main bar has too.
+        for (const Qt::Key letter : {Qt::Key_F, Qt::Key_E, Qt::Key_H}) {
+            SCOPED_TRACE(char(letter));
+            QAction* childItem = nullptr;
+            for (QAction* a : own->actions())
+                if (QKeySequence::mnemonic(a->text()) == QKeySequence(Qt::ALT | letter)) childItem = a;
+            ASSERT_TRUE(childItem);
+            QMenu* childMenu = childItem->menu();   // none for an item on the bar (Help in some)
+            // Twice: Qt hands a key two owners share to each in turn.
+            for (int press = 0; press < 2; ++press) {
+                ui.helpShown.clear();
+                EXPECT_TRUE(qt_sendShortcutOverrideEvent(focus, 0, letter, Qt::AltModifier,
+                                                         QString(QChar(letter).toLower()), false, 1));
+                QCoreApplication::processEvents();
+                if (childMenu) {
+                    EXPECT_TRUE(childMenu->isVisible());
+                    childMenu->hide();
+                } else {
+                    ASSERT_EQ(ui.helpShown.size(), 1u);
+                    EXPECT_EQ(ui.helpShown[0].second, moduleInfo(m).helpContext);
+                }
+                for (QMenu* mainMenu : window->menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+                    EXPECT_FALSE(mainMenu->isVisible()) << mainMenu->title().toStdString();
+                own->setActiveAction(nullptr);
+                QCoreApplication::processEvents();
+            }
+        }
+    }
 }

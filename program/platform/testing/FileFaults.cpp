@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace tavir {
 
@@ -13,6 +14,20 @@ QString existingFileThatCannotBeReplaced(const QString& folder, const QByteArray
     const QString path = QDir(folder).filePath(QString(stem, u'k') + suffix);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(oldBytes) != oldBytes.size()) return {};
+    return path;
+}
+
+QString folderThatCannotBeWritten(const QString& parent)
+{
+    // PATH_MAX on Linux is 4096 bytes with the closing zero; each level stays within NAME_MAX.
+    constexpr int kPathMax = 4095, kRoomLeft = 8;
+    QString path = QDir(parent).absolutePath();
+    while (path.size() < kPathMax - kRoomLeft) {
+        const int level = qMin(200, int(kPathMax - kRoomLeft - path.size() - 1));
+        if (level <= 0) break;
+        path += u'/' + QString(level, u'd');
+    }
+    if (!QDir().mkpath(path) || !QFileInfo(path).isDir()) return {};
     return path;
 }
 

@@ -15,6 +15,12 @@ namespace tavir {
 QString existingFileThatCannotBeReplaced(const QString& folder, const QByteArray& oldBytes,
                                          const QString& suffix = QStringLiteral(".tvr"));
 
+// Creates, inside parent, a folder whose path is so long that no file name of more than a
+// few characters fits under it (the system's path length limit): the folder exists, but
+// creating a file in it fails for every user. Returns its path, or an empty string when the
+// folder could not be made.
+QString folderThatCannotBeWritten(const QString& parent);
+
 // The whole content of a file (empty when it cannot be read).
 QByteArray fileBytes(const QString& path);
 

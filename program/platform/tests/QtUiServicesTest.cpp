@@ -70,6 +70,21 @@ TEST(QtUiServices, MessageTextCarriageReturnsAreLineBreaks)
     EXPECT_EQ(messageBoxText("a\rb\r\nc\nd"), QStringLiteral("a\nb\nc\nd"));
 }
 
+TEST(QtUiServices, LinesCentredByBlanksAreTrimmedForACentredLabel)
+{
+    struct Row { const char* text; bool centred; const char* shown; } rows[] = {
+        {"       Tavir\n\n  Version 5.2\n      'No liability'", true, "Tavir\n\nVersion 5.2\n'No liability'"},
+        {"File not found:\n  run.tvr", false, "File not found:\n  run.tvr"},
+        {"  one line", false, "  one line"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        QString t = QString::fromLatin1(r.text);
+        EXPECT_EQ(trimCentredLines(t), r.centred);
+        EXPECT_EQ(t, QString::fromLatin1(r.shown));
+    }
+}
+
 TEST(QtUiServices, EditorFromVisualThenEditorWithoutAShell)
 {
     using Cmd = std::pair<QString, QStringList>;

@@ -239,7 +239,20 @@ TEST(NumberText, ValIsAPrefixParse)
 
 TEST(NumberText, PrintZones)
 {
-    PrintLine l;
-    l.zoned(" 1 ").zoned(" 2 ").nextZone();
-    EXPECT_EQ(l.text(), QString(" 1 ") + QString(11, ' ') + " 2 " + QString(11, ' '));
+    // Each item starts at the first zone start (columns 1, 15, 29, ...) at or after the text
+    // written so far; an item that ends on a zone boundary is followed at once.
+    const QString pad11(11, ' ');
+    struct Row { const char* what; PrintLine line; QString text; } rows[] = {
+        {"short items", PrintLine().zoned(" 1 ").zoned(" 2 ").nextZone(), " 1 " + pad11 + " 2 " + pad11},
+        {"14 characters", PrintLine().zoned(printNumber(-1.234567e-5)).zoned(" 2 "), "-1.234567E-05  2 "},
+        {"14, then pad", PrintLine().zoned(printNumber(-1.234567e-5)).nextZone(), "-1.234567E-05 "},
+        {"15 characters", PrintLine().zoned(" .123456789012 ").zoned(" 2 "), " .123456789012 " + QString(13, ' ') + " 2 "},
+        {"28 characters", PrintLine().plain(QString(28, 'x')).zoned(" 2 "), QString(28, 'x') + " 2 "},
+        {"after plain text", PrintLine().plain(" 7 ").nextZone().plain(" 8 "), " 7 " + pad11 + " 8 "},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(r.line.text().toStdString(), r.text.toStdString());
+    }
+    EXPECT_EQ(printNumber(-1.234567e-5).size(), PrintLine::ZoneWidth);
 }

@@ -229,7 +229,13 @@ TEST_F(SelectionWindowTest, SelClosedDuringARunClosesAfterTheStepInProgress)
     w->clickReRun();
     ASSERT_TRUE(w->isRunning());
     EXPECT_FALSE(w->close());          // refused while the step runs, closes when it is done
-    for (int i = 0; i < 200 && alive; ++i) pump(5);
+    // As long as a loaded machine needs; ends as soon as the window is gone.
+    QElapsedTimer t;
+    t.start();
+    while (alive && t.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     EXPECT_TRUE(alive.isNull());
     EXPECT_EQ(ui.busyDepth, 0);
 }

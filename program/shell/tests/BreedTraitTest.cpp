@@ -1,10 +1,13 @@
 #include "DialogTestSupport.h"
 
 #include "BreedTrait.h"
+#include "LayoutCheck.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 using namespace tavir;
 
@@ -81,4 +84,42 @@ TEST_F(BreedTrait, WrongCountIsRefusedAndCancelKeepsTheLists)
     EXPECT_EQ(again.result(), QDialog::Accepted);
     EXPECT_EQ(d.ChosenBreeds, (ByTrait<short>{0, 2, 4, 0, 1}));
     EXPECT_EQ(d.ChosenTraits, (ByTrait<short>{0, 0, 0, 0, 0}));
+}
+
+namespace {
+
+// The first and last check box inside a group, by their place.
+std::pair<QCheckBox*, QCheckBox*> firstAndLast(QGroupBox* group)
+{
+    QList<QCheckBox*> boxes = group->findChildren<QCheckBox*>();
+    std::sort(boxes.begin(), boxes.end(), [](QCheckBox* a, QCheckBox* b) { return a->y() < b->y(); });
+    return {boxes.front(), boxes.back()};
+}
+
+} // namespace
+
+TEST_F(BreedTrait, LongCaptionShowsWholeAndTheBoxesClearTheFrameTitles)
+{
+    CoreData& d = core();
+    d.BreedsToChoose = 0;
+    d.TraitsToChoose = 2;
+    d.BreedTraitPurpose = "Index exercise: choose two traits";
+    d.SystemName = "Beef cattle";
+    BreedTraitDialog dlg(d);
+    dlg.show();
+    QCoreApplication::processEvents();
+    // Room for the caption in a bold title font beside the title bar's icon and buttons.
+    QFont bold = dlg.font();
+    bold.setBold(true);
+    EXPECT_GE(dlg.width(), QFontMetrics(bold).horizontalAdvance(dlg.windowTitle()) + 100);
+    for (const char* name : {"Frame3d2", "Frame3D1"}) {
+        SCOPED_TRACE(name);
+        auto* group = dlg.findChild<QGroupBox*>(name);
+        const auto [first, last] = firstAndLast(group);
+        EXPECT_GE(first->y(), group->fontMetrics().height() + 2);   // below the title, not on it
+        EXPECT_LE(last->geometry().bottom(), group->height() - 3);  // inside the frame's lower edge
+        EXPECT_GE(group->x(), 0);
+        EXPECT_LE(group->geometry().right(), dlg.width() - 1);
+    }
+    EXPECT_EQ(layoutProblems(&dlg), QStringList());
 }

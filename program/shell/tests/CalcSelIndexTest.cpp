@@ -1,8 +1,10 @@
 #include "DialogTestSupport.h"
 
 #include "CalcSelIndex.h"
+#include "LayoutCheck.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QPushButton>
 
 using namespace tavir;
@@ -113,4 +115,18 @@ TEST_F(CalcSelIndex, ZeroVarianceIndexShowsZeros)
         }
     }
     EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(CalcSelIndex, FirstBoxClearsTheFrameTitle)
+{
+    CalcSelIndexDialog dlg(core());
+    dlg.show();
+    QCoreApplication::processEvents();
+    auto* group = dlg.findChild<QGroupBox*>("Frame3D1");
+    ASSERT_TRUE(group);
+    auto* first = dlg.findChild<QCheckBox*>("tr1");
+    auto* last = dlg.findChild<QCheckBox*>("tr4");
+    EXPECT_GE(first->y(), group->fontMetrics().height() + 2);
+    EXPECT_LE(last->geometry().bottom(), group->height() - 3);
+    EXPECT_EQ(layoutProblems(&dlg), QStringList());
 }

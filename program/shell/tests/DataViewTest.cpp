@@ -2,10 +2,13 @@
 
 #include "CoreDataListing.h"
 #include "DataView.h"
+#include "LayoutCheck.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -91,6 +94,50 @@ TEST_F(DataView, ShortWindowShowsWholeLinesInAFixedPitchFont)
     EXPECT_GE(update->y(), list->height());
     EXPECT_LE(update->geometry().right(), w->width());
     EXPECT_LE(update->geometry().bottom(), w->height());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(DataView, OpensWithEveryLineWhereTheAreaHoldsThemAndFollowsItsFrame)
+{
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    shellHost().addChildWindow = [&area](QWidget* w) {   // as the main window places a child
+        const QSize wanted = w->size();
+        QMdiSubWindow* f = area.addSubWindow(w);
+        f->show();
+        f->resize(wanted + (f->size() - w->size()));
+    };
+    ListCoreData();
+    DataViewWindow* w = dataViewWindow();
+    ASSERT_NE(w, nullptr);
+    QCoreApplication::processEvents();
+    QListWidget* list = w->list();
+    // Every line in view, not the first seven.
+    EXPECT_GE(list->height(), list->count() * list->sizeHintForRow(0));
+    EXPECT_EQ(w->findChild<QPushButton*>("Expand")->text(), LT("MV008_0002"));
+    EXPECT_EQ(layoutProblems(w).join("\n").toStdString(), "");
+    // A refresh leaves the lines where they stand, their starts in view.
+    ListCoreData();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    // The user's size: the list takes it, down to a few lines, never a bare title bar.
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(frame);
+    frame->resize(600, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->width(), w->width());
+    EXPECT_GE(w->findChild<QPushButton*>("UpdateBut")->geometry().bottom(), w->height() - 2);
+    frame->resize(1, 1);
+    QCoreApplication::processEvents();
+    EXPECT_GE(list->height(), 3 * list->sizeHintForRow(0));
+    EXPECT_EQ(layoutProblems(w).join("\n").toStdString(), "");
+    // Shrunk by hand it counts as short: the button makes it tall again.
+    w->findChild<QPushButton*>("Expand")->click();
+    EXPECT_EQ(w->findChild<QPushButton*>("Expand")->text(), LT("MV008_0002"));
+    EXPECT_GT(list->height(), 7 * list->sizeHintForRow(0));
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -246,3 +246,15 @@ TEST_F(EditCore, RecalcStoresIndexInputsAndShowsNewWeights)
     EXPECT_EQ(d.IndexWeights[1], weight);
     EXPECT_EQ(d.HeterosisDirect[1], 77.0f);
 }
+
+TEST_F(EditCore, CannotBeShrunkPastItsCells)
+{
+    ShowEditCore();
+    EditCoreWindow* w = editCoreWindow();
+    ASSERT_TRUE(w);
+    w->resize(1, 1);
+    QCoreApplication::processEvents();
+    // Every control stays within the window: no bare title bar.
+    EXPECT_GE(w->width(), w->childrenRect().right() + 1);
+    EXPECT_GE(w->height(), w->childrenRect().bottom() + 1);
+}

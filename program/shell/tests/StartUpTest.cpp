@@ -1,10 +1,13 @@
+#include "FileFaults.h"
 #include "GuiTestSupport.h"
 #include "LangTexts.h"
 #include "ScriptedUi.h"
 #include "StartUp.h"
 #include "TextFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -68,22 +71,17 @@ TEST(StartUp, WriteTestInFolderThatCannotBeWrittenWarnsAndGoesOn)
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].title, LT("MV013_0016"));
     }
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    {
-        QFile probe(dir.filePath("probe"));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            GTEST_SKIP() << "the folder stays writable (running as root)";
-        }
-    }
+    // A folder that is there but takes no new file, for root too.
+    const QString folder = folderThatCannotBeWritten(dir.path());
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_TRUE(QFileInfo(folder).isDir());
     ScriptedUi ui;
-    EXPECT_FALSE(writeTest(ui, dir.path()));
+    EXPECT_FALSE(writeTest(ui, folder));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
     EXPECT_EQ(ui.messages[0].title, LT("MV013_0016"));
     EXPECT_TRUE(ui.messages[0].text.startsWith(LT("MV013_0013") + "\r\r"));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
 TEST(StartUp, SecondCopySeesTheLock)
