@@ -5,6 +5,7 @@
 
 #include "CoreData.h"
 #include "CoreTestApp.h"
+#include "KeptResultsFile.h"
 #include "LangTexts.h"
 #include "PopQTLCore.h"
 #include "PopQTLInput.h"
@@ -447,5 +448,32 @@ TEST(PopQTLResults, ZonesRoundTripAndRefusals)
         r.damage(lines);
         EXPECT_FALSE(parsePopQTLResults(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err));
         EXPECT_EQ(err.line, r.line) << err.text.toStdString();
+    }
+}
+
+// The same seed writes the same results file as the kept one, animal for animal: on the
+// known-QTL index with inbreeding every year, and on the known-QTL four-trait BLUP.
+TEST(PopQTLResults, SeededRunsWriteTheKeptFiles)
+{
+    ensureCoreApp();
+    InTempDir temp;
+    struct Case { const char* file; int criterion, inbreeding, policy; };
+    const Case cases[] = {{"seeded_index.txt", 2, 2, 1}, {"seeded_blup.txt", 4, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Fixture f;
+        PopQTLSettings s = baseSettings();
+        s.nSires = 3; s.nDams = 5; s.NumYears = 3;
+        s.CriterionCode = c.criterion; s.InbreedingOption = c.inbreeding; s.ReplacementPolicy = c.policy;
+        s.QtlKnown = true;
+        YearReport warnings;
+        ASSERT_FALSE(f.core.startRun(s, warnings));
+        ASSERT_TRUE(f.core.computeBaseCriterion().messages.isEmpty());
+        while (!f.core.runComplete()) {
+            const YearReport r = f.core.simulateYear();
+            ASSERT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
+        }
+        expectKeptResultsFile(QStringLiteral(TAVIR_TEST_DATA "/") + QLatin1String(c.file),
+                              [&](const QString& path, QString& why) { return writePopQTLResults(path, f.core, why); });
     }
 }

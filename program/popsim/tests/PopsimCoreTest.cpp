@@ -2,6 +2,7 @@
 
 #include "CoreData.h"
 #include "CoreTestApp.h"
+#include "KeptResultsFile.h"
 #include "Inbreeding.h"
 #include "LangTexts.h"
 #include "PopsimCore.h"
@@ -646,4 +647,31 @@ TEST(PopsimYearLoop, ProgressCaptionsAndOneRetryOfTheRead)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(said, (QStringList{LT("MV023_0015"), LT("MV023_0128"), LT("MV023_0072") + QStringLiteral("1"), LT("MV023_0116")}));
     EXPECT_EQ(f.core.animals[1].EBV, 0.25);
+}
+
+// The same seed writes the same results file as the kept one, animal for animal: under the
+// program's BLUP with inbreeding every year in a pedigree window, and under the library's BLUP.
+TEST(PopsimResults, SeededRunsWriteTheKeptFiles)
+{
+    ensureCoreApp();
+    InTempDir temp;
+    struct Case { const char* file; int criterion, route, inbreeding, policy; double window; };
+    const Case cases[] = {{"seeded_program_blup.txt", 3, 0, 2, 1, 200}, {"seeded_library_blup.txt", 4, 1, 0, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Fixture f;
+        PopsimSettings s = baseSettings();
+        s.nSires = 3; s.nDams = 5; s.NumYears = 4;
+        s.CriterionCode = c.criterion; s.BlupRoute = c.route; s.InbreedingOption = c.inbreeding;
+        s.ReplacementPolicy = c.policy;
+        s.PedigreeWindow = c.window > 0; s.PedigreeWindowSize = c.window;
+        ASSERT_FALSE(f.core.startRun(s));
+        ASSERT_TRUE(f.core.computeBaseCriterion().messages.isEmpty());
+        while (!f.core.runComplete()) {
+            const PopsimYearReport r = f.core.simulateYear();
+            ASSERT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
+        }
+        expectKeptResultsFile(QStringLiteral(TAVIR_TEST_DATA "/") + QLatin1String(c.file),
+                              [&](const QString& path, QString& why) { return writePopsimResults(path, f.core, why); });
+    }
 }

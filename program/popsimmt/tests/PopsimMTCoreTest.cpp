@@ -3,6 +3,7 @@
 
 #include "CoreData.h"
 #include "CoreTestApp.h"
+#include "KeptResultsFile.h"
 #include "LangTexts.h"
 #include "NumberText.h"
 #include "PopsimMTCore.h"
@@ -296,4 +297,30 @@ TEST(PopsimMTBlup, UncorrelatedTraitsGiveFourSingleTraitEvaluations)
         }
     }
     EXPECT_GT(spread, 0.1);
+}
+
+// The same seed writes the same results file as the kept one, animal for animal: on the
+// phenotype index with inbreeding every year, and on the four-trait BLUP index.
+TEST(PopsimMTResults, SeededRunsWriteTheKeptFiles)
+{
+    ensureCoreApp();
+    InTempDir temp;
+    struct Case { const char* file; int criterion, inbreeding, policy; };
+    const Case cases[] = {{"seeded_index.txt", 2, 2, 1}, {"seeded_blup.txt", 4, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Fixture f;
+        PopsimMTSettings s = baseSettings();
+        s.nSires = 3; s.nDams = 5; s.NumYears = 3;
+        s.CriterionCode = c.criterion; s.InbreedingOption = c.inbreeding; s.ReplacementPolicy = c.policy;
+        YearReport warnings;
+        ASSERT_FALSE(f.core.startRun(s, warnings));
+        ASSERT_TRUE(f.core.computeBaseCriterion().messages.isEmpty());
+        while (!f.core.runComplete()) {
+            const YearReport r = f.core.simulateYear();
+            ASSERT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
+        }
+        expectKeptResultsFile(QStringLiteral(TAVIR_TEST_DATA "/") + QLatin1String(c.file),
+                              [&](const QString& path, QString& why) { return writePopsimMTResults(path, f.core, why); });
+    }
 }
