@@ -44,7 +44,7 @@ namespace {
 
 QString signedText(long v) { return v < 0 ? QString::number(v) : QLatin1Char(' ') + QString::number(v); }
 
-const MultiTraitWindow::StartKeys kStartKeys{81, 113, 94, 95, "MV022_0115", "FV022_0061"};
+const FourTraitWindow::StartKeys kStartKeys{81, 113, 94, 95, "MV022_0115", "FV022_0061"};
 const PopulationWindow::Keys kKeys{"MV022", 61, 12, 62, 68, 70, 13, 59, 60, 122, 123, 124, 125, PopQTLWindow::HelpContext};
 
 // The message key table has no text for this check.
@@ -56,7 +56,7 @@ QString frequencyReason()
 } // namespace
 
 PopQTLWindow::PopQTLWindow(UiServices& ui, int windowNumber, QWidget* parent)
-    : MultiTraitWindow(ui, windowNumber, kKeys, parent), m_random(Random::global()), m_core(m_random, ui)
+    : FourTraitWindow(ui, windowNumber, kKeys, parent), m_random(Random::global()), m_core(m_random, ui)
 {
     setObjectName(QLatin1String(Key));
     m_runCaptionKey = "FV022_0061";
@@ -107,14 +107,14 @@ PopQTLWindow::PopQTLWindow(UiServices& ui, int windowNumber, QWidget* parent)
 
 void PopQTLWindow::loadInput()
 {
-    PopsimMTInputError err;
+    PopQTLInputError err;
     QStringList notes;
     auto in = readPopQTLInput(QStringLiteral("PopQTL.inp"), err, &notes);
     for (const QString& note : notes) m_ui.inform(note);
     if (!in) {
         m_loadFailed = true;
         m_run->setEnabled(false);
-        if (err.kind == PopsimMTInputError::Kind::WrongTag) m_ui.inform(LT("MV022_0028"));
+        if (err.kind == PopQTLInputError::Kind::WrongTag) m_ui.inform(LT("MV022_0028"));
         else m_ui.inform(QStringLiteral("PopQTL.inp: line %1: %2").arg(err.line).arg(err.detail));
         return;
     }

@@ -3,7 +3,7 @@
 // and the known-genotypes box; its graph adds the QTL's frequency and effects and their
 // trends to any trait's attributes.
 
-#include "MultiTraitWindow.h"
+#include "FourTraitWindow.h"
 #include "PopQTLCore.h"
 #include "Random.h"
 
@@ -13,7 +13,7 @@ namespace tavir {
 
 class UiServices;
 
-class PopQTLWindow : public MultiTraitWindow {
+class PopQTLWindow : public FourTraitWindow {
     Q_OBJECT
 public:
     static constexpr auto Key = "PopQTL";
@@ -35,9 +35,9 @@ protected:
     int currentYear() const override { return m_core.CurrentYear; }
     void drawGraph() override;
     void drawAgeTable() override;
-    PopsimMTSettings& windowSettings() override { return m_settings; }
-    PopsimMTSettings& runSettings() override { return m_core.s; }
-    const PopsimMTYear& yearOf(int y) const override { return m_core.year(y); }
+    FourTraitSettings& windowSettings() override { return m_settings; }
+    FourTraitSettings& runSettings() override { return m_core.s; }
+    const FourTraitYear& yearOf(int y) const override { return m_core.year(y); }
     bool coreDataInUse() const override { return m_core.hasRun(); }
 
 private:

@@ -1,6 +1,6 @@
 # popqtl: the PopQTL window (widgets).
 add_library(popqtl STATIC PopQTLWindow.h PopQTLWindow.cpp)
-target_link_libraries(popqtl PUBLIC popqtl_core popsimmt population platform captions shell Qt6::Widgets)
+target_link_libraries(popqtl PUBLIC popqtl_core population platform captions shell Qt6::Widgets)
 
 tavir_add_test(popqtl_window_test GUI
   SOURCES tests/PopQTLWindowTest.cpp

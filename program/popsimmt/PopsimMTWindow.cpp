@@ -42,13 +42,13 @@ namespace {
 
 QString signedText(long v) { return v < 0 ? QString::number(v) : QLatin1Char(' ') + QString::number(v); }
 
-const MultiTraitWindow::StartKeys kStartKeys{78, 110, 91, 92, "MV024_0112", "FV024_0056"};
+const FourTraitWindow::StartKeys kStartKeys{78, 110, 91, 92, "MV024_0112", "FV024_0056"};
 const PopulationWindow::Keys kKeys{"MV024", 58, 12, 59, 65, 67, 13, 56, 57, 119, 120, 121, 122, PopsimMTWindow::HelpContext};
 
 } // namespace
 
 PopsimMTWindow::PopsimMTWindow(UiServices& ui, int windowNumber, QWidget* parent)
-    : MultiTraitWindow(ui, windowNumber, kKeys, parent), m_random(Random::global()), m_core(m_random, ui)
+    : FourTraitWindow(ui, windowNumber, kKeys, parent), m_random(Random::global()), m_core(m_random, ui)
 {
     setObjectName(QLatin1String(Key));
     m_runCaptionKey = "FV024_0056";

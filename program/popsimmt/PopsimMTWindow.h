@@ -2,7 +2,7 @@
 // The PopsimMT window: the four-trait simulation's boxes, options and menus on the shared
 // four-trait window; its graph shows any trait's attributes, chosen per axis.
 
-#include "MultiTraitWindow.h"
+#include "FourTraitWindow.h"
 #include "PopsimMTCore.h"
 #include "Random.h"
 
@@ -10,7 +10,7 @@ namespace tavir {
 
 class UiServices;
 
-class PopsimMTWindow : public MultiTraitWindow {
+class PopsimMTWindow : public FourTraitWindow {
     Q_OBJECT
 public:
     static constexpr auto Key = "PopsimMT";

@@ -1,5 +1,5 @@
 # popsimmt: the PopsimMT window (widgets).
-add_library(popsimmt STATIC MultiTraitWindow.h MultiTraitWindow.cpp PopsimMTWindow.h PopsimMTWindow.cpp)
+add_library(popsimmt STATIC PopsimMTWindow.h PopsimMTWindow.cpp)
 target_link_libraries(popsimmt PUBLIC popsimmt_core population platform captions shell Qt6::Widgets)
 
 tavir_add_test(popsimmt_window_test GUI

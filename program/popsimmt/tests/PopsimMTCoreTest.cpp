@@ -276,7 +276,7 @@ TEST(PopsimMTBlup, UncorrelatedTraitsGiveFourSingleTraitEvaluations)
         ASSERT_FALSE(r.failed) << r.messages.join(u'\n').toStdString();
     }
     // Each trait alone through the library's single-trait route.
-    const QStringList four = f.core.blupLines(QStringLiteral("Year"), QStringLiteral("Sex"));
+    const QStringList four = f.core.blupLines();   // levels named "Year" and "Sex"
     const int n = f.core.AnimalCount();
     double spread = 0;
     for (int t = 0; t < 4; ++t) {
@@ -323,4 +323,39 @@ TEST(PopsimMTResults, SeededRunsWriteTheKeptFiles)
         expectKeptResultsFile(QStringLiteral(TAVIR_TEST_DATA "/") + QLatin1String(c.file),
                               [&](const QString& path, QString& why) { return writePopsimMTResults(path, f.core, why); });
     }
+}
+
+// Regression: the pedigree window was checked only against the base and one year's births,
+// so a run accepted a window that later dropped living dams. One rule for the four-trait
+// simulations: a window too small for the animals that can be alive at once is refused at
+// the run start, and a run never drops a living animal (it stops instead).
+TEST(PopsimMTRunStart, PedigreeWindowKeepsEveryLivingAnimal)
+{
+    ensureCoreApp();
+    InTempDir temp;
+    Fixture f;
+    PopsimMTSettings s = baseSettings();
+    s.PedigreeWindow = 1;
+    s.PedigreeWindowSize = 150;   // above the base and one year's births, below the animals alive
+    YearReport warnings;
+    auto why = f.core.startRun(s, warnings);
+    ASSERT_TRUE(why);
+    EXPECT_TRUE(why->text.contains(QLatin1String("too small for the animals that can be alive"))) << why->text.toStdString();
+    EXPECT_FALSE(f.core.hasRun());
+
+    s.PedigreeWindowSize = 600;
+    s.NumYears = 10;
+    ASSERT_FALSE(f.core.startRun(s, warnings)) << "the window holds every animal that can be alive";
+    f.core.computeBaseCriterion();
+    while (!f.core.runComplete()) {
+        const YearReport r = f.core.simulateYear();
+        ASSERT_FALSE(r.failed) << r.messages.join(u'\n').toStdString();
+        EXPECT_LE(f.core.AnimalCount(), 600);
+        for (int k = 1; k <= f.core.DamCount; ++k) {
+            const int dam = f.core.DamList[static_cast<size_t>(k)];
+            ASSERT_GE(dam, 1);
+            EXPECT_EQ(f.core.animals[static_cast<size_t>(dam)].AnimalSex, 0);
+        }
+    }
+    EXPECT_EQ(f.core.AnimalCount(), 600) << "the window was used";
 }

@@ -6,7 +6,7 @@
 // adds nothing; PopQTL adds its QTL lines and each animal's genotype. The reader fills a
 // fresh record and checks it whole before a window or the core data take anything from it.
 
-#include "PopsimMTCore.h"
+#include "FourTraitCore.h"
 #include "ResultItems.h"
 #include "TextFile.h"
 

@@ -5,7 +5,7 @@
 // the menus, the trait buttons of the graph axes and the yearly means of four traits. A
 // window adds its own boxes, core, files and drawing.
 
-#include "PopsimMTCore.h"
+#include "FourTraitCore.h"
 #include "PopulationWindow.h"
 
 #include <QString>
@@ -24,7 +24,7 @@ namespace tavir {
 
 enum class Module;
 
-class MultiTraitWindow : public PopulationWindow {
+class FourTraitWindow : public PopulationWindow {
     Q_OBJECT
 public:
     // Keys of a run start: the warnings' caption, the means header, the graph-type caption,
@@ -53,12 +53,12 @@ protected:
         const char* name;
     };
 
-    MultiTraitWindow(UiServices& ui, int windowNumber, const Keys& keys, QWidget* parent);
+    FourTraitWindow(UiServices& ui, int windowNumber, const Keys& keys, QWidget* parent);
 
     // The window's fields and the settings of the run in progress: an option changes both.
-    virtual PopsimMTSettings& windowSettings() = 0;
-    virtual PopsimMTSettings& runSettings() = 0;
-    virtual const PopsimMTYear& yearOf(int y) const = 0;
+    virtual FourTraitSettings& windowSettings() = 0;
+    virtual FourTraitSettings& runSettings() = 0;
+    virtual const FourTraitYear& yearOf(int y) const = 0;
     // Whether a note says that core-data changes arrive with the next run start.
     virtual bool coreDataInUse() const = 0;
 
@@ -67,10 +67,10 @@ protected:
                               const std::function<void(QWidget* params, QVBoxLayout* left)>& belowCriteria = {});
     void buildMenus(Module module, const QString& inputFile, int coreNoteNumber);
     // The boxes and options both windows have, from s and the core data.
-    void showCommonParameters(const PopsimMTSettings& s);
+    void showCommonParameters(const FourTraitSettings& s);
     // The same boxes into s and the core data's ages; the trait parameters are taken last by
     // takeTraits.
-    void readCommonBoxes(PopsimMTSettings& s);
+    void readCommonBoxes(FourTraitSettings& s);
     void setBox(const QString& name, double v, int digits = 7);
     double boxValue(const QString& name) const;
     QLineEdit* box(const QString& name) const { return m_boxes.at(name); }
@@ -90,7 +90,7 @@ protected:
     // Says why a results file could not be taken over.
     void refuseResults(const QString& path, int line, const QString& why);
     // The run options a results file does not hold stay as the window has them.
-    static void keepRunOptions(PopsimMTSettings& read, const PopsimMTSettings& kept);
+    static void keepRunOptions(FourTraitSettings& read, const FourTraitSettings& kept);
     // The window after a results file was taken over: Run shows it until a new start. The
     // keys from firstNumber on: window title, two note lines, graph frame, Next caption,
     // graph-type caption and means header.
