@@ -140,4 +140,15 @@ private:
     void graphMouseMove(QPointF user);
 };
 
+// Builds a population window for the window factory: null when its input file could not be
+// used (the window has told the user), so no empty window is shown.
+template <class Window>
+QWidget* makePopulationWindow(UiServices& ui, int number)
+{
+    auto* w = new Window(ui, number);
+    if (!w->loadFailed()) return w;
+    delete w;
+    return nullptr;
+}
+
 } // namespace tavir

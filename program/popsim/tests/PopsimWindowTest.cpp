@@ -512,3 +512,14 @@ TEST_F(PopsimWindowTest, EveryCaptionStoreFindsItsControl)
         EXPECT_TRUE(w.findChild<QObject*>(name) != nullptr || w.objectName() == name) << s.key << " " << s.control;
     }
 }
+
+// Regression: a window whose input file could not be read stayed, empty, with its
+// design-time caption and Run greyed. The factory's maker now shows only the message.
+TEST_F(PopsimWindowTest, UnreadableInputFileShowsTheMessageAndNoWindow)
+{
+    ASSERT_TRUE(QFile::remove(QStringLiteral("popsim.inp")));
+    ScriptedUi ui;
+    EXPECT_EQ(makePopulationWindow<PopsimWindow>(ui, 1), nullptr);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("popsim.inp"))) << ui.messages[0].text.toStdString();
+}
