@@ -552,6 +552,49 @@ TEST(PopsimResults, MalformedFilesAreRefusedWithTheirLine)
     }
 }
 
+// Values no run could have written: the file is refused whole, naming the line and field.
+TEST(PopsimResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
+{
+    Fixture f;
+    ASSERT_FALSE(f.core.startRun(baseSettings()));
+    f.core.simulateYear();
+    const QStringList good = popsimResultsLines(f.core);
+    const int firstAnimalLine = 6 + 2 * (f.core.CurrentYear - f.core.FirstYear + 1);
+    auto setItem = [](QStringList& l, int line, int item, const char* value) {
+        QStringList items = l[line].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        items[item] = QLatin1String(value);
+        l[line] = QLatin1Char(' ') + items.join(QLatin1Char(' '));
+    };
+    struct Row { const char* field; int line; int item; const char* value; } rows[] = {
+        {"MeanPop", 0, 0, "1E300"},         // a run start refuses a mean above 1E30
+        {"StdDev", 0, 1, "-1"},
+        {"herit", 0, 2, "1.5"},
+        {"YSD", 0, 3, "2E30"},
+        {"SexEff", 0, 4, "-2E30"},
+        {"LitterSize", 2, 4, "2000"},
+        {"LitterProbMaiden", 3, 0, "-0.5"},
+        {"LitterProbAdult", 3, 9, "0.9"},  // the adult probabilities no longer add up to 1
+        {"FemaleSurvival", 4, 5, "1.5"},
+        {"Inbreeding", firstAnimalLine, 10, "7"},
+        {"Inbreeding", firstAnimalLine + 1, 10, "-5"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.field) + " " + r.value);
+        QStringList lines = good;
+        setItem(lines, r.line, r.item, r.value);
+        PopsimResultsError err;
+        EXPECT_FALSE(parsePopsimResults(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err));
+        EXPECT_EQ(err.line, r.line + 1);
+        EXPECT_TRUE(err.text.startsWith(QLatin1String(r.field) + QLatin1String(": "))) << err.text.toStdString();
+    }
+    // The edges a run can reach are taken.
+    QStringList edge = good;
+    setItem(edge, 0, 0, "-1E30");
+    setItem(edge, firstAnimalLine, 10, "1");
+    PopsimResultsError err;
+    EXPECT_TRUE(parsePopsimResults(edge.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err)) << err.text.toStdString();
+}
+
 TEST(PopsimEvsolveFiles, WorkFileLayout)
 {
     Fixture f;

@@ -243,12 +243,20 @@ TEST(PopsimMTResults, RoundTripAndRefusals)
 
     const int years = f.core.CurrentYear - f.core.FirstYear + 1;
     const int firstAnimal = 1 + 4 + 4 + 6 + 2 * years;   // index of animal 1's first line
+    auto setItem = [](QString& line, int item, const char* value) {
+        QStringList items = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        items[item] = QLatin1String(value);
+        line = QLatin1Char(' ') + items.join(QLatin1Char(' '));
+    };
     struct Row { const char* what; std::function<void(QStringList&)> damage; int line; } rows[] = {
         {"three traits", [](QStringList& l) { l[0] = QStringLiteral(" 3 "); }, 1},
         {"heritability above 1", [](QStringList& l) { l[2] = QStringLiteral(" 50  5  1.5  1  0 "); }, 3},
         {"single beyond range", [](QStringList& l) { l[5].replace(0, l[5].indexOf(QLatin1Char(' '), 1), QStringLiteral(" 1E+40")); }, 6},
         {"fault in the last animal", [&](QStringList& l) { l.last() = QStringLiteral(" 1  x "); }, static_cast<int>(first.size())},
         {"animal out of place", [&](QStringList& l) { l[firstAnimal + 5].replace(0, 3, QStringLiteral(" 7 ")); }, firstAnimal + 6},
+        {"sex effect beyond a run's", [](QStringList& l) { l[1] = QStringLiteral(" 50  5  .5  1  2E+31 "); }, 2},
+        {"inbreeding of 7", [&](QStringList& l) { setItem(l[firstAnimal], 6, "7"); }, firstAnimal + 1},
+        {"inbreeding of -5", [&](QStringList& l) { setItem(l[firstAnimal + 5], 6, "-5"); }, firstAnimal + 6},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
