@@ -5,10 +5,14 @@
 // the menus, the trait buttons of the graph axes and the yearly means of four traits. A
 // window adds its own boxes, core, files and drawing.
 
+#include "CoreData.h"
 #include "FourTraitCore.h"
+#include "PopulationResults.h"
 #include "PopulationWindow.h"
+#include "UiServices.h"
 
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <map>
@@ -108,8 +112,99 @@ protected:
     QPushButton* m_xTraitButton = nullptr;
     QPushButton* m_yTraitButton = nullptr;
     QAction* m_dump = nullptr;
-    QAction* m_inb[3] = {nullptr, nullptr, nullptr};
+};
 
+// A four-trait window of one simulation: its core and fields (PopulationWindowOf), its run
+// start and its results file. Results: the reader's record; the module gives its write and
+// read functions and the message keys.
+template <class Core, class Settings, class Results>
+class FourTraitWindowOf : public PopulationWindowOf<FourTraitWindow, Core, Settings> {
+public:
+    struct Parts {
+        FourTraitWindow::StartKeys start;
+        int runOrigin, runFrame;            // keys of a run start: the run's origin, the graph frame
+        int readOrigin;                     // the origin of a run read from a file
+        int pickFilter, pickTitle, pickExt; // the open dialog
+        int readRunFirst;                   // first key of showReadRun
+        std::function<bool(const QString& path, const Core&, QString& why)> write;
+        std::function<std::optional<Results>(const QString& path, PopulationResultsError&)> read;
+    };
+
+    void saveResults() override
+    {
+        this->saveResultsWith(this->m_core.hasRun() || this->m_core.AnimalCount() > 0,
+                        [this](const QString& path, QString& why) { return m_parts.write(path, this->m_core, why); });
+    }
+
+    void readResults() override
+    {
+        const QString path = this->pickResultsToRead([this] { readResults(); }, m_parts.pickFilter, m_parts.pickTitle,
+                                                     m_parts.pickExt);
+        if (path.isEmpty()) return;
+        PopulationResultsError err;
+        std::optional<Results> res;
+        {
+            BusyCursor busy(this->m_ui);
+            res = m_parts.read(path, err);
+        }
+        if (!res) {
+            this->refuseResults(path, err.line, err.text);
+            return;
+        }
+        // Checked whole: now the window, the core and the core data take it over.
+        this->m_runOrigin = this->key(m_parts.readOrigin);
+        const Settings keep = this->m_settings;
+        this->m_settings = res->settings;
+        this->keepRunOptions(this->m_settings, keep);
+        this->m_core.adoptResults(this->m_settings, res->FirstYear, res->FirstAliveYear, res->CurrentYear,
+                                  std::move(res->animals), std::move(res->years));
+        this->m_settings.giveTraits(tavir::core());
+        this->showParameters();
+        afterResultsRead();
+        this->showReadRun(path, this->m_core.FirstYear, this->m_core.CurrentYear, m_parts.readRunFirst,
+                          m_parts.start.showRunCaption);
+    }
+
+protected:
+    FourTraitWindowOf(UiServices& ui, int windowNumber, const PopulationWindow::Keys& keys, QWidget* parent, Parts parts)
+        : PopulationWindowOf<FourTraitWindow, Core, Settings>(ui, windowNumber, keys, parent), m_parts(std::move(parts))
+    {
+        this->m_runCaptionKey = m_parts.start.startCaption;
+    }
+
+    // What a module shows of a results file beyond the boxes.
+    virtual void afterResultsRead() {}
+    // The boxes into s; a module with boxes of its own reads them and then the common ones.
+    virtual void readBoxes(Settings& s) { this->readCommonBoxes(s); }
+
+    void startRun() override
+    {
+        BusyCursor busy(this->m_ui);
+        this->m_runOrigin = this->key(m_parts.runOrigin);
+        this->m_frameGraph->setTitle(this->key(m_parts.runFrame));
+        Settings s = this->m_settings;
+        readBoxes(s);
+        this->m_settings = s;
+        this->resetAxes();
+        YearReport warnings;
+        const auto why = this->m_core.startRun(s, warnings);
+        if (!this->acceptStart(warnings, why, m_parts.start)) return;
+        this->showStartedRun(this->m_core.FirstYear, s.YearGo, [this] { return this->m_core.computeBaseCriterion(); },
+                             m_parts.start);
+    }
+
+    void showParameters() override { this->showCommonParameters(this->m_settings); }
+    Settings& windowSettings() override { return this->m_settings; }
+    Settings& runSettings() override { return this->m_core.s; }
+    const FourTraitYear& yearOf(int y) const override { return this->m_core.year(y); }
+    QString titleTail() const override
+    {
+        const CoreData& d = tavir::core();
+        return d.SystemName.trimmed() + this->key(30) + d.BreedNames[std::clamp<int>(d.ChosenBreeds[1], 1, 4)].trimmed();
+    }
+    void drawAgeTable() override { tavir::drawAgeTable(this->m_age, this->m_core, this->m_settings.FemaleFirstDrop, this->m_keys.family); }
+
+    Parts m_parts;
 };
 
 } // namespace tavir
