@@ -523,3 +523,27 @@ TEST_F(PopsimWindowTest, UnreadableInputFileShowsTheMessageAndNoWindow)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("popsim.inp"))) << ui.messages[0].text.toStdString();
 }
+
+// The herd comes from core-data reals: a value beyond a whole number's range is clamped and
+// told, never converted with undefined behaviour.
+TEST_F(PopsimWindowTest, HerdFromTheCoreDataIsClampedAndTold)
+{
+    struct Row { double males, females; const char* sires; const char* dams; const char* told; } rows[] = {
+        {2.1e9, 100, "32767", "0", "PopBreedingMales"},
+        {5, -1e30, "5", "0", "PopBreedingFemales / PopBreedingMales"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.told);
+        core().PopBreedingMales = r.males;
+        core().PopBreedingFemales = r.females;
+        ScriptedUi ui;
+        PopsimWindow w(ui, 1);
+        ASSERT_FALSE(w.loadFailed());
+        EXPECT_EQ(boxText(w, "nSires").trimmed(), QLatin1String(r.sires));
+        EXPECT_EQ(boxText(w, "nDams").trimmed(), QLatin1String(r.dams));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(ui.messages[0].text.startsWith(QLatin1String(r.told) + QLatin1String(" in the core data")))
+            << ui.messages[0].text.toStdString();
+        EXPECT_GE(ui.beeps, 1);
+    }
+}
