@@ -8,3 +8,6 @@ tavir_add_test(popqtl_window_test GUI
 if(TARGET popqtl_window_test)
   add_dependencies(popqtl_window_test evsolve tavir_data)
 endif()
+if(TARGET popqtl_window_test)
+  target_include_directories(popqtl_window_test PRIVATE ${CMAKE_SOURCE_DIR}/program/population/tests)
+endif()

@@ -371,12 +371,8 @@ void PopsimWindow::changeTrait()
 
 void PopsimWindow::saveResults()
 {
-    if (!m_core.hasRun() && m_core.AnimalCount() == 0) return;
-    FileDialogRequest req{tavir::core().StartDir, QString(), LT("MV023_0025"), LT("MV023_0024"), LT("MV023_0026")};
-    const QString path = m_ui.saveFileName(req);
-    if (path.isEmpty()) return;
-    QString why;
-    if (!writePopsimResults(path, m_core, why)) m_ui.inform(why);
+    saveResultsWith(m_core.hasRun() || m_core.AnimalCount() > 0, 25, 24, 26,
+                    [this](const QString& path, QString& why) { return writePopsimResults(path, m_core, why); });
 }
 
 void PopsimWindow::readResults()

@@ -8,3 +8,6 @@ tavir_add_test(popsimmt_window_test GUI
 if(TARGET popsimmt_window_test)
   add_dependencies(popsimmt_window_test evsolve tavir_data)
 endif()
+if(TARGET popsimmt_window_test)
+  target_include_directories(popsimmt_window_test PRIVATE ${CMAKE_SOURCE_DIR}/program/population/tests)
+endif()

@@ -319,16 +319,6 @@ void FourTraitWindow::showStartedRun(int firstYear, int yearGo, const std::funct
     setNext(NextMode::Step, key(m_keys.next));
 }
 
-void FourTraitWindow::saveResultsWith(bool haveRun, const std::function<bool(const QString&, QString&)>& write)
-{
-    if (!haveRun) return;
-    FileDialogRequest req{tavir::core().StartDir, QString(), key(24), key(23), key(25)};
-    const QString path = m_ui.saveFileName(req);
-    if (path.isEmpty()) return;
-    QString why;
-    if (!write(path, why)) m_ui.inform(why);
-}
-
 QString FourTraitWindow::pickResultsToRead(const std::function<void()>& again, int filterNumber, int titleNumber,
                                             int extNumber)
 {

@@ -84,9 +84,6 @@ protected:
     // The run view of a run just started: the base years' means, graph and age table, then
     // the base population's criterion (which may call the library).
     void showStartedRun(int firstYear, int yearGo, const std::function<YearReport()>& baseCriterion, const StartKeys& keys);
-    // Saves the run through write(path, why) to the file the user names (dialog keys
-    // 23 to 25 of the family); nothing happens without a run or a name.
-    void saveResultsWith(bool haveRun, const std::function<bool(const QString& path, QString& why)>& write);
     // The results file the user picks once no year is in progress: during a year `again`
     // runs after it and this returns empty, as it does when the user cancels. The dialog's
     // filter, title and extension are the keys filterNumber, titleNumber and extNumber.
@@ -132,7 +129,7 @@ public:
 
     void saveResults() override
     {
-        this->saveResultsWith(this->m_core.hasRun() || this->m_core.AnimalCount() > 0,
+        this->saveResultsWith(this->m_core.hasRun() || this->m_core.AnimalCount() > 0, 24, 23, 25,
                         [this](const QString& path, QString& why) { return m_parts.write(path, this->m_core, why); });
     }
 

@@ -67,6 +67,19 @@ void PopulationWindow::openWindow(int heightTwips)
                      MsgButtons::Ok, MsgIcon::Warning, key(36));
 }
 
+void PopulationWindow::saveResultsWith(bool haveRun, int filterNumber, int titleNumber, int extNumber,
+                                       const std::function<bool(const QString&, QString&)>& write)
+{
+    if (!haveRun) return;
+    FileDialogRequest req{tavir::core().StartDir, QString(), key(filterNumber), key(titleNumber), key(extNumber)};
+    const QString path = m_ui.saveFileName(req);
+    if (path.isEmpty()) return;
+    QString why;
+    if (write(path, why)) return;
+    m_ui.beep();
+    m_ui.inform(QStringLiteral("The results could not be saved in %1: %2").arg(path, why));
+}
+
 bool PopulationWindow::tellInput(bool read, const PopulationInputError& err, const QStringList& notes, const QString& file)
 {
     for (const QString& note : notes) m_ui.inform(note);

@@ -94,6 +94,12 @@ protected:
     // (heightTwips at first). When the input file cannot be used the window stays unusable
     // (loadFailed) and is not shown.
     void openWindow(int heightTwips);
+    // Saves the run through write(path, why) to the file the user names (the dialog's filter,
+    // title and extension are the keys filterNumber, titleNumber and extNumber); nothing
+    // happens without a run or a name. A failed save names the file and the reason; the
+    // window and an existing file stay as they were.
+    void saveResultsWith(bool haveRun, int filterNumber, int titleNumber, int extNumber,
+                         const std::function<bool(const QString& path, QString& why)>& write);
     // Tells the notes of an input file and, when it was not read, why; false then.
     bool tellInput(bool read, const PopulationInputError& err, const QStringList& notes, const QString& file);
 

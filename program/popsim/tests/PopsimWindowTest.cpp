@@ -16,6 +16,7 @@
 #include "Palette.h"
 #include "PopsimResults.h"
 #include "PopsimWindow.h"
+#include "FailedResultsSave.h"
 #include "ScriptedUi.h"
 #include "ShellHost.h"
 #include "TextFile.h"
@@ -546,4 +547,17 @@ TEST_F(PopsimWindowTest, HerdFromTheCoreDataIsClampedAndTold)
             << ui.messages[0].text.toStdString();
         EXPECT_GE(ui.beeps, 1);
     }
+}
+
+TEST_F(PopsimWindowTest, FailedResultsSaveIsToldAndChangesNothing)
+{
+    ScriptedUi ui;
+    PopsimWindow w(ui, 1);
+    ASSERT_FALSE(w.loadFailed());
+    setBox(w, "NumYears", QStringLiteral("3"));
+    w.clickRun();
+    ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
+    w.clickNext();
+    w.finishRunNow();
+    expectFailedResultsSaveChangesNothing(w, ui, m_dir.path());
 }
