@@ -19,7 +19,7 @@ namespace {
 
 void BM_PopQTLShipped30YearsBlup(benchmark::State& state)
 {
-    PopsimMTInputError err;
+    PopQTLInputError err;
     auto in = readPopQTLInput(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("PopQTL.inp")), err);
     if (!in) { state.SkipWithError("PopQTL.inp not readable"); return; }
     const CoreData d = CoreData::builtInDefault();

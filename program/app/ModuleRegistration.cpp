@@ -38,9 +38,9 @@ void registerModuleWindows(ModuleWindowFactory& factory)
     factory.setMaker(Module::Loci, [](UiServices& ui, int number) -> QWidget* { return new LociWindow(ui, number); });
     factory.setMaker(Module::Loops, [](UiServices& ui, int number) -> QWidget* { return new LoopsWindow(ui, number); });
     factory.setMaker(Module::Nucleus, [](UiServices& ui, int number) -> QWidget* { return new NucleusWindow(ui, number); });
-    factory.setMaker(Module::PopQTL, [](UiServices& ui, int number) -> QWidget* { return new PopQTLWindow(ui, number); });
-    factory.setMaker(Module::Popsim, [](UiServices& ui, int number) -> QWidget* { return new PopsimWindow(ui, number); });
-    factory.setMaker(Module::PopsimMT, [](UiServices& ui, int number) -> QWidget* { return new PopsimMTWindow(ui, number); });
+    factory.setMaker(Module::PopQTL, makePopulationWindow<PopQTLWindow>);
+    factory.setMaker(Module::Popsim, makePopulationWindow<PopsimWindow>);
+    factory.setMaker(Module::PopsimMT, makePopulationWindow<PopsimMTWindow>);
     factory.setMaker(Module::Relatives, [](UiServices& ui, int number) -> QWidget* { return new RelativesWindow(ui, number); });
     factory.setMaker(Module::Sel, [](UiServices& ui, int number) -> QWidget* { return new SelWindow(ui, number); });
     factory.setMaker(Module::SireBr, [](UiServices& ui, int number) -> QWidget* { return new SireBrWindow(ui, number); });

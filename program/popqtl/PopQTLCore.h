@@ -7,11 +7,8 @@
 // genotypes known, the index and BLUP take the animal's own QTL effect out of its records
 // and add back the breeding value of its genotype at the current allele frequency.
 
-#include "CorrelatedNormals.h"
-#include "EvsolveExchange.h"
+#include "FourTraitCore.h"
 #include "PopQTLInput.h"
-#include "PopsimMTCore.h"
-#include "PopulationEngine.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,10 +20,9 @@ namespace tavir {
 
 class UiServices;
 
-// The evsolve library numbers animals in six digits.
-constexpr int kPopQTLMaxAnimals = 999999;
+constexpr int kPopQTLMaxAnimals = kFourTraitMaxAnimals;
 
-struct PopQTLSettings : PopsimMTSettings {
+struct PopQTLSettings : FourTraitSettings {
     double QtlFreq = 0;                       // starting allele frequency, 0..1
     QtlEffects QtlEffect1{}, QtlEffect2{};    // trait units
     float QtlWeight = 0;
@@ -35,12 +31,12 @@ struct PopQTLSettings : PopsimMTSettings {
     void takeInput(const PopQTLInput& in);
 };
 
-struct PopQTLAnimal : PopsimMTAnimal {
+struct PopQTLAnimal : FourTraitAnimal {
     int QtlGenotype = 0;                      // copies of the allele, 0..2
     bool operator==(const PopQTLAnimal&) const = default;
 };
 
-using PopQTLYear = PopsimMTYear;
+using PopQTLYear = FourTraitYear;
 
 // Breeding values of the three genotypes per trait at allele frequency q: genotype 2 less
 // genotype 0 is twice the average effect of the allele, 2((1 - 2q) e1 + q e2) (Falconer and
@@ -48,25 +44,12 @@ using PopQTLYear = PopsimMTYear;
 using GenotypeValues = std::array<std::array<float, 3>, 4>;
 GenotypeValues genotypeValues(double q, const QtlEffects& e1, const QtlEffects& e2);
 
-class PopQTLCore : public PopulationEngine<PopQTLAnimal, PopQTLYear> {
+class PopQTLCore : public FourTraitRun<PopQTLCore, PopQTLAnimal, PopQTLSettings> {
 public:
     PopQTLCore(Random& random, UiServices& engineUi);
 
-    // Derived parameters and the refusals of a run start, in their order: a heritability
-    // outside 0..1, a trait without residual variance, correlations that cannot be factored,
-    // the four checks of the litters and ages, the capacity and the pedigree window.
-    // Residual correlations outside -1..1 are set to the limit and told in warnings.
-    std::optional<PopulationRefusal> prepare(const PopQTLSettings& s, QStringList* warnings);
-    // Seeds, checks and builds the base population; on a refusal nothing of an earlier run
-    // changes.
+    // The run start of the four-trait run, with the QTL's frequency taken into 0..1.
     std::optional<PopulationRefusal> startRun(const PopQTLSettings& s, YearReport& warnings);
-    YearReport computeBaseCriterion();
-    YearReport simulateYear();
-
-    bool hasRun() const { return m_hasRun; }
-    bool runComplete() const { return m_hasRun && CurrentYear >= s.YearGo + s.NumYears; }
-    bool halted() const { return m_halted; }
-
     void adoptResults(const PopQTLSettings& settings, int firstYear, int firstAliveYear, int currentYear,
                       std::vector<PopQTLAnimal> animals, std::vector<PopQTLYear> years);
 
@@ -74,35 +57,21 @@ public:
     float qtlEffect(const PopQTLAnimal& a, size_t t) const;
     // Frequency of the allele among the living animals from FirstAliveAnimal (0 when none).
     double livingAlleleFrequency() const;
-    // The multi-trait BLUP work file of the current state; exposed for tests.
-    QStringList blupLines() const;
 
-    PopQTLSettings s;
-    Traits GenSD{}, ResSD{};
-    Matrix4 ResCorr{}, GenCholesky{}, ResCholesky{};
     GenotypeValues GenoValue{};
-    EvsolveExchange library;
-    std::function<void(const QString&)> progress;
 
 private:
-    void buildCohort(int y, int& sireCount, int& damCount);
-    void breedOffspring(YearReport& report);
-    bool inbreedingStep(YearReport& report);
-    bool keepPedigreeWindow(YearReport& report);
-    void computeCriterion(YearReport& report);
-    bool evsolveBlup(YearReport& report);
-    void selectParents(YearReport& report);
+    friend class FourTraitRun<PopQTLCore, PopQTLAnimal, PopQTLSettings>;
+    friend class PopulationRun<PopQTLCore, PopQTLAnimal, PopQTLYear, PopQTLSettings>;
+    void baseGenes(PopQTLAnimal& a);
+    void inheritGenes(PopQTLAnimal& a, const PopQTLAnimal& sire, const PopQTLAnimal& dam);
+    float geneEffect(const PopQTLAnimal& a, size_t t) const { return qtlEffect(a, t); }
+    std::optional<PopulationRefusal> checkOwn(const PopQTLSettings& s) const;
+    void criterionStart();
+    double indexValue(const PopQTLAnimal& a) const;
+    float workRecord(const PopQTLAnimal& a, size_t t) const;
+    double ebvFrom(const PopQTLAnimal& a, size_t t, double value) const;
     int passedAllele(int parentGenotype);
-    PopQTLAnimal makeAnimal(const Traits& parentMean, double mendelian, const Traits& yearEffect, double extraSign);
-    void halt(YearReport& report, const QString& why);
-    void say(const char* key);
-
-    Random& m_random;
-    UiServices& m_engineUi;
-    bool m_hasRun = false;
-    bool m_halted = false;
-    Traits m_genSD{}, m_resSD{};
-    Matrix4 m_resCorr{}, m_genL{}, m_resL{};
 };
 
 QStringList popQTLPedigreeLines(const std::vector<PopQTLAnimal>& animals);

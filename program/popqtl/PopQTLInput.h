@@ -3,7 +3,8 @@
 // read free-format: the PopsimMT items with the QTL's frequency, effects (in phenotypic
 // standard deviations) and weight after the inbreeding option.
 
-#include "PopsimMTInput.h"
+#include "FourTraitCore.h"
+#include "PopulationInput.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,8 +16,9 @@ namespace tavir {
 struct CoreData;
 
 using QtlEffects = std::array<float, 4>;   // per trait 1..4 (index t - 1)
+using PopQTLInputError = PopulationInputError;
 
-struct PopQTLInput : PopsimMTInput {
+struct PopQTLInput : FourTraitInput {
     float QtlFreq = 0;                // frequency of the QTL allele, 0..1
     QtlEffects QtlEffect1{}, QtlEffect2{};   // one and two copies; in the file in phenotypic SDs
     float QtlWeight = 0;              // weight of the genotype value in the known-QTL criterion
@@ -27,7 +29,7 @@ struct PopQTLInput : PopsimMTInput {
 
 // Parses an input file; nullopt with err set when it cannot be used. A criterion code the
 // window does not have (3 among them) is said in notes, and code 1 used.
-std::optional<PopQTLInput> parsePopQTLInput(const QString& content, PopsimMTInputError& err, QStringList* notes = nullptr);
-std::optional<PopQTLInput> readPopQTLInput(const QString& path, PopsimMTInputError& err, QStringList* notes = nullptr);
+std::optional<PopQTLInput> parsePopQTLInput(const QString& content, PopQTLInputError& err, QStringList* notes = nullptr);
+std::optional<PopQTLInput> readPopQTLInput(const QString& path, PopQTLInputError& err, QStringList* notes = nullptr);
 
 } // namespace tavir

@@ -40,10 +40,10 @@ MultiTraitFormat<PopQTLSettings, PopQTLAnimal> format()
     f.readSettings = [](ItemReader& r, PopQTLSettings& s) {
         s.QtlFreq = r.single("QtlFreq");
         if (r.ok() && !(s.QtlFreq >= 0 && s.QtlFreq <= 1)) r.fail(QStringLiteral("the QTL frequency is outside 0..1"), "QtlFreq");
-        s.QtlWeight = r.single("QtlWeight");
+        s.QtlWeight = r.single("QtlWeight", -kMaxTraitValue, kMaxTraitValue);
         s.QtlKnown = r.real("QTLknown") == 1;
-        for (float& v : s.QtlEffect1) v = r.single("QtlEffect1");
-        for (float& v : s.QtlEffect2) v = r.single("QtlEffect2");
+        for (float& v : s.QtlEffect1) v = r.single("QtlEffect1", -kMaxTraitValue, kMaxTraitValue);
+        for (float& v : s.QtlEffect2) v = r.single("QtlEffect2", -kMaxTraitValue, kMaxTraitValue);
     };
     f.readAnimal = [](ItemReader& r, PopQTLAnimal& a) { a.QtlGenotype = r.whole("QtlGenotype", 0, 2); };
     return f;

@@ -5,7 +5,7 @@
 // first line. Written atomically; read into a fresh record that is checked whole before the
 // window or the core data take anything from it.
 
-#include "MultiTraitResults.h"
+#include "FourTraitResults.h"
 #include "PopQTLCore.h"
 
 #include <optional>

@@ -44,8 +44,13 @@ namespace {
 
 QString signedText(long v) { return v < 0 ? QString::number(v) : QLatin1Char(' ') + QString::number(v); }
 
-const MultiTraitWindow::StartKeys kStartKeys{81, 113, 94, 95, "MV022_0115", "FV022_0061"};
-const PopulationWindow::Keys kKeys{"MV022", 61, 12, 62, 68, 70, 13, 59, 60, 122, 123, 124, 125, PopQTLWindow::HelpContext};
+const PopulationWindow::Keys kKeys{"MV022", 61, 12, 62, 68, 70, 13, 59, 60, 122, 123, 124, 125, PopQTLWindow::HelpContext,
+                                   {111, 64, 65}};
+
+PopQTLWindowBase::Parts parts()
+{
+    return {{81, 113, 94, 95, "MV022_0115", "FV022_0061"}, 75, 76, 96, 97, 98, 99, 102, writePopQTLResults, readPopQTLResults};
+}
 
 // The message key table has no text for this check.
 QString frequencyReason()
@@ -56,12 +61,10 @@ QString frequencyReason()
 } // namespace
 
 PopQTLWindow::PopQTLWindow(UiServices& ui, int windowNumber, QWidget* parent)
-    : MultiTraitWindow(ui, windowNumber, kKeys, parent), m_random(Random::global()), m_core(m_random, ui)
+    : PopQTLWindowBase(ui, windowNumber, kKeys, parent, parts())
 {
     setObjectName(QLatin1String(Key));
-    m_runCaptionKey = "FV022_0061";
     m_yAxisCount = 9;
-    m_core.progress = [this](const QString& caption) { showProgress(caption); };
     // Smaller circles than the other population graphs; a frequency axis may end at 1.
     m_view.pointRadiusDivisor = 400;
     m_view.topAtOne = true;
@@ -78,46 +81,16 @@ PopQTLWindow::PopQTLWindow(UiServices& ui, int windowNumber, QWidget* parent)
     centralWidget()->setObjectName(QStringLiteral("PopQTLScroll"));
     buildMenus(Module::PopQTL, QStringLiteral("PopQTL.inp"), 72);
     SetCaptionsPopQTL(this);
-    // These keys read as the Next caption for the rest of the process.
-    LangTexts& lt = LangTexts::instance();
-    for (const char* k : {"MV022_0111", "MV022_0064", "MV022_0065"})
-        lt.store(QLatin1String(k), lt.text(QStringLiteral("MV022_0061")));
-    setNext(NextMode::Idle, LT("MV022_0061"));
-    resize(twipsToPixels(9400), twipsToPixels(7000));
-    loadInput();
-    if (m_loadFailed) return;
-    for (int k = 0; k < 3; ++k) m_inb[k]->setChecked(m_settings.InbreedingOption == k);
-    const CoreData& d = tavir::core();
-    m_settings.nSires = static_cast<int>(std::nearbyint(d.PopBreedingMales));
-    m_settings.nDams = d.PopBreedingMales != 0 ? static_cast<int>(std::nearbyint(d.PopBreedingFemales / d.PopBreedingMales)) : 0;
-    showParameters();
-    const int breed = std::clamp<int>(d.ChosenBreeds[1], 1, 4);
-    setWindowTitle(LT("MV022_0029") + QLatin1Char(' ') + QString::number(m_windowNumber) + QStringLiteral(" - ")
-                   + d.SystemName.trimmed() + LT("MV022_0030") + d.BreedNames[breed].trimmed());
-    // A narrow screen gets the window maximised once it is shown in its frame.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    m_startMaximised = screen && pixelsToTwips(screen->geometry().width()) < 10000;
-    resize(normalSize());
-    const double u = m_random.uniform();
-    if (m_windowNumber == 2 && u < 0.1)
-        m_ui.message(QStringList{LT("MV022_0031"), LT("MV022_0032"), LT("MV022_0033"), QString(), LT("MV022_0034"),
-                                 LT("MV022_0035")}.join(QLatin1Char('\r')),
-                     MsgButtons::Ok, MsgIcon::Warning, LT("MV022_0036"));
+    openWindow(7000);
 }
 
-void PopQTLWindow::loadInput()
+bool PopQTLWindow::loadInput()
 {
-    PopsimMTInputError err;
+    const QString file = QStringLiteral("PopQTL.inp");
+    PopQTLInputError err;
     QStringList notes;
-    auto in = readPopQTLInput(QStringLiteral("PopQTL.inp"), err, &notes);
-    for (const QString& note : notes) m_ui.inform(note);
-    if (!in) {
-        m_loadFailed = true;
-        m_run->setEnabled(false);
-        if (err.kind == PopsimMTInputError::Kind::WrongTag) m_ui.inform(LT("MV022_0028"));
-        else m_ui.inform(QStringLiteral("PopQTL.inp: line %1: %2").arg(err.line).arg(err.detail));
-        return;
-    }
+    auto in = readPopQTLInput(file, err, &notes);
+    if (!tellInput(in.has_value(), err, notes, file)) return false;
     // The effects come in phenotypic standard deviations of the core data at load time;
     // from here on the window holds them in trait units.
     in->scaleEffects(tavir::core());
@@ -125,6 +98,7 @@ void PopQTLWindow::loadInput()
     ClampAndWarn(m_ui, q, 0, 1, frequencyReason(), nullptr, 7);
     in->QtlFreq = static_cast<float>(q);
     m_settings.takeInput(*in);
+    return true;
 }
 
 void PopQTLWindow::showParameters()
@@ -154,60 +128,10 @@ void PopQTLWindow::readBoxes(PopQTLSettings& s)
     readCommonBoxes(s);
 }
 
-void PopQTLWindow::startRun()
+void PopQTLWindow::afterResultsRead()
 {
-    BusyCursor busy(m_ui);
-    m_runOrigin = LT("MV022_0075");
-    m_frameGraph->setTitle(LT("MV022_0076"));
-    PopQTLSettings s = m_settings;
-    readBoxes(s);
-    m_settings = s;
-    resetAxes();
-    YearReport warnings;
-    const auto why = m_core.startRun(s, warnings);
-    if (!acceptStart(warnings, why, kStartKeys)) return;
-    showStartedRun(m_core.FirstYear, s.YearGo, [this] { return m_core.computeBaseCriterion(); }, kStartKeys);
-}
-
-void PopQTLWindow::saveResults()
-{
-    saveResultsWith(m_core.hasRun() || m_core.AnimalCount() > 0,
-                    [this](const QString& path, QString& why) { return writePopQTLResults(path, m_core, why); });
-}
-
-void PopQTLWindow::readResults()
-{
-    const QString path = pickResultsToRead([this] { readResults(); }, 97, 98, 99);
-    if (path.isEmpty()) return;
-    PopQTLResultsError err;
-    std::optional<PopQTLResults> res;
-    {
-        BusyCursor busy(m_ui);
-        res = readPopQTLResults(path, err);
-    }
-    if (!res) {
-        refuseResults(path, err.line, err.text);
-        return;
-    }
-    // Checked whole: now the window, the core and the core data take it over.
-    m_runOrigin = LT("MV022_0096");
-    const PopQTLSettings keep = m_settings;
-    m_settings = res->settings;
-    keepRunOptions(m_settings, keep);
-    m_core.adoptResults(m_settings, res->FirstYear, res->FirstAliveYear, res->CurrentYear, std::move(res->animals),
-                        std::move(res->years));
-    m_settings.giveTraits(tavir::core());
-    showParameters();
-    {
-        const QSignalBlocker block(m_qtlKnown);
-        m_qtlKnown->setChecked(m_settings.QtlKnown);
-    }
-    showReadRun(path, m_core.FirstYear, m_core.CurrentYear, 102, "MV022_0101");
-}
-
-void PopQTLWindow::drawAgeTable()
-{
-    tavir::drawAgeTable(m_age, m_core, m_settings.FemaleFirstDrop, "MV022");
+    const QSignalBlocker block(m_qtlKnown);
+    m_qtlKnown->setChecked(m_settings.QtlKnown);
 }
 
 void PopQTLWindow::drawGraph()

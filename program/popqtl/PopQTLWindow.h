@@ -3,9 +3,9 @@
 // and the known-genotypes box; its graph adds the QTL's frequency and effects and their
 // trends to any trait's attributes.
 
-#include "MultiTraitWindow.h"
+#include "FourTraitWindow.h"
 #include "PopQTLCore.h"
-#include "Random.h"
+#include "PopQTLResults.h"
 
 class QCheckBox;
 
@@ -13,7 +13,9 @@ namespace tavir {
 
 class UiServices;
 
-class PopQTLWindow : public MultiTraitWindow {
+using PopQTLWindowBase = FourTraitWindowOf<PopQTLCore, PopQTLSettings, PopQTLResults>;
+
+class PopQTLWindow : public PopQTLWindowBase {
     Q_OBJECT
 public:
     static constexpr auto Key = "PopQTL";
@@ -21,34 +23,17 @@ public:
 
     PopQTLWindow(UiServices& ui, int windowNumber, QWidget* parent = nullptr);
 
-    const PopQTLCore& core() const { return m_core; }
     const GraphView& graphView() const { return m_view; }
 
-    void saveResults() override;
-    void readResults() override;
-
 protected:
-    void startRun() override;
-    YearReport simulateOneYear() override { return m_core.simulateYear(); }
-    bool runComplete() const override { return m_core.runComplete(); }
-    bool halted() const override { return m_core.halted(); }
-    int currentYear() const override { return m_core.CurrentYear; }
     void drawGraph() override;
-    void drawAgeTable() override;
-    PopsimMTSettings& windowSettings() override { return m_settings; }
-    PopsimMTSettings& runSettings() override { return m_core.s; }
-    const PopsimMTYear& yearOf(int y) const override { return m_core.year(y); }
     bool coreDataInUse() const override { return m_core.hasRun(); }
+    bool loadInput() override;
+    void showParameters() override;
+    void readBoxes(PopQTLSettings& s) override;
+    void afterResultsRead() override;
 
 private:
-    void loadInput();
-    void showParameters();
-    void readBoxes(PopQTLSettings& s);
-
-    Random& m_random;
-    PopQTLCore m_core;
-    PopQTLSettings m_settings;          // the window's fields
-    QString m_runOrigin;
     QCheckBox* m_qtlKnown = nullptr;
 };
 

@@ -73,16 +73,14 @@ void PopsimSettings::takeInput(const PopsimInput& in)
     LitterProbAdult = in.LitterProbAdult;
 }
 
-PopsimCore::PopsimCore(Random& random, UiServices& engineUi) : m_random(random), m_engineUi(engineUi) {}
+PopsimCore::PopsimCore(Random& random, UiServices& engineUi)
+    : PopulationRun(random, engineUi, RunKeys{"MV023", kPopsimMaxAnimals, 116, 117})
+{
+}
 
 void PopsimCore::say(const char* key)
 {
-    if (progress) progress(LT(key));
-}
-
-void PopsimCore::sayText(const QString& text)
-{
-    if (progress) progress(text);
+    sayText(LT(key));
 }
 
 QString PopsimCore::levelText(int value)
@@ -133,24 +131,20 @@ std::optional<PopsimRefusal> PopsimCore::checkSettings(const PopsimSettings& s)
 
 std::optional<PopsimRefusal> PopsimCore::startRun(const PopsimSettings& settings)
 {
-    m_random.applyRunSeed(settings.Rseed);
-    if (auto why = checkSettings(settings)) return why;
+    YearReport noWarnings;
+    return startRun(settings, noWarnings);
+}
 
-    s = settings;
-    m_hasRun = true;
-    m_halted = false;
+void PopsimCore::takePrepared()
+{
     GenSD = s.StdDev * std::sqrt(s.herit);
     ResSD = s.StdDev * std::sqrt(1 - s.herit);
-    // Cohort counts: the breeding ages share the parents, younger ages hold half a crop per sex.
-    planBase(s, std::floor(0.5 * s.nSires * s.nDams * expectedLitter(s) + 0.5), maxAnimalsFor(s));
-    int sireCount = 0, damCount = 0;
-    for (int y = FirstYear; y <= s.YearGo - 1; ++y) {
-        CurrentYear = y;
-        buildCohort(y, sireCount, damCount);
-    }
-    CurrentYear = s.YearGo - 1;
-    return std::nullopt;
 }
+
+// Cohort counts: the breeding ages share the parents, younger ages hold half a crop per sex.
+double PopsimCore::youngPerClass() const { return std::floor(0.5 * s.nSires * s.nDams * expectedLitter(s) + 0.5); }
+
+double PopsimCore::maxAnimals() const { return maxAnimalsFor(s); }
 
 void PopsimCore::buildCohort(int y, int& sireCount, int& damCount)
 {
@@ -171,35 +165,6 @@ void PopsimCore::buildCohort(int y, int& sireCount, int& damCount)
     PopsimYear& yr = year(y);
     yr.YearMeanMale = yr.BaseMaleCount > 1 ? sumMale / yr.BaseMaleCount : sumMale;
     yr.YearMeanFemale = yr.BaseFemaleCount > 1 ? sumFemale / yr.BaseFemaleCount : sumFemale;
-}
-
-PopsimYearReport PopsimCore::computeBaseCriterion()
-{
-    PopsimYearReport report;
-    if (m_hasRun) computeCriterion(report);
-    return report;
-}
-
-PopsimYearReport PopsimCore::simulateYear()
-{
-    PopsimYearReport report;
-    if (!m_hasRun || runComplete()) return report;
-    if (m_halted) {
-        report.failed = true;
-        return report;
-    }
-    ++CurrentYear;
-    report.simulated = true;
-    breedOffspring(report);
-    cullAnimals(s, m_random);
-    selectParents(report);
-    if (!m_halted && s.MatingCode == 1) shuffleDams(m_random);
-    if (AnimalCount() > kPopsimMaxAnimals) {
-        m_halted = true;
-        report.messages << QStringLiteral("More than %1 animals are on record; the run stops here.").arg(kPopsimMaxAnimals);
-    }
-    if (m_halted) report.failed = true;
-    return report;
 }
 
 void PopsimCore::breedOffspring(PopsimYearReport& report)
@@ -241,30 +206,8 @@ void PopsimCore::breedOffspring(PopsimYearReport& report)
     yr.YearMeanMale = males > 1 ? sumMale / males : sumMale;
     yr.YearLastAnimal = AnimalCount();
 
-    const bool due = s.InbreedingOption == 2 || (s.InbreedingOption == 1 && c == s.YearGo + s.NumYears);
-    if (due && !(s.CriterionCode == 4 && s.BlupRoute != 0) && !inbreedingStep(report)) return;
+    if (inbreedingDue() && !(s.CriterionCode == 4 && s.BlupRoute != 0) && !inbreedingStep(report)) return;
     if (s.PedigreeWindow == 1) shiftPedigreeWindow(s.PedigreeWindowSize);
-}
-
-bool PopsimCore::inbreedingStep(PopsimYearReport& report)
-{
-    say("MV023_0016");
-    library.onRetry = [this](int attempt) { sayText(LT("MV023_0020") + QString::number(attempt)); };
-    const EvsolveOutcome r = library.run(evsolvefiles::pedigreeLines(animals), AnimalCount(), 1);
-    // Coefficients are taken only from records in their places; the others keep theirs.
-    for (int i = 1; i <= r.goodRows; ++i)
-        animals[static_cast<size_t>(i)].Inbreeding = static_cast<float>(r.rows[static_cast<size_t>(i - 1)][0]);
-    if (r.ok()) return true;
-    report.failed = true;
-    switch (r.kind) {
-    case EvsolveOutcome::Kind::LibraryError: report.messages << LT("MV023_0018"); break;
-    case EvsolveOutcome::Kind::Mismatch:
-        report.beep = true;
-        report.messages << LT("MV023_0019") + QLatin1Char(' ') + QString::number(r.mismatchAt);
-        break;
-    default: report.messages << r.why; break;
-    }
-    return false;
 }
 
 void PopsimCore::computeCriterion(PopsimYearReport& report)
@@ -364,47 +307,19 @@ bool PopsimCore::evsolveBlup(PopsimYearReport& report)
     return false;
 }
 
-void PopsimCore::selectParents(PopsimYearReport& report)
-{
-    computeCriterion(report);
-    say("MV023_0116");
-    const SelectionCount n = PopulationEngine::selectParents(s);
-    if (n.sireCandidates == 0 || n.damCandidates == 0) {
-        m_halted = true;
-        report.messages << QStringLiteral("No %1 of breeding age is left to select; the run stops here.")
-                               .arg(n.sireCandidates == 0 ? QStringLiteral("male") : QStringLiteral("female"));
-        return;
-    }
-    if (n.shortfall) {
-        report.beep = true;
-        report.messages << LT("MV023_0117") + QString::number(n.males) + LT("MV023_0118") + QString::number(n.females)
-                + LT("MV023_0119") + QLatin1Char('\r') + LT("MV023_0120") + QStringLiteral("\r\r") + LT("MV023_0121");
-    }
-}
-
 void PopsimCore::adoptResults(const PopsimSettings& settings, int firstYear, int firstAliveYear, int currentYear,
                               std::vector<PopsimAnimal> animalsIn, std::vector<PopsimYear> yearsIn)
 {
-    s = settings;
-    adoptRunState(s, firstYear, firstAliveYear, currentYear, std::move(animalsIn), std::move(yearsIn));
+    PopulationRun::adoptResults(settings, firstYear, firstAliveYear, currentYear, std::move(animalsIn), std::move(yearsIn));
     GenSD = s.StdDev * std::sqrt(std::max(0.0, s.herit));
     ResSD = s.StdDev * std::sqrt(std::max(0.0, 1 - s.herit));
-    // The selection state is not in the file: a read run is looked at, not continued.
-    m_hasRun = false;
-    m_halted = false;
 }
 
 namespace evsolvefiles {
 
 QStringList pedigreeLines(const std::vector<PopsimAnimal>& animals)
 {
-    QStringList lines;
-    const int n = static_cast<int>(animals.size()) - 1;
-    lines.reserve(n + 2);
-    lines << printNumber(2) << printNumber(n);
-    for (int i = 1; i <= n; ++i)
-        lines << printNumber(animals[static_cast<size_t>(i)].AnimalSire) + printNumber(animals[static_cast<size_t>(i)].AnimalDam);
-    return lines;
+    return pedigreeWorkLines(animals);
 }
 
 QStringList blupLines(const PopsimCore& core, const QString& yearName, const QString& sexName)

@@ -7,7 +7,7 @@
 
 #include "EvsolveExchange.h"
 #include "PopsimInput.h"
-#include "PopulationEngine.h"
+#include "PopulationRun.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,7 +50,7 @@ struct PopsimYear : PopulationYear {
 using PopsimRefusal = PopulationRefusal;
 using PopsimYearReport = YearReport;
 
-class PopsimCore : public PopulationEngine<PopsimAnimal, PopsimYear> {
+class PopsimCore : public PopulationRun<PopsimCore, PopsimAnimal, PopsimYear, PopsimSettings> {
 public:
     PopsimCore(Random& random, UiServices& engineUi);
 
@@ -59,14 +59,7 @@ public:
     // Seeds the generator, checks, and builds the base population. On a refusal nothing
     // of an earlier run changes. The criterion of the base comes from computeBaseCriterion.
     std::optional<PopsimRefusal> startRun(const PopsimSettings& s);
-    // The criterion of the base animals (BLUP criteria evaluate the base).
-    PopsimYearReport computeBaseCriterion();
-    // One year: breed, inbreeding when due, pedigree window, cull, select, shuffle.
-    PopsimYearReport simulateYear();
-
-    bool hasRun() const { return m_hasRun; }
-    bool runComplete() const { return m_hasRun && CurrentYear >= s.YearGo + s.NumYears; }
-    bool halted() const { return m_halted; }
+    using PopulationRun::startRun;
 
     // Replaces the whole state with one read from a results file (already validated).
     void adoptResults(const PopsimSettings& settings, int firstYear, int firstAliveYear, int currentYear,
@@ -75,28 +68,20 @@ public:
     // Level texts of the two fixed effects: " 1995", " 1".
     static QString levelText(int value);
 
-    // The run's state; the window reads it for drawing and the results file.
-    PopsimSettings s;
     double GenSD = 0, ResSD = 0;
-    EvsolveExchange library;                 // the evsolve round trip (its folder, the call, the retry)
-    // Told what the year is doing (a caption text), before each stage.
-    std::function<void(const QString&)> progress;
 
 private:
+    friend class PopulationRun<PopsimCore, PopsimAnimal, PopsimYear, PopsimSettings>;
+    std::optional<PopulationRefusal> prepare(const PopsimSettings& s, QStringList*) const { return checkSettings(s); }
+    void takePrepared();
+    double youngPerClass() const;
+    double maxAnimals() const;
+    void buildCohort(int y, int& sireCount, int& damCount);
     void breedOffspring(PopsimYearReport& report);
-    bool inbreedingStep(PopsimYearReport& report);
-    void selectParents(PopsimYearReport& report);
     void computeCriterion(PopsimYearReport& report);
     bool blupEngine(bool fitAnimal, PopsimYearReport& report);
     bool evsolveBlup(PopsimYearReport& report);
-    void buildCohort(int y, int& sireCount, int& damCount);
     void say(const char* key);
-    void sayText(const QString& text);
-
-    Random& m_random;
-    UiServices& m_engineUi;
-    bool m_hasRun = false;
-    bool m_halted = false;
 };
 
 // The evsolve work files, written and read by the core; exposed for tests.

@@ -2,6 +2,8 @@
 // The window's input file "popsim.inp": two free lines, the tag "DLL001" on line 3, then
 // 31 items read free-format.
 
+#include "PopulationInput.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -30,11 +32,7 @@ struct PopsimInput {
     std::array<float, 5> LitterProbAdult{};
 };
 
-struct PopsimInputError {
-    enum class Kind { None, Unreadable, WrongTag, BadItem } kind = Kind::None;
-    int line = 0;
-    QString detail;
-};
+using PopsimInputError = PopulationInputError;
 
 // Parses the text of an input file; nullopt with err set when it cannot be used. Values
 // refused and replaced (a BLUP route other than 0 or 1) are told in notes.

@@ -1,9 +1,11 @@
 #pragma once
-// The results file of a run: parameters, six core-data values, the yearly means and
-// animal ranges, and the animal table. Written atomically; read into a fresh record that
+// The results file of a run: the trait's parameters and the items every population
+// simulation writes (PopulationResults), the yearly means, and per animal its traits and
+// inbreeding. Written atomically; read into a fresh record that
 // is checked before anything takes it over.
 
 #include "PopsimCore.h"
+#include "PopulationResults.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,17 +13,8 @@
 
 namespace tavir {
 
-struct PopsimResults {
-    PopsimSettings settings;
-    int FirstYear = 0, FirstAliveYear = 0, CurrentYear = 0;
-    std::vector<PopsimAnimal> animals{1};
-    std::vector<PopsimYear> years;     // FirstYear .. YearGo + NumYears
-};
-
-struct PopsimResultsError {
-    int line = 0;
-    QString text;
-};
+using PopsimResults = PopulationResults<PopsimSettings, PopsimAnimal, PopsimYear>;
+using PopsimResultsError = PopulationResultsError;
 
 QStringList popsimResultsLines(const PopsimCore& core);
 bool writePopsimResults(const QString& path, const PopsimCore& core, QString& why);

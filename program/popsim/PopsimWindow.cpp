@@ -43,51 +43,38 @@ namespace {
 QString boxText(double v, int digits) { return numberText(v, digits); }
 QString signedText(long v) { return v < 0 ? QString::number(v) : QLatin1Char(' ') + QString::number(v); }
 
-const PopulationWindow::Keys kKeys{"MV023", 57, 12, 58, 64, 66, 13, 55, 56, 122, 123, 124, 125, PopsimWindow::HelpContext};
+const PopulationWindow::Keys kKeys{"MV023", 57, 12, 58, 64, 66, 13, 55, 56, 122, 123, 124, 125, PopsimWindow::HelpContext,
+                                   {111, 60, 61}};
 
 } // namespace
 
 PopsimWindow::PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent)
-    : PopulationWindow(ui, windowNumber, kKeys, parent), m_random(Random::global()), m_core(m_random, ui),
-      m_breedTraitDialog([] { return ShowBreedTraitDialog(); })
+    : PopsimWindowBase(ui, windowNumber, kKeys, parent), m_breedTraitDialog([] { return ShowBreedTraitDialog(); })
 {
     setObjectName(QLatin1String(Key));
     m_runCaptionKey = "FV023_0051";
-    m_core.progress = [this](const QString& caption) { showProgress(caption); };
     buildUi();
     buildMenus();
     SetCaptionsPopsim(this);
-    // These keys read as the Next caption for the rest of the process.
-    LangTexts& lt = LangTexts::instance();
-    for (const char* k : {"MV023_0111", "MV023_0060", "MV023_0061"})
-        lt.store(QLatin1String(k), lt.text(QStringLiteral("MV023_0057")));
-    setNext(NextMode::Idle, LT("MV023_0057"));
-    resize(twipsToPixels(9400), twipsToPixels(6600));
-    loadInput();
-    if (m_loadFailed) return;
+    openWindow(6600);
+}
+
+void PopsimWindow::afterInput()
+{
     m_blupInternal->setChecked(m_settings.BlupRoute == 0);
     m_blupLibrary->setChecked(m_settings.BlupRoute == 1);
-    for (int k = 0; k < 3; ++k) m_inb[k]->setChecked(m_settings.InbreedingOption == k);
     CoreData& d = tavir::core();
     d.BreedsToChoose = 1;
     d.TraitsToChoose = 1;
     d.ChosenBreeds = {0, 1, 0, 0, 0};
     d.ChosenTraits = {0, 1, 0, 0, 0};
     takeTrait(1, 1);
-    m_settings.nSires = static_cast<int>(std::nearbyint(d.PopBreedingMales));
-    m_settings.nDams = d.PopBreedingMales != 0 ? static_cast<int>(std::nearbyint(d.PopBreedingFemales / d.PopBreedingMales)) : 0;
-    showParameters();
-    setWindowTitle(LT("MV023_0029") + QLatin1Char(' ') + QString::number(m_windowNumber) + QStringLiteral(" - ")
-                   + d.TraitNames[1][1].trimmed() + LT("MV023_0030") + d.BreedNames[1].trimmed());
-    // A narrow screen gets the window maximised once it is shown in its frame.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    m_startMaximised = screen && pixelsToTwips(screen->geometry().width()) < 10000;
-    resize(normalSize());
-    const double u = m_random.uniform();
-    if (m_windowNumber == 2 && u < 0.1)
-        m_ui.message(QStringList{LT("MV023_0031"), LT("MV023_0032"), LT("MV023_0033"), QString(), LT("MV023_0034"),
-                                 LT("MV023_0035")}.join(QLatin1Char('\r')),
-                     MsgButtons::Ok, MsgIcon::Warning, LT("MV023_0036"));
+}
+
+QString PopsimWindow::titleTail() const
+{
+    const CoreData& d = tavir::core();
+    return d.TraitNames[1][1].trimmed() + LT("MV023_0030") + d.BreedNames[1].trimmed();
 }
 
 void PopsimWindow::takeTrait(int trait, int breed)
@@ -271,20 +258,15 @@ void PopsimWindow::buildMenus()
     connect(help, &QAction::triggered, this, [this] { m_ui.showHelp(QString(), HelpContext); });
 }
 
-void PopsimWindow::loadInput()
+bool PopsimWindow::loadInput()
 {
+    const QString file = QStringLiteral("popsim.inp");
     PopsimInputError err;
     QStringList notes;
-    auto in = readPopsimInput(QStringLiteral("popsim.inp"), err, &notes);
-    for (const QString& note : notes) m_ui.inform(note);
-    if (!in) {
-        m_loadFailed = true;
-        m_run->setEnabled(false);
-        if (err.kind == PopsimInputError::Kind::WrongTag) m_ui.inform(LT("MV023_0028"));
-        else m_ui.inform(QStringLiteral("popsim.inp: line %1: %2").arg(err.line).arg(err.detail));
-        return;
-    }
+    auto in = readPopsimInput(file, err, &notes);
+    if (!tellInput(in.has_value(), err, notes, file)) return false;
     m_settings.takeInput(*in);
+    return true;
 }
 
 void PopsimWindow::showParameters()
@@ -389,12 +371,8 @@ void PopsimWindow::changeTrait()
 
 void PopsimWindow::saveResults()
 {
-    if (!m_core.hasRun() && m_core.AnimalCount() == 0) return;
-    FileDialogRequest req{tavir::core().StartDir, QString(), LT("MV023_0025"), LT("MV023_0024"), LT("MV023_0026")};
-    const QString path = m_ui.saveFileName(req);
-    if (path.isEmpty()) return;
-    QString why;
-    if (!writePopsimResults(path, m_core, why)) m_ui.inform(why);
+    saveResultsWith(m_core.hasRun() || m_core.AnimalCount() > 0, 25, 24, 26,
+                    [this](const QString& path, QString& why) { return writePopsimResults(path, m_core, why); });
 }
 
 void PopsimWindow::readResults()

@@ -4,7 +4,6 @@
 
 #include "PopsimCore.h"
 #include "PopulationWindow.h"
-#include "Random.h"
 
 #include <functional>
 #include <map>
@@ -18,15 +17,15 @@ namespace tavir {
 
 class UiServices;
 
-class PopsimWindow : public PopulationWindow {
+using PopsimWindowBase = PopulationWindowOf<PopulationWindow, PopsimCore, PopsimSettings>;
+
+class PopsimWindow : public PopsimWindowBase {
     Q_OBJECT
 public:
     static constexpr auto Key = "Popsim";
     static constexpr long HelpContext = 1000000224;
 
     PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent = nullptr);
-
-    const PopsimCore& core() const { return m_core; }
 
     void saveResults();
     void readResults();
@@ -36,30 +35,24 @@ public:
 
 protected:
     void startRun() override;
-    YearReport simulateOneYear() override { return m_core.simulateYear(); }
-    bool runComplete() const override { return m_core.runComplete(); }
-    bool halted() const override { return m_core.halted(); }
-    int currentYear() const override { return m_core.CurrentYear; }
     void drawGraph() override;
     void drawAgeTable() override;
     void meansLine(int y, bool baseYears) override;
+    bool loadInput() override;
+    void showParameters() override;
+    void afterInput() override;
+    QString titleTail() const override;
 
 private:
     void buildUi();
     void buildMenus();
-    void loadInput();
-    void showParameters();
     bool readBoxes(PopsimSettings& s);
     void clearMeans(const char* headerKey);
     void changeTrait();
     void takeTrait(int trait, int breed);
 
-    Random& m_random;
-    PopsimCore m_core;
-    PopsimSettings m_settings;          // the window's fields
     int m_trait = 1, m_breed = 1;       // the chosen trait and breed, 1..4
     std::function<bool()> m_breedTraitDialog;
-    QString m_runOrigin;
 
     std::map<QString, QLineEdit*> m_boxes;
     std::map<int, QRadioButton*> m_criterion, m_mating, m_policy;
@@ -68,7 +61,6 @@ private:
     QAction* m_dump = nullptr;
     QAction* m_blupInternal = nullptr;
     QAction* m_blupLibrary = nullptr;
-    QAction* m_inb[3] = {nullptr, nullptr, nullptr};
 };
 
 } // namespace tavir

@@ -9,3 +9,6 @@ if(TARGET popsim_window_test)
   # Runs read popsim.inp beside the test and call the evsolve library.
   add_dependencies(popsim_window_test evsolve tavir_data)
 endif()
+if(TARGET popsim_window_test)
+  target_include_directories(popsim_window_test PRIVATE ${CMAKE_SOURCE_DIR}/program/population/tests)
+endif()

@@ -5,7 +5,7 @@
 // Written atomically; read into a fresh record that is checked whole before the window or
 // the core data take anything from it.
 
-#include "MultiTraitResults.h"
+#include "FourTraitResults.h"
 #include "PopsimMTCore.h"
 
 #include <optional>

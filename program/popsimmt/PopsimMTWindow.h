@@ -2,15 +2,17 @@
 // The PopsimMT window: the four-trait simulation's boxes, options and menus on the shared
 // four-trait window; its graph shows any trait's attributes, chosen per axis.
 
-#include "MultiTraitWindow.h"
+#include "FourTraitWindow.h"
 #include "PopsimMTCore.h"
-#include "Random.h"
+#include "PopsimMTResults.h"
 
 namespace tavir {
 
 class UiServices;
 
-class PopsimMTWindow : public MultiTraitWindow {
+using PopsimMTWindowBase = FourTraitWindowOf<PopsimMTCore, PopsimMTSettings, PopsimMTResults>;
+
+class PopsimMTWindow : public PopsimMTWindowBase {
     Q_OBJECT
 public:
     static constexpr auto Key = "PopsimMT";
@@ -18,32 +20,10 @@ public:
 
     PopsimMTWindow(UiServices& ui, int windowNumber, QWidget* parent = nullptr);
 
-    const PopsimMTCore& core() const { return m_core; }
-
-    void saveResults() override;
-    void readResults() override;
-
 protected:
-    void startRun() override;
-    YearReport simulateOneYear() override { return m_core.simulateYear(); }
-    bool runComplete() const override { return m_core.runComplete(); }
-    bool halted() const override { return m_core.halted(); }
-    int currentYear() const override { return m_core.CurrentYear; }
     void drawGraph() override;
-    void drawAgeTable() override;
-    PopsimMTSettings& windowSettings() override { return m_settings; }
-    PopsimMTSettings& runSettings() override { return m_core.s; }
-    const PopsimMTYear& yearOf(int y) const override { return m_core.year(y); }
     bool coreDataInUse() const override;
-
-private:
-    void loadInput();
-    void showParameters();
-
-    Random& m_random;
-    PopsimMTCore m_core;
-    PopsimMTSettings m_settings;        // the window's fields
-    QString m_runOrigin;
+    bool loadInput() override;
 };
 
 } // namespace tavir

@@ -12,11 +12,6 @@
 
 namespace tavir {
 
-QString familyKey(const char* family, int number)
-{
-    return QStringLiteral("%1_%2").arg(QLatin1String(family)).arg(number, 4, 10, QLatin1Char('0'));
-}
-
 YearMeansBox::YearMeansBox(const QString& sampleLine, int height, QWidget* parent) : QGroupBox(parent)
 {
     auto* l = new QVBoxLayout(this);

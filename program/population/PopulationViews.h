@@ -7,6 +7,7 @@
 #include "Canvas.h"
 #include "LangTexts.h"
 #include "Palette.h"
+#include "PopulationRun.h"
 #include "StepRunner.h"
 #include "StrN.h"
 
@@ -30,8 +31,6 @@ enum class PopulationNextMode { Idle, Step, Zipping, Finished };
 // The number text of the tables: a blank before a value that is not negative.
 inline QString signedNumber(long v) { return v < 0 ? QString::number(v) : QLatin1Char(' ') + QString::number(v); }
 
-// The key of a window's message family: familyKey("MV024", 7) is "MV024_0007".
-QString familyKey(const char* family, int number);
 
 // Age table of year CurrentYear: per birth year from the newest to the oldest alive, the
 // living males and females of breeding age or young, and all born. Keys <family>_0001..0011.

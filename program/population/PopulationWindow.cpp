@@ -1,5 +1,6 @@
 #include "PopulationWindow.h"
 
+#include "CoreData.h"
 #include "LangTexts.h"
 #include "Palette.h"
 #include "ShellHost.h"
@@ -11,6 +12,8 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,6 +31,62 @@ PopulationWindow::PopulationWindow(UiServices& ui, int windowNumber, const Keys&
     : QMainWindow(parent), m_ui(ui), m_windowNumber(windowNumber), m_keys(keys)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void PopulationWindow::openWindow(int heightTwips)
+{
+    // These keys read as the Next caption for the rest of the process.
+    LangTexts& lt = LangTexts::instance();
+    for (int k : m_keys.nextAliases) lt.store(familyKey(m_keys.family, k), key(m_keys.next));
+    setNext(NextMode::Idle, key(m_keys.next));
+    resize(twipsToPixels(9400), twipsToPixels(heightTwips));
+    if (!loadInput()) {
+        m_loadFailed = true;
+        m_run->setEnabled(false);
+        return;
+    }
+    PopulationSettings& s = fields();
+    for (int k = 0; k < 3; ++k) m_inb[k]->setChecked(s.InbreedingOption == k);
+    afterInput();
+    // The core data holds reals: the herd is taken as whole numbers in the files' range.
+    const CoreData& d = tavir::core();
+    s.nSires = CountFromCoreData(m_ui, d.PopBreedingMales, 0, 32767, QStringLiteral("PopBreedingMales"));
+    s.nDams = d.PopBreedingMales != 0
+        ? CountFromCoreData(m_ui, d.PopBreedingFemales / d.PopBreedingMales, 0, 32767,
+                            QStringLiteral("PopBreedingFemales / PopBreedingMales"))
+        : 0;
+    showParameters();
+    setWindowTitle(key(29) + QLatin1Char(' ') + QString::number(m_windowNumber) + QStringLiteral(" - ") + titleTail());
+    // A narrow screen gets the window maximised once it is shown in its frame.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_startMaximised = screen && pixelsToTwips(screen->geometry().width()) < 10000;
+    resize(normalSize());
+    const double u = Random::global().uniform();
+    if (m_windowNumber == 2 && u < 0.1)
+        m_ui.message(QStringList{key(31), key(32), key(33), QString(), key(34), key(35)}.join(QLatin1Char('\r')),
+                     MsgButtons::Ok, MsgIcon::Warning, key(36));
+}
+
+void PopulationWindow::saveResultsWith(bool haveRun, int filterNumber, int titleNumber, int extNumber,
+                                       const std::function<bool(const QString&, QString&)>& write)
+{
+    if (!haveRun) return;
+    FileDialogRequest req{tavir::core().StartDir, QString(), key(filterNumber), key(titleNumber), key(extNumber)};
+    const QString path = m_ui.saveFileName(req);
+    if (path.isEmpty()) return;
+    QString why;
+    if (write(path, why)) return;
+    m_ui.beep();
+    m_ui.inform(QStringLiteral("The results could not be saved in %1: %2").arg(path, why));
+}
+
+bool PopulationWindow::tellInput(bool read, const PopulationInputError& err, const QStringList& notes, const QString& file)
+{
+    for (const QString& note : notes) m_ui.inform(note);
+    if (read) return true;
+    if (err.kind == PopulationInputError::Kind::WrongTag) m_ui.inform(key(28));
+    else m_ui.inform(QStringLiteral("%1: line %2: %3").arg(file).arg(err.line).arg(err.detail));
+    return false;
 }
 
 QString PopulationWindow::key(int number) const { return LangTexts::instance().text(familyKey(m_keys.family, number)); }

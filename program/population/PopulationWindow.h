@@ -7,6 +7,8 @@
 
 #include "Canvas.h"
 #include "PopulationEngine.h"
+#include "PopulationInput.h"
+#include "Random.h"
 #include "PopulationViews.h"
 
 #include <QByteArray>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <map>
 
+class QAction;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -39,6 +42,7 @@ public:
         int runAgain, stopped;               // Run after a stop; graph frame after a stop
         int lines, scatter, readout, both;   // graph-type button cycle and read-out tip
         long helpContext;
+        int nextAliases[3];                  // keys that read as the Next caption once a window opens
     };
 
     bool loadFailed() const { return m_loadFailed; }
@@ -75,6 +79,29 @@ protected:
     virtual void drawGraph() = 0;
     virtual void drawAgeTable() = 0;
     virtual void meansLine(int y, bool baseYears) = 0;
+    // The input file into the window's fields; false when it could not be used (told).
+    virtual bool loadInput() = 0;
+    // The window's fields, and the boxes showing them.
+    virtual PopulationSettings& fields() = 0;
+    virtual void showParameters() = 0;
+    // What the window opens on once its input file is read (before the herd and the boxes).
+    virtual void afterInput() {}
+    // The window title after "<caption> <number> - ".
+    virtual QString titleTail() const = 0;
+
+    // Opens the window once its pages and menus are built: the Next caption, the input file,
+    // the options, the herd from the core data, the boxes, the title and the size
+    // (heightTwips at first). When the input file cannot be used the window stays unusable
+    // (loadFailed) and is not shown.
+    void openWindow(int heightTwips);
+    // Saves the run through write(path, why) to the file the user names (the dialog's filter,
+    // title and extension are the keys filterNumber, titleNumber and extNumber); nothing
+    // happens without a run or a name. A failed save names the file and the reason; the
+    // window and an existing file stay as they were.
+    void saveResultsWith(bool haveRun, int filterNumber, int titleNumber, int extNumber,
+                         const std::function<bool(const QString& path, QString& why)>& write);
+    // Tells the notes of an input file and, when it was not read, why; false then.
+    bool tellInput(bool read, const PopulationInputError& err, const QStringList& notes, const QString& file);
 
     // Builds the scroll area with the parameter page and the run view; extraAxes adds
     // buttons below the six axis rows. The Run button ends the parameter page.
@@ -125,6 +152,7 @@ protected:
     QPushButton* m_zipShow = nullptr;
     QPushButton* m_exit = nullptr;
     QPushButton* m_yy2 = nullptr;
+    QAction* m_inb[3] = {nullptr, nullptr, nullptr};   // Options > Inbreeding: never, last year, every year
     std::map<int, QPushButton*> m_xButtons, m_yButtons;
     QGroupBox* m_frameGraph = nullptr;
     QGroupBox* m_frameAge = nullptr;
@@ -139,5 +167,42 @@ private:
     void setAxis(bool xAxis, int code);
     void graphMouseMove(QPointF user);
 };
+
+// The parts of a population window that follow from its core: the core with the program's
+// generator, the window's fields and the year loop's questions. Base is PopulationWindow or a
+// window derived from it.
+template <class Base, class Core, class Settings>
+class PopulationWindowOf : public Base {
+public:
+    const Core& core() const { return m_core; }
+
+protected:
+    PopulationWindowOf(UiServices& ui, int windowNumber, const PopulationWindow::Keys& keys, QWidget* parent)
+        : Base(ui, windowNumber, keys, parent), m_random(Random::global()), m_core(m_random, ui)
+    {
+        m_core.progress = [this](const QString& caption) { this->showProgress(caption); };
+    }
+    YearReport simulateOneYear() override { return m_core.simulateYear(); }
+    bool runComplete() const override { return m_core.runComplete(); }
+    bool halted() const override { return m_core.halted(); }
+    int currentYear() const override { return m_core.CurrentYear; }
+    PopulationSettings& fields() override { return m_settings; }
+
+    Random& m_random;
+    Core m_core;
+    Settings m_settings;        // the window's fields
+    QString m_runOrigin;
+};
+
+// Builds a population window for the window factory: null when its input file could not be
+// used (the window has told the user), so no empty window is shown.
+template <class Window>
+QWidget* makePopulationWindow(UiServices& ui, int number)
+{
+    auto* w = new Window(ui, number);
+    if (!w->loadFailed()) return w;
+    delete w;
+    return nullptr;
+}
 
 } // namespace tavir

@@ -7,6 +7,15 @@
 
 namespace tavir {
 
+namespace {
+
+QString outsideText(double v, double lo, double hi)
+{
+    return QStringLiteral("%1 is outside %2..%3").arg(v, 0, 'g', 10).arg(lo, 0, 'g', 10).arg(hi, 0, 'g', 10);
+}
+
+} // namespace
+
 QString itemReal(double v) { return printNumber(v, 15); }
 QString itemSingle(float v) { return printNumber(v, 7); }
 QString itemWhole(long v) { return printNumber(static_cast<double>(v)); }
@@ -38,6 +47,20 @@ float ItemReader::single(const char* field)
         return 0;
     }
     return static_cast<float>(v);
+}
+
+double ItemReader::real(const char* field, double lo, double hi)
+{
+    const double v = real(field);
+    if (m_ok && !(v >= lo && v <= hi)) fail(outsideText(v, lo, hi), field);
+    return m_ok ? v : 0;
+}
+
+float ItemReader::single(const char* field, double lo, double hi)
+{
+    const float v = single(field);
+    if (m_ok && !(v >= lo && v <= hi)) fail(outsideText(v, lo, hi), field);
+    return m_ok ? v : 0;
 }
 
 int ItemReader::whole(const char* field, long lo, long hi)

@@ -34,6 +34,9 @@ public:
 
     double real(const char* field);
     float single(const char* field);
+    // The same, refusing a value outside lo..hi.
+    double real(const char* field, double lo, double hi);
+    float single(const char* field, double lo, double hi);
     int whole(const char* field, long lo = -32768, long hi = 32767);
     // Records a failure (the first one counts); line 0 means the current line.
     void fail(const QString& why, const char* field = nullptr, int line = 0);

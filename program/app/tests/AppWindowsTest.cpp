@@ -52,7 +52,8 @@ protected:
         writeTextLines(prog.filePath("Languages.lng"), {"0 = English"});
         writeTextLines(prog.filePath("LangSetting.lng"), {"LO:00"});
         QFile::copy(QStringLiteral(TAVIR_DATA_DIR "/default.tvr"), work.filePath("default.tvr"));
-        QFile::copy(QStringLiteral(TAVIR_DATA_DIR "/popsim.inp"), work.filePath("popsim.inp"));
+        for (const char* inp : {"popsim.inp", "PopsimMT.inp", "PopQTL.inp"})
+            QFile::copy(QStringLiteral(TAVIR_DATA_DIR "/") + QLatin1String(inp), work.filePath(QLatin1String(inp)));
         m_oldDir = QDir::currentPath();
         QDir::setCurrent(work.path());
         WindowRegistry::instance().resetForTests();

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    tavir::PopsimMTInputError inErr;
+    tavir::PopQTLInputError inErr;
     QStringList notes;
     (void)tavir::parsePopQTLInput(text, inErr, &notes);
     tavir::PopQTLResultsError resErr;

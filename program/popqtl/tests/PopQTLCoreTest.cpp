@@ -5,6 +5,7 @@
 
 #include "CoreData.h"
 #include "CoreTestApp.h"
+#include "KeptResultsFile.h"
 #include "LangTexts.h"
 #include "PopQTLCore.h"
 #include "PopQTLInput.h"
@@ -70,7 +71,7 @@ std::array<int, 3> genotypeCounts(const PopQTLCore& core, int first, int last)
 
 TEST(PopQTLInput, ShippedFileReadsScalesAndPasses)
 {
-    PopsimMTInputError err;
+    PopQTLInputError err;
     auto in = readPopQTLInput(QStringLiteral(TAVIR_DATA_DIR "/PopQTL.inp"), err);
     ASSERT_TRUE(in) << err.line << " " << err.detail.toStdString();
     // Every item after the fourth lies ten places later than in the PopsimMT file.
@@ -101,7 +102,7 @@ TEST(PopQTLInput, ShippedFileReadsScalesAndPasses)
     ASSERT_TRUE(readTextFile(QStringLiteral(TAVIR_DATA_DIR "/PopQTL.inp"), TextFileKind::InputFile, text));
     text.replace(QStringLiteral("DLLQ01"), QStringLiteral("DLL001"));
     EXPECT_FALSE(parsePopQTLInput(text, err));
-    EXPECT_EQ(err.kind, PopsimMTInputError::Kind::WrongTag);
+    EXPECT_EQ(err.kind, PopQTLInputError::Kind::WrongTag);
 }
 
 TEST(PopQTLRunStart, BaseGenotypesInHardyWeinbergProportions)
@@ -334,8 +335,8 @@ TEST(PopQTLBlup, LibraryFailureStopsTheYearAndKeepsNewbornsAtZero)
     EXPECT_TRUE(r.failed);
     EXPECT_FALSE(r.messages.isEmpty());
     EXPECT_EQ(calls, 1);
-    // One reading: an unchanged unreadable result is not read again.
-    EXPECT_FALSE(captions.join(u'|').contains(LT("MV022_0129")));
+    // An unreadable result is read once more right away, as in the other simulations.
+    EXPECT_TRUE(captions.join(u'|').contains(LT("MV022_0129") + QLatin1Char('1')));
     EXPECT_TRUE(captions.contains(LT("MV022_0133")));
     for (int i = 1; i <= f.core.AnimalCount(); ++i)
         for (size_t t = 0; t < 4; ++t) ASSERT_EQ(f.core.animals[static_cast<size_t>(i)].EBV[t], 0.0);
@@ -388,19 +389,40 @@ TEST(PopQTLRunStart, RefusalsAndStops)
             EXPECT_EQ(f.core.animals[static_cast<size_t>(sire)].AnimalSex, 1);
         }
     }
-    {   // Too few candidates: the run stops with a message instead of repeating parents.
+    {   // Too few candidates: a beep and a message, and the run goes on with the candidates
+        // there are (never animal 0, never a male as a dam); no candidate of a sex stops it.
         PopQTLSettings s = baseSettings();
         s.LitterProbAdult = {1, 0, 0, 0, 0};   // no young at all
         s.LitterProbMaiden = {1, 0, 0, 0, 0};
-        s.MaleSurvival = s.FemaleSurvival = 0;
+        s.MaleSurvival = s.FemaleSurvival = 0.7f;
         ASSERT_FALSE(f.core.startRun(s, w));
         f.core.computeBaseCriterion();
         YearReport r;
-        for (int k = 0; k < 4 && !r.failed; ++k) r = f.core.simulateYear();
+        int shortfalls = 0;
+        for (int k = 0; k < 30 && !r.failed; ++k) {
+            r = f.core.simulateYear();
+            if (r.failed) break;
+            ASSERT_EQ(r.messages.size(), 1);
+            EXPECT_TRUE(r.beep);
+            EXPECT_TRUE(r.messages.last().startsWith(LT("MV022_0117")));
+            EXPECT_TRUE(r.messages.last().contains(LT("MV022_0120")));
+            ++shortfalls;
+            for (int i = 1; i <= s.nSires; ++i) {
+                const int sire = f.core.SireList[static_cast<size_t>(i)];
+                ASSERT_GE(sire, 1);
+                EXPECT_EQ(f.core.animals[static_cast<size_t>(sire)].AnimalSex, 1);
+            }
+            for (int i = 1; i <= f.core.DamCount; ++i) {
+                const int dam = f.core.DamList[static_cast<size_t>(i)];
+                ASSERT_GE(dam, 1);
+                EXPECT_EQ(f.core.animals[static_cast<size_t>(dam)].AnimalSex, 0);
+            }
+        }
+        EXPECT_GE(shortfalls, 1);
         EXPECT_TRUE(r.failed);
         EXPECT_TRUE(f.core.halted());
         ASSERT_FALSE(r.messages.isEmpty());
-        EXPECT_TRUE(r.messages.last().startsWith(LT("MV022_0117")));
+        EXPECT_TRUE(r.messages.last().contains(QStringLiteral("left to select")));
         EXPECT_TRUE(f.core.simulateYear().failed) << "a halted run stays halted";
     }
 }
@@ -447,5 +469,32 @@ TEST(PopQTLResults, ZonesRoundTripAndRefusals)
         r.damage(lines);
         EXPECT_FALSE(parsePopQTLResults(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err));
         EXPECT_EQ(err.line, r.line) << err.text.toStdString();
+    }
+}
+
+// The same seed writes the same results file as the kept one, animal for animal: on the
+// known-QTL index with inbreeding every year, and on the known-QTL four-trait BLUP.
+TEST(PopQTLResults, SeededRunsWriteTheKeptFiles)
+{
+    ensureCoreApp();
+    InTempDir temp;
+    struct Case { const char* file; int criterion, inbreeding, policy; };
+    const Case cases[] = {{"seeded_index.txt", 2, 2, 1}, {"seeded_blup.txt", 4, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Fixture f;
+        PopQTLSettings s = baseSettings();
+        s.nSires = 3; s.nDams = 5; s.NumYears = 3;
+        s.CriterionCode = c.criterion; s.InbreedingOption = c.inbreeding; s.ReplacementPolicy = c.policy;
+        s.QtlKnown = true;
+        YearReport warnings;
+        ASSERT_FALSE(f.core.startRun(s, warnings));
+        ASSERT_TRUE(f.core.computeBaseCriterion().messages.isEmpty());
+        while (!f.core.runComplete()) {
+            const YearReport r = f.core.simulateYear();
+            ASSERT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
+        }
+        expectKeptResultsFile(QStringLiteral(TAVIR_TEST_DATA "/") + QLatin1String(c.file),
+                              [&](const QString& path, QString& why) { return writePopQTLResults(path, f.core, why); });
     }
 }

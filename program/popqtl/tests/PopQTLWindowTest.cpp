@@ -9,6 +9,7 @@
 #include "LangTexts.h"
 #include "PopQTLResults.h"
 #include "PopQTLWindow.h"
+#include "FailedResultsSave.h"
 #include "ScriptedUi.h"
 #include "ShellHost.h"
 #include "TextFile.h"
@@ -200,4 +201,17 @@ TEST_F(PopQTLWindowTest, FileExitDuringAZipClosesFromTheEventLoop)
     EXPECT_FALSE(alive.isNull());
     ASSERT_TRUE(spinUntil([&] { return alive.isNull(); }));
     EXPECT_FALSE(host.isVisible());
+}
+
+TEST_F(PopQTLWindowTest, FailedResultsSaveIsToldAndChangesNothing)
+{
+    ScriptedUi ui;
+    PopQTLWindow w(ui, 1);
+    ASSERT_FALSE(w.loadFailed());
+    box(w, "NumYears")->setText(QStringLiteral("3"));
+    w.clickRun();
+    ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
+    w.clickNext();
+    w.finishRunNow();
+    expectFailedResultsSaveChangesNothing(w, ui, m_dir.path());
 }

@@ -2,6 +2,7 @@
 
 #include "CoreData.h"
 #include "CoreTestApp.h"
+#include "KeptResultsFile.h"
 #include "Inbreeding.h"
 #include "LangTexts.h"
 #include "PopsimCore.h"
@@ -551,6 +552,49 @@ TEST(PopsimResults, MalformedFilesAreRefusedWithTheirLine)
     }
 }
 
+// Values no run could have written: the file is refused whole, naming the line and field.
+TEST(PopsimResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
+{
+    Fixture f;
+    ASSERT_FALSE(f.core.startRun(baseSettings()));
+    f.core.simulateYear();
+    const QStringList good = popsimResultsLines(f.core);
+    const int firstAnimalLine = 6 + 2 * (f.core.CurrentYear - f.core.FirstYear + 1);
+    auto setItem = [](QStringList& l, int line, int item, const char* value) {
+        QStringList items = l[line].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        items[item] = QLatin1String(value);
+        l[line] = QLatin1Char(' ') + items.join(QLatin1Char(' '));
+    };
+    struct Row { const char* field; int line; int item; const char* value; } rows[] = {
+        {"MeanPop", 0, 0, "1E300"},         // a run start refuses a mean above 1E30
+        {"StdDev", 0, 1, "-1"},
+        {"herit", 0, 2, "1.5"},
+        {"YSD", 0, 3, "2E30"},
+        {"SexEff", 0, 4, "-2E30"},
+        {"LitterSize", 2, 4, "2000"},
+        {"LitterProbMaiden", 3, 0, "-0.5"},
+        {"LitterProbAdult", 3, 9, "0.9"},  // the adult probabilities no longer add up to 1
+        {"FemaleSurvival", 4, 5, "1.5"},
+        {"Inbreeding", firstAnimalLine, 10, "7"},
+        {"Inbreeding", firstAnimalLine + 1, 10, "-5"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.field) + " " + r.value);
+        QStringList lines = good;
+        setItem(lines, r.line, r.item, r.value);
+        PopsimResultsError err;
+        EXPECT_FALSE(parsePopsimResults(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err));
+        EXPECT_EQ(err.line, r.line + 1);
+        EXPECT_TRUE(err.text.startsWith(QLatin1String(r.field) + QLatin1String(": "))) << err.text.toStdString();
+    }
+    // The edges a run can reach are taken.
+    QStringList edge = good;
+    setItem(edge, 0, 0, "-1E30");
+    setItem(edge, firstAnimalLine, 10, "1");
+    PopsimResultsError err;
+    EXPECT_TRUE(parsePopsimResults(edge.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err)) << err.text.toStdString();
+}
+
 TEST(PopsimEvsolveFiles, WorkFileLayout)
 {
     Fixture f;
@@ -646,4 +690,31 @@ TEST(PopsimYearLoop, ProgressCaptionsAndOneRetryOfTheRead)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(said, (QStringList{LT("MV023_0015"), LT("MV023_0128"), LT("MV023_0072") + QStringLiteral("1"), LT("MV023_0116")}));
     EXPECT_EQ(f.core.animals[1].EBV, 0.25);
+}
+
+// The same seed writes the same results file as the kept one, animal for animal: under the
+// program's BLUP with inbreeding every year in a pedigree window, and under the library's BLUP.
+TEST(PopsimResults, SeededRunsWriteTheKeptFiles)
+{
+    ensureCoreApp();
+    InTempDir temp;
+    struct Case { const char* file; int criterion, route, inbreeding, policy; double window; };
+    const Case cases[] = {{"seeded_program_blup.txt", 3, 0, 2, 1, 200}, {"seeded_library_blup.txt", 4, 1, 0, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Fixture f;
+        PopsimSettings s = baseSettings();
+        s.nSires = 3; s.nDams = 5; s.NumYears = 4;
+        s.CriterionCode = c.criterion; s.BlupRoute = c.route; s.InbreedingOption = c.inbreeding;
+        s.ReplacementPolicy = c.policy;
+        s.PedigreeWindow = c.window > 0; s.PedigreeWindowSize = c.window;
+        ASSERT_FALSE(f.core.startRun(s));
+        ASSERT_TRUE(f.core.computeBaseCriterion().messages.isEmpty());
+        while (!f.core.runComplete()) {
+            const PopsimYearReport r = f.core.simulateYear();
+            ASSERT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
+        }
+        expectKeptResultsFile(QStringLiteral(TAVIR_TEST_DATA "/") + QLatin1String(c.file),
+                              [&](const QString& path, QString& why) { return writePopsimResults(path, f.core, why); });
+    }
 }

@@ -16,6 +16,7 @@
 #include "Palette.h"
 #include "PopsimResults.h"
 #include "PopsimWindow.h"
+#include "FailedResultsSave.h"
 #include "ScriptedUi.h"
 #include "ShellHost.h"
 #include "TextFile.h"
@@ -511,4 +512,52 @@ TEST_F(PopsimWindowTest, EveryCaptionStoreFindsItsControl)
         const QString name = QString::fromLatin1(s.control);
         EXPECT_TRUE(w.findChild<QObject*>(name) != nullptr || w.objectName() == name) << s.key << " " << s.control;
     }
+}
+
+// Regression: a window whose input file could not be read stayed, empty, with its
+// design-time caption and Run greyed. The factory's maker now shows only the message.
+TEST_F(PopsimWindowTest, UnreadableInputFileShowsTheMessageAndNoWindow)
+{
+    ASSERT_TRUE(QFile::remove(QStringLiteral("popsim.inp")));
+    ScriptedUi ui;
+    EXPECT_EQ(makePopulationWindow<PopsimWindow>(ui, 1), nullptr);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("popsim.inp"))) << ui.messages[0].text.toStdString();
+}
+
+// The herd comes from core-data reals: a value beyond a whole number's range is clamped and
+// told, never converted with undefined behaviour.
+TEST_F(PopsimWindowTest, HerdFromTheCoreDataIsClampedAndTold)
+{
+    struct Row { double males, females; const char* sires; const char* dams; const char* told; } rows[] = {
+        {2.1e9, 100, "32767", "0", "PopBreedingMales"},
+        {5, -1e30, "5", "0", "PopBreedingFemales / PopBreedingMales"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.told);
+        core().PopBreedingMales = r.males;
+        core().PopBreedingFemales = r.females;
+        ScriptedUi ui;
+        PopsimWindow w(ui, 1);
+        ASSERT_FALSE(w.loadFailed());
+        EXPECT_EQ(boxText(w, "nSires").trimmed(), QLatin1String(r.sires));
+        EXPECT_EQ(boxText(w, "nDams").trimmed(), QLatin1String(r.dams));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(ui.messages[0].text.startsWith(QLatin1String(r.told) + QLatin1String(" in the core data")))
+            << ui.messages[0].text.toStdString();
+        EXPECT_GE(ui.beeps, 1);
+    }
+}
+
+TEST_F(PopsimWindowTest, FailedResultsSaveIsToldAndChangesNothing)
+{
+    ScriptedUi ui;
+    PopsimWindow w(ui, 1);
+    ASSERT_FALSE(w.loadFailed());
+    setBox(w, "NumYears", QStringLiteral("3"));
+    w.clickRun();
+    ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
+    w.clickNext();
+    w.finishRunNow();
+    expectFailedResultsSaveChangesNothing(w, ui, m_dir.path());
 }

@@ -3,6 +3,7 @@
 
 #include "CoreData.h"
 #include "CoreTestApp.h"
+#include "KeptResultsFile.h"
 #include "LangTexts.h"
 #include "NumberText.h"
 #include "PopsimMTCore.h"
@@ -242,12 +243,20 @@ TEST(PopsimMTResults, RoundTripAndRefusals)
 
     const int years = f.core.CurrentYear - f.core.FirstYear + 1;
     const int firstAnimal = 1 + 4 + 4 + 6 + 2 * years;   // index of animal 1's first line
+    auto setItem = [](QString& line, int item, const char* value) {
+        QStringList items = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        items[item] = QLatin1String(value);
+        line = QLatin1Char(' ') + items.join(QLatin1Char(' '));
+    };
     struct Row { const char* what; std::function<void(QStringList&)> damage; int line; } rows[] = {
         {"three traits", [](QStringList& l) { l[0] = QStringLiteral(" 3 "); }, 1},
         {"heritability above 1", [](QStringList& l) { l[2] = QStringLiteral(" 50  5  1.5  1  0 "); }, 3},
         {"single beyond range", [](QStringList& l) { l[5].replace(0, l[5].indexOf(QLatin1Char(' '), 1), QStringLiteral(" 1E+40")); }, 6},
         {"fault in the last animal", [&](QStringList& l) { l.last() = QStringLiteral(" 1  x "); }, static_cast<int>(first.size())},
         {"animal out of place", [&](QStringList& l) { l[firstAnimal + 5].replace(0, 3, QStringLiteral(" 7 ")); }, firstAnimal + 6},
+        {"sex effect beyond a run's", [](QStringList& l) { l[1] = QStringLiteral(" 50  5  .5  1  2E+31 "); }, 2},
+        {"inbreeding of 7", [&](QStringList& l) { setItem(l[firstAnimal], 6, "7"); }, firstAnimal + 1},
+        {"inbreeding of -5", [&](QStringList& l) { setItem(l[firstAnimal + 5], 6, "-5"); }, firstAnimal + 6},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -275,7 +284,7 @@ TEST(PopsimMTBlup, UncorrelatedTraitsGiveFourSingleTraitEvaluations)
         ASSERT_FALSE(r.failed) << r.messages.join(u'\n').toStdString();
     }
     // Each trait alone through the library's single-trait route.
-    const QStringList four = f.core.blupLines(QStringLiteral("Year"), QStringLiteral("Sex"));
+    const QStringList four = f.core.blupLines();   // levels named "Year" and "Sex"
     const int n = f.core.AnimalCount();
     double spread = 0;
     for (int t = 0; t < 4; ++t) {
@@ -296,4 +305,65 @@ TEST(PopsimMTBlup, UncorrelatedTraitsGiveFourSingleTraitEvaluations)
         }
     }
     EXPECT_GT(spread, 0.1);
+}
+
+// The same seed writes the same results file as the kept one, animal for animal: on the
+// phenotype index with inbreeding every year, and on the four-trait BLUP index.
+TEST(PopsimMTResults, SeededRunsWriteTheKeptFiles)
+{
+    ensureCoreApp();
+    InTempDir temp;
+    struct Case { const char* file; int criterion, inbreeding, policy; };
+    const Case cases[] = {{"seeded_index.txt", 2, 2, 1}, {"seeded_blup.txt", 4, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Fixture f;
+        PopsimMTSettings s = baseSettings();
+        s.nSires = 3; s.nDams = 5; s.NumYears = 3;
+        s.CriterionCode = c.criterion; s.InbreedingOption = c.inbreeding; s.ReplacementPolicy = c.policy;
+        YearReport warnings;
+        ASSERT_FALSE(f.core.startRun(s, warnings));
+        ASSERT_TRUE(f.core.computeBaseCriterion().messages.isEmpty());
+        while (!f.core.runComplete()) {
+            const YearReport r = f.core.simulateYear();
+            ASSERT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
+        }
+        expectKeptResultsFile(QStringLiteral(TAVIR_TEST_DATA "/") + QLatin1String(c.file),
+                              [&](const QString& path, QString& why) { return writePopsimMTResults(path, f.core, why); });
+    }
+}
+
+// Regression: the pedigree window was checked only against the base and one year's births,
+// so a run accepted a window that later dropped living dams. One rule for the four-trait
+// simulations: a window too small for the animals that can be alive at once is refused at
+// the run start, and a run never drops a living animal (it stops instead).
+TEST(PopsimMTRunStart, PedigreeWindowKeepsEveryLivingAnimal)
+{
+    ensureCoreApp();
+    InTempDir temp;
+    Fixture f;
+    PopsimMTSettings s = baseSettings();
+    s.PedigreeWindow = 1;
+    s.PedigreeWindowSize = 150;   // above the base and one year's births, below the animals alive
+    YearReport warnings;
+    auto why = f.core.startRun(s, warnings);
+    ASSERT_TRUE(why);
+    EXPECT_TRUE(why->text.contains(QLatin1String("too small for the animals that can be alive"))) << why->text.toStdString();
+    EXPECT_FALSE(f.core.hasRun());
+
+    s.PedigreeWindowSize = 600;
+    s.NumYears = 10;
+    ASSERT_FALSE(f.core.startRun(s, warnings)) << "the window holds every animal that can be alive";
+    f.core.computeBaseCriterion();
+    while (!f.core.runComplete()) {
+        const YearReport r = f.core.simulateYear();
+        ASSERT_FALSE(r.failed) << r.messages.join(u'\n').toStdString();
+        EXPECT_LE(f.core.AnimalCount(), 600);
+        for (int k = 1; k <= f.core.DamCount; ++k) {
+            const int dam = f.core.DamList[static_cast<size_t>(k)];
+            ASSERT_GE(dam, 1);
+            EXPECT_EQ(f.core.animals[static_cast<size_t>(dam)].AnimalSex, 0);
+        }
+    }
+    EXPECT_EQ(f.core.AnimalCount(), 600) << "the window was used";
 }

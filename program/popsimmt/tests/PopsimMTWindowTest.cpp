@@ -9,6 +9,7 @@
 #include "LangTexts.h"
 #include "PopsimMTResults.h"
 #include "PopsimMTWindow.h"
+#include "FailedResultsSave.h"
 #include "ScriptedUi.h"
 #include "ShellHost.h"
 #include "TextFile.h"
@@ -246,4 +247,17 @@ TEST_F(PopsimMTWindowTest, OpensInsideTheAreaWithEveryCaptionWhole)
     ASSERT_TRUE(w->runViewShown());
     QCoreApplication::processEvents();
     whole(stack->widget(1));
+}
+
+TEST_F(PopsimMTWindowTest, FailedResultsSaveIsToldAndChangesNothing)
+{
+    ScriptedUi ui;
+    PopsimMTWindow w(ui, 1);
+    ASSERT_FALSE(w.loadFailed());
+    setBox(w, "NumYears", QStringLiteral("3"));
+    w.clickRun();
+    ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
+    w.clickNext();
+    w.finishRunNow();
+    expectFailedResultsSaveChangesNothing(w, ui, m_dir.path());
 }

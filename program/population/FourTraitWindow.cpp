@@ -1,4 +1,4 @@
-#include "MultiTraitWindow.h"
+#include "FourTraitWindow.h"
 
 #include "CoreData.h"
 #include "LangTexts.h"
@@ -32,12 +32,12 @@ QString nameField(const QString& name, int width)
 
 } // namespace
 
-MultiTraitWindow::MultiTraitWindow(UiServices& ui, int windowNumber, const Keys& keys, QWidget* parent)
+FourTraitWindow::FourTraitWindow(UiServices& ui, int windowNumber, const Keys& keys, QWidget* parent)
     : PopulationWindow(ui, windowNumber, keys, parent)
 {
 }
 
-void MultiTraitWindow::buildMultiTraitPages(const std::vector<TraitRow>& traitRows, const std::vector<Box>& boxes,
+void FourTraitWindow::buildMultiTraitPages(const std::vector<TraitRow>& traitRows, const std::vector<Box>& boxes,
                                             const std::function<void(QWidget*, QVBoxLayout*)>& belowCriteria)
 {
     // Parameters page.
@@ -128,7 +128,7 @@ void MultiTraitWindow::buildMultiTraitPages(const std::vector<TraitRow>& traitRo
     g3->setRowStretch(12, 1);
 
     auto options = [&](const char* frameName, std::initializer_list<std::pair<int, const char*>> items,
-                       std::map<int, QRadioButton*>& into, int PopsimMTSettings::*field) {
+                       std::map<int, QRadioButton*>& into, int FourTraitSettings::*field) {
         auto* f = new QGroupBox(params);
         f->setObjectName(QLatin1String(frameName));
         auto* v = new QVBoxLayout(f);
@@ -147,14 +147,14 @@ void MultiTraitWindow::buildMultiTraitPages(const std::vector<TraitRow>& traitRo
     auto* left = new QVBoxLayout;
     left->addWidget(frame4);
     left->addWidget(options("SelCrit", {{1, "RandomSel"}, {2, "PhenSel"}, {4, "BLUPSel"}}, m_criterion,
-                            &PopsimMTSettings::CriterionCode));
+                            &FourTraitSettings::CriterionCode));
     if (belowCriteria) belowCriteria(params, left);
     left->addStretch(1);
     auto* right = new QVBoxLayout;
     right->addWidget(frame3, 1);
     auto* mating = new QHBoxLayout;
-    mating->addWidget(options("Frame3D1", {{1, "RandMate"}, {2, "AssortMate"}}, m_mating, &PopsimMTSettings::MatingCode));
-    mating->addWidget(options("Frame3d2", {{1, "ProgSel"}, {2, "ParentSel"}}, m_policy, &PopsimMTSettings::ReplacementPolicy));
+    mating->addWidget(options("Frame3D1", {{1, "RandMate"}, {2, "AssortMate"}}, m_mating, &FourTraitSettings::MatingCode));
+    mating->addWidget(options("Frame3d2", {{1, "ProgSel"}, {2, "ParentSel"}}, m_policy, &FourTraitSettings::ReplacementPolicy));
     right->addLayout(mating);
     pl->addLayout(left, 0, 0);
     pl->addLayout(right, 0, 1);
@@ -171,7 +171,7 @@ void MultiTraitWindow::buildMultiTraitPages(const std::vector<TraitRow>& traitRo
     });
 }
 
-void MultiTraitWindow::buildMenus(Module module, const QString& inputFile, int coreNoteNumber)
+void FourTraitWindow::buildMenus(Module module, const QString& inputFile, int coreNoteNumber)
 {
     auto action = [this](QMenu* m, const char* name, std::function<void()> f) {
         QAction* a = m->addAction(QString());
@@ -218,17 +218,17 @@ void MultiTraitWindow::buildMenus(Module module, const QString& inputFile, int c
     connect(help, &QAction::triggered, this, [this] { m_ui.showHelp(QString(), m_keys.helpContext); });
 }
 
-void MultiTraitWindow::setBox(const QString& name, double v, int digits)
+void FourTraitWindow::setBox(const QString& name, double v, int digits)
 {
     m_boxes.at(name)->setText(numberText(v, digits));
 }
 
-double MultiTraitWindow::boxValue(const QString& name) const
+double FourTraitWindow::boxValue(const QString& name) const
 {
     return Val(m_boxes.at(name)->text());
 }
 
-void MultiTraitWindow::showCommonParameters(const PopsimMTSettings& s)
+void FourTraitWindow::showCommonParameters(const FourTraitSettings& s)
 {
     const CoreData& d = tavir::core();
     m_traitsLabel->setText(key(26));
@@ -259,7 +259,7 @@ void MultiTraitWindow::showCommonParameters(const PopsimMTSettings& s)
     for (int k = 0; k < 5; ++k) m_litterHeads[k]->setText(strN(7, s.LitterSize[static_cast<size_t>(k)]).trimmed());
 }
 
-void MultiTraitWindow::readCommonBoxes(PopsimMTSettings& s)
+void FourTraitWindow::readCommonBoxes(FourTraitSettings& s)
 {
     auto val = [this](const QString& name) { return boxValue(name); };
     auto whole = [](double v) { return static_cast<int>(std::clamp(std::floor(v), -32768.0, 32767.0)); };
@@ -287,7 +287,7 @@ void MultiTraitWindow::readCommonBoxes(PopsimMTSettings& s)
     s.takeTraits(d);
 }
 
-bool MultiTraitWindow::acceptStart(const YearReport& warnings, const std::optional<PopulationRefusal>& why,
+bool FourTraitWindow::acceptStart(const YearReport& warnings, const std::optional<PopulationRefusal>& why,
                                    const StartKeys& keys)
 {
     if (warnings.beep) m_ui.beep();
@@ -300,7 +300,7 @@ bool MultiTraitWindow::acceptStart(const YearReport& warnings, const std::option
     return false;
 }
 
-void MultiTraitWindow::showStartedRun(int firstYear, int yearGo, const std::function<YearReport()>& baseCriterion,
+void FourTraitWindow::showStartedRun(int firstYear, int yearGo, const std::function<YearReport()>& baseCriterion,
                                       const StartKeys& keys)
 {
     showRunView(true);
@@ -319,17 +319,7 @@ void MultiTraitWindow::showStartedRun(int firstYear, int yearGo, const std::func
     setNext(NextMode::Step, key(m_keys.next));
 }
 
-void MultiTraitWindow::saveResultsWith(bool haveRun, const std::function<bool(const QString&, QString&)>& write)
-{
-    if (!haveRun) return;
-    FileDialogRequest req{tavir::core().StartDir, QString(), key(24), key(23), key(25)};
-    const QString path = m_ui.saveFileName(req);
-    if (path.isEmpty()) return;
-    QString why;
-    if (!write(path, why)) m_ui.inform(why);
-}
-
-QString MultiTraitWindow::pickResultsToRead(const std::function<void()>& again, int filterNumber, int titleNumber,
+QString FourTraitWindow::pickResultsToRead(const std::function<void()>& again, int filterNumber, int titleNumber,
                                             int extNumber)
 {
     if (m_driver.isRunning()) {
@@ -342,13 +332,13 @@ QString MultiTraitWindow::pickResultsToRead(const std::function<void()>& again, 
     return m_ui.openFileName(req);
 }
 
-void MultiTraitWindow::refuseResults(const QString& path, int line, const QString& why)
+void FourTraitWindow::refuseResults(const QString& path, int line, const QString& why)
 {
     m_ui.beep();
     m_ui.inform(path + QStringLiteral(": line %1: %2").arg(line).arg(why));
 }
 
-void MultiTraitWindow::keepRunOptions(PopsimMTSettings& read, const PopsimMTSettings& kept)
+void FourTraitWindow::keepRunOptions(FourTraitSettings& read, const FourTraitSettings& kept)
 {
     read.PedigreeWindow = kept.PedigreeWindow;
     read.PedigreeWindowSize = kept.PedigreeWindowSize;
@@ -358,7 +348,7 @@ void MultiTraitWindow::keepRunOptions(PopsimMTSettings& read, const PopsimMTSett
     read.FixedUsed = kept.FixedUsed;
 }
 
-void MultiTraitWindow::showReadRun(const QString& path, int firstYear, int currentYear, int firstNumber,
+void FourTraitWindow::showReadRun(const QString& path, int firstYear, int currentYear, int firstNumber,
                                    const char* showRunCaption)
 {
     // Run shows the run read until a new start (Exit in the run view, or a new trait).
@@ -379,7 +369,7 @@ void MultiTraitWindow::showReadRun(const QString& path, int firstYear, int curre
     for (int y = firstYear; y <= currentYear; ++y) meansLine(y, true);
 }
 
-void MultiTraitWindow::clearMeans(int headerNumber)
+void FourTraitWindow::clearMeans(int headerNumber)
 {
     const CoreData& d = tavir::core();
     QString header = key(headerNumber);
@@ -387,9 +377,9 @@ void MultiTraitWindow::clearMeans(int headerNumber)
     m_means->clear(header);
 }
 
-void MultiTraitWindow::meansLine(int y, bool baseYears)
+void FourTraitWindow::meansLine(int y, bool baseYears)
 {
-    const PopsimMTYear& yr = yearOf(y);
+    const FourTraitYear& yr = yearOf(y);
     QString line = strN(4, y);
     for (size_t t = 0; t < kMTTraits; ++t) {
         const bool dash = baseYears && (yr.YearMeanMale[t] == 0 || yr.YearMeanFemale[t] == 0);
@@ -398,7 +388,7 @@ void MultiTraitWindow::meansLine(int y, bool baseYears)
     m_means->append(line);
 }
 
-void MultiTraitWindow::clickTrait(bool xAxis)
+void FourTraitWindow::clickTrait(bool xAxis)
 {
     int& trait = xAxis ? m_xTrait : m_yTrait;
     trait = trait % kMTTraits + 1;

@@ -1,4 +1,6 @@
-#include "MultiTraitCore.h"
+#include "FourTraitCore.h"
+
+#include "CoreData.h"
 
 #include "LangTexts.h"
 #include "Random.h"
@@ -24,14 +26,68 @@ QString traitNumber(int t) { return QLatin1Char(' ') + QString::number(t); }
 
 } // namespace
 
-double multiTraitExpectedLitter(const PopsimMTSettings& s)
+void FourTraitSettings::takeInput(const FourTraitInput& in)
+{
+    PedigreeWindow = in.PedigreeWindow;
+    PedigreeWindowSize = in.PedigreeWindowSize;
+    Rseed = in.Rseed;
+    InbreedingOption = in.InbreedingOption;
+    RecordSire = in.RecordSire;
+    RecordDam = in.RecordDam;
+    FixedUsed = in.FixedUsed;
+    YSD = in.YSD;
+    SexEff = in.SexEff;
+    CriterionCode = in.CriterionCode;
+    MatingCode = in.MatingCode;
+    ReplacementPolicy = in.ReplacementPolicy;
+    YearGo = in.YearGo;
+    NumYears = in.NumYears;
+    LitterSize = in.LitterSize;
+    LitterProbMaiden = in.LitterProbMaiden;
+    LitterProbAdult = in.LitterProbAdult;
+}
+
+void FourTraitSettings::takeTraits(const CoreData& d)
+{
+    for (int t = 1; t <= kMTTraits; ++t) {
+        const size_t i = static_cast<size_t>(t - 1);
+        DirectMeans[i] = d.DirectMeans[t][1];
+        MaternalDeviations[i] = d.MaternalDeviations[t][1];
+        PhenSD[i] = d.PhenSD[t];
+        Heritabilities[i] = d.Heritabilities[t];
+        IndexWeights[i] = d.IndexWeights[t];
+        EconWeights[i] = d.EconWeights[t];
+        for (int u = 1; u <= kMTTraits; ++u) {
+            GenCorr[i][static_cast<size_t>(u - 1)] = d.GenCorr[t][u];
+            PhenCorr[i][static_cast<size_t>(u - 1)] = d.PhenCorr[t][u];
+        }
+    }
+    takeAges(d);
+}
+
+void FourTraitSettings::giveTraits(CoreData& d) const
+{
+    for (int t = 1; t <= kMTTraits; ++t) {
+        const size_t i = static_cast<size_t>(t - 1);
+        d.DirectMeans[t][1] = static_cast<float>(DirectMeans[i]);
+        d.PhenSD[t] = static_cast<float>(PhenSD[i]);
+        d.Heritabilities[t] = static_cast<float>(Heritabilities[i]);
+        for (int u = 1; u <= kMTTraits; ++u) {
+            d.GenCorr[t][u] = static_cast<float>(GenCorr[i][static_cast<size_t>(u - 1)]);
+            d.PhenCorr[t][u] = static_cast<float>(PhenCorr[i][static_cast<size_t>(u - 1)]);
+        }
+    }
+    giveAges(d);
+}
+
+double multiTraitExpectedLitter(const FourTraitSettings& s)
 {
     double e = 0;
     for (size_t k = 0; k < 5; ++k) e += s.LitterSize[k] * s.LitterProbAdult[k];
     return e;
 }
 
-double multiTraitMaxAnimals(const PopsimMTSettings& s)
+double multiTraitMaxAnimals(const FourTraitSettings& s)
 {
     const double e = multiTraitExpectedLitter(s);
     double m = (s.NumYears + s.FemaleFirstDrop) * 1.15 * s.nSires * s.nDams * e + double(s.nSires) * s.nDams + s.nSires;
@@ -43,7 +99,7 @@ double multiTraitMaxAnimals(const PopsimMTSettings& s)
     return m;
 }
 
-double multiTraitBaseAnimals(const PopsimMTSettings& s)
+double multiTraitBaseAnimals(const FourTraitSettings& s)
 {
     const double young = std::floor(0.5 * s.nSires * s.nDams * multiTraitExpectedLitter(s) + 0.5);
     const double dams = double(s.nSires) * s.nDams;
@@ -51,7 +107,7 @@ double multiTraitBaseAnimals(const PopsimMTSettings& s)
         + std::max(0.0, double(s.FemaleFirstDrop) - 1) * young;
 }
 
-std::optional<PopulationRefusal> prepareTraits(const PopsimMTSettings& s, const MultiTraitKeys& keys,
+std::optional<PopulationRefusal> prepareTraits(const FourTraitSettings& s, const MultiTraitKeys& keys,
                                                MultiTraitFactors& out, QStringList* warnings)
 {
     for (int t = 1; t <= kMTTraits; ++t) {
@@ -90,7 +146,7 @@ std::optional<PopulationRefusal> prepareTraits(const PopsimMTSettings& s, const 
     return std::nullopt;
 }
 
-std::optional<PopulationRefusal> checkLittersAndAges(const PopsimMTSettings& s, const MultiTraitKeys& keys)
+std::optional<PopulationRefusal> checkLittersAndAges(const FourTraitSettings& s, const MultiTraitKeys& keys)
 {
     if (std::fabs(sumOf(s.LitterProbMaiden) - 1.0) > 0.00001)
         return PopulationRefusal{keys.maidenSumCaption, keys.maidenSumText, {}};
@@ -114,7 +170,7 @@ std::optional<PopulationRefusal> checkLittersAndAges(const PopsimMTSettings& s, 
     return std::nullopt;
 }
 
-std::optional<PopulationRefusal> checkCapacity(const PopsimMTSettings& s, int maxAnimals)
+std::optional<PopulationRefusal> checkCapacity(const FourTraitSettings& s, int maxAnimals)
 {
     if (s.nSires < 1 || s.nDams < 1) return plain(QStringLiteral("At least one sire and one dam per sire are needed."));
     for (double v : s.LitterSize)
@@ -131,6 +187,19 @@ std::optional<PopulationRefusal> checkCapacity(const PopsimMTSettings& s, int ma
     return std::nullopt;
 }
 
+std::optional<PopulationRefusal> checkPedigreeWindow(const FourTraitSettings& s)
+{
+    if (s.PedigreeWindow != 1) return std::nullopt;
+    const double e = multiTraitExpectedLitter(s);
+    const double dams = double(s.nSires) * s.nDams;
+    const double oldest = std::max(s.MaleLastDrop, s.FemaleLastDrop);
+    const double need = std::ceil(std::max(multiTraitBaseAnimals(s), s.nSires + dams) + (oldest + 1) * 1.25 * dams * e);
+    if (s.PedigreeWindowSize < need)
+        return plain(QStringLiteral("The pedigree window of %1 animals is too small for the animals that can be alive "
+                                    "at once; it must keep at least %2 animals.").arg(s.PedigreeWindowSize).arg(need));
+    return std::nullopt;
+}
+
 Traits drawYearEffects(Random& random, const Traits& ysd)
 {
     Traits e{};
@@ -138,7 +207,7 @@ Traits drawYearEffects(Random& random, const Traits& ysd)
     return e;
 }
 
-void setYearMeans(PopsimMTYear& yr, const Traits& sumMale, int males, const Traits& sumFemale, int females)
+void setYearMeans(FourTraitYear& yr, const Traits& sumMale, int males, const Traits& sumFemale, int females)
 {
     for (size_t t = 0; t < kMTTraits; ++t) {
         yr.YearMeanMale[t] = males > 1 ? sumMale[t] / males : sumMale[t];
@@ -166,20 +235,6 @@ QStringList multiTraitBlupHead(int animals, const QString& yearName, int yearLev
         }
     }
     return lines;
-}
-
-void reportLibraryFailure(const EvsolveOutcome& r, YearReport& report, const QString& libraryError,
-                          const QString& mismatchLead)
-{
-    report.failed = true;
-    switch (r.kind) {
-    case EvsolveOutcome::Kind::LibraryError: report.messages << libraryError; break;
-    case EvsolveOutcome::Kind::Mismatch:
-        report.beep = true;
-        report.messages << mismatchLead + QString::number(r.mismatchAt);
-        break;
-    default: report.messages << r.why; break;
-    }
 }
 
 } // namespace tavir

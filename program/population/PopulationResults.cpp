@@ -1,0 +1,31 @@
+#include "PopulationResults.h"
+
+namespace tavir {
+
+QString herdItems(const PopulationSettings& s)
+{
+    return itemWhole(s.nSires) + itemWhole(s.nDams) + itemWhole(s.Rseed);
+}
+
+QString animalHead(int number, const PopulationAnimal& a)
+{
+    return itemWhole(number) + itemWhole(a.AnimalSire) + itemWhole(a.AnimalDam) + itemWhole(a.BirthYear)
+        + itemWhole(a.AnimalSex) + itemWhole(a.AnimalStatus);
+}
+
+void readHerd(ItemReader& r, PopulationSettings& s, int maxAnimals)
+{
+    s.nSires = r.whole("nSires", 1, maxAnimals);
+    s.nDams = r.whole("nDams", 1, maxAnimals);
+    s.Rseed = r.whole("Rseed");
+    if (r.ok() && double(s.nSires) * s.nDams > maxAnimals) r.fail(QStringLiteral("too many dams"), "nDams");
+}
+
+bool resultsRead(const ItemReader& r, PopulationResultsError& err)
+{
+    if (r.ok()) return true;
+    err = {r.error().line, r.error().text};
+    return false;
+}
+
+} // namespace tavir

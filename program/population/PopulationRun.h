@@ -1,0 +1,206 @@
+#pragma once
+// The run every population simulation shares: the run start (checks, seed, base cohorts),
+// the year loop (breed, cull, select, shuffle, halt), the shortfall of candidates, the
+// inbreeding run of the evsolve library and the state taken over from a results file. A
+// simulation derives from PopulationRun<Itself, Animal, Year, Settings> and supplies its own
+// checks, base animals, litters and criterion:
+//   std::optional<PopulationRefusal> prepare(const Settings&, QStringList* warnings);
+//   void takePrepared();                       // derived values of the last prepare()
+//   double youngPerClass() const; double maxAnimals() const;   // of s, for planning the base
+//   void buildCohort(int year, int& sireCount, int& damCount);
+//   void breedOffspring(YearReport&);          // may halt the run
+//   void computeCriterion(YearReport&);
+
+#include "EvsolveExchange.h"
+#include "LangTexts.h"
+#include "NumberText.h"
+#include "PopulationEngine.h"
+#include "Random.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tavir {
+
+class UiServices;
+
+// The key of a window's message family: familyKey("MV024", 7) is "MV024_0007".
+QString familyKey(const char* family, int number);
+
+// The message keys (numbers in the simulation's family) the shared run shows.
+struct RunKeys {
+    const char* family;     // "MV023"
+    int maxAnimals;         // the most animals on record
+    int selecting;          // progress caption of the selection
+    int shortfall;          // first of five: "Only ", " males and ", " females ...", "Some parents ...", "Check ..."
+    int inbreeding = 16;    // progress caption of the inbreeding run, then retry, library error, mismatch
+    int inbreedingRetry = 20, inbreedingError = 18, inbreedingMismatch = 19;
+};
+
+// Tells a failed library run in the report: the library's own error, a result that does not
+// match (mismatchLead before the animal number) or the exchange's reason.
+void reportLibraryFailure(const EvsolveOutcome& r, YearReport& report, const QString& libraryError,
+                          const QString& mismatchLead);
+
+// The inbreeding work file: sire and dam of every animal.
+template <class Animal>
+QStringList pedigreeWorkLines(const std::vector<Animal>& animals)
+{
+    QStringList lines;
+    const int n = static_cast<int>(animals.size()) - 1;
+    lines.reserve(n + 2);
+    lines << printNumber(2) << printNumber(n);
+    for (int i = 1; i <= n; ++i)
+        lines << printNumber(animals[static_cast<size_t>(i)].AnimalSire) + printNumber(animals[static_cast<size_t>(i)].AnimalDam);
+    return lines;
+}
+
+template <class Derived, class Animal, class Year, class Settings>
+class PopulationRun : public PopulationEngine<Animal, Year> {
+    using Engine = PopulationEngine<Animal, Year>;
+
+public:
+    PopulationRun(Random& random, UiServices& engineUi, const RunKeys& keys)
+        : m_random(random), m_engineUi(engineUi), m_keys(keys)
+    {
+    }
+
+    bool hasRun() const { return m_hasRun; }
+    bool runComplete() const { return m_hasRun && this->CurrentYear >= s.YearGo + s.NumYears; }
+    bool halted() const { return m_halted; }
+
+    // Checks, seeds and builds the base population; on a refusal nothing of an earlier run
+    // changes. Warnings of the checks (values set to a limit) come in `warnings`.
+    std::optional<PopulationRefusal> startRun(const Settings& settings, YearReport& warnings)
+    {
+        if (auto why = self().prepare(settings, &warnings.messages)) return why;
+        if (!warnings.messages.isEmpty()) warnings.beep = true;
+        m_random.applyRunSeed(settings.Rseed);
+        s = settings;
+        self().takePrepared();
+        m_hasRun = true;
+        m_halted = false;
+        this->planBase(s, self().youngPerClass(), self().maxAnimals());
+        int sireCount = 0, damCount = 0;
+        for (int y = this->FirstYear; y <= s.YearGo - 1; ++y) {
+            this->CurrentYear = y;
+            self().buildCohort(y, sireCount, damCount);
+        }
+        this->CurrentYear = s.YearGo - 1;
+        return std::nullopt;
+    }
+
+    // The criterion of the base animals (BLUP criteria evaluate the base).
+    YearReport computeBaseCriterion()
+    {
+        YearReport report;
+        if (m_hasRun) self().computeCriterion(report);
+        return report;
+    }
+
+    // One year: breed (inbreeding when due, pedigree window), cull, select, shuffle.
+    YearReport simulateYear()
+    {
+        YearReport report;
+        if (!m_hasRun || runComplete()) return report;
+        if (m_halted) {
+            report.failed = true;
+            return report;
+        }
+        ++this->CurrentYear;
+        report.simulated = true;
+        self().breedOffspring(report);
+        if (m_halted) return report;
+        this->cullAnimals(s, m_random);
+        selectParents(report);
+        if (!m_halted && s.MatingCode == 1) this->shuffleDams(m_random);
+        if (!m_halted && this->AnimalCount() > m_keys.maxAnimals)
+            halt(report, QStringLiteral("More than %1 animals are on record; the run stops here.").arg(m_keys.maxAnimals));
+        return report;
+    }
+
+    // Replaces the whole state with one read from a results file (already checked). The
+    // selection state is not in the file: a read run is looked at, not continued.
+    void adoptResults(const Settings& settings, int firstYear, int firstAliveYear, int currentYear,
+                      std::vector<Animal> animalsIn, std::vector<Year> yearsIn)
+    {
+        s = settings;
+        this->adoptRunState(s, firstYear, firstAliveYear, currentYear, std::move(animalsIn), std::move(yearsIn));
+        m_hasRun = false;
+        m_halted = false;
+    }
+
+    // The run's settings; the window reads them for drawing and the results file.
+    Settings s;
+    EvsolveExchange library;        // the evsolve round trip (its folder, the call, the retry)
+    // Told what the year is doing (a caption text), before each stage.
+    std::function<void(const QString&)> progress;
+
+protected:
+    QString text(int number) const { return LangTexts::instance().text(familyKey(m_keys.family, number)); }
+    void say(int number) { if (progress) progress(text(number)); }
+    void sayText(const QString& caption) { if (progress) progress(caption); }
+
+    void halt(YearReport& report, const QString& why)
+    {
+        m_halted = true;
+        report.failed = true;
+        report.beep = true;
+        report.messages << why;
+    }
+
+    // Whether the inbreeding run is due this year.
+    bool inbreedingDue() const
+    {
+        return s.InbreedingOption == 2 || (s.InbreedingOption == 1 && this->CurrentYear == s.YearGo + s.NumYears);
+    }
+
+    // Inbreeding coefficients of every animal through the library; the coefficients read
+    // before a failure are kept.
+    bool inbreedingStep(YearReport& report)
+    {
+        say(m_keys.inbreeding);
+        library.onRetry = [this](int attempt) { sayText(text(m_keys.inbreedingRetry) + QString::number(attempt)); };
+        const EvsolveOutcome r = library.run(pedigreeWorkLines(this->animals), this->AnimalCount(), 1);
+        for (int i = 1; i <= r.goodRows; ++i)
+            this->animals[static_cast<size_t>(i)].Inbreeding = static_cast<float>(r.rows[static_cast<size_t>(i - 1)][0]);
+        if (r.ok()) return true;
+        reportLibraryFailure(r, report, text(m_keys.inbreedingError), text(m_keys.inbreedingMismatch) + QLatin1Char(' '));
+        return false;
+    }
+
+    // The criterion, then the sire and dam lists. Too few candidates of a sex beep and are
+    // told; the run goes on with the candidates there are (one may stand in several places).
+    // A sex without any candidate stops the run.
+    void selectParents(YearReport& report)
+    {
+        self().computeCriterion(report);
+        say(m_keys.selecting);
+        const SelectionCount n = Engine::selectParents(s);
+        if (n.sireCandidates == 0 || n.damCandidates == 0) {
+            halt(report, QStringLiteral("No %1 of breeding age is left to select; the run stops here.")
+                             .arg(n.sireCandidates == 0 ? QStringLiteral("male") : QStringLiteral("female")));
+            return;
+        }
+        if (n.shortfall) {
+            const int k = m_keys.shortfall;
+            report.beep = true;
+            report.messages << text(k) + QString::number(n.males) + text(k + 1) + QString::number(n.females) + text(k + 2)
+                    + QLatin1Char('\r') + text(k + 3) + QStringLiteral("\r\r") + text(k + 4);
+        }
+    }
+
+    Random& m_random;
+    UiServices& m_engineUi;
+    RunKeys m_keys;
+    bool m_hasRun = false;
+    bool m_halted = false;
+
+private:
+    Derived& self() { return static_cast<Derived&>(*this); }
+};
+
+} // namespace tavir
