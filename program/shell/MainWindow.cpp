@@ -256,37 +256,62 @@ void MainWindow::cascadeChildren()
     const QList<QMdiSubWindow*> shown = arrangedChildren();
     if (shown.isEmpty()) return;
     const QRect area = m_mdi->viewport()->rect();
-    // One step shows a whole title bar (with its frame edge) above the next window.
+    // One step down shows a whole title bar (with its frame edge) above the next window.
     const QWidget* first = shown.front();
     const int step = qMax(16, shown.front()->widget() ? shown.front()->widget()->y()
                                                       : first->style()->pixelMetric(QStyle::PM_TitleBarHeight));
     const QPoint corner = area.bottomRight() + QPoint(1, 1);
-    const auto sizeAt = [&](QMdiSubWindow* s, QPoint at) {
-        // Its own default size, shrunk to the room left from at, never below its usable size.
-        const QSize room(corner.x() - at.x(), corner.y() - at.y());
-        return defaultFrameSize(s).boundedTo(room).expandedTo(usableMinimumSize(s));
-    };
+    QList<QSize> usable;
+    for (QMdiSubWindow* s : shown) usable << usableMinimumSize(s);
     const auto fits = [&](QPoint at, QSize size) {
         return at.x() + size.width() <= corner.x() && at.y() + size.height() <= corner.y();
     };
-    int columnX = area.left(), inColumn = 0, pass = 0;
-    QPoint at = area.topLeft();
-    for (QMdiSubWindow* s : shown) {
-        if (s->isMaximized()) s->showNormal();
-        QSize size = sizeAt(s, at);
-        if (inColumn > 0 && !fits(at, size)) {
-            // A new column at the top, right of the last step, as far as a usable width fits;
-            // past the right edge the columns start again at the left, half a step along.
-            columnX += inColumn * step;
-            if (columnX + usableMinimumSize(s).width() > corner.x()) columnX = area.left() + (++pass * step / 2) % step;
-            at = QPoint(columnX, area.top());
-            inColumn = 0;
-            size = sizeAt(s, at);
+    // Windows step down a column by a title bar; a new column starts at the top, a step right
+    // of the column before, so it covers no title's start. The step across is narrowed (down
+    // to a few pixels) until every window fits at its usable size without going round again.
+    const auto plan = [&](int across, bool& whole) {
+        QList<QPoint> places;
+        whole = true;
+        int columnX = area.left(), inColumn = 0, pass = 0, lastX = area.left();
+        QPoint at = area.topLeft();
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const QSize need = usable[i];
+            if (inColumn > 0 && !fits(at, need)) {
+                columnX = lastX + step;
+                at = QPoint(columnX, area.top());
+                inColumn = 0;
+            }
+            if (!fits(at, need)) {
+                // Past the right edge: the columns start again at the left, half a step along,
+                // and the window keeps inside the area as far as the area holds it.
+                if (need.width() <= area.width() && need.height() <= area.height()) whole = false;
+                if (at.x() + need.width() > corner.x()) {
+                    columnX = area.left() + (++pass * step / 2) % step;
+                    at = QPoint(columnX, area.top());
+                    inColumn = 0;
+                }
+                at = QPoint(qMax(area.left(), qMin(at.x(), corner.x() - need.width())),
+                            qMax(area.top(), qMin(at.y(), corner.y() - need.height())));
+            }
+            places << at;
+            lastX = at.x();
+            at += QPoint(across, step);
+            ++inColumn;
         }
-        s->setGeometry(QRect(at, size));
+        return places;
+    };
+    bool whole = false;
+    QList<QPoint> places;
+    for (int across = step; !whole && across >= 6; across = across * 2 / 3) places = plan(across, whole);
+    if (!whole) places = plan(step, whole);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        QMdiSubWindow* s = shown[i];
+        if (s->isMaximized()) s->showNormal();
+        const QPoint at = places[i];
+        // Its own default size, shrunk to the room left from its place, never below its usable size.
+        const QSize room(corner.x() - at.x(), corner.y() - at.y());
+        s->setGeometry(QRect(at, defaultFrameSize(s).boundedTo(room).expandedTo(usable[i])));
         s->raise();
-        at += QPoint(step, step);
-        ++inColumn;
     }
     m_mdi->setActiveSubWindow(shown.back());
 }

@@ -469,7 +469,12 @@ protected:
             settle([p] { return p->running(); });
             break;
         }
-        case Module::Sel: qobject_cast<SelWindow*>(w)->clickReRun(); break;
+        case Module::Sel: {
+            auto* s = qobject_cast<SelWindow*>(w);
+            s->clickReRun();
+            settle([s] { return s->isRunning(); });
+            break;
+        }
         case Module::SireBr: {
             auto* s = qobject_cast<SireBrWindow*>(w);
             s->clickPolicy(SireBrPolicy::GradeUp);
@@ -496,6 +501,10 @@ protected:
         const QSize normal = f->size();
         const auto expectSound = [&](const char* size) {
             QCoreApplication::processEvents();
+            // Sel draws a new size by running again, and a resize during a run waits for its end:
+            // its texts stand once that run and the redraw it put off are done.
+            if (auto* sel = qobject_cast<SelWindow*>(w))
+                for (int i = 0; i < 3; ++i) settle([sel] { return sel->isRunning(); });
             const QStringList p = drawnTextProblems(w, options);
             EXPECT_TRUE(p.isEmpty()) << what.toStdString() << " " << size << " (" << w->width() << "x" << w->height()
                                      << "):\n" << p.join("\n").toStdString();
@@ -639,8 +648,10 @@ TEST_F(AppWindows, CascadeAfterTileHorizontallyGivesEveryWindowAUsableSizeAndSho
             EXPECT_GE(f->width(), need.width());
             EXPECT_GE(f->height(), need.height());
             EXPECT_GT(f->height(), 3 * titleBar(f).height());   // no strip left from the tiling
-            // Where the window fits the area at all, its title bar lies inside it.
-            if (f->width() <= area().width()) {
+            // Where the area holds the window it lies inside it; else its title bar does, as far as it can.
+            if (f->width() <= area().width() && f->height() <= area().height()) {
+                expectInside(f->geometry(), area(), "after Cascade");
+            } else if (f->width() <= area().width()) {
                 expectInside(titleBar(f), area(), "title bar after Cascade");
             } else {
                 EXPECT_TRUE(area().contains(f->pos()));
