@@ -143,7 +143,10 @@ QSize SelWindow::minimumDrawingSize() const
     const double digits = fm.tightBoundingRect(QStringLiteral("0123456789")).height() + 2;
     const double height = std::max(6 * digits / 0.2, 6 * fm.height() / 0.3);
     const double units = 1.95 * NC;   // the drawing's width in user units
+    // The last generation number, with its leading blank, stands between 1.775 NC and the edge.
+    const double lastGeneration = fm.horizontalAdvance(u' ' + QString::number(NG)) + 2;
     const double width = std::max({fm.horizontalAdvance(QStringLiteral("8888")) / (NC / 6.0) * units,
+                                   lastGeneration / ((1.9 - 1.775) * NC) * units,
                                    fm.horizontalAdvance(LT("MV026_0013")) / ((1.88 - 1.292) * NC) * units,
                                    fm.horizontalAdvance(LT("MV026_0015")) / ((1.88 - 1.292) * NC) * units, 320.0});
     return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
