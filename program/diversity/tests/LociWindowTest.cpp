@@ -150,7 +150,9 @@ TEST_F(LociWindowTest, ReRunDrawsANewSeedAndLowWindowsStillDraw)
 TEST_F(LociWindowTest, TextsLieOverTheBarsAndStayWholeAtTheSmallestSize)
 {
     struct Case { const char* animals; const char* loci; const char* p; } cases[] = {
-        {"5000", "1000", ".5"}, {"2000", "1", ".05"}};   // the second piles animals into the end bars
+        // The second piles animals into the end bars and leaves at least four beyond the
+        // histogram whichever of the hundred repeat seeds the clock picks.
+        {"5000", "1000", ".5"}, {"5000", "1", ".05"}};
     LociWindow w(ui, 1);
     w.show();
     Canvas& c = *w.canvas();
