@@ -314,7 +314,7 @@ CrossPage crossSystemPage(int system, const CrossTables& x, const CoreData& data
     for (const CrossRow& row : crossSystemRows(system, x, data, page)) {
         CrossLine line{CrossPiece{0, row.label, CrossWhite}};
         for (int k = 1; k <= CrossColumns; ++k)
-            line.push_back({1000 * k + 500, strNLeft(6, row.value[k]), meritColour(x, row.value[k], k)});
+            line.push_back({CrossFirstColumn + 1000 * (k - 1), strNLeft(6, row.value[k]), meritColour(x, row.value[k], k)});
         out.lines.push_back(line);
     }
     return out;

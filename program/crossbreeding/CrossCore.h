@@ -52,6 +52,9 @@ struct CrossPiece {
 };
 using CrossLine = std::vector<CrossPiece>;   // an empty line is a blank line
 
+// Twips from the left edge to the first value column; column k stands 1000 (k - 1) further.
+inline constexpr int CrossFirstColumn = 1500;
+
 struct CrossPage {
     int top = 0;                    // twips from the top edge to the first line
     std::vector<CrossLine> lines;

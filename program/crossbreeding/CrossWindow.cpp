@@ -15,6 +15,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tavir {
 namespace {
 
@@ -65,10 +68,20 @@ CrossWindow::CrossWindow(UiServices& ui, int number, QWidget* parent) : QWidget(
 
     m_out = new Canvas(content);
     m_out->setObjectName(QStringLiteral("out"));
-    m_out->setMinimumSize(twipsToPixels(6800), twipsToPixels(3700));
     m_out->setBackColor(qbColor(0));
     m_out->setScaleMode(Canvas::ScaleMode::Twips);
     m_out->setDrawFont(bold);
+    // The picture is at least as wide as the widest page needs once its columns stand clear
+    // of the row labels.
+    int width = 6800;
+    {
+        const CoreData& data = core();
+        const CrossTables tables = calcCrossTables(data, false);
+        for (int s = 0; s < CrossSystems; ++s)
+            for (int page = 0; page < (s == 11 ? 2 : 1); ++page)
+                width = std::max(width, pageWidth(s == 15 ? CrossPage{} : crossSystemPage(s, tables, data, s == 11 ? page : 1)));
+    }
+    m_out->setMinimumSize(twipsToPixels(width), twipsToPixels(3700));
     layout->addWidget(m_out, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -122,18 +135,55 @@ void CrossWindow::clickEditCore()
     ShowEditCore();
 }
 
+// A row of a system's table: its label at the left edge, then a value in each column.
+static bool isTableRow(const CrossLine& line)
+{
+    return line.size() == CrossColumns + 1 && line.front().x == 0 && line[1].x == CrossFirstColumn;
+}
+
+// Twips the value columns move right so that the widest row label stands a blank clear of
+// the first column; 0 where the labels fit before it, as the design places them.
+int CrossWindow::columnShift(const CrossPage& page) const
+{
+    double labels = 0;
+    for (const CrossLine& line : page.lines)
+        if (isTableRow(line)) labels = std::max(labels, m_out->textWidth(line.front().text + QLatin1Char(' ')));
+    return std::max(0, static_cast<int>(std::ceil(labels)) - CrossFirstColumn);
+}
+
+// The width in twips the page's texts reach, after the columns' shift.
+int CrossWindow::pageWidth(const CrossPage& page) const
+{
+    const int shift = columnShift(page);
+    double right = 0;
+    for (const CrossLine& line : page.lines) {
+        double x = 0;
+        for (const CrossPiece& piece : line) {
+            if (piece.x >= 0) x = piece.x + (isTableRow(line) && piece.x >= CrossFirstColumn ? shift : 0);
+            x += m_out->textWidth(piece.text);
+        }
+        right = std::max(right, x);
+    }
+    return static_cast<int>(std::ceil(right)) + 120;   // a margin as at the left
+}
+
 void CrossWindow::render()
 {
     Canvas& c = *m_out;
     c.setScaleMode(Canvas::ScaleMode::Twips);
+    // Core data edited since the window opened may bring a longer label.
+    const int needed = twipsToPixels(pageWidth(m_shown));
+    if (needed > c.minimumWidth()) c.setMinimumWidth(needed);
     c.clear();
+    const int shift = columnShift(m_shown);
     const double lineHeight = c.textHeight();
     double y = m_shown.top;
     for (const CrossLine& line : m_shown.lines) {
         c.setCurrent(0, y);
+        const bool row = isTableRow(line);
         for (const CrossPiece& piece : line) {
             c.setForeColor(toColour(piece.colour));
-            if (piece.x >= 0) c.text(piece.x, y, piece.text, Canvas::TextEnd::SameLine);
+            if (piece.x >= 0) c.text(piece.x + (row && piece.x >= CrossFirstColumn ? shift : 0), y, piece.text, Canvas::TextEnd::SameLine);
             else c.print(piece.text, Canvas::TextEnd::SameLine);
         }
         y += lineHeight;

@@ -38,6 +38,8 @@ public:
 
 private:
     void render();
+    int columnShift(const CrossPage& page) const;
+    int pageWidth(const CrossPage& page) const;
 
     UiServices& m_ui;
     int m_number;

@@ -5,9 +5,11 @@
 #include "CoreData.h"
 #include "CrossWindow.h"
 #include "GuiTestApp.h"
+#include "LayoutCheck.h"
 #include "LangTexts.h"
 #include "Palette.h"
 #include "ScriptedUi.h"
+#include "WindowSizes.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -87,6 +89,25 @@ TEST_F(CrossWindowTest, EverySystemPrintsItsTable)
     // Column 5 prints in yellow (full shade while shading is off).
     w->clickSystem(0);
     EXPECT_TRUE(shows(w->picture(), QColor(255, 255, 0)));
+}
+
+// Every system's table, plain and shaded, keeps each row label clear of the row's first
+// number and every text whole, at the default size, the smallest and maximised.
+TEST_F(CrossWindowTest, EverySystemKeepsItsTextsWholeAndApartAtEverySize)
+{
+    checkAtEverySize(new CrossWindow(ui, 1), [&](QWidget* w, const QString& size) {
+        auto* cross = qobject_cast<CrossWindow*>(w);
+        ASSERT_TRUE(cross);
+        for (bool shaded : {false, true}) {
+            if (cross->shadingOn() != shaded) cross->clickShading();
+            for (int s = 0; s < CrossSystems; ++s) {
+                cross->clickSystem(s);
+                const QStringList problems = drawnTextProblems(w);
+                EXPECT_TRUE(problems.isEmpty()) << "system " << s << (shaded ? " shaded" : "") << " at its "
+                                                << size.toStdString() << ":\n" << problems.join(u'\n').toStdString();
+            }
+        }
+    });
 }
 
 TEST_F(CrossWindowTest, WindowsKeepTheirOwnState)
