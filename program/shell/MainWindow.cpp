@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include <QAbstractButton>
+
 #include "Captions.h"
 #include "EditCore.h"
 #include "Frm_Splash.h"
@@ -70,6 +72,7 @@ MainWindow::MainWindow(UiServices& ui, ShellPaths paths, QWidget* parent)
     // The active child's own menu bar shares this window with the main bar; its access keys
     // come first (see eventFilter).
     menuBar()->installEventFilter(this);
+    qApp->installEventFilter(this);   // a child's buttons, for keys the main bar shares
     resize(1000, 720);
 
     // Every read and write of a parameter file sets the caption; the editor names the file too.
@@ -405,8 +408,29 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         }
+        // A button of the active child with that access key is pressed, as in a dialog.
+        if (QAbstractButton* button = activeChildButton(key)) {
+            button->animateClick();
+            return true;
+        }
+    } else if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        // Qt hands a shared key to each owner in turn, and a button's turn only focuses it.
+        if (QAbstractButton* button = activeChildButton(static_cast<QShortcutEvent*>(event)->key());
+            button && button == watched) {
+            button->animateClick();
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+QAbstractButton* MainWindow::activeChildButton(const QKeySequence& key) const
+{
+    QMdiSubWindow* s = m_mdi->currentSubWindow();
+    if (!s || s->isMinimized() || !s->widget()) return nullptr;
+    for (QAbstractButton* b : s->widget()->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == key) return b;
+    return nullptr;
 }
 
 LangFrm* MainWindow::langDialog() const { return m_langFrm; }

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <optional>
 
+class QAbstractButton;
+class QKeySequence;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -90,6 +92,7 @@ private:
     void updateMergedMenus();
     // The own menu bar of the active child window when it shows one (not maximised).
     QMenuBar* activeChildMenuBar() const;
+    QAbstractButton* activeChildButton(const QKeySequence& key) const;
     void InitLanguage();
     void afterLanguageChange();
     QAction* item(QMenu* menu, const char* name, const QString& text);

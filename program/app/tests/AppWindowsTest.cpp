@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -779,5 +780,33 @@ TEST_F(AppWindows, AltLetterOpensTheActiveChildsOwnMenu)
                 QCoreApplication::processEvents();
             }
         }
+    }
+}
+
+// The core-data editor's "Sa&ve to disk" shares Alt+V with the main bar's View menu: with the
+// editor active the key presses its button, on every press.
+TEST_F(AppWindows, AltLetterPressesTheActiveChildsButton)
+{
+    ShowEditCore();
+    EditCoreWindow* editor = editCoreWindow();
+    ASSERT_TRUE(editor);
+    QMdiSubWindow* f = frameOf(editor);
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        window->mdiArea()->setActiveSubWindow(f);   // the save refreshes and raises the listing
+        QCoreApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : editor;
+        ui.prompts.clear();
+        ui.answers.emplace_back();   // Cancel the save dialog
+        EXPECT_TRUE(qt_sendShortcutOverrideEvent(focus, 0, Qt::Key_V, Qt::AltModifier, QStringLiteral("v"), false, 1));
+        for (QElapsedTimer t; !t.isValid() || t.elapsed() < 300;) {   // animateClick releases the button after a moment
+            if (!t.isValid()) t.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_EQ(ui.prompts.size(), 1);
+        for (QMenu* mainMenu : window->menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+            EXPECT_FALSE(mainMenu->isVisible()) << mainMenu->title().toStdString();
     }
 }
