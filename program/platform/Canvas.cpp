@@ -29,28 +29,6 @@ bool finite(double a) { return std::isfinite(a); }
 bool finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 bool near(QPointF p) { return finite(p) && std::abs(p.x()) < FarAway && std::abs(p.y()) < FarAway; }
 
-// Liang-Barsky: clips the segment a-b to the rectangle; false when nothing is left.
-bool clipSegment(QPointF& a, QPointF& b, const QRectF& r)
-{
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    double t0 = 0, t1 = 1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
-        if (t0 > t1) return false;
-    }
-    const QPointF start = a;
-    a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
-    b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
-    return true;
-}
 
 // Metrics at the image's 96 dpi, so text measures the same before and after the first paint.
 QFontMetricsF metrics96(const QFont& font)
@@ -80,6 +58,29 @@ Qt::PenStyle qtStyle(Canvas::LineStyle s)
 }
 
 } // namespace
+
+// Liang-Barsky: clips the segment a-b to the rectangle; false when nothing is left.
+bool clipSegment(QPointF& a, QPointF& b, const QRectF& r)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const QPointF start = a;
+    a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
+    b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
+    return true;
+}
 
 Canvas::Canvas(QWidget* parent) : QWidget(parent)
 {

@@ -16,12 +16,17 @@
 #include <QImage>
 #include <QLineF>
 #include <QPointF>
+#include <QRectF>
 #include <QWidget>
 
 #include <optional>
 #include <vector>
 
 namespace tavir {
+
+// Liang-Barsky: clips the segment a-b to the rectangle r (user or pixel units alike);
+// false when nothing of it lies inside.
+bool clipSegment(QPointF& a, QPointF& b, const QRectF& r);
 
 class Canvas : public QWidget {
     Q_OBJECT

@@ -473,25 +473,7 @@ namespace {
 // Cuts the segment a-b to the diagram's box; false when none of it lies inside.
 bool clipToDiagram(QPointF& a, QPointF& b)
 {
-    const double left = 0.5, right = 0.99, bottom = 0.02, top = 0.78;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    double t0 = 0, t1 = 1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - left, right - a.x(), a.y() - bottom, top - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
-        if (t0 > t1) return false;
-    }
-    const QPointF start = a;
-    a = start + t0 * QPointF(dx, dy);
-    b = start + t1 * QPointF(dx, dy);
-    return true;
+    return clipSegment(a, b, QRectF(QPointF(0.5, 0.02), QPointF(0.99, 0.78)));
 }
 
 } // namespace
