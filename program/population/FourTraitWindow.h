@@ -15,18 +15,12 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <map>
 #include <vector>
 
-class QAction;
 class QLabel;
-class QLineEdit;
-class QRadioButton;
 class QVBoxLayout;
 
 namespace tavir {
-
-enum class Module;
 
 class FourTraitWindow : public PopulationWindow {
     Q_OBJECT
@@ -42,8 +36,6 @@ public:
     int xTrait() const { return m_xTrait; }
     int yTrait() const { return m_yTrait; }
     void clickTrait(bool xAxis);
-    virtual void saveResults() = 0;
-    virtual void readResults() = 0;
 
 protected:
     // A row of four boxes, one per trait, named prefix and the trait number.
@@ -59,25 +51,16 @@ protected:
 
     FourTraitWindow(UiServices& ui, int windowNumber, const Keys& keys, QWidget* parent);
 
-    // The window's fields and the settings of the run in progress: an option changes both.
-    virtual FourTraitSettings& windowSettings() = 0;
-    virtual FourTraitSettings& runSettings() = 0;
     virtual const FourTraitYear& yearOf(int y) const = 0;
-    // Whether a note says that core-data changes arrive with the next run start.
-    virtual bool coreDataInUse() const = 0;
 
     // Builds both pages; belowCriteria adds widgets under the selection options.
     void buildMultiTraitPages(const std::vector<TraitRow>& traitRows, const std::vector<Box>& boxes,
                               const std::function<void(QWidget* params, QVBoxLayout* left)>& belowCriteria = {});
-    void buildMenus(Module module, const QString& inputFile, int coreNoteNumber);
     // The boxes and options both windows have, from s and the core data.
     void showCommonParameters(const FourTraitSettings& s);
     // The same boxes into s and the core data's ages; the trait parameters are taken last by
     // takeTraits.
     void readCommonBoxes(FourTraitSettings& s);
-    void setBox(const QString& name, double v, int digits = 7);
-    double boxValue(const QString& name) const;
-    QLineEdit* box(const QString& name) const { return m_boxes.at(name); }
 
     // Shows the warnings and the refusal of a run start; true when the run started.
     bool acceptStart(const YearReport& warnings, const std::optional<PopulationRefusal>& why, const StartKeys& keys);
@@ -101,14 +84,9 @@ protected:
     void meansLine(int y, bool baseYears) override;
 
     int m_xTrait = 2, m_yTrait = 1;     // traits of the X and Y attributes
-    std::map<QString, QLineEdit*> m_boxes;
-    std::map<int, QRadioButton*> m_criterion, m_mating, m_policy;
-    QLabel* m_label7 = nullptr;
-    QLabel* m_litterHeads[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     QLabel* m_traitsLabel = nullptr;
     QPushButton* m_xTraitButton = nullptr;
     QPushButton* m_yTraitButton = nullptr;
-    QAction* m_dump = nullptr;
 };
 
 // A four-trait window of one simulation: its core and fields (PopulationWindowOf), its run
@@ -191,8 +169,6 @@ protected:
     }
 
     void showParameters() override { this->showCommonParameters(this->m_settings); }
-    Settings& windowSettings() override { return this->m_settings; }
-    Settings& runSettings() override { return this->m_core.s; }
     const FourTraitYear& yearOf(int y) const override { return this->m_core.year(y); }
     QString titleTail() const override
     {

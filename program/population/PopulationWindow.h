@@ -14,19 +14,27 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <QString>
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <utility>
 
 class QAction;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QMenu;
 class QPushButton;
+class QRadioButton;
 class QStackedWidget;
+class QVBoxLayout;
 
 namespace tavir {
 
 class UiServices;
+enum class Module;
 
 class PopulationWindow : public QMainWindow {
     Q_OBJECT
@@ -60,6 +68,9 @@ public:
     void clickZip(bool drawEveryYear);
     void clickExit();
     void clickGraphOnly() { setGraphOnly(true); }
+    // File > Save results and File > Read results.
+    virtual void saveResults() = 0;
+    virtual void readResults() = 0;
     // Runs the remaining years of a run in progress at once (tests; no event loop needed).
     void finishRunNow() { m_driver.runToEnd(); }
 
@@ -81,8 +92,11 @@ protected:
     virtual void meansLine(int y, bool baseYears) = 0;
     // The input file into the window's fields; false when it could not be used (told).
     virtual bool loadInput() = 0;
-    // The window's fields, and the boxes showing them.
+    // The window's fields and the settings of the run in progress: an option changes both.
     virtual PopulationSettings& fields() = 0;
+    virtual PopulationSettings& runFields() = 0;
+    // Whether a note says that core-data changes arrive with the next run start.
+    virtual bool coreDataInUse() const = 0;
     virtual void showParameters() = 0;
     // What the window opens on once its input file is read (before the herd and the boxes).
     virtual void afterInput() {}
@@ -107,6 +121,31 @@ protected:
     // buttons below the six axis rows. The Run button ends the parameter page.
     void buildPages(QWidget* params, QGridLayout* paramsLayout, int runRow, const QString& meansSample,
                     const std::function<void(QGroupBox* axes, QGridLayout* layout)>& extraAxes = {});
+    // The parameter page: traitFrame (the module's own boxes) and the selection criteria, then
+    // what belowCriteria adds, on the left; the herd frame (sires, dams, ages, survival,
+    // litters, years) and the mating and replacement options on the right.
+    void buildParameterPage(QWidget* params, QGridLayout* paramsLayout, QGroupBox* traitFrame,
+                            std::initializer_list<std::pair<int, const char*>> criteria,
+                            const std::function<void(QWidget* params, QVBoxLayout* left)>& belowCriteria = {});
+    // A box named name, labelled when label is given, at least minWidth and at most two wide
+    // boxes wide; m_boxes finds it by name.
+    void addBox(QGridLayout* g, int row, int col, const char* label, const QString& name, int minWidth);
+    int wideBoxWidth() const;
+    // File, Edit (the core-data editor with the note coreNoteNumber while coreDataInUse, and
+    // the input file), Options (extraOptions adds its items before Inbreeding; inbreedingChosen
+    // follows a choice, 0..2), See and Help.
+    void buildMenus(Module module, const QString& inputFile, int coreNoteNumber,
+                    const std::function<void(QMenu* options)>& extraOptions = {},
+                    const std::function<void(int option)>& inbreedingChosen = {});
+    void setBox(const QString& name, double v, int digits = 7);
+    double boxValue(const QString& name) const;
+    QLineEdit* box(const QString& name) const { return m_boxes.at(name); }
+    // The herd frame's boxes from s and the core data (probabilities with probDigits digits),
+    // the mating and replacement options and the litter sizes.
+    void showHerdBoxes(const PopulationSettings& s, const std::array<double, 5>& maiden,
+                       const std::array<double, 5>& adult, int probDigits);
+    // The herd frame's boxes into s, maiden and adult, and the ages and survival into the core data.
+    void readHerdBoxes(PopulationSettings& s, std::array<double, 5>& maiden, std::array<double, 5>& adult);
     QString key(int number) const;
     void setRunButton(RunButtonMode m, const char* captionKey);
     void setNext(NextMode m, const QString& caption);
@@ -154,6 +193,11 @@ protected:
     QPushButton* m_yy2 = nullptr;
     QAction* m_inb[3] = {nullptr, nullptr, nullptr};   // Options > Inbreeding: never, last year, every year
     std::map<int, QPushButton*> m_xButtons, m_yButtons;
+    std::map<QString, QLineEdit*> m_boxes;
+    std::map<int, QRadioButton*> m_criterion, m_mating, m_policy;
+    QLabel* m_label7 = nullptr;
+    QLabel* m_litterHeads[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    QAction* m_dump = nullptr;
     QGroupBox* m_frameGraph = nullptr;
     QGroupBox* m_frameAge = nullptr;
     Canvas* m_graph = nullptr;
@@ -187,6 +231,7 @@ protected:
     bool halted() const override { return m_core.halted(); }
     int currentYear() const override { return m_core.CurrentYear; }
     PopulationSettings& fields() override { return m_settings; }
+    PopulationSettings& runFields() override { return m_core.s; }
 
     Random& m_random;
     Core m_core;
