@@ -41,7 +41,6 @@ namespace tavir {
 namespace {
 
 std::array<double, 5> widened(const std::array<float, 5>& p) { return {p[0], p[1], p[2], p[3], p[4]}; }
-QString signedText(long v) { return v < 0 ? QString::number(v) : QLatin1Char(' ') + QString::number(v); }
 
 const PopulationWindow::Keys kKeys{"MV023", 57, 12, 58, 64, 66, 13, 55, 56, 122, 123, 124, 125, PopsimWindow::HelpContext,
                                    {111, 60, 61}};
@@ -49,7 +48,8 @@ const PopulationWindow::Keys kKeys{"MV023", 57, 12, 58, 64, 66, 13, 55, 56, 122,
 } // namespace
 
 PopsimWindow::PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent)
-    : PopsimWindowBase(ui, windowNumber, kKeys, parent), m_breedTraitDialog([] { return ShowBreedTraitDialog(); })
+    : PopulationWindowOf(ui, windowNumber, kKeys, parent, {QStringLiteral("popsim.inp"), readPopsimInput}),
+      m_breedTraitDialog([] { return ShowBreedTraitDialog(); })
 {
     setObjectName(QLatin1String(Key));
     m_runCaptionKey = "FV023_0051";
@@ -132,7 +132,7 @@ void PopsimWindow::buildMenus()
         if (option == 0) m_ui.inform(LT("MV023_0077"), LT("MV023_0078"));
         if (option == 1) m_ui.inform(LT("MV023_0075"), LT("MV023_0076"));
     };
-    PopulationWindow::buildMenus(Module::Popsim, QStringLiteral("popsim.inp"), 74, blupRoutes, inbreedingNote);
+    PopulationWindow::buildMenus(Module::Popsim, 74, blupRoutes, inbreedingNote);
 }
 
 bool PopsimWindow::coreDataInUse() const
@@ -140,17 +140,6 @@ bool PopsimWindow::coreDataInUse() const
     // Decided by which text the Run button shows (its key), never by comparing captions.
     const QString shown = QString::fromLatin1(m_runCaptionKey);
     return shown != QLatin1String("FV023_0051") && shown != QLatin1String("MV023_0073") && shown != QLatin1String("MV023_0101");
-}
-
-bool PopsimWindow::loadInput()
-{
-    const QString file = QStringLiteral("popsim.inp");
-    PopsimInputError err;
-    QStringList notes;
-    auto in = readPopsimInput(file, err, &notes);
-    if (!tellInput(in.has_value(), err, notes, file)) return false;
-    m_settings.takeInput(*in);
-    return true;
 }
 
 void PopsimWindow::showParameters()
@@ -254,7 +243,7 @@ void PopsimWindow::readResults()
     FileDialogRequest req{tavir::core().StartDir, QString(), LT("MV023_0096"), LT("MV023_0095"), LT("MV023_0097")};
     const QString path = m_ui.openFileName(req);
     if (path.isEmpty()) return;
-    PopsimResultsError err;
+    PopulationResultsError err;
     std::optional<PopsimResults> res;
     {
         BusyCursor busy(m_ui);

@@ -5,17 +5,12 @@
 #include "PopsimCore.h"
 #include "PopulationWindow.h"
 
+#include <QAction>
 #include <functional>
-
-class QAction;
 
 namespace tavir {
 
-class UiServices;
-
-using PopsimWindowBase = PopulationWindowOf<PopulationWindow, PopsimCore, PopsimSettings>;
-
-class PopsimWindow : public PopsimWindowBase {
+class PopsimWindow : public PopulationWindowOf<PopulationWindow, PopsimCore, PopsimSettings, PopsimInput> {
     Q_OBJECT
 public:
     static constexpr auto Key = "Popsim";
@@ -34,7 +29,6 @@ protected:
     void drawGraph() override;
     void drawAgeTable() override;
     void meansLine(int y, bool baseYears) override;
-    bool loadInput() override;
     void showParameters() override;
     void afterInput() override;
     bool coreDataInUse() const override;

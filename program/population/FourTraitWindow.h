@@ -11,6 +11,8 @@
 #include "PopulationWindow.h"
 #include "UiServices.h"
 
+#include <QGroupBox>
+#include <QPushButton>
 #include <QString>
 #include <algorithm>
 #include <functional>
@@ -89,12 +91,14 @@ protected:
     QPushButton* m_yTraitButton = nullptr;
 };
 
-// A four-trait window of one simulation: its core and fields (PopulationWindowOf), its run
-// start and its results file. Results: the reader's record; the module gives its write and
-// read functions and the message keys.
-template <class Core, class Settings, class Results>
-class FourTraitWindowOf : public PopulationWindowOf<FourTraitWindow, Core, Settings> {
+// A four-trait window of one simulation: its core, fields and input file (PopulationWindowOf),
+// its run start, graph and results file. Results: the reader's record; the module gives its
+// input file, its write and read functions and the message keys.
+template <class Core, class Settings, class Results, class Input>
+class FourTraitWindowOf : public PopulationWindowOf<FourTraitWindow, Core, Settings, Input> {
 public:
+    using Animal = typename decltype(Core::animals)::value_type;
+
     struct Parts {
         FourTraitWindow::StartKeys start;
         int runOrigin, runFrame;            // keys of a run start: the run's origin, the graph frame
@@ -103,6 +107,7 @@ public:
         int readRunFirst;                   // first key of showReadRun
         std::function<bool(const QString& path, const Core&, QString& why)> write;
         std::function<std::optional<Results>(const QString& path, PopulationResultsError&)> read;
+        InputFileOf<Input> input;
     };
 
     void saveResults() override
@@ -142,7 +147,8 @@ public:
 
 protected:
     FourTraitWindowOf(UiServices& ui, int windowNumber, const PopulationWindow::Keys& keys, QWidget* parent, Parts parts)
-        : PopulationWindowOf<FourTraitWindow, Core, Settings>(ui, windowNumber, keys, parent), m_parts(std::move(parts))
+        : PopulationWindowOf<FourTraitWindow, Core, Settings, Input>(ui, windowNumber, keys, parent, parts.input),
+          m_parts(std::move(parts))
     {
         this->m_runCaptionKey = m_parts.start.startCaption;
     }
@@ -169,6 +175,50 @@ protected:
     }
 
     void showParameters() override { this->showCommonParameters(this->m_settings); }
+
+    // The graph of the traits' attributes. The module's graph keys follow its Y titles (36 + Y
+    // code, for m_yAxisCount codes): the X titles, then the type reset, the trait of Y, the word
+    // before X, the trait of X and the word before the year.
+    void drawGraph() override
+    {
+        const Core& core = this->m_core;
+        if (core.AnimalCount() < 1 || core.years.empty()) return;
+        this->m_graphDrawn = true;
+        GraphView& view = this->m_view;
+        const int n = this->m_yAxisCount;
+        if (view.xAxis > 1 && view.type > 0) {
+            this->m_ui.beep();
+            view.type = 0;
+            this->m_yy2->setText(this->key(43 + n));
+        }
+        if (view.sexFilter == 0) view.sexFilter = 1;
+        if (view.xAxis > 6) view.xAxis = 1;
+        if (view.yAxis > n || view.yAxis == 2) view.yAxis = 1;
+        const CoreData& d = tavir::core();
+        // The Y codes 3, 6 and 9 belong to no one trait; of X, 2, 4 and 5 belong to one.
+        QString title = this->key(36 + view.yAxis).trimmed();
+        if (view.yAxis % 3 != 0) title += this->key(44 + n) + d.TraitNames[this->m_yTrait][1].trimmed();
+        title += this->key(45 + n) + this->key(36 + n + view.xAxis).trimmed();
+        if (view.xAxis == 2 || view.xAxis == 4 || view.xAxis == 5)
+            title += this->key(46 + n) + d.TraitNames[this->m_xTrait][1].trimmed();
+        this->m_frameGraph->setTitle(title + this->key(47 + n) + signedText(core.CurrentYear));
+        const size_t xt = static_cast<size_t>(this->m_xTrait - 1), yt = static_cast<size_t>(this->m_yTrait - 1);
+        auto value = [this, xt, yt](const Animal& a, int code, bool x) { return graphValue(a, code, x, x ? xt : yt); };
+        drawPopulationGraph(this->m_graph, core, view, value,
+                            [&](int y) { return std::pair(core.year(y).YearMeanMale[yt], core.year(y).YearMeanFemale[yt]); });
+    }
+    // An animal's attribute code on the X or the Y axis, of trait t (0..3) where it has one.
+    virtual double graphValue(const Animal& a, int code, bool x, size_t t) const
+    {
+        switch (code) {
+        case 1: return x ? a.BirthYear : a.Phenotype[t];
+        case 2: return a.Phenotype[t];
+        case 3: return x ? a.AnimalSex : a.CriterionCopy;
+        case 4: return a.EBV[t];
+        case 5: return a.TrueBV[t];
+        default: return a.Inbreeding;
+        }
+    }
     const FourTraitYear& yearOf(int y) const override { return this->m_core.year(y); }
     QString titleTail() const override
     {

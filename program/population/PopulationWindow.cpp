@@ -354,7 +354,7 @@ void PopulationWindow::buildParameterPage(QWidget* params, QGridLayout* pl, QGro
     pl->setRowStretch(0, 1);
 }
 
-void PopulationWindow::buildMenus(Module module, const QString& inputFile, int coreNoteNumber,
+void PopulationWindow::buildMenus(Module module, int coreNoteNumber,
                                   const std::function<void(QMenu*)>& extraOptions,
                                   const std::function<void(int)>& inbreedingChosen)
 {
@@ -380,8 +380,9 @@ void PopulationWindow::buildMenus(Module module, const QString& inputFile, int c
         BusyCursor busy(m_ui);
         ShowEditCore();
     });
-    action(edit, "mnuEditPop", [this, inputFile] {
-        if (!m_ui.editTextFile(inputFile)) m_ui.inform(QStringLiteral("No plain-text editor could be started for %1.").arg(inputFile));
+    action(edit, "mnuEditPop", [this] {
+        if (!m_ui.editTextFile(m_inputFile))
+            m_ui.inform(QStringLiteral("No plain-text editor could be started for %1.").arg(m_inputFile));
     });
     QMenu* opt = menuBar()->addMenu(QString());
     opt->setObjectName(QStringLiteral("mnuOpt"));

@@ -18,6 +18,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <utility>
 
 class QAction;
@@ -132,9 +133,9 @@ protected:
     void addBox(QGridLayout* g, int row, int col, const char* label, const QString& name, int minWidth);
     int wideBoxWidth() const;
     // File, Edit (the core-data editor with the note coreNoteNumber while coreDataInUse, and
-    // the input file), Options (extraOptions adds its items before Inbreeding; inbreedingChosen
+    // the input file m_inputFile), Options (extraOptions adds its items before Inbreeding; inbreedingChosen
     // follows a choice, 0..2), See and Help.
-    void buildMenus(Module module, const QString& inputFile, int coreNoteNumber,
+    void buildMenus(Module module, int coreNoteNumber,
                     const std::function<void(QMenu* options)>& extraOptions = {},
                     const std::function<void(int option)>& inbreedingChosen = {});
     void setBox(const QString& name, double v, int digits = 7);
@@ -167,6 +168,7 @@ protected:
     UiServices& m_ui;
     int m_windowNumber;
     Keys m_keys;
+    QString m_inputFile;                // the module's input file, in the work folder
     YearDriver m_driver{this};
     GraphView m_view;
     bool m_loadFailed = false;
@@ -212,20 +214,41 @@ private:
     void graphMouseMove(QPointF user);
 };
 
-// The parts of a population window that follow from its core: the core with the program's
-// generator, the window's fields and the year loop's questions. Base is PopulationWindow or a
-// window derived from it.
-template <class Base, class Core, class Settings>
+// A module's input file: its name and its reader.
+template <class Input>
+struct InputFileOf {
+    QString name;
+    std::optional<Input> (*read)(const QString& path, PopulationInputError& err, QStringList* notes);
+};
+
+// The parts of a population window that follow from its core and its input file: the core
+// with the program's generator, the window's fields, the input file read into them and the
+// year loop's questions. Base is PopulationWindow or a window derived from it.
+template <class Base, class Core, class Settings, class Input>
 class PopulationWindowOf : public Base {
 public:
     const Core& core() const { return m_core; }
 
 protected:
-    PopulationWindowOf(UiServices& ui, int windowNumber, const PopulationWindow::Keys& keys, QWidget* parent)
-        : Base(ui, windowNumber, keys, parent), m_random(Random::global()), m_core(m_random, ui)
+    PopulationWindowOf(UiServices& ui, int windowNumber, const PopulationWindow::Keys& keys, QWidget* parent,
+                       InputFileOf<Input> input)
+        : Base(ui, windowNumber, keys, parent), m_random(Random::global()), m_core(m_random, ui), m_readInput(input.read)
     {
+        this->m_inputFile = input.name;
         m_core.progress = [this](const QString& caption) { this->showProgress(caption); };
     }
+    bool loadInput() override
+    {
+        PopulationInputError err;
+        QStringList notes;
+        std::optional<Input> in = m_readInput(this->m_inputFile, err, &notes);
+        if (!this->tellInput(in.has_value(), err, notes, this->m_inputFile)) return false;
+        adjustInput(*in);
+        m_settings.takeInput(*in);
+        return true;
+    }
+    // A module's own conversions of the file read, before the fields take it.
+    virtual void adjustInput(Input&) {}
     YearReport simulateOneYear() override { return m_core.simulateYear(); }
     bool runComplete() const override { return m_core.runComplete(); }
     bool halted() const override { return m_core.halted(); }
@@ -237,6 +260,9 @@ protected:
     Core m_core;
     Settings m_settings;        // the window's fields
     QString m_runOrigin;
+
+private:
+    std::optional<Input> (*m_readInput)(const QString&, PopulationInputError&, QStringList*);
 };
 
 // Builds a population window for the window factory: null when its input file could not be
