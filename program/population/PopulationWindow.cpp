@@ -63,6 +63,11 @@ void PopulationWindow::openWindow(int heightTwips)
         : 0;
     showParameters();
     setWindowTitle(key(29) + QLatin1Char(' ') + QString::number(m_windowNumber) + QStringLiteral(" - ") + titleTail());
+    // At its smallest the window still shows either page whole (the graph with its axis
+    // numbers and years, the age table, the means); on a smaller screen it scrolls.
+    QSize pages;
+    for (int i = 0; i < m_stack->count(); ++i) pages = pages.expandedTo(m_stack->widget(i)->minimumSizeHint());
+    setMinimumSize(pages + QSize(0, menuBar()->sizeHint().height()));
     // A narrow screen gets the window maximised once it is shown in its frame.
     const QScreen* screen = QGuiApplication::primaryScreen();
     m_startMaximised = screen && pixelsToTwips(screen->geometry().width()) < 10000;
