@@ -1,9 +1,9 @@
 #pragma once
 // What the four-trait population windows (PopsimMT and PopQTL, which extends it) share on
-// top of the population window: the parameter page (per-trait boxes under the traits' short
-// names, the population and litter boxes, the selection, mating and replacement options),
-// the menus, the trait buttons of the graph axes and the yearly means of four traits. A
-// window adds its own boxes, core, files and drawing.
+// top of the population window: the per-trait boxes under the traits' short names, the
+// trait buttons of the graph axes, the graph of any trait's attributes, the run start, the
+// results file and the yearly means of four traits. A window adds its own boxes, core and
+// files.
 
 #include "CoreData.h"
 #include "FourTraitCore.h"

@@ -1,9 +1,11 @@
 #pragma once
-// What the population windows (Popsim, PopsimMT) share on screen: the scrolling two-page
-// layout (parameters, run view), the run view itself (graph with its axis buttons, run and
-// filter buttons, age table, year means), the Run and Next button states, the run driven a
-// year per turn of the event loop, closing between years, graph-only view and placement in
-// the MDI area. A window adds its parameter page, menus, core, files and drawing.
+// What the population windows (Popsim, PopsimMT, PopQTL) share on screen: the scrolling
+// two-page layout (parameters, run view) at a smallest size that shows each page whole, the
+// parameter page (the module's own boxes, the criteria, the herd and litter boxes, the mating
+// and replacement options), the menus, the run view itself (graph with its axis buttons, run
+// and filter buttons, age table, year means), the Run and Next button states, the run driven
+// a year per turn of the event loop, closing between years, graph-only view and placement in
+// the MDI area. A window adds its own boxes, core, files and drawing.
 
 #include "Canvas.h"
 #include "PopulationEngine.h"
