@@ -61,12 +61,12 @@ bool writePopQTLResults(const QString& path, const PopQTLCore& core, QString& wh
     return writeTextLines(path, popQTLResultsLines(core), &why);
 }
 
-std::optional<PopQTLResults> parsePopQTLResults(const QString& content, PopQTLResultsError& err)
+std::optional<PopQTLResults> parsePopQTLResults(const QString& content, PopulationResultsError& err)
 {
     return parseMultiTraitResults<PopQTLResults>(content, err, format());
 }
 
-std::optional<PopQTLResults> readPopQTLResults(const QString& path, PopQTLResultsError& err)
+std::optional<PopQTLResults> readPopQTLResults(const QString& path, PopulationResultsError& err)
 {
     return readMultiTraitResults<PopQTLResults>(path, err, format());
 }

@@ -13,7 +13,6 @@
 namespace tavir {
 
 using PopQTLResults = MultiTraitResults<PopQTLSettings, PopQTLAnimal, PopQTLYear>;
-using PopQTLResultsError = MultiTraitResultsError;
 
 // Items joined in print zones of 14 columns: each item but the last is padded with blanks
 // to the start of the next zone.
@@ -21,7 +20,7 @@ QString zoneLine(const QStringList& items);
 
 QStringList popQTLResultsLines(const PopQTLCore& core);
 bool writePopQTLResults(const QString& path, const PopQTLCore& core, QString& why);
-std::optional<PopQTLResults> parsePopQTLResults(const QString& content, PopQTLResultsError& err);
-std::optional<PopQTLResults> readPopQTLResults(const QString& path, PopQTLResultsError& err);
+std::optional<PopQTLResults> parsePopQTLResults(const QString& content, PopulationResultsError& err);
+std::optional<PopQTLResults> readPopQTLResults(const QString& path, PopulationResultsError& err);
 
 } // namespace tavir

@@ -42,14 +42,13 @@
 namespace tavir {
 namespace {
 
-QString signedText(long v) { return v < 0 ? QString::number(v) : QLatin1Char(' ') + QString::number(v); }
-
 const PopulationWindow::Keys kKeys{"MV022", 61, 12, 62, 68, 70, 13, 59, 60, 122, 123, 124, 125, PopQTLWindow::HelpContext,
                                    {111, 64, 65}};
 
-PopQTLWindowBase::Parts parts()
+PopQTLWindow::Parts parts()
 {
-    return {{81, 113, 94, 95, "MV022_0115", "FV022_0061"}, 75, 76, 96, 97, 98, 99, 102, writePopQTLResults, readPopQTLResults};
+    return {{81, 113, 94, 95, "MV022_0115", "FV022_0061"}, 75, 76, 96, 97, 98, 99, 102, writePopQTLResults, readPopQTLResults,
+            {QStringLiteral("PopQTL.inp"), readPopQTLInput}};
 }
 
 // The message key table has no text for this check.
@@ -61,7 +60,7 @@ QString frequencyReason()
 } // namespace
 
 PopQTLWindow::PopQTLWindow(UiServices& ui, int windowNumber, QWidget* parent)
-    : PopQTLWindowBase(ui, windowNumber, kKeys, parent, parts())
+    : FourTraitWindowOf(ui, windowNumber, kKeys, parent, parts())
 {
     setObjectName(QLatin1String(Key));
     m_yAxisCount = 9;
@@ -79,26 +78,19 @@ PopQTLWindow::PopQTLWindow(UiServices& ui, int windowNumber, QWidget* parent)
                              left->addWidget(m_qtlKnown);
                          });
     centralWidget()->setObjectName(QStringLiteral("PopQTLScroll"));
-    buildMenus(Module::PopQTL, QStringLiteral("PopQTL.inp"), 72);
+    buildMenus(Module::PopQTL, 72);
     SetCaptionsPopQTL(this);
     openWindow(7000);
 }
 
-bool PopQTLWindow::loadInput()
+void PopQTLWindow::adjustInput(PopQTLInput& in)
 {
-    const QString file = QStringLiteral("PopQTL.inp");
-    PopQTLInputError err;
-    QStringList notes;
-    auto in = readPopQTLInput(file, err, &notes);
-    if (!tellInput(in.has_value(), err, notes, file)) return false;
     // The effects come in phenotypic standard deviations of the core data at load time;
     // from here on the window holds them in trait units.
-    in->scaleEffects(tavir::core());
-    double q = in->QtlFreq;
+    in.scaleEffects(tavir::core());
+    double q = in.QtlFreq;
     ClampAndWarn(m_ui, q, 0, 1, frequencyReason(), nullptr, 7);
-    in->QtlFreq = static_cast<float>(q);
-    m_settings.takeInput(*in);
-    return true;
+    in.QtlFreq = static_cast<float>(q);
 }
 
 void PopQTLWindow::showParameters()
@@ -134,45 +126,15 @@ void PopQTLWindow::afterResultsRead()
     m_qtlKnown->setChecked(m_settings.QtlKnown);
 }
 
-void PopQTLWindow::drawGraph()
+double PopQTLWindow::graphValue(const PopQTLAnimal& a, int code, bool x, size_t t) const
 {
-    const PopQTLCore& core = m_core;
-    if (core.AnimalCount() < 1 || core.years.empty()) return;
-    m_graphDrawn = true;
-    if (m_view.xAxis > 1 && m_view.type > 0) {
-        m_ui.beep();
-        m_view.type = 0;
-        m_yy2->setText(LT("MV022_0052"));
+    switch (code) {
+    case 1: case 2: case 4: case 5: case 6: return FourTraitWindowOf::graphValue(a, code, x, t);
+    case 3: return x ? a.AnimalSex : a.QtlGenotype / 2.0;   // Y: the allele frequency of the animal
+    case 7: return m_core.qtlEffect(a, t);
+    case 8: return static_cast<float>(a.Phenotype[t] - m_core.qtlEffect(a, t));
+    default: return a.CriterionCopy;
     }
-    if (m_view.sexFilter == 0) m_view.sexFilter = 1;
-    if (m_view.xAxis > 6) m_view.xAxis = 1;
-    if (m_view.yAxis > 9 || m_view.yAxis == 2) m_view.yAxis = 1;
-    const CoreData& d = tavir::core();
-    const size_t xt = static_cast<size_t>(m_xTrait - 1), yt = static_cast<size_t>(m_yTrait - 1);
-    QString yTitles[10];
-    for (int k = 1; k <= 9; ++k) yTitles[k] = LangTexts::instance().text(familyKey("MV022", 36 + k));
-    const QString xTitles[] = {{}, LT("MV022_0046"), LT("MV022_0047"), LT("MV022_0048"), LT("MV022_0049"), LT("MV022_0050"), LT("MV022_0051")};
-    QString title = yTitles[m_view.yAxis].trimmed();
-    if (m_view.yAxis != 3 && m_view.yAxis != 6 && m_view.yAxis != 9) title += LT("MV022_0053") + d.TraitNames[m_yTrait][1].trimmed();
-    title += LT("MV022_0054") + xTitles[m_view.xAxis].trimmed();
-    if (m_view.xAxis == 2 || m_view.xAxis == 4 || m_view.xAxis == 5) title += LT("MV022_0055") + d.TraitNames[m_xTrait][1].trimmed();
-    m_frameGraph->setTitle(title + LT("MV022_0056") + signedText(core.CurrentYear));
-    auto value = [xt, yt, &core](const PopQTLAnimal& a, int code, bool x) -> double {
-        const size_t t = x ? xt : yt;
-        switch (code) {
-        case 1: return x ? a.BirthYear : a.Phenotype[t];
-        case 2: return a.Phenotype[t];
-        case 3: return x ? a.AnimalSex : a.QtlGenotype / 2.0;   // Y: the allele frequency of the animal
-        case 4: return a.EBV[t];
-        case 5: return a.TrueBV[t];
-        case 6: return a.Inbreeding;
-        case 7: return core.qtlEffect(a, t);
-        case 8: return static_cast<float>(a.Phenotype[t] - core.qtlEffect(a, t));
-        default: return a.CriterionCopy;
-        }
-    };
-    drawPopulationGraph(m_graph, core, m_view, value,
-                        [&](int y) { return std::pair(core.year(y).YearMeanMale[yt], core.year(y).YearMeanFemale[yt]); });
 }
 
 } // namespace tavir

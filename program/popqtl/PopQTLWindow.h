@@ -11,11 +11,7 @@ class QCheckBox;
 
 namespace tavir {
 
-class UiServices;
-
-using PopQTLWindowBase = FourTraitWindowOf<PopQTLCore, PopQTLSettings, PopQTLResults>;
-
-class PopQTLWindow : public PopQTLWindowBase {
+class PopQTLWindow : public FourTraitWindowOf<PopQTLCore, PopQTLSettings, PopQTLResults, PopQTLInput> {
     Q_OBJECT
 public:
     static constexpr auto Key = "PopQTL";
@@ -26,9 +22,9 @@ public:
     const GraphView& graphView() const { return m_view; }
 
 protected:
-    void drawGraph() override;
     bool coreDataInUse() const override { return m_core.hasRun(); }
-    bool loadInput() override;
+    void adjustInput(PopQTLInput& in) override;
+    double graphValue(const PopQTLAnimal& a, int code, bool x, size_t t) const override;
     void showParameters() override;
     void readBoxes(PopQTLSettings& s) override;
     void afterResultsRead() override;

@@ -22,24 +22,7 @@ float sumOf(const std::array<float, 5>& p)
     return s;
 }
 
-double expectedLitter(const PopsimSettings& s)
-{
-    double e = 0;
-    for (int k = 0; k < 5; ++k) e += s.LitterSize[k] * s.LitterProbAdult[k];
-    return e;
-}
-
-double maxAnimalsFor(const PopsimSettings& s)
-{
-    const double e = expectedLitter(s);
-    double m = (s.NumYears + s.FemaleFirstDrop) * 1.15 * s.nSires * s.nDams * e + double(s.nSires) * s.nDams + s.nSires;
-    if (s.PedigreeWindow == 1) {
-        const double w = s.PedigreeWindowSize + 1.25 * s.nSires * s.nDams * e;
-        if (m > w) m = w;
-    }
-    if (m < 100) m = 130;
-    return m;
-}
+double litterOf(const PopsimSettings& s) { return expectedLitter(s, s.LitterProbAdult); }
 
 // Base-population size of one sex, all cohorts together.
 double baseCount(int parents, float first, double youngPerClass)
@@ -53,24 +36,8 @@ PopsimRefusal plain(const QString& text) { return PopsimRefusal{nullptr, nullptr
 
 void PopsimSettings::takeInput(const PopsimInput& in)
 {
-    PedigreeWindow = in.PedigreeWindow;
-    PedigreeWindowSize = in.PedigreeWindowSize;
-    Rseed = in.Rseed;
+    takeCommonInput(*this, in);
     BlupRoute = in.BlupRoute;
-    InbreedingOption = in.InbreedingOption;
-    RecordSire = in.RecordSire;
-    RecordDam = in.RecordDam;
-    FixedUsed = in.FixedUsed;
-    YSD = in.YSD;
-    SexEff = in.SexEff;
-    CriterionCode = in.CriterionCode;
-    MatingCode = in.MatingCode;
-    ReplacementPolicy = in.ReplacementPolicy;
-    YearGo = in.YearGo;
-    NumYears = in.NumYears;
-    LitterSize = in.LitterSize;
-    LitterProbMaiden = in.LitterProbMaiden;
-    LitterProbAdult = in.LitterProbAdult;
 }
 
 PopsimCore::PopsimCore(Random& random, UiServices& engineUi)
@@ -116,16 +83,16 @@ std::optional<PopsimRefusal> PopsimCore::checkSettings(const PopsimSettings& s)
         return plain(QStringLiteral("Breeding ages above 100 years are not supported."));
     const long long damCount = static_cast<long long>(s.nSires) * s.nDams;
     const double last = std::max(s.MaleLastDrop, s.FemaleLastDrop);
-    const double young = std::floor(0.5 * s.nSires * s.nDams * expectedLitter(s) + 0.5);
+    const double young = tavir::youngPerClass(s, litterOf(s));
     const double base = baseCount(s.nSires, s.MaleFirstDrop, young)
         + baseCount(int(std::min<long long>(damCount, kPopsimMaxAnimals + 1)), s.FemaleFirstDrop, young);
     if (damCount > kPopsimMaxAnimals || double(s.YearGo) - last < -32768 || double(s.YearGo) + s.NumYears > 32767
-        || maxAnimalsFor(s) > kPopsimMaxAnimals || base > kPopsimMaxAnimals)
+        || maxAnimalsFor(s, litterOf(s)) > kPopsimMaxAnimals || base > kPopsimMaxAnimals)
         return plain(QStringLiteral("This population would need more than %1 animals on record. "
                                     "Use fewer sires, dams, years or a smaller pedigree window.").arg(kPopsimMaxAnimals));
-    if (s.PedigreeWindow == 1 && s.PedigreeWindowSize < base + 1.25 * s.nSires * s.nDams * expectedLitter(s))
+    if (s.PedigreeWindow == 1 && s.PedigreeWindowSize < base + 1.25 * s.nSires * s.nDams * litterOf(s))
         return plain(QStringLiteral("The pedigree window must keep at least the base population and one year's offspring "
-                                    "(%1 animals).").arg(std::ceil(base + 1.25 * s.nSires * s.nDams * expectedLitter(s))));
+                                    "(%1 animals).").arg(std::ceil(base + 1.25 * s.nSires * s.nDams * litterOf(s))));
     return std::nullopt;
 }
 
@@ -142,9 +109,9 @@ void PopsimCore::takePrepared()
 }
 
 // Cohort counts: the breeding ages share the parents, younger ages hold half a crop per sex.
-double PopsimCore::youngPerClass() const { return std::floor(0.5 * s.nSires * s.nDams * expectedLitter(s) + 0.5); }
+double PopsimCore::youngPerClass() const { return tavir::youngPerClass(s, litterOf(s)); }
 
-double PopsimCore::maxAnimals() const { return maxAnimalsFor(s); }
+double PopsimCore::maxAnimals() const { return maxAnimalsFor(s, litterOf(s)); }
 
 void PopsimCore::buildCohort(int y, int& sireCount, int& damCount)
 {

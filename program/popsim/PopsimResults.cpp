@@ -26,7 +26,7 @@ bool writePopsimResults(const QString& path, const PopsimCore& core, QString& wh
     return writeTextLines(path, popsimResultsLines(core), &why);
 }
 
-std::optional<PopsimResults> parsePopsimResults(const QString& content, PopsimResultsError& err)
+std::optional<PopsimResults> parsePopsimResults(const QString& content, PopulationResultsError& err)
 {
     ItemReader r(content);
     PopsimResults res;
@@ -55,7 +55,7 @@ std::optional<PopsimResults> parsePopsimResults(const QString& content, PopsimRe
     return res;
 }
 
-std::optional<PopsimResults> readPopsimResults(const QString& path, PopsimResultsError& err)
+std::optional<PopsimResults> readPopsimResults(const QString& path, PopulationResultsError& err)
 {
     return readResultsFile(path, err, parsePopsimResults);
 }

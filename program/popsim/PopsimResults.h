@@ -14,11 +14,10 @@
 namespace tavir {
 
 using PopsimResults = PopulationResults<PopsimSettings, PopsimAnimal, PopsimYear>;
-using PopsimResultsError = PopulationResultsError;
 
 QStringList popsimResultsLines(const PopsimCore& core);
 bool writePopsimResults(const QString& path, const PopsimCore& core, QString& why);
-std::optional<PopsimResults> parsePopsimResults(const QString& content, PopsimResultsError& err);
-std::optional<PopsimResults> readPopsimResults(const QString& path, PopsimResultsError& err);
+std::optional<PopsimResults> parsePopsimResults(const QString& content, PopulationResultsError& err);
+std::optional<PopsimResults> readPopsimResults(const QString& path, PopulationResultsError& err);
 
 } // namespace tavir

@@ -5,21 +5,12 @@
 #include "PopsimCore.h"
 #include "PopulationWindow.h"
 
+#include <QAction>
 #include <functional>
-#include <map>
-
-class QAction;
-class QLabel;
-class QLineEdit;
-class QRadioButton;
 
 namespace tavir {
 
-class UiServices;
-
-using PopsimWindowBase = PopulationWindowOf<PopulationWindow, PopsimCore, PopsimSettings>;
-
-class PopsimWindow : public PopsimWindowBase {
+class PopsimWindow : public PopulationWindowOf<PopulationWindow, PopsimCore, PopsimSettings, PopsimInput> {
     Q_OBJECT
 public:
     static constexpr auto Key = "Popsim";
@@ -27,8 +18,8 @@ public:
 
     PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent = nullptr);
 
-    void saveResults();
-    void readResults();
+    void saveResults() override;
+    void readResults() override;
 
     // The modal breed-and-trait dialog behind Change trait (true after OK); tests replace it.
     void setBreedTraitDialog(std::function<bool()> dialog) { m_breedTraitDialog = std::move(dialog); }
@@ -38,15 +29,15 @@ protected:
     void drawGraph() override;
     void drawAgeTable() override;
     void meansLine(int y, bool baseYears) override;
-    bool loadInput() override;
     void showParameters() override;
     void afterInput() override;
+    bool coreDataInUse() const override;
     QString titleTail() const override;
 
 private:
     void buildUi();
     void buildMenus();
-    bool readBoxes(PopsimSettings& s);
+    void readBoxes(PopsimSettings& s);
     void clearMeans(const char* headerKey);
     void changeTrait();
     void takeTrait(int trait, int breed);
@@ -54,11 +45,6 @@ private:
     int m_trait = 1, m_breed = 1;       // the chosen trait and breed, 1..4
     std::function<bool()> m_breedTraitDialog;
 
-    std::map<QString, QLineEdit*> m_boxes;
-    std::map<int, QRadioButton*> m_criterion, m_mating, m_policy;
-    QLabel* m_label7 = nullptr;
-    QLabel* m_litterHeads[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-    QAction* m_dump = nullptr;
     QAction* m_blupInternal = nullptr;
     QAction* m_blupLibrary = nullptr;
 };

@@ -23,12 +23,12 @@ bool writePopsimMTResults(const QString& path, const PopsimMTCore& core, QString
     return writeTextLines(path, popsimMTResultsLines(core), &why);
 }
 
-std::optional<PopsimMTResults> parsePopsimMTResults(const QString& content, PopsimMTResultsError& err)
+std::optional<PopsimMTResults> parsePopsimMTResults(const QString& content, PopulationResultsError& err)
 {
     return parseMultiTraitResults<PopsimMTResults>(content, err, format());
 }
 
-std::optional<PopsimMTResults> readPopsimMTResults(const QString& path, PopsimMTResultsError& err)
+std::optional<PopsimMTResults> readPopsimMTResults(const QString& path, PopulationResultsError& err)
 {
     return readMultiTraitResults<PopsimMTResults>(path, err, format());
 }

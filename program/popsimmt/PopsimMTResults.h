@@ -13,11 +13,10 @@
 namespace tavir {
 
 using PopsimMTResults = MultiTraitResults<PopsimMTSettings, PopsimMTAnimal, PopsimMTYear>;
-using PopsimMTResultsError = MultiTraitResultsError;
 
 QStringList popsimMTResultsLines(const PopsimMTCore& core);
 bool writePopsimMTResults(const QString& path, const PopsimMTCore& core, QString& why);
-std::optional<PopsimMTResults> parsePopsimMTResults(const QString& content, PopsimMTResultsError& err);
-std::optional<PopsimMTResults> readPopsimMTResults(const QString& path, PopsimMTResultsError& err);
+std::optional<PopsimMTResults> parsePopsimMTResults(const QString& content, PopulationResultsError& err);
+std::optional<PopsimMTResults> readPopsimMTResults(const QString& path, PopulationResultsError& err);
 
 } // namespace tavir

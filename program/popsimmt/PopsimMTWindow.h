@@ -1,6 +1,6 @@
 #pragma once
 // The PopsimMT window: the four-trait simulation's boxes, options and menus on the shared
-// four-trait window; its graph shows any trait's attributes, chosen per axis.
+// four-trait window (whose graph shows any trait's attributes, chosen per axis).
 
 #include "FourTraitWindow.h"
 #include "PopsimMTCore.h"
@@ -8,11 +8,7 @@
 
 namespace tavir {
 
-class UiServices;
-
-using PopsimMTWindowBase = FourTraitWindowOf<PopsimMTCore, PopsimMTSettings, PopsimMTResults>;
-
-class PopsimMTWindow : public PopsimMTWindowBase {
+class PopsimMTWindow : public FourTraitWindowOf<PopsimMTCore, PopsimMTSettings, PopsimMTResults, PopsimMTInput> {
     Q_OBJECT
 public:
     static constexpr auto Key = "PopsimMT";
@@ -21,9 +17,7 @@ public:
     PopsimMTWindow(UiServices& ui, int windowNumber, QWidget* parent = nullptr);
 
 protected:
-    void drawGraph() override;
     bool coreDataInUse() const override;
-    bool loadInput() override;
 };
 
 } // namespace tavir

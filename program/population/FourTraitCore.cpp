@@ -28,23 +28,7 @@ QString traitNumber(int t) { return QLatin1Char(' ') + QString::number(t); }
 
 void FourTraitSettings::takeInput(const FourTraitInput& in)
 {
-    PedigreeWindow = in.PedigreeWindow;
-    PedigreeWindowSize = in.PedigreeWindowSize;
-    Rseed = in.Rseed;
-    InbreedingOption = in.InbreedingOption;
-    RecordSire = in.RecordSire;
-    RecordDam = in.RecordDam;
-    FixedUsed = in.FixedUsed;
-    YSD = in.YSD;
-    SexEff = in.SexEff;
-    CriterionCode = in.CriterionCode;
-    MatingCode = in.MatingCode;
-    ReplacementPolicy = in.ReplacementPolicy;
-    YearGo = in.YearGo;
-    NumYears = in.NumYears;
-    LitterSize = in.LitterSize;
-    LitterProbMaiden = in.LitterProbMaiden;
-    LitterProbAdult = in.LitterProbAdult;
+    takeCommonInput(*this, in);
 }
 
 void FourTraitSettings::takeTraits(const CoreData& d)
@@ -82,26 +66,17 @@ void FourTraitSettings::giveTraits(CoreData& d) const
 
 double multiTraitExpectedLitter(const FourTraitSettings& s)
 {
-    double e = 0;
-    for (size_t k = 0; k < 5; ++k) e += s.LitterSize[k] * s.LitterProbAdult[k];
-    return e;
+    return expectedLitter(s, s.LitterProbAdult);
 }
 
 double multiTraitMaxAnimals(const FourTraitSettings& s)
 {
-    const double e = multiTraitExpectedLitter(s);
-    double m = (s.NumYears + s.FemaleFirstDrop) * 1.15 * s.nSires * s.nDams * e + double(s.nSires) * s.nDams + s.nSires;
-    if (s.PedigreeWindow == 1) {
-        const double w = s.PedigreeWindowSize + 1.25 * s.nSires * s.nDams * e;
-        if (m > w) m = w;
-    }
-    if (m < 100) m = 130;
-    return m;
+    return maxAnimalsFor(s, multiTraitExpectedLitter(s));
 }
 
 double multiTraitBaseAnimals(const FourTraitSettings& s)
 {
-    const double young = std::floor(0.5 * s.nSires * s.nDams * multiTraitExpectedLitter(s) + 0.5);
+    const double young = youngPerClass(s, multiTraitExpectedLitter(s));
     const double dams = double(s.nSires) * s.nDams;
     return s.nSires + std::max(0.0, double(s.MaleFirstDrop) - 1) * young + dams
         + std::max(0.0, double(s.FemaleFirstDrop) - 1) * young;

@@ -199,7 +199,7 @@ protected:
         GenCholesky = m_prepared.genL;
         ResCholesky = m_prepared.resL;
     }
-    double youngPerClass() const { return std::floor(0.5 * this->s.nSires * this->s.nDams * multiTraitExpectedLitter(this->s) + 0.5); }
+    double youngPerClass() const { return tavir::youngPerClass(this->s, multiTraitExpectedLitter(this->s)); }
     double maxAnimals() const { return multiTraitMaxAnimals(this->s); }
 
     // Breeding values and phenotypes without the genes' effect: the phenotype is summed in

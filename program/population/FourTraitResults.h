@@ -19,7 +19,6 @@ namespace tavir {
 
 template <class Settings, class Animal, class Year>
 using MultiTraitResults = PopulationResults<Settings, Animal, Year>;
-using MultiTraitResultsError = PopulationResultsError;
 
 // What a module's results file adds to the shared layout.
 template <class Settings, class Animal>
@@ -70,7 +69,7 @@ QStringList multiTraitResultsLines(const Core& core, const MultiTraitFormat<Sett
 }
 
 template <class Results, class Settings, class Animal>
-std::optional<Results> parseMultiTraitResults(const QString& content, MultiTraitResultsError& err,
+std::optional<Results> parseMultiTraitResults(const QString& content, PopulationResultsError& err,
                                               const MultiTraitFormat<Settings, Animal>& f)
 {
     const int maxAnimals = f.maxAnimals;
@@ -122,10 +121,10 @@ std::optional<Results> parseMultiTraitResults(const QString& content, MultiTrait
 }
 
 template <class Results, class Settings, class Animal>
-std::optional<Results> readMultiTraitResults(const QString& path, MultiTraitResultsError& err,
+std::optional<Results> readMultiTraitResults(const QString& path, PopulationResultsError& err,
                                              const MultiTraitFormat<Settings, Animal>& f)
 {
-    return readResultsFile(path, err, [&f](const QString& content, MultiTraitResultsError& e) {
+    return readResultsFile(path, err, [&f](const QString& content, PopulationResultsError& e) {
         return parseMultiTraitResults<Results>(content, e, f);
     });
 }

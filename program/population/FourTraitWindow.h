@@ -1,9 +1,9 @@
 #pragma once
 // What the four-trait population windows (PopsimMT and PopQTL, which extends it) share on
-// top of the population window: the parameter page (per-trait boxes under the traits' short
-// names, the population and litter boxes, the selection, mating and replacement options),
-// the menus, the trait buttons of the graph axes and the yearly means of four traits. A
-// window adds its own boxes, core, files and drawing.
+// top of the population window: the per-trait boxes under the traits' short names, the
+// trait buttons of the graph axes, the graph of any trait's attributes, the run start, the
+// results file and the yearly means of four traits. A window adds its own boxes, core and
+// files.
 
 #include "CoreData.h"
 #include "FourTraitCore.h"
@@ -11,22 +11,18 @@
 #include "PopulationWindow.h"
 #include "UiServices.h"
 
+#include <QGroupBox>
+#include <QPushButton>
 #include <QString>
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <map>
 #include <vector>
 
-class QAction;
 class QLabel;
-class QLineEdit;
-class QRadioButton;
 class QVBoxLayout;
 
 namespace tavir {
-
-enum class Module;
 
 class FourTraitWindow : public PopulationWindow {
     Q_OBJECT
@@ -42,8 +38,6 @@ public:
     int xTrait() const { return m_xTrait; }
     int yTrait() const { return m_yTrait; }
     void clickTrait(bool xAxis);
-    virtual void saveResults() = 0;
-    virtual void readResults() = 0;
 
 protected:
     // A row of four boxes, one per trait, named prefix and the trait number.
@@ -59,25 +53,16 @@ protected:
 
     FourTraitWindow(UiServices& ui, int windowNumber, const Keys& keys, QWidget* parent);
 
-    // The window's fields and the settings of the run in progress: an option changes both.
-    virtual FourTraitSettings& windowSettings() = 0;
-    virtual FourTraitSettings& runSettings() = 0;
     virtual const FourTraitYear& yearOf(int y) const = 0;
-    // Whether a note says that core-data changes arrive with the next run start.
-    virtual bool coreDataInUse() const = 0;
 
     // Builds both pages; belowCriteria adds widgets under the selection options.
     void buildMultiTraitPages(const std::vector<TraitRow>& traitRows, const std::vector<Box>& boxes,
                               const std::function<void(QWidget* params, QVBoxLayout* left)>& belowCriteria = {});
-    void buildMenus(Module module, const QString& inputFile, int coreNoteNumber);
     // The boxes and options both windows have, from s and the core data.
     void showCommonParameters(const FourTraitSettings& s);
     // The same boxes into s and the core data's ages; the trait parameters are taken last by
     // takeTraits.
     void readCommonBoxes(FourTraitSettings& s);
-    void setBox(const QString& name, double v, int digits = 7);
-    double boxValue(const QString& name) const;
-    QLineEdit* box(const QString& name) const { return m_boxes.at(name); }
 
     // Shows the warnings and the refusal of a run start; true when the run started.
     bool acceptStart(const YearReport& warnings, const std::optional<PopulationRefusal>& why, const StartKeys& keys);
@@ -101,22 +86,19 @@ protected:
     void meansLine(int y, bool baseYears) override;
 
     int m_xTrait = 2, m_yTrait = 1;     // traits of the X and Y attributes
-    std::map<QString, QLineEdit*> m_boxes;
-    std::map<int, QRadioButton*> m_criterion, m_mating, m_policy;
-    QLabel* m_label7 = nullptr;
-    QLabel* m_litterHeads[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     QLabel* m_traitsLabel = nullptr;
     QPushButton* m_xTraitButton = nullptr;
     QPushButton* m_yTraitButton = nullptr;
-    QAction* m_dump = nullptr;
 };
 
-// A four-trait window of one simulation: its core and fields (PopulationWindowOf), its run
-// start and its results file. Results: the reader's record; the module gives its write and
-// read functions and the message keys.
-template <class Core, class Settings, class Results>
-class FourTraitWindowOf : public PopulationWindowOf<FourTraitWindow, Core, Settings> {
+// A four-trait window of one simulation: its core, fields and input file (PopulationWindowOf),
+// its run start, graph and results file. Results: the reader's record; the module gives its
+// input file, its write and read functions and the message keys.
+template <class Core, class Settings, class Results, class Input>
+class FourTraitWindowOf : public PopulationWindowOf<FourTraitWindow, Core, Settings, Input> {
 public:
+    using Animal = typename decltype(Core::animals)::value_type;
+
     struct Parts {
         FourTraitWindow::StartKeys start;
         int runOrigin, runFrame;            // keys of a run start: the run's origin, the graph frame
@@ -125,6 +107,7 @@ public:
         int readRunFirst;                   // first key of showReadRun
         std::function<bool(const QString& path, const Core&, QString& why)> write;
         std::function<std::optional<Results>(const QString& path, PopulationResultsError&)> read;
+        InputFileOf<Input> input;
     };
 
     void saveResults() override
@@ -164,7 +147,8 @@ public:
 
 protected:
     FourTraitWindowOf(UiServices& ui, int windowNumber, const PopulationWindow::Keys& keys, QWidget* parent, Parts parts)
-        : PopulationWindowOf<FourTraitWindow, Core, Settings>(ui, windowNumber, keys, parent), m_parts(std::move(parts))
+        : PopulationWindowOf<FourTraitWindow, Core, Settings, Input>(ui, windowNumber, keys, parent, parts.input),
+          m_parts(std::move(parts))
     {
         this->m_runCaptionKey = m_parts.start.startCaption;
     }
@@ -191,8 +175,50 @@ protected:
     }
 
     void showParameters() override { this->showCommonParameters(this->m_settings); }
-    Settings& windowSettings() override { return this->m_settings; }
-    Settings& runSettings() override { return this->m_core.s; }
+
+    // The graph of the traits' attributes. The module's graph keys follow its Y titles (36 + Y
+    // code, for m_yAxisCount codes): the X titles, then the type reset, the trait of Y, the word
+    // before X, the trait of X and the word before the year.
+    void drawGraph() override
+    {
+        const Core& core = this->m_core;
+        if (core.AnimalCount() < 1 || core.years.empty()) return;
+        this->m_graphDrawn = true;
+        GraphView& view = this->m_view;
+        const int n = this->m_yAxisCount;
+        if (view.xAxis > 1 && view.type > 0) {
+            this->m_ui.beep();
+            view.type = 0;
+            this->m_yy2->setText(this->key(43 + n));
+        }
+        if (view.sexFilter == 0) view.sexFilter = 1;
+        if (view.xAxis > 6) view.xAxis = 1;
+        if (view.yAxis > n || view.yAxis == 2) view.yAxis = 1;
+        const CoreData& d = tavir::core();
+        // The Y codes 3, 6 and 9 belong to no one trait; of X, 2, 4 and 5 belong to one.
+        QString title = this->key(36 + view.yAxis).trimmed();
+        if (view.yAxis % 3 != 0) title += this->key(44 + n) + d.TraitNames[this->m_yTrait][1].trimmed();
+        title += this->key(45 + n) + this->key(36 + n + view.xAxis).trimmed();
+        if (view.xAxis == 2 || view.xAxis == 4 || view.xAxis == 5)
+            title += this->key(46 + n) + d.TraitNames[this->m_xTrait][1].trimmed();
+        this->m_frameGraph->setTitle(title + this->key(47 + n) + signedText(core.CurrentYear));
+        const size_t xt = static_cast<size_t>(this->m_xTrait - 1), yt = static_cast<size_t>(this->m_yTrait - 1);
+        auto value = [this, xt, yt](const Animal& a, int code, bool x) { return graphValue(a, code, x, x ? xt : yt); };
+        drawPopulationGraph(this->m_graph, core, view, value,
+                            [&](int y) { return std::pair(core.year(y).YearMeanMale[yt], core.year(y).YearMeanFemale[yt]); });
+    }
+    // An animal's attribute code on the X or the Y axis, of trait t (0..3) where it has one.
+    virtual double graphValue(const Animal& a, int code, bool x, size_t t) const
+    {
+        switch (code) {
+        case 1: return x ? a.BirthYear : a.Phenotype[t];
+        case 2: return a.Phenotype[t];
+        case 3: return x ? a.AnimalSex : a.CriterionCopy;
+        case 4: return a.EBV[t];
+        case 5: return a.TrueBV[t];
+        default: return a.Inbreeding;
+        }
+    }
     const FourTraitYear& yearOf(int y) const override { return this->m_core.year(y); }
     QString titleTail() const override
     {

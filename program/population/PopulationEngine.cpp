@@ -18,4 +18,21 @@ void PopulationSettings::giveAges(CoreData& d) const
     d.PopMaleSurvival = MaleSurvival; d.PopFemaleSurvival = FemaleSurvival;
 }
 
+double youngPerClass(const PopulationSettings& s, double expectedLitter)
+{
+    return std::floor(0.5 * s.nSires * s.nDams * expectedLitter + 0.5);
+}
+
+double maxAnimalsFor(const PopulationSettings& s, double expectedLitter)
+{
+    const double e = expectedLitter;
+    double m = (s.NumYears + s.FemaleFirstDrop) * 1.15 * s.nSires * s.nDams * e + double(s.nSires) * s.nDams + s.nSires;
+    if (s.PedigreeWindow == 1) {
+        const double w = s.PedigreeWindowSize + 1.25 * s.nSires * s.nDams * e;
+        if (m > w) m = w;
+    }
+    if (m < 100) m = 130;
+    return m;
+}
+
 } // namespace tavir

@@ -51,7 +51,45 @@ struct PopulationSettings {
     void takeAges(const CoreData& d);
     void giveAges(CoreData& d) const;
     int lastYear() const { return YearGo + NumYears; }
+
+    // The input file's fields every simulation's settings take, whatever their types (the
+    // rest stays as it is).
+    template <class Settings, class Input>
+    static void takeCommonInput(Settings& s, const Input& in)
+    {
+        s.PedigreeWindow = in.PedigreeWindow;
+        s.PedigreeWindowSize = in.PedigreeWindowSize;
+        s.Rseed = in.Rseed;
+        s.InbreedingOption = in.InbreedingOption;
+        s.RecordSire = in.RecordSire;
+        s.RecordDam = in.RecordDam;
+        s.FixedUsed = in.FixedUsed;
+        s.YSD = in.YSD;
+        s.SexEff = in.SexEff;
+        s.CriterionCode = in.CriterionCode;
+        s.MatingCode = in.MatingCode;
+        s.ReplacementPolicy = in.ReplacementPolicy;
+        s.YearGo = in.YearGo;
+        s.NumYears = in.NumYears;
+        s.LitterSize = in.LitterSize;
+        s.LitterProbMaiden = in.LitterProbMaiden;
+        s.LitterProbAdult = in.LitterProbAdult;
+    }
 };
+
+// Young of one adult litter: each litter size weighted by its adult probability.
+template <class P>
+double expectedLitter(const PopulationSettings& s, const std::array<P, 5>& adultProbs)
+{
+    double e = 0;
+    for (size_t k = 0; k < 5; ++k) e += s.LitterSize[k] * adultProbs[k];
+    return e;
+}
+// Young of one sex in each age class below the first drop: half a year's crop, rounded.
+double youngPerClass(const PopulationSettings& s, double expectedLitter);
+// Records a run may need (expectedLitter young per litter), for planning the base and the
+// capacity check: at least 130, at most what a pedigree window keeps.
+double maxAnimalsFor(const PopulationSettings& s, double expectedLitter);
 
 struct PopulationAnimal {
     int BirthYear = 0;

@@ -83,6 +83,9 @@ struct GraphView {
     bool topAtOne = false;
 };
 
+// A year in a graph title: a blank before a year that is not negative.
+inline QString signedText(long v) { return v < 0 ? QString::number(v) : QLatin1Char(' ') + QString::number(v); }
+
 // Draws one pass of the graph. value(animal, code, isX) gives an animal's attribute for an
 // axis code; means(y) gives the Y code 1 yearly means of males and females. `frame` draws
 // the box, axes and labels first (type 2 draws a framed scatter, then the lines).

@@ -2,6 +2,8 @@
 
 #include "CoreData.h"
 #include "LangTexts.h"
+#include "ModuleWindows.h"
+#include "NumberText.h"
 #include "Palette.h"
 #include "ShellHost.h"
 #include "StrN.h"
@@ -15,6 +17,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -24,6 +29,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace tavir {
 
@@ -57,6 +63,11 @@ void PopulationWindow::openWindow(int heightTwips)
         : 0;
     showParameters();
     setWindowTitle(key(29) + QLatin1Char(' ') + QString::number(m_windowNumber) + QStringLiteral(" - ") + titleTail());
+    // At its smallest the window still shows either page whole (the graph with its axis
+    // numbers and years, the age table, the means); on a smaller screen it scrolls.
+    QSize pages;
+    for (int i = 0; i < m_stack->count(); ++i) pages = pages.expandedTo(m_stack->widget(i)->minimumSizeHint());
+    setMinimumSize(pages + QSize(0, menuBar()->sizeHint().height()));
     // A narrow screen gets the window maximised once it is shown in its frame.
     const QScreen* screen = QGuiApplication::primaryScreen();
     m_startMaximised = screen && pixelsToTwips(screen->geometry().width()) < 10000;
@@ -248,6 +259,212 @@ void PopulationWindow::buildPages(QWidget* params, QGridLayout* paramsLayout, in
     // A new size redraws the graph and the age table from the run's data.
     redrawOnResize(m_graph, nullptr, [this] { if (m_graphDrawn) redrawGraph(); });
     redrawOnResize(m_age, nullptr, [this] { if (m_graphDrawn) drawAgeTable(); });
+}
+
+int PopulationWindow::wideBoxWidth() const
+{
+    return fontMetrics().horizontalAdvance(QStringLiteral("-8888.888")) + 12;
+}
+
+void PopulationWindow::addBox(QGridLayout* g, int row, int col, const char* label, const QString& name, int minWidth)
+{
+    if (label) {
+        auto* l = new QLabel;
+        l->setObjectName(QLatin1String(label));
+        g->addWidget(l, row, col);
+    }
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    e->setMinimumWidth(minWidth);
+    e->setMaximumWidth(2 * wideBoxWidth());
+    g->addWidget(e, row, label ? col + 1 : col);
+    m_boxes[name] = e;
+}
+
+void PopulationWindow::buildParameterPage(QWidget* params, QGridLayout* pl, QGroupBox* traitFrame,
+                                          std::initializer_list<std::pair<int, const char*>> criteria,
+                                          const std::function<void(QWidget*, QVBoxLayout*)>& belowCriteria)
+{
+    auto* frame3 = new QGroupBox(params);
+    frame3->setObjectName(QStringLiteral("Frame3D3"));
+    auto* g3 = new QGridLayout(frame3);
+    const int smallBox = fontMetrics().horizontalAdvance(QStringLiteral("8888.8")) + 12;
+    addBox(g3, 0, 0, "Label1", QStringLiteral("nSires"), smallBox);
+    addBox(g3, 1, 0, "Label2", QStringLiteral("nDams"), smallBox);
+    auto* sexes = new QLabel;
+    sexes->setObjectName(QStringLiteral("Label4"));
+    g3->addWidget(sexes, 2, 1, 1, 3);
+    addBox(g3, 3, 0, "Label5", QStringLiteral("FirstDropm"), smallBox);
+    addBox(g3, 3, 2, nullptr, QStringLiteral("FirstDropf"), smallBox);
+    addBox(g3, 4, 0, "Label6", QStringLiteral("LastDropm"), smallBox);
+    addBox(g3, 4, 2, nullptr, QStringLiteral("LastDropf"), smallBox);
+    addBox(g3, 5, 0, "Label8", QStringLiteral("SurvM"), smallBox);
+    addBox(g3, 6, 0, "Label9", QStringLiteral("SurvF"), smallBox);
+    // The litter sizes head their own columns of probability boxes.
+    m_label7 = new QLabel;
+    m_label7->setObjectName(QStringLiteral("Label7"));
+    g3->addWidget(m_label7, 7, 0);
+    for (int k = 0; k < 5; ++k) {
+        m_litterHeads[k] = new QLabel;
+        m_litterHeads[k]->setObjectName(QStringLiteral("LitterSize%1").arg(k));
+        m_litterHeads[k]->setAlignment(Qt::AlignCenter);
+        g3->addWidget(m_litterHeads[k], 7, 1 + k);
+    }
+    auto* l10 = new QLabel;
+    l10->setObjectName(QStringLiteral("Label10"));
+    g3->addWidget(l10, 8, 0);
+    auto* l11 = new QLabel;
+    l11->setObjectName(QStringLiteral("Label11"));
+    g3->addWidget(l11, 9, 0);
+    for (int k = 0; k < 5; ++k) {
+        addBox(g3, 8, 1 + k, nullptr, QStringLiteral("Pr%1m").arg(k), smallBox);
+        addBox(g3, 9, 1 + k, nullptr, QStringLiteral("Pr%1a").arg(k), smallBox);
+    }
+    addBox(g3, 10, 0, "Label12", QStringLiteral("YearGo"), smallBox);
+    addBox(g3, 11, 0, "Label13", QStringLiteral("NumYears"), smallBox);
+    g3->setColumnStretch(6, 1);
+    g3->setRowStretch(12, 1);
+
+    auto options = [&](const char* frameName, std::initializer_list<std::pair<int, const char*>> items,
+                       std::map<int, QRadioButton*>& into, int PopulationSettings::*field) {
+        auto* f = new QGroupBox(params);
+        f->setObjectName(QLatin1String(frameName));
+        auto* v = new QVBoxLayout(f);
+        for (auto [code, name] : items) {
+            auto* r = new QRadioButton(f);
+            r->setObjectName(QLatin1String(name));
+            v->addWidget(r);
+            into[code] = r;
+            connect(r, &QRadioButton::clicked, this, [this, field, code = code] {
+                fields().*field = code;
+                runFields().*field = code;   // read by the next simulated year
+            });
+        }
+        return f;
+    };
+    auto* left = new QVBoxLayout;
+    left->addWidget(traitFrame);
+    left->addWidget(options("SelCrit", criteria, m_criterion, &PopulationSettings::CriterionCode));
+    if (belowCriteria) belowCriteria(params, left);
+    left->addStretch(1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(frame3, 1);
+    auto* mating = new QHBoxLayout;
+    mating->addWidget(options("Frame3D1", {{1, "RandMate"}, {2, "AssortMate"}}, m_mating, &PopulationSettings::MatingCode));
+    mating->addWidget(options("Frame3d2", {{1, "ProgSel"}, {2, "ParentSel"}}, m_policy, &PopulationSettings::ReplacementPolicy));
+    right->addLayout(mating);
+    pl->addLayout(left, 0, 0);
+    pl->addLayout(right, 0, 1);
+    pl->setColumnStretch(1, 1);
+    pl->setRowStretch(0, 1);
+}
+
+void PopulationWindow::buildMenus(Module module, int coreNoteNumber,
+                                  const std::function<void(QMenu*)>& extraOptions,
+                                  const std::function<void(int)>& inbreedingChosen)
+{
+    auto action = [this](QMenu* m, const char* name, std::function<void()> f) {
+        QAction* a = m->addAction(QString());
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, std::move(f));
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QString());
+    file->setObjectName(QStringLiteral("mnuFile"));
+    action(file, "ReadResults", [this] { readResults(); });
+    m_dump = action(file, "DumpResults", [this] { saveResults(); });
+    m_dump->setEnabled(false);
+    // Another window of this module, numbered and kept by the registry as from the Modules menu.
+    action(file, "mnuFileRun", [module] { OpenModuleWindow(module); });
+    action(file, "mnuFileExit", [this] { exitProgram(); });
+    QMenu* edit = menuBar()->addMenu(QString());
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    action(edit, "mnuEditCore", [this, coreNoteNumber] {
+        // The editor opens in every case; the note only says when its changes arrive here.
+        if (coreDataInUse()) m_ui.inform(key(coreNoteNumber));
+        BusyCursor busy(m_ui);
+        ShowEditCore();
+    });
+    action(edit, "mnuEditPop", [this] {
+        if (!m_ui.editTextFile(m_inputFile))
+            m_ui.inform(QStringLiteral("No plain-text editor could be started for %1.").arg(m_inputFile));
+    });
+    QMenu* opt = menuBar()->addMenu(QString());
+    opt->setObjectName(QStringLiteral("mnuOpt"));
+    if (extraOptions) extraOptions(opt);
+    QMenu* inb = opt->addMenu(QString());
+    inb->setObjectName(QStringLiteral("mnuOptInb"));
+    const char* inbNames[] = {"mnuOptInbNever", "mnuOptInbLast", "mnuOptInbYear"};
+    for (int k = 0; k < 3; ++k) {
+        m_inb[k] = action(inb, inbNames[k], [this, k, inbreedingChosen] {
+            fields().InbreedingOption = runFields().InbreedingOption = k;
+            for (int j = 0; j < 3; ++j) m_inb[j]->setChecked(j == k);
+            if (inbreedingChosen) inbreedingChosen(k);
+        });
+        m_inb[k]->setCheckable(true);
+    }
+    QAction* see = menuBar()->addAction(QString());
+    see->setObjectName(QStringLiteral("mnuSee"));
+    connect(see, &QAction::triggered, this, [] { ListCoreData(); });
+    QAction* help = menuBar()->addAction(QString());
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    connect(help, &QAction::triggered, this, [this] { m_ui.showHelp(QString(), m_keys.helpContext); });
+}
+
+void PopulationWindow::setBox(const QString& name, double v, int digits)
+{
+    m_boxes.at(name)->setText(numberText(v, digits));
+}
+
+double PopulationWindow::boxValue(const QString& name) const
+{
+    return Val(m_boxes.at(name)->text());
+}
+
+void PopulationWindow::showHerdBoxes(const PopulationSettings& s, const std::array<double, 5>& maiden,
+                                     const std::array<double, 5>& adult, int probDigits)
+{
+    const CoreData& d = tavir::core();
+    setBox(QStringLiteral("nSires"), s.nSires);
+    setBox(QStringLiteral("nDams"), s.nDams);
+    setBox(QStringLiteral("FirstDropm"), d.PopMaleFirstDrop);
+    setBox(QStringLiteral("FirstDropf"), d.PopFemaleFirstDrop);
+    setBox(QStringLiteral("LastDropm"), d.PopMaleLastDrop);
+    setBox(QStringLiteral("LastDropf"), d.PopFemaleLastDrop);
+    setBox(QStringLiteral("SurvM"), d.PopMaleSurvival);
+    setBox(QStringLiteral("SurvF"), d.PopFemaleSurvival);
+    for (size_t k = 0; k < 5; ++k) {
+        setBox(QStringLiteral("Pr%1m").arg(k), maiden[k], probDigits);
+        setBox(QStringLiteral("Pr%1a").arg(k), adult[k], probDigits);
+    }
+    setBox(QStringLiteral("YearGo"), s.YearGo);
+    setBox(QStringLiteral("NumYears"), s.NumYears);
+    if (m_mating.count(s.MatingCode)) m_mating[s.MatingCode]->setChecked(true);
+    if (m_policy.count(s.ReplacementPolicy)) m_policy[s.ReplacementPolicy]->setChecked(true);
+    m_label7->setText(key(27).trimmed());
+    for (size_t k = 0; k < 5; ++k) m_litterHeads[k]->setText(strN(7, s.LitterSize[k]).trimmed());
+}
+
+void PopulationWindow::readHerdBoxes(PopulationSettings& s, std::array<double, 5>& maiden, std::array<double, 5>& adult)
+{
+    auto whole = [this](const QString& name) {
+        return static_cast<int>(std::clamp(std::floor(boxValue(name)), -32768.0, 32767.0));
+    };
+    s.nSires = whole(QStringLiteral("nSires"));
+    s.nDams = whole(QStringLiteral("nDams"));
+    CoreData& d = tavir::core();
+    d.PopMaleFirstDrop = static_cast<float>(std::floor(boxValue(QStringLiteral("FirstDropm"))));
+    d.PopFemaleFirstDrop = static_cast<float>(std::floor(boxValue(QStringLiteral("FirstDropf"))));
+    d.PopMaleLastDrop = static_cast<float>(std::floor(boxValue(QStringLiteral("LastDropm"))));
+    d.PopFemaleLastDrop = static_cast<float>(std::floor(boxValue(QStringLiteral("LastDropf"))));
+    d.PopMaleSurvival = static_cast<float>(boxValue(QStringLiteral("SurvM")));
+    d.PopFemaleSurvival = static_cast<float>(boxValue(QStringLiteral("SurvF")));
+    for (size_t k = 0; k < 5; ++k) {
+        maiden[k] = boxValue(QStringLiteral("Pr%1m").arg(k));
+        adult[k] = boxValue(QStringLiteral("Pr%1a").arg(k));
+    }
+    s.YearGo = whole(QStringLiteral("YearGo"));
+    s.NumYears = whole(QStringLiteral("NumYears"));
 }
 
 QSize PopulationWindow::normalSize() const

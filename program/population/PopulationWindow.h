@@ -1,9 +1,11 @@
 #pragma once
-// What the population windows (Popsim, PopsimMT) share on screen: the scrolling two-page
-// layout (parameters, run view), the run view itself (graph with its axis buttons, run and
-// filter buttons, age table, year means), the Run and Next button states, the run driven a
-// year per turn of the event loop, closing between years, graph-only view and placement in
-// the MDI area. A window adds its parameter page, menus, core, files and drawing.
+// What the population windows (Popsim, PopsimMT, PopQTL) share on screen: the scrolling
+// two-page layout (parameters, run view) at a smallest size that shows each page whole, the
+// parameter page (the module's own boxes, the criteria, the herd and litter boxes, the mating
+// and replacement options), the menus, the run view itself (graph with its axis buttons, run
+// and filter buttons, age table, year means), the Run and Next button states, the run driven
+// a year per turn of the event loop, closing between years, graph-only view and placement in
+// the MDI area. A window adds its own boxes, core, files and drawing.
 
 #include "Canvas.h"
 #include "PopulationEngine.h"
@@ -14,19 +16,28 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <QString>
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <optional>
+#include <utility>
 
 class QAction;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QMenu;
 class QPushButton;
+class QRadioButton;
 class QStackedWidget;
+class QVBoxLayout;
 
 namespace tavir {
 
 class UiServices;
+enum class Module;
 
 class PopulationWindow : public QMainWindow {
     Q_OBJECT
@@ -60,6 +71,9 @@ public:
     void clickZip(bool drawEveryYear);
     void clickExit();
     void clickGraphOnly() { setGraphOnly(true); }
+    // File > Save results and File > Read results.
+    virtual void saveResults() = 0;
+    virtual void readResults() = 0;
     // Runs the remaining years of a run in progress at once (tests; no event loop needed).
     void finishRunNow() { m_driver.runToEnd(); }
 
@@ -81,8 +95,11 @@ protected:
     virtual void meansLine(int y, bool baseYears) = 0;
     // The input file into the window's fields; false when it could not be used (told).
     virtual bool loadInput() = 0;
-    // The window's fields, and the boxes showing them.
+    // The window's fields and the settings of the run in progress: an option changes both.
     virtual PopulationSettings& fields() = 0;
+    virtual PopulationSettings& runFields() = 0;
+    // Whether a note says that core-data changes arrive with the next run start.
+    virtual bool coreDataInUse() const = 0;
     virtual void showParameters() = 0;
     // What the window opens on once its input file is read (before the herd and the boxes).
     virtual void afterInput() {}
@@ -107,6 +124,31 @@ protected:
     // buttons below the six axis rows. The Run button ends the parameter page.
     void buildPages(QWidget* params, QGridLayout* paramsLayout, int runRow, const QString& meansSample,
                     const std::function<void(QGroupBox* axes, QGridLayout* layout)>& extraAxes = {});
+    // The parameter page: traitFrame (the module's own boxes) and the selection criteria, then
+    // what belowCriteria adds, on the left; the herd frame (sires, dams, ages, survival,
+    // litters, years) and the mating and replacement options on the right.
+    void buildParameterPage(QWidget* params, QGridLayout* paramsLayout, QGroupBox* traitFrame,
+                            std::initializer_list<std::pair<int, const char*>> criteria,
+                            const std::function<void(QWidget* params, QVBoxLayout* left)>& belowCriteria = {});
+    // A box named name, labelled when label is given, at least minWidth and at most two wide
+    // boxes wide; m_boxes finds it by name.
+    void addBox(QGridLayout* g, int row, int col, const char* label, const QString& name, int minWidth);
+    int wideBoxWidth() const;
+    // File, Edit (the core-data editor with the note coreNoteNumber while coreDataInUse, and
+    // the input file m_inputFile), Options (extraOptions adds its items before Inbreeding; inbreedingChosen
+    // follows a choice, 0..2), See and Help.
+    void buildMenus(Module module, int coreNoteNumber,
+                    const std::function<void(QMenu* options)>& extraOptions = {},
+                    const std::function<void(int option)>& inbreedingChosen = {});
+    void setBox(const QString& name, double v, int digits = 7);
+    double boxValue(const QString& name) const;
+    QLineEdit* box(const QString& name) const { return m_boxes.at(name); }
+    // The herd frame's boxes from s and the core data (probabilities with probDigits digits),
+    // the mating and replacement options and the litter sizes.
+    void showHerdBoxes(const PopulationSettings& s, const std::array<double, 5>& maiden,
+                       const std::array<double, 5>& adult, int probDigits);
+    // The herd frame's boxes into s, maiden and adult, and the ages and survival into the core data.
+    void readHerdBoxes(PopulationSettings& s, std::array<double, 5>& maiden, std::array<double, 5>& adult);
     QString key(int number) const;
     void setRunButton(RunButtonMode m, const char* captionKey);
     void setNext(NextMode m, const QString& caption);
@@ -128,6 +170,7 @@ protected:
     UiServices& m_ui;
     int m_windowNumber;
     Keys m_keys;
+    QString m_inputFile;                // the module's input file, in the work folder
     YearDriver m_driver{this};
     GraphView m_view;
     bool m_loadFailed = false;
@@ -154,6 +197,11 @@ protected:
     QPushButton* m_yy2 = nullptr;
     QAction* m_inb[3] = {nullptr, nullptr, nullptr};   // Options > Inbreeding: never, last year, every year
     std::map<int, QPushButton*> m_xButtons, m_yButtons;
+    std::map<QString, QLineEdit*> m_boxes;
+    std::map<int, QRadioButton*> m_criterion, m_mating, m_policy;
+    QLabel* m_label7 = nullptr;
+    QLabel* m_litterHeads[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    QAction* m_dump = nullptr;
     QGroupBox* m_frameGraph = nullptr;
     QGroupBox* m_frameAge = nullptr;
     Canvas* m_graph = nullptr;
@@ -168,30 +216,55 @@ private:
     void graphMouseMove(QPointF user);
 };
 
-// The parts of a population window that follow from its core: the core with the program's
-// generator, the window's fields and the year loop's questions. Base is PopulationWindow or a
-// window derived from it.
-template <class Base, class Core, class Settings>
+// A module's input file: its name and its reader.
+template <class Input>
+struct InputFileOf {
+    QString name;
+    std::optional<Input> (*read)(const QString& path, PopulationInputError& err, QStringList* notes);
+};
+
+// The parts of a population window that follow from its core and its input file: the core
+// with the program's generator, the window's fields, the input file read into them and the
+// year loop's questions. Base is PopulationWindow or a window derived from it.
+template <class Base, class Core, class Settings, class Input>
 class PopulationWindowOf : public Base {
 public:
     const Core& core() const { return m_core; }
 
 protected:
-    PopulationWindowOf(UiServices& ui, int windowNumber, const PopulationWindow::Keys& keys, QWidget* parent)
-        : Base(ui, windowNumber, keys, parent), m_random(Random::global()), m_core(m_random, ui)
+    PopulationWindowOf(UiServices& ui, int windowNumber, const PopulationWindow::Keys& keys, QWidget* parent,
+                       InputFileOf<Input> input)
+        : Base(ui, windowNumber, keys, parent), m_random(Random::global()), m_core(m_random, ui), m_readInput(input.read)
     {
+        this->m_inputFile = input.name;
         m_core.progress = [this](const QString& caption) { this->showProgress(caption); };
     }
+    bool loadInput() override
+    {
+        PopulationInputError err;
+        QStringList notes;
+        std::optional<Input> in = m_readInput(this->m_inputFile, err, &notes);
+        if (!this->tellInput(in.has_value(), err, notes, this->m_inputFile)) return false;
+        adjustInput(*in);
+        m_settings.takeInput(*in);
+        return true;
+    }
+    // A module's own conversions of the file read, before the fields take it.
+    virtual void adjustInput(Input&) {}
     YearReport simulateOneYear() override { return m_core.simulateYear(); }
     bool runComplete() const override { return m_core.runComplete(); }
     bool halted() const override { return m_core.halted(); }
     int currentYear() const override { return m_core.CurrentYear; }
     PopulationSettings& fields() override { return m_settings; }
+    PopulationSettings& runFields() override { return m_core.s; }
 
     Random& m_random;
     Core m_core;
     Settings m_settings;        // the window's fields
     QString m_runOrigin;
+
+private:
+    std::optional<Input> (*m_readInput)(const QString&, PopulationInputError&, QStringList*);
 };
 
 // Builds a population window for the window factory: null when its input file could not be

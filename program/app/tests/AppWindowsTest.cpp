@@ -382,12 +382,6 @@ namespace {
 
 using Kind = DrawnTextException::Kind;
 
-// Drawn-text faults of these windows are fixed on another branch; remove an entry when it lands.
-const QList<DrawnTextException> kFixedOnAnotherBranch = {
-    // The population windows are restructured on another branch: their faults are reported there.
-    {Kind::Outside, QStringLiteral("PicGraph"), {}, {}, QStringLiteral("fixed on another branch (population windows)")},
-};
-
 // Texts a module's drawing puts on or past another on purpose.
 QList<DrawnTextException> onPurpose(Module m)
 {
@@ -492,7 +486,7 @@ protected:
     void expectSoundAtEverySize(Module m, QWidget* w, const QString& what)
     {
         DrawnTextOptions options;
-        options.exceptions = onPurpose(m) + kFixedOnAnotherBranch;
+        options.exceptions = onPurpose(m);
         // Six traits' panes leave 0.15 of a row under each name: with the grid of boxes above,
         // the window needs more height than a 1024x768 screen's area holds.
         if (m == Module::Desire && window->height() < 1024)

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tavir::PopQTLInputError inErr;
     QStringList notes;
     (void)tavir::parsePopQTLInput(text, inErr, &notes);
-    tavir::PopQTLResultsError resErr;
+    tavir::PopulationResultsError resErr;
     (void)tavir::parsePopQTLResults(text, resErr);
     return 0;
 }

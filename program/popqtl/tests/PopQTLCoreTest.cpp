@@ -446,7 +446,7 @@ TEST(PopQTLResults, ZonesRoundTripAndRefusals)
     EXPECT_EQ(first[qtlLine], QString(example).replace(2, 1, QLatin1Char('2')));
     EXPECT_TRUE(first[qtlLine + 2].startsWith(QLatin1String(" 10 "))) << first[qtlLine + 2].toStdString();
     EXPECT_TRUE(first[qtlLine + 1].mid(28).startsWith(QLatin1String("-1 "))) << "a negative effect starts its zone";
-    PopQTLResultsError err;
+    PopulationResultsError err;
     auto res = parsePopQTLResults(first.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err);
     ASSERT_TRUE(res) << err.line << " " << err.text.toStdString();
     EXPECT_TRUE(res->settings.QtlKnown);

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tavir::PopsimInputError inErr;
     QStringList notes;
     (void)tavir::parsePopsimInput(text, inErr, &notes);
-    tavir::PopsimResultsError resErr;
+    tavir::PopulationResultsError resErr;
     (void)tavir::parsePopsimResults(text, resErr);
     return 0;
 }

@@ -512,7 +512,7 @@ TEST(PopsimResults, SaveReadSaveGivesTheSameBytes)
     ASSERT_FALSE(f.core.startRun(s));
     for (int k = 0; k < 3; ++k) f.core.simulateYear();
     const QStringList first = popsimResultsLines(f.core);
-    PopsimResultsError err;
+    PopulationResultsError err;
     auto res = parsePopsimResults(first.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err);
     ASSERT_TRUE(res) << err.line << " " << err.text.toStdString();
     EXPECT_EQ(res->animals.size(), f.core.animals.size());
@@ -545,7 +545,7 @@ TEST(PopsimResults, MalformedFilesAreRefusedWithTheirLine)
         SCOPED_TRACE(r.what);
         QStringList lines = good;
         r.damage(lines);
-        PopsimResultsError err;
+        PopulationResultsError err;
         EXPECT_FALSE(parsePopsimResults(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err));
         EXPECT_EQ(err.line, r.line) << err.text.toStdString();
         EXPECT_FALSE(err.text.isEmpty());
@@ -582,7 +582,7 @@ TEST(PopsimResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
         SCOPED_TRACE(std::string(r.field) + " " + r.value);
         QStringList lines = good;
         setItem(lines, r.line, r.item, r.value);
-        PopsimResultsError err;
+        PopulationResultsError err;
         EXPECT_FALSE(parsePopsimResults(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err));
         EXPECT_EQ(err.line, r.line + 1);
         EXPECT_TRUE(err.text.startsWith(QLatin1String(r.field) + QLatin1String(": "))) << err.text.toStdString();
@@ -591,7 +591,7 @@ TEST(PopsimResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
     QStringList edge = good;
     setItem(edge, 0, 0, "-1E30");
     setItem(edge, firstAnimalLine, 10, "1");
-    PopsimResultsError err;
+    PopulationResultsError err;
     EXPECT_TRUE(parsePopsimResults(edge.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err)) << err.text.toStdString();
 }
 

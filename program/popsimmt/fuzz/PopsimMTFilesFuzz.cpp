@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tavir::PopsimMTInputError inErr;
     QStringList notes;
     (void)tavir::parsePopsimMTInput(text, inErr, &notes);
-    tavir::PopsimMTResultsError resErr;
+    tavir::PopulationResultsError resErr;
     (void)tavir::parsePopsimMTResults(text, resErr);
     return 0;
 }

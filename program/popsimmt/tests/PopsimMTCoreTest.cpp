@@ -233,7 +233,7 @@ TEST(PopsimMTResults, RoundTripAndRefusals)
     ASSERT_FALSE(f.core.startRun(s, warnings));
     for (int k = 0; k < 3; ++k) ASSERT_FALSE(f.core.simulateYear().failed);
     const QStringList first = popsimMTResultsLines(f.core);
-    PopsimMTResultsError err;
+    PopulationResultsError err;
     auto res = parsePopsimMTResults(first.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err);
     ASSERT_TRUE(res) << err.line << " " << err.text.toStdString();
     Fixture g;

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -114,6 +115,16 @@ TEST_F(PopsimMTWindowTest, RunZipTraitsSaveAndReadBack)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("2")}));
     w.clickTrait(false);
     EXPECT_EQ(w.yTrait(), 2);
+    // The graph's title names the Y attribute of its trait, the X attribute of its trait and the year.
+    auto* frame = w.findChild<QGroupBox*>(QStringLiteral("FrameGraph"));
+    w.findChild<QPushButton*>(QStringLiteral("Y4"))->click();
+    w.findChild<QPushButton*>(QStringLiteral("X5"))->click();
+    const QString trait = core().TraitNames[2][1].trimmed();
+    EXPECT_EQ(frame->title(), LT("MV024_0040").trimmed() + LT("MV024_0050") + trait + LT("MV024_0051") + LT("MV024_0047").trimmed()
+                                  + LT("MV024_0052") + trait + LT("MV024_0053") + QLatin1Char(' ')
+                                  + QString::number(w.core().CurrentYear));
+    w.findChild<QPushButton*>(QStringLiteral("Y6"))->click();
+    EXPECT_TRUE(frame->title().startsWith(LT("MV024_0042").trimmed() + LT("MV024_0051"))) << frame->title().toStdString();
 
     const QString path = QDir(m_dir.path()).filePath(QStringLiteral("run.pmt"));
     ui.answerText(path);
