@@ -271,7 +271,8 @@ void MainWindow::cascadeChildren()
     };
     // Windows step down a column by a title bar; a new column starts at the top, a step right
     // of the column before, so it covers no title's start. The step across is narrowed (down
-    // to a few pixels) until every window fits at its usable size without going round again.
+    // to a few pixels, then to none) until every window fits at its usable size without going
+    // round again.
     const auto plan = [&](int across, bool& whole) {
         QList<QPoint> places;
         whole = true;
@@ -280,7 +281,7 @@ void MainWindow::cascadeChildren()
         for (qsizetype i = 0; i < shown.size(); ++i) {
             const QSize need = usable[i];
             if (inColumn > 0 && !fits(at, need)) {
-                columnX = lastX + step;
+                columnX = lastX + qMax(across, 6);
                 at = QPoint(columnX, area.top());
                 inColumn = 0;
             }
@@ -305,7 +306,11 @@ void MainWindow::cascadeChildren()
     };
     bool whole = false;
     QList<QPoint> places;
-    for (int across = step; !whole && across >= 6; across = across * 2 / 3) places = plan(across, whole);
+    // Last, straight down: the title bars of a column then lie one under the other.
+    for (int across = step; !whole; across = across > 6 ? across * 2 / 3 : -1) {
+        places = plan(qMax(across, 0), whole);
+        if (across < 0) break;
+    }
     if (!whole) places = plan(step, whole);
     for (qsizetype i = 0; i < shown.size(); ++i) {
         QMdiSubWindow* s = shown[i];
