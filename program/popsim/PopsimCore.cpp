@@ -15,13 +15,6 @@
 namespace tavir {
 namespace {
 
-float sumOf(const std::array<float, 5>& p)
-{
-    float s = 0;
-    for (float v : p) s += v;
-    return s;
-}
-
 double litterOf(const PopsimSettings& s) { return expectedLitter(s, s.LitterProbAdult); }
 
 // Base-population size of one sex, all cohorts together.
@@ -58,8 +51,8 @@ QString PopsimCore::levelText(int value)
 std::optional<PopsimRefusal> PopsimCore::checkSettings(const PopsimSettings& s)
 {
     const float tol = 0.00001f;
-    if (std::fabs(sumOf(s.LitterProbMaiden) - 1.0f) > tol) return PopsimRefusal{"MV023_0083", "MV023_0084", {}};
-    if (std::fabs(sumOf(s.LitterProbAdult) - 1.0f) > tol) return PopsimRefusal{"MV023_0085", "MV023_0086", {}};
+    if (std::fabs(std::accumulate(s.LitterProbMaiden.begin(), s.LitterProbMaiden.end(), 0.0f) - 1.0f) > tol) return PopsimRefusal{"MV023_0083", "MV023_0084", {}};
+    if (std::fabs(std::accumulate(s.LitterProbAdult.begin(), s.LitterProbAdult.end(), 0.0f) - 1.0f) > tol) return PopsimRefusal{"MV023_0085", "MV023_0086", {}};
     if (s.FemaleFirstDrop < 1 || s.MaleFirstDrop < 1) return PopsimRefusal{"MV023_0087", "MV023_0088", {}};
     if (s.MaleLastDrop < s.MaleFirstDrop || s.FemaleLastDrop < s.FemaleFirstDrop)
         return PopsimRefusal{"MV023_0089", "MV023_0090", {}};

@@ -7,16 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace tavir {
 namespace {
-
-double sumOf(const std::array<double, 5>& p)
-{
-    double s = 0;
-    for (double v : p) s += v;
-    return s;
-}
 
 PopulationRefusal plain(const QString& text) { return PopulationRefusal{nullptr, nullptr, text}; }
 
@@ -123,9 +117,9 @@ std::optional<PopulationRefusal> prepareTraits(const FourTraitSettings& s, const
 
 std::optional<PopulationRefusal> checkLittersAndAges(const FourTraitSettings& s, const MultiTraitKeys& keys)
 {
-    if (std::fabs(sumOf(s.LitterProbMaiden) - 1.0) > 0.00001)
+    if (std::fabs(std::accumulate(s.LitterProbMaiden.begin(), s.LitterProbMaiden.end(), 0.0) - 1.0) > 0.00001)
         return PopulationRefusal{keys.maidenSumCaption, keys.maidenSumText, {}};
-    if (std::fabs(sumOf(s.LitterProbAdult) - 1.0) > 0.00001)
+    if (std::fabs(std::accumulate(s.LitterProbAdult.begin(), s.LitterProbAdult.end(), 0.0) - 1.0) > 0.00001)
         return PopulationRefusal{keys.adultSumCaption, keys.adultSumText, {}};
     if (s.FemaleFirstDrop < 1 || s.MaleFirstDrop < 1) return PopulationRefusal{keys.firstDropCaption, keys.firstDropText, {}};
     if (s.MaleLastDrop < s.MaleFirstDrop || s.FemaleLastDrop < s.FemaleFirstDrop)
