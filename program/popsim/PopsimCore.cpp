@@ -68,12 +68,7 @@ std::optional<PopsimRefusal> PopsimCore::checkSettings(const PopsimSettings& s)
         return plain(QStringLiteral("The trait mean, standard deviations and sex effect cannot exceed 1E+30 in size."));
     if (!(s.MaleSurvival >= 0 && s.MaleSurvival <= 1 && s.FemaleSurvival >= 0 && s.FemaleSurvival <= 1))
         return plain(QStringLiteral("Survival rates must lie between 0 and 1."));
-    if (s.nSires < 1 || s.nDams < 1) return plain(QStringLiteral("At least one sire and one dam per sire are needed."));
-    for (double v : s.LitterSize)
-        if (!(v >= 0 && v <= 1000)) return plain(QStringLiteral("Litter sizes must lie between 0 and 1000."));
-    if (s.NumYears < 1) return plain(QStringLiteral("At least one year must be simulated."));
-    if (s.MaleLastDrop > 100 || s.FemaleLastDrop > 100)
-        return plain(QStringLiteral("Breeding ages above 100 years are not supported."));
+    if (auto why = s.herdProblem()) return plain(*why);
     const long long damCount = static_cast<long long>(s.nSires) * s.nDams;
     const double last = std::max(s.MaleLastDrop, s.FemaleLastDrop);
     const double young = tavir::youngPerClass(s, litterOf(s));

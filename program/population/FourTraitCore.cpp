@@ -141,12 +141,7 @@ std::optional<PopulationRefusal> checkLittersAndAges(const FourTraitSettings& s,
 
 std::optional<PopulationRefusal> checkCapacity(const FourTraitSettings& s, int maxAnimals)
 {
-    if (s.nSires < 1 || s.nDams < 1) return plain(QStringLiteral("At least one sire and one dam per sire are needed."));
-    for (double v : s.LitterSize)
-        if (!(v >= 0 && v <= 1000)) return plain(QStringLiteral("Litter sizes must lie between 0 and 1000."));
-    if (s.NumYears < 1) return plain(QStringLiteral("At least one year must be simulated."));
-    if (s.MaleLastDrop > 100 || s.FemaleLastDrop > 100)
-        return plain(QStringLiteral("Breeding ages above 100 years are not supported."));
+    if (auto why = s.herdProblem()) return plain(*why);
     const double dams = double(s.nSires) * s.nDams;
     const double base = multiTraitBaseAnimals(s);
     if (dams > maxAnimals || multiTraitMaxAnimals(s) > maxAnimals || base > maxAnimals

@@ -4,6 +4,16 @@
 
 namespace tavir {
 
+std::optional<QString> PopulationSettings::herdProblem() const
+{
+    if (nSires < 1 || nDams < 1) return QStringLiteral("At least one sire and one dam per sire are needed.");
+    for (double v : LitterSize)
+        if (!(v >= 0 && v <= 1000)) return QStringLiteral("Litter sizes must lie between 0 and 1000.");
+    if (NumYears < 1) return QStringLiteral("At least one year must be simulated.");
+    if (MaleLastDrop > 100 || FemaleLastDrop > 100) return QStringLiteral("Breeding ages above 100 years are not supported.");
+    return std::nullopt;
+}
+
 void PopulationSettings::takeAges(const CoreData& d)
 {
     MaleFirstDrop = d.PopMaleFirstDrop; FemaleFirstDrop = d.PopFemaleFirstDrop;

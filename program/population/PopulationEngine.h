@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace tavir {
@@ -51,6 +52,9 @@ struct PopulationSettings {
     void takeAges(const CoreData& d);
     void giveAges(CoreData& d) const;
     int lastYear() const { return YearGo + NumYears; }
+    // Why the herd and its years cannot start a run (no sire or dam, a litter size beyond
+    // 0..1000, no year, breeding ages past 100); nothing when they can.
+    std::optional<QString> herdProblem() const;
 
     // The input file's fields every simulation's settings take, whatever their types (the
     // rest stays as it is).
