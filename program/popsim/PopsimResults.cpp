@@ -40,15 +40,15 @@ std::optional<PopsimResults> parsePopsimResults(const QString& content, Populati
     readBreedingItems(r, s, s.LitterProbMaiden, s.LitterProbAdult);
     const int n = readYearsLine(r, res, kPopsimMaxAnimals);
     readYearMeans(r, res, [](ItemReader& r, PopsimYear& y) {
-        y.YearMeanMale = r.real("YearMeanMale");
-        y.YearMeanFemale = r.real("YearMeanFemale");
+        y.YearMeanMale = r.realInSingleRange("YearMeanMale");
+        y.YearMeanFemale = r.realInSingleRange("YearMeanFemale");
     });
     readAnimalRanges(r, res, n, kPopsimMaxAnimals);
     readAnimals(r, res, n, kPopsimMaxAnimals, content.size(), 20, [](ItemReader& r, PopsimAnimal& a) {
-        a.TrueBV = r.real("TrueBV");
+        a.TrueBV = r.realInSingleRange("TrueBV");
         a.Phenotype = r.single("Phenotype");
-        a.CorrPhenotype = r.real("CorrPhenotype");
-        a.EBV = r.real("EBV");
+        a.CorrPhenotype = r.realInSingleRange("CorrPhenotype");
+        a.EBV = r.realInSingleRange("EBV");
         a.Inbreeding = readInbreeding(r);
     });
     if (!resultsRead(r, err)) return std::nullopt;

@@ -100,20 +100,20 @@ std::optional<Results> parseMultiTraitResults(const QString& content, Population
     if (r.ok() && f.readSettings) f.readSettings(r, s);
     readYearMeans(r, res, [](ItemReader& r, FourTraitYear& y) {
         for (size_t t = 0; t < kMTTraits; ++t) {
-            y.YearMeanMale[t] = r.real("YearMeanMale");
-            y.YearMeanFemale[t] = r.real("YearMeanFemale");
+            y.YearMeanMale[t] = r.realInSingleRange("YearMeanMale");
+            y.YearMeanFemale[t] = r.realInSingleRange("YearMeanFemale");
         }
     });
     readAnimalRanges(r, res, n, maxAnimals);
     readAnimals(r, res, n, maxAnimals, content.size(), 40, [&f](ItemReader& r, Animal& a) {
         a.Inbreeding = readInbreeding(r);
-        a.CriterionCopy = r.real("CriterionCopy");
+        a.CriterionCopy = r.realInSingleRange("CriterionCopy");
         if (f.readAnimal) f.readAnimal(r, a);
         for (size_t t = 0; t < kMTTraits; ++t) {
-            a.TrueBV[t] = r.real("TrueBV");
+            a.TrueBV[t] = r.realInSingleRange("TrueBV");
             a.Phenotype[t] = r.single("Phenotype");
-            a.ReservedTraitValue[t] = r.real("ReservedTraitValue");
-            a.EBV[t] = f.singleEBV ? r.single("EBV") : r.real("EBV");
+            a.ReservedTraitValue[t] = r.realInSingleRange("ReservedTraitValue");
+            a.EBV[t] = f.singleEBV ? r.single("EBV") : r.realInSingleRange("EBV");
         }
     });
     if (!resultsRead(r, err)) return std::nullopt;

@@ -3,7 +3,8 @@
 // (sires, dams per sire, seed), the options, the litters, the breeding ages and survival,
 // the years line, the yearly animal ranges and the head of each animal's record. A
 // simulation writes and reads its own items around them. The reader takes only what a run
-// could have written (the run start's limits, coefficients 0..1) into a fresh record and
+// could have written (the run start's limits, coefficients 0..1, means and animal values
+// within the single-precision range the phenotypes are drawn in) into a fresh record and
 // refuses the whole file with the line and field of the first problem.
 
 #include "PopulationEngine.h"

@@ -37,7 +37,7 @@ double ItemReader::real(const char* field)
     return m_ok ? v : 0;
 }
 
-float ItemReader::single(const char* field)
+double ItemReader::realInSingleRange(const char* field)
 {
     const double v = real(field);
     if (!m_ok) return 0;
@@ -46,7 +46,12 @@ float ItemReader::single(const char* field)
         fail(why, field);
         return 0;
     }
-    return static_cast<float>(v);
+    return v;
+}
+
+float ItemReader::single(const char* field)
+{
+    return static_cast<float>(realInSingleRange(field));
 }
 
 double ItemReader::real(const char* field, double lo, double hi)

@@ -34,6 +34,9 @@ public:
 
     double real(const char* field);
     float single(const char* field);
+    // A double-precision value of what a run draws in single precision (a yearly mean, a
+    // breeding value, a criterion): within the single-precision range, kept as read.
+    double realInSingleRange(const char* field);
     // The same, refusing a value outside lo..hi.
     double real(const char* field, double lo, double hi);
     float single(const char* field, double lo, double hi);

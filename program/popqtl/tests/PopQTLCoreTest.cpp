@@ -11,6 +11,7 @@
 #include "PopQTLInput.h"
 #include "PopQTLResults.h"
 #include "Random.h"
+#include "ResultsRefusals.h"
 #include "ScriptedUi.h"
 #include "TextFile.h"
 
@@ -470,6 +471,35 @@ TEST(PopQTLResults, ZonesRoundTripAndRefusals)
         EXPECT_FALSE(parsePopQTLResults(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err));
         EXPECT_EQ(err.line, r.line) << err.text.toStdString();
     }
+}
+
+// Means and animal values are drawn in single precision: a file with one beyond that range,
+// or not a number, is refused whole with its line and field; the files of real runs read.
+TEST(PopQTLResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
+{
+    Fixture f;
+    PopQTLSettings s = baseSettings();
+    s.QtlKnown = true;
+    YearReport w;
+    ASSERT_FALSE(f.core.startRun(s, w));
+    ASSERT_FALSE(f.core.simulateYear().failed);
+    const QStringList good = popQTLResultsLines(f.core);
+    const int meansLine = 1 + 4 + 4 + 6 + 3;          // index of the first year's means
+    const int years = f.core.CurrentYear - f.core.FirstYear + 1;
+    const int firstAnimal = meansLine + 2 * years;    // index of animal 1's first line
+    expectDamagedFilesRefused(good,
+                              {
+                                  {"YearMeanMale", meansLine, 2, "-1E300"},
+                                  {"YearMeanFemale", meansLine + 1, 7, "4E38"},
+                                  {"CriterionCopy", firstAnimal + 5, 7, "-1E39"},
+                                  {"TrueBV", firstAnimal + 1, 0, "1E300"},
+                                  {"Phenotype", firstAnimal + 2, 1, "-1E39"},
+                                  {"ReservedTraitValue", firstAnimal + 3, 2, "-4E38"},
+                                  {"EBV", firstAnimal + 4, 3, "1E300"},
+                                  {"TrueBV", firstAnimal + 6, 0, "inf"},
+                              },
+                              readPopQTLResults);
+    expectKeptResultsFilesRead(QStringLiteral(TAVIR_TEST_DATA), {"seeded_index.txt", "seeded_blup.txt"}, readPopQTLResults);
 }
 
 // The same seed writes the same results file as the kept one, animal for animal: on the

@@ -9,6 +9,7 @@
 #include "PopsimInput.h"
 #include "PopsimResults.h"
 #include "Random.h"
+#include "ResultsRefusals.h"
 #include "ScriptedUi.h"
 #include "TextFile.h"
 
@@ -560,12 +561,7 @@ TEST(PopsimResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
     f.core.simulateYear();
     const QStringList good = popsimResultsLines(f.core);
     const int firstAnimalLine = 6 + 2 * (f.core.CurrentYear - f.core.FirstYear + 1);
-    auto setItem = [](QStringList& l, int line, int item, const char* value) {
-        QStringList items = l[line].split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        items[item] = QLatin1String(value);
-        l[line] = QLatin1Char(' ') + items.join(QLatin1Char(' '));
-    };
-    struct Row { const char* field; int line; int item; const char* value; } rows[] = {
+    expectDamagedFilesRefused(good, {
         {"MeanPop", 0, 0, "1E300"},         // a run start refuses a mean above 1E30
         {"StdDev", 0, 1, "-1"},
         {"herit", 0, 2, "1.5"},
@@ -577,22 +573,26 @@ TEST(PopsimResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
         {"FemaleSurvival", 4, 5, "1.5"},
         {"Inbreeding", firstAnimalLine, 10, "7"},
         {"Inbreeding", firstAnimalLine + 1, 10, "-5"},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(std::string(r.field) + " " + r.value);
-        QStringList lines = good;
-        setItem(lines, r.line, r.item, r.value);
-        PopulationResultsError err;
-        EXPECT_FALSE(parsePopsimResults(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err));
-        EXPECT_EQ(err.line, r.line + 1);
-        EXPECT_TRUE(err.text.startsWith(QLatin1String(r.field) + QLatin1String(": "))) << err.text.toStdString();
-    }
-    // The edges a run can reach are taken.
+        // Means and animal values are drawn in single precision, whatever the run's mean.
+        {"YearMeanMale", 6, 0, "1E300"},
+        {"YearMeanFemale", 7, 1, "-4E38"},
+        {"TrueBV", firstAnimalLine, 6, "1E300"},
+        {"Phenotype", firstAnimalLine + 1, 7, "-1E300"},
+        {"CorrPhenotype", firstAnimalLine + 2, 8, "4E38"},
+        {"EBV", firstAnimalLine + 3, 9, "-1E39"},
+    }, readPopsimResults);
+    // The edges a run can reach are taken: a run started with a mean of 1E30 writes means
+    // and values above it.
     QStringList edge = good;
-    setItem(edge, 0, 0, "-1E30");
-    setItem(edge, firstAnimalLine, 10, "1");
+    setResultsItem(edge, 0, 0, "-1E30");
+    setResultsItem(edge, firstAnimalLine, 10, "1");
+    setResultsItem(edge, 6, 0, "3.4E38");
+    setResultsItem(edge, firstAnimalLine, 6, "-3.4E38");
+    setResultsItem(edge, firstAnimalLine, 9, "2E30");
     PopulationResultsError err;
     EXPECT_TRUE(parsePopsimResults(edge.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err)) << err.text.toStdString();
+    // So are the files of real seeded runs.
+    expectKeptResultsFilesRead(QStringLiteral(TAVIR_TEST_DATA), {"seeded_program_blup.txt", "seeded_library_blup.txt"}, readPopsimResults);
 }
 
 TEST(PopsimEvsolveFiles, WorkFileLayout)

@@ -10,6 +10,7 @@
 #include "PopsimMTInput.h"
 #include "PopsimMTResults.h"
 #include "Random.h"
+#include "ResultsRefusals.h"
 #include "ScriptedUi.h"
 #include "TextFile.h"
 
@@ -265,6 +266,40 @@ TEST(PopsimMTResults, RoundTripAndRefusals)
         EXPECT_FALSE(parsePopsimMTResults(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err));
         EXPECT_EQ(err.line, r.line) << err.text.toStdString();
     }
+}
+
+// Means and animal values are drawn in single precision: a file with one beyond that range,
+// or not a number, is refused whole with its line and field; the files of real runs read.
+TEST(PopsimMTResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
+{
+    Fixture f;
+    YearReport warnings;
+    ASSERT_FALSE(f.core.startRun(baseSettings(), warnings));
+    ASSERT_FALSE(f.core.simulateYear().failed);
+    const QStringList good = popsimMTResultsLines(f.core);
+    const int yearLine = 1 + 4 + 4 + 5;              // index of the years line
+    const int years = f.core.CurrentYear - f.core.FirstYear + 1;
+    const int firstAnimal = yearLine + 1 + 2 * years;   // index of animal 1's first line
+    expectDamagedFilesRefused(good,
+                              {
+                                  {"YearMeanMale", yearLine + 1, 6, "1E300"},
+                                  {"YearMeanFemale", yearLine + 2, 1, "-4E38"},
+                                  {"CriterionCopy", firstAnimal, 7, "1E300"},
+                                  {"TrueBV", firstAnimal + 1, 0, "-1E300"},
+                                  {"Phenotype", firstAnimal + 2, 1, "1E39"},
+                                  {"ReservedTraitValue", firstAnimal + 3, 2, "4E38"},
+                                  {"EBV", firstAnimal + 9, 3, "-1E300"},
+                                  {"EBV", firstAnimal + 4, 3, "nan"},
+                              },
+                              readPopsimMTResults);
+    // A run started with a mean of 1E30 writes means and values above it.
+    QStringList edge = good;
+    setResultsItem(edge, yearLine + 1, 0, "3.4E38");
+    setResultsItem(edge, firstAnimal, 7, "-3.4E38");
+    setResultsItem(edge, firstAnimal + 1, 3, "2E30");
+    PopulationResultsError err;
+    EXPECT_TRUE(parsePopsimMTResults(edge.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err)) << err.text.toStdString();
+    expectKeptResultsFilesRead(QStringLiteral(TAVIR_TEST_DATA), {"seeded_index.txt", "seeded_blup.txt"}, readPopsimMTResults);
 }
 
 TEST(PopsimMTBlup, UncorrelatedTraitsGiveFourSingleTraitEvaluations)
