@@ -5,6 +5,7 @@
 #include "TextFile.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QThread>
 
 #include <cmath>
@@ -79,8 +80,10 @@ EvsolveOutcome EvsolveExchange::readResult(const QString& path, int animals, int
             const double v = row[static_cast<size_t>(k)];
             const bool isF = k == values - 1;
             if (isF ? !(v >= 0.0 && v <= 1.0) : !(std::abs(v) <= EvsolveWorkFiles::MaxSolution)) {
-                const QString what = isF ? QStringLiteral("an inbreeding coefficient of %1, outside 0 to 1").arg(v)
-                                         : QStringLiteral("a solution of %1, beyond %2 in size").arg(v).arg(EvsolveWorkFiles::MaxSolution);
+                // The value as read: the shortest text that reads back as it (1.0000001, not 1).
+                const QString read = QString::number(v, 'g', QLocale::FloatingPointShortest);
+                const QString what = isF ? QStringLiteral("an inbreeding coefficient of %1, outside 0 to 1").arg(read)
+                                         : QStringLiteral("a solution of %1, beyond %2 in size").arg(read).arg(EvsolveWorkFiles::MaxSolution);
                 out.why = QStringLiteral("The result file %1 gives animal %2 %3 (line %4).")
                               .arg(path, QString::number(i), what, QString::number(r.line()));
                 return out;

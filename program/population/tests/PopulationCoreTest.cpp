@@ -184,6 +184,13 @@ TEST(EvsolveExchange, ResultOutsideTheLibrarysLimitsIsRefused)
          "gives animal 1 a solution of 1e+300, beyond 999999 in size (line 2)"},
         {"No Error\r\n 1 0 0\r\n 2 -1000000 0\r\n", 2, EvsolveOutcome::Kind::Unreadable,
          "gives animal 2 a solution of -1e+06, beyond 999999 in size (line 3)"},
+        // The value as read, not rounded into the range it breaks.
+        {"No Error\r\n 1 0 1.0000001\r\n 2 0 0\r\n", 2, EvsolveOutcome::Kind::Unreadable,
+         "gives animal 1 an inbreeding coefficient of 1.0000001, outside 0 to 1 (line 2)"},
+        {"No Error\r\n 1 1.0000000000000002\r\n 2 0\r\n", 1, EvsolveOutcome::Kind::Unreadable,
+         "an inbreeding coefficient of 1.0000000000000002, outside"},
+        {"No Error\r\n 1 0 0\r\n 2 999999.5 0\r\n", 2, EvsolveOutcome::Kind::Unreadable,
+         "gives animal 2 a solution of 999999.5, beyond 999999 in size (line 3)"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
