@@ -249,17 +249,10 @@ bool PopsimCore::evsolveBlup(PopsimYearReport& report)
         animals[static_cast<size_t>(i)].Inbreeding = static_cast<float>(row[1]);
     }
     if (r.ok()) return true;
-    report.failed = true;
-    switch (r.kind) {
-    case EvsolveOutcome::Kind::LibraryError: report.messages << LT("MV023_0068"); break;
-    case EvsolveOutcome::Kind::Mismatch:
-        // The values read up to the misplaced record stay; the rest keep their previous values.
-        report.beep = true;
-        report.messages << LT("MV023_0071") + QString::number(r.mismatchAt);
-        break;
-    default: report.messages << r.why; break;
-    }
-    return false;
+    reportLibraryFailure(r, report, LT("MV023_0068"), LT("MV023_0071"));
+    // The library's own error: the year goes on, the criterion from the previous breeding
+    // values (set to 0 they would corrupt the next year's Mendelian sampling).
+    return r.kind == EvsolveOutcome::Kind::LibraryError;
 }
 
 void PopsimCore::adoptResults(const PopsimSettings& settings, int firstYear, int firstAliveYear, int currentYear,

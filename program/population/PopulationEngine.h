@@ -135,7 +135,7 @@ struct PopulationRefusal {
 // What one simulated year (or a run start's criterion) reports to the window.
 struct YearReport {
     bool simulated = false;     // false: the run was already complete or is halted
-    bool failed = false;        // the run must stop (library failure, no candidates, too many animals)
+    bool failed = false;        // the run must stop (a library result not taken, no candidates, too many animals)
     bool beep = false;
     QStringList messages;       // to be shown in order
 };

@@ -10,15 +10,18 @@ QString familyKey(const char* family, int number)
 void reportLibraryFailure(const EvsolveOutcome& r, YearReport& report, const QString& libraryError,
                           const QString& mismatchLead)
 {
-    report.failed = true;
     switch (r.kind) {
-    case EvsolveOutcome::Kind::LibraryError: report.messages << libraryError; break;
+    case EvsolveOutcome::Kind::LibraryError:
+        // The library's own answer: told, and the year goes on with the values kept.
+        report.messages << libraryError;
+        return;
     case EvsolveOutcome::Kind::Mismatch:
         report.beep = true;
         report.messages << mismatchLead + QString::number(r.mismatchAt);
         break;
     default: report.messages << r.why; break;
     }
+    report.failed = true;
 }
 
 } // namespace tavir

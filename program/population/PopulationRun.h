@@ -40,8 +40,9 @@ struct RunKeys {
     int inbreedingRetry = 20, inbreedingError = 18, inbreedingMismatch = 19;
 };
 
-// Tells a failed library run in the report: the library's own error, a result that does not
-// match (mismatchLead before the animal number) or the exchange's reason.
+// Tells a failed library run in the report: the library's own error (the year goes on), or,
+// failing the year, a result that does not match (mismatchLead before the animal number) or
+// the exchange's reason.
 void reportLibraryFailure(const EvsolveOutcome& r, YearReport& report, const QString& libraryError,
                           const QString& mismatchLead);
 

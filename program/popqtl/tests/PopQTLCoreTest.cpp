@@ -343,6 +343,34 @@ TEST(PopQTLBlup, LibraryFailureStopsTheYearAndKeepsNewbornsAtZero)
         for (size_t t = 0; t < 4; ++t) ASSERT_EQ(f.core.animals[static_cast<size_t>(i)].EBV[t], 0.0);
 }
 
+// The library's own error status is told and the year goes on with the breeding values
+// kept: a run to the end does not pause on it.
+TEST(PopQTLBlup, LibraryErrorIsToldAndTheYearGoesOn)
+{
+    ensureCoreApp();
+    InTempDir temp;
+    Fixture f;
+    PopQTLSettings s = baseSettings();
+    s.CriterionCode = 4;
+    s.QtlKnown = true;
+    f.core.library.call = [] {
+        writeTextLines(QStringLiteral("evsolve.out"), {QStringLiteral("Error")});
+        return LibraryCallResult{};
+    };
+    YearReport w;
+    ASSERT_FALSE(f.core.startRun(s, w));
+    for (auto& a : f.core.animals) a.EBV = {0.5, 0.5, 0.5, 0.5};
+    const int before = f.core.AnimalCount();
+    for (int year = 1; year <= 2; ++year) {
+        const YearReport r = f.core.simulateYear();
+        EXPECT_TRUE(r.simulated);
+        EXPECT_FALSE(r.failed);
+        EXPECT_TRUE(r.messages.contains(LT("MV022_0127"))) << r.messages.join(u'\n').toStdString();
+    }
+    EXPECT_FALSE(f.core.halted());
+    for (int i = 1; i <= before; ++i) EXPECT_EQ(f.core.animals[i].EBV[0], 0.5) << i;
+}
+
 TEST(PopQTLRunStart, RefusalsAndStops)
 {
     Fixture f;

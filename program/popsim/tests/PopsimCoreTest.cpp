@@ -613,12 +613,14 @@ TEST(PopsimEvsolveFiles, WorkFileLayout)
 TEST(PopsimYearLoop, LibraryFailuresSayWhatFailedByKey)
 {
     // A stand-in library writes the result file; the year reports by key and keeps what it must.
+    // The library's own error is told and the year goes on (a run to the end does not pause);
+    // a result that does not match fails the year.
     enum class Route { Inbreeding, Blup };
-    struct Case { const char* name; Route route; const char* status; int misplace; const char* key; bool beep; int taken; } cases[] = {
-        {"inbreeding: Error", Route::Inbreeding, "Error", 0, "MV023_0018", false, 0},
-        {"inbreeding: misplaced animal 3", Route::Inbreeding, "No Error", 3, "MV023_0019", true, 2},
-        {"BLUP: Error", Route::Blup, "  Error", 0, "MV023_0068", false, 0},
-        {"BLUP: misplaced last animal", Route::Blup, "No Error", -1, "MV023_0071", true, -1},
+    struct Case { const char* name; Route route; const char* status; int misplace; const char* key; bool beep; int taken; bool failed; } cases[] = {
+        {"inbreeding: Error", Route::Inbreeding, "Error", 0, "MV023_0018", false, 0, false},
+        {"inbreeding: misplaced animal 3", Route::Inbreeding, "No Error", 3, "MV023_0019", true, 2, true},
+        {"BLUP: Error", Route::Blup, "  Error", 0, "MV023_0068", false, 0, false},
+        {"BLUP: misplaced last animal", Route::Blup, "No Error", -1, "MV023_0071", true, -1, true},
     };
     ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
     for (const Case& c : cases) {
@@ -644,7 +646,8 @@ TEST(PopsimYearLoop, LibraryFailuresSayWhatFailedByKey)
             return LibraryCallResult{};
         };
         const PopsimYearReport r = f.core.simulateYear();
-        EXPECT_TRUE(r.failed);
+        EXPECT_TRUE(r.simulated);
+        EXPECT_EQ(r.failed, c.failed);
         EXPECT_EQ(r.beep, c.beep);
         ASSERT_EQ(r.messages.size(), 1);
         EXPECT_TRUE(r.messages[0].startsWith(LT(c.key))) << r.messages[0].toStdString();
@@ -660,6 +663,17 @@ TEST(PopsimYearLoop, LibraryFailuresSayWhatFailedByKey)
             if (c.route == Route::Blup) EXPECT_EQ(f.core.animals[i].EBV, expected) << i;
             else EXPECT_EQ(f.core.animals[i].Inbreeding, float(expected)) << i;
         }
+        if (c.failed) continue;
+        // The year went on: the criterion from the breeding values kept, then the next year.
+        if (c.route == Route::Blup) {
+            for (int i = std::max(1, f.core.FirstAliveAnimal); i <= f.core.AnimalCount(); ++i)
+                EXPECT_EQ(f.core.animals[i].SelCriterion, f.core.animals[i].EBV) << i;
+        }
+        EXPECT_FALSE(f.core.halted());
+        const PopsimYearReport next = f.core.simulateYear();
+        EXPECT_TRUE(next.simulated);
+        EXPECT_FALSE(next.failed);
+        EXPECT_TRUE(next.messages.contains(LT(c.key))) << next.messages.join(u'\n').toStdString();
     }
 }
 

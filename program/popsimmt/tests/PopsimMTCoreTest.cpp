@@ -302,6 +302,49 @@ TEST(PopsimMTResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
     expectKeptResultsFilesRead(QStringLiteral(TAVIR_TEST_DATA), {"seeded_index.txt", "seeded_blup.txt"}, readPopsimMTResults);
 }
 
+// The library's own error status is told and the year goes on, with the breeding values and
+// coefficients kept: a run to the end does not pause on it.
+TEST(PopsimMTYearLoop, LibraryErrorIsToldAndTheYearGoesOn)
+{
+    ensureCoreApp();
+    struct Case { const char* name; int criterion, inbreeding; const char* key; } cases[] = {
+        {"BLUP", 4, 0, "MV024_0124"},
+        {"inbreeding", 2, 2, "MV024_0018"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InTempDir temp;
+        Fixture f;
+        PopsimMTSettings s = baseSettings();
+        s.CriterionCode = c.criterion;
+        s.InbreedingOption = c.inbreeding;
+        int calls = 0;
+        f.core.library.call = [&calls] {
+            ++calls;
+            writeTextLines(QStringLiteral("evsolve.out"), {QStringLiteral(" Error")});
+            return LibraryCallResult{};
+        };
+        YearReport warnings;
+        ASSERT_FALSE(f.core.startRun(s, warnings));
+        for (auto& a : f.core.animals) { a.EBV = {0.5, 0.5, 0.5, 0.5}; a.Inbreeding = 0.25f; }
+        const int before = f.core.AnimalCount();
+        for (int year = 1; year <= 2; ++year) {
+            SCOPED_TRACE(year);
+            const YearReport r = f.core.simulateYear();
+            EXPECT_TRUE(r.simulated);
+            EXPECT_FALSE(r.failed);
+            EXPECT_TRUE(r.messages.contains(LT(c.key))) << r.messages.join(u'\n').toStdString();
+            EXPECT_EQ(calls, year);
+        }
+        EXPECT_FALSE(f.core.halted());
+        EXPECT_EQ(f.core.CurrentYear, s.YearGo + 1);
+        for (int i = 1; i <= before; ++i) {
+            EXPECT_EQ(f.core.animals[i].EBV[0], 0.5) << i;
+            EXPECT_EQ(f.core.animals[i].Inbreeding, 0.25f) << i;
+        }
+    }
+}
+
 TEST(PopsimMTBlup, UncorrelatedTraitsGiveFourSingleTraitEvaluations)
 {
     ensureCoreApp();

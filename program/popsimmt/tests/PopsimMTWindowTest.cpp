@@ -272,3 +272,23 @@ TEST_F(PopsimMTWindowTest, FailedResultsSaveIsToldAndChangesNothing)
     w.finishRunNow();
     expectFailedResultsSaveChangesNothing(w, ui, m_dir.path());
 }
+
+// A library that answers its error status (a trait without genetic variance) is told every
+// year, and a run to the end goes on to its last year without pausing.
+TEST_F(PopsimMTWindowTest, LibraryErrorIsToldAndARunToTheEndGoesOn)
+{
+    core().Heritabilities[1] = 0;
+    ScriptedUi ui;
+    PopsimMTWindow w(ui, 1);
+    ASSERT_FALSE(w.loadFailed());
+    setBox(w, "NumYears", QStringLiteral("3"));
+    w.findChild<QRadioButton*>(QStringLiteral("BLUPSel"))->click();
+    w.clickRun();
+    ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(ui.texts().count(LT("MV024_0124")), 1) << "the base population's evaluation";
+    w.clickZip(false);
+    w.finishRunNow();
+    EXPECT_TRUE(w.core().runComplete()) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(w.nextMode(), PopsimMTWindow::NextMode::Finished);
+    EXPECT_EQ(ui.texts().count(LT("MV024_0124")), 1 + 4) << "and each of the years 2000 to 2003";
+}
