@@ -35,6 +35,7 @@ QString nameField(const QString& name, int width)
 FourTraitWindow::FourTraitWindow(UiServices& ui, int windowNumber, const Keys& keys, QWidget* parent)
     : PopulationWindow(ui, windowNumber, keys, parent)
 {
+    m_fileRunAfterRun = true;
 }
 
 void FourTraitWindow::buildMultiTraitPages(const std::vector<TraitRow>& traitRows, const std::vector<Box>& boxes,

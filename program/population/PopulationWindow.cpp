@@ -375,7 +375,8 @@ void PopulationWindow::buildMenus(Module module, int coreNoteNumber,
     m_dump = action(file, "DumpResults", [this] { saveResults(); });
     m_dump->setEnabled(false);
     // Another window of this module, numbered and kept by the registry as from the Modules menu.
-    action(file, "mnuFileRun", [module] { OpenModuleWindow(module); });
+    m_fileRun = action(file, "mnuFileRun", [module] { OpenModuleWindow(module); });
+    m_fileRun->setEnabled(!m_fileRunAfterRun);
     action(file, "mnuFileExit", [this] { exitProgram(); });
     QMenu* edit = menuBar()->addMenu(QString());
     edit->setObjectName(QStringLiteral("mnuEdit"));
@@ -646,6 +647,7 @@ void PopulationWindow::afterRun()
             drawAgeTable();
         }
         setNext(NextMode::Finished, key(m_keys.finished));
+        if (m_fileRun) m_fileRun->setEnabled(true);   // and stays on
     } else if (!m_lastYearOk || halted()) {
         if (mode == 2) { redrawGraph(); drawAgeTable(); }
         setNext(halted() ? NextMode::Idle : NextMode::Step, key(m_keys.next));

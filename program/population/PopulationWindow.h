@@ -202,6 +202,8 @@ protected:
     QLabel* m_label7 = nullptr;
     QLabel* m_litterHeads[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     QAction* m_dump = nullptr;
+    QAction* m_fileRun = nullptr;       // File > Run: one more window of the module
+    bool m_fileRunAfterRun = false;     // off from the load until a run reaches its last year
     QGroupBox* m_frameGraph = nullptr;
     QGroupBox* m_frameAge = nullptr;
     Canvas* m_graph = nullptr;

@@ -10,6 +10,7 @@
 #include "PopQTLResults.h"
 #include "PopQTLWindow.h"
 #include "FailedResultsSave.h"
+#include "FileRunAfterRun.h"
 #include "ScriptedUi.h"
 #include "ShellHost.h"
 #include "TextFile.h"
@@ -214,4 +215,12 @@ TEST_F(PopQTLWindowTest, FailedResultsSaveIsToldAndChangesNothing)
     w.clickNext();
     w.finishRunNow();
     expectFailedResultsSaveChangesNothing(w, ui, m_dir.path());
+}
+
+TEST_F(PopQTLWindowTest, FileRunIsOnOnlyOnceARunReachesItsLastYear)
+{
+    ScriptedUi ui;
+    PopQTLWindow w(ui, 1);
+    ASSERT_FALSE(w.loadFailed());
+    expectFileRunOnlyAfterARunReachesItsLastYear(w);
 }

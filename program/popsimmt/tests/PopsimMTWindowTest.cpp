@@ -10,6 +10,7 @@
 #include "PopsimMTResults.h"
 #include "PopsimMTWindow.h"
 #include "FailedResultsSave.h"
+#include "FileRunAfterRun.h"
 #include "ScriptedUi.h"
 #include "ShellHost.h"
 #include "TextFile.h"
@@ -273,6 +274,14 @@ TEST_F(PopsimMTWindowTest, FailedResultsSaveIsToldAndChangesNothing)
     expectFailedResultsSaveChangesNothing(w, ui, m_dir.path());
 }
 
+TEST_F(PopsimMTWindowTest, FileRunIsOnOnlyOnceARunReachesItsLastYear)
+{
+    ScriptedUi ui;
+    PopsimMTWindow w(ui, 1);
+    ASSERT_FALSE(w.loadFailed());
+    expectFileRunOnlyAfterARunReachesItsLastYear(w);
+}
+
 // A library that answers its error status (a trait without genetic variance) is told every
 // year, and a run to the end goes on to its last year without pausing.
 TEST_F(PopsimMTWindowTest, LibraryErrorIsToldAndARunToTheEndGoesOn)
@@ -291,4 +300,5 @@ TEST_F(PopsimMTWindowTest, LibraryErrorIsToldAndARunToTheEndGoesOn)
     EXPECT_TRUE(w.core().runComplete()) << ui.texts().join(u'\n').toStdString();
     EXPECT_EQ(w.nextMode(), PopsimMTWindow::NextMode::Finished);
     EXPECT_EQ(ui.texts().count(LT("MV024_0124")), 1 + 4) << "and each of the years 2000 to 2003";
+    EXPECT_TRUE(w.findChild<QAction*>(QStringLiteral("mnuFileRun"))->isEnabled());
 }
