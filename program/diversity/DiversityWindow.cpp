@@ -9,6 +9,7 @@
 #include "StrN.h"
 #include "Twips.h"
 #include "UiServices.h"
+#include "WindowState.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -136,31 +138,45 @@ void DiversityWindow::buildControls()
         b->setGeometry(r);
         return b;
     };
-    label(this, "Label1", tw(2700, 110, 2760, 255), Qt::AlignRight | Qt::AlignVCenter);
-    m_breeds = edit(this, "BreedsText", tw(5520, 75, 495, 285));
-    label(this, "Label3", tw(2700, 470, 2760, 255), Qt::AlignRight | Qt::AlignVCenter);
-    m_total = edit(this, "TotalSavedText", tw(5520, 435, 495, 285));
-    label(this, "Label5", tw(6060, 110, 2100, 255), Qt::AlignRight | Qt::AlignVCenter);
-    m_loci = edit(this, "LociText", tw(8220, 75, 480, 285));
-    label(this, "Label4", tw(6060, 470, 2100, 255), Qt::AlignRight | Qt::AlignVCenter);
-    m_alleles = edit(this, "Text1", tw(8220, 435, 480, 285));
-    m_alleles->setReadOnly(true);
-    m_open = button(this, "OpenButton", tw(540, 40, 1500, 375));
-    m_save = button(this, "SaveButton", tw(540, 400, 1500, 375));
-    m_reset = button(this, "resetButton", tw(9240, 40, 1500, 375));
-    m_update = button(this, "updateButton", tw(9240, 400, 1500, 375));
+    // Every control sits on one sheet of the size the rows and columns need; where the window
+    // is smaller (a small main window, many loci), the sheet scrolls.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* sheetScroll = new QScrollArea(this);
+    sheetScroll->setObjectName(QStringLiteral("SheetArea"));
+    sheetScroll->setFrameShape(QFrame::NoFrame);
+    sheetScroll->setWidgetResizable(true);
+    m_sheet = new QWidget;
+    m_sheet->setObjectName(QStringLiteral("Sheet"));
+    m_sheet->installEventFilter(this);
+    sheetScroll->setWidget(m_sheet);
+    outer->addWidget(sheetScroll);
 
-    m_titleFrame = panel(this, "TitleFrame");
+    label(m_sheet, "Label1", tw(2700, 110, 2760, 255), Qt::AlignRight | Qt::AlignVCenter);
+    m_breeds = edit(m_sheet, "BreedsText", tw(5520, 75, 495, 285));
+    label(m_sheet, "Label3", tw(2700, 470, 2760, 255), Qt::AlignRight | Qt::AlignVCenter);
+    m_total = edit(m_sheet, "TotalSavedText", tw(5520, 435, 495, 285));
+    label(m_sheet, "Label5", tw(6060, 110, 2100, 255), Qt::AlignRight | Qt::AlignVCenter);
+    m_loci = edit(m_sheet, "LociText", tw(8220, 75, 480, 285));
+    label(m_sheet, "Label4", tw(6060, 470, 2100, 255), Qt::AlignRight | Qt::AlignVCenter);
+    m_alleles = edit(m_sheet, "Text1", tw(8220, 435, 480, 285));
+    m_alleles->setReadOnly(true);
+    m_open = button(m_sheet, "OpenButton", tw(540, 40, 1500, 375));
+    m_save = button(m_sheet, "SaveButton", tw(540, 400, 1500, 375));
+    m_reset = button(m_sheet, "resetButton", tw(9240, 40, 1500, 375));
+    m_update = button(m_sheet, "updateButton", tw(9240, 400, 1500, 375));
+
+    m_titleFrame = panel(m_sheet, "TitleFrame");
     m_titleFrame->setGeometry(tw(120, 760, kFrameWidth, kTitleHeight));
     label(m_titleFrame, "TitleLabel", tw(120, 30, 3000, 255));
     label(m_titleFrame, "Label2", tw(120, 300, 5200, 255));
-    m_locusTitleFrame = panel(this, "LocusTitleFrame");
+    m_locusTitleFrame = panel(m_sheet, "LocusTitleFrame");
     m_locusTitle = label(m_locusTitleFrame, "LocusTitle", tw(45, 30, 4400, 255), Qt::AlignCenter);
-    m_vwTitleFrame = panel(this, "VWTitleFrame");
+    m_vwTitleFrame = panel(m_sheet, "VWTitleFrame");
     auto* vwTitle = label(m_vwTitleFrame, "Label6", tw(45, 30, kVwWidth - 90, kTitleHeight - 60), Qt::AlignCenter);
     vwTitle->setWordWrap(true);
 
-    m_rowsScroll = new QScrollArea(this);
+    m_rowsScroll = new QScrollArea(m_sheet);
     m_rowsScroll->setObjectName(QStringLiteral("RowsArea"));
     m_rowsScroll->setFrameShape(QFrame::NoFrame);
     m_rowsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -170,13 +186,13 @@ void DiversityWindow::buildControls()
     m_locusFrame = panel(m_rowsHost, "LocusFrame");
     m_vwFrame = panel(m_rowsHost, "VWFrame");
 
-    m_distanceBox = new Canvas(this);
+    m_distanceBox = new Canvas(m_sheet);
     m_distanceBox->setObjectName(QStringLiteral("DistanceBox"));
     m_distanceButton = button(m_distanceBox, "DistanceButton", tw(120, 2640, 2535, 375));
     m_moreFit = button(m_distanceBox, "MoreFit", tw(1920, 2640, 735, 375));
     m_moreFit->hide();
 
-    m_results = new QGroupBox(this);
+    m_results = new QGroupBox(m_sheet);
     m_results->setObjectName(QStringLiteral("ResultsFrame"));
     struct Result { const char* caption; const char* value; int top; };
     for (const Result& r : {Result{"LabelBetween", "LabelBetween1", 480}, Result{"LabelWithin", "LabelWithin1", 840},
@@ -189,7 +205,7 @@ void DiversityWindow::buildControls()
     label(m_results, "LabelWeight", tw(120, 1710, 1920, 255), Qt::AlignRight | Qt::AlignVCenter);
     m_weight = edit(m_results, "WeightText", tw(2100, 1680, 960, 285));
 
-    m_graph = new Canvas(this);
+    m_graph = new Canvas(m_sheet);
     m_graph->setObjectName(QStringLiteral("Graph"));
     QFont small = font();
     small.setPointSizeF(7);
@@ -375,14 +391,19 @@ void DiversityWindow::layoutRows()
     const int minHeight = kRowsTop + minRowsHeight + kGap + kLowerHeight + 120;
     // Rows beyond ten scroll; their scroll bar gets room of its own.
     const int width = std::max(contentWidth + (n > kMaxRowsShown ? kScrollBarRoom : 0), 11265);
-    // In its normal state the window takes the size its rows and columns need.
+    const QSize least(px(width), px(minHeight));
+    m_sheet->setMinimumSize(least);
+    // In its normal state the window takes the size its rows and columns need, as far as the
+    // main window's area holds it; the sheet scrolls what the area cannot show.
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
     const QSize decoration = frame ? frame->size() - size() : QSize();
-    setMinimumSize(px(width), px(minHeight));
+    setMinimumSize(area ? least.boundedTo(area->viewport()->size() - decoration).expandedTo(QSize(1, 1)) : least);
     QWidget* outer = frame ? static_cast<QWidget*>(frame) : this;
     if (!outer->isMaximized() && !outer->isMinimized()) {
         const QSize wanted(px(width), px(fullHeight));
-        if (frame) frame->resize(wanted + decoration);
+        if (area) placeInside(frame, wanted + decoration, area->viewport()->rect());
+        else if (frame) frame->resize(wanted + decoration);
         else resize(wanted);
     }
     placeLowerBoxes();
@@ -392,21 +413,24 @@ void DiversityWindow::layoutRows()
 void DiversityWindow::placeLowerBoxes()
 {
     if (!m_graph) return;
-    const int hTw = pixelsToTwips(height());
+    const int hTw = pixelsToTwips(m_sheet->height());
     const int minRowsHeight = kRowPitch * std::min(m_model.numPops(), 2) + 250;
     const int lowerTop = std::max(hTw - kLowerHeight - 120, kRowsTop + minRowsHeight + kGap);
     const int rowsHeight = std::min(kRowPitch * std::max(m_model.numPops(), 1) + 250, lowerTop - kGap - kRowsTop);
-    m_rowsScroll->setGeometry(0, px(kRowsTop), width(), px(rowsHeight) + 2);
+    m_rowsScroll->setGeometry(0, px(kRowsTop), m_sheet->width(), px(rowsHeight) + 2);
     m_distanceBox->setGeometry(tw(120, lowerTop, 2895, kLowerHeight));
     m_results->setGeometry(tw(3120, lowerTop, 3135, kLowerHeight));
     m_graph->setGeometry(tw(6360, lowerTop, 4750, kLowerHeight));
 }
 
-void DiversityWindow::resizeEvent(QResizeEvent* e)
+bool DiversityWindow::eventFilter(QObject* watched, QEvent* e)
 {
-    QWidget::resizeEvent(e);
-    placeLowerBoxes();
-    refreshOverlay();
+    if (watched == m_sheet && e->type() == QEvent::Resize) {
+        placeLowerBoxes();
+        refreshOverlay();
+        m_sheet->update();   // the part a wider frame uncovers is otherwise left unpainted
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void DiversityWindow::generateParas()

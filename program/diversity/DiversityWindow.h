@@ -78,7 +78,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     struct Row {
@@ -195,6 +195,7 @@ private:
     QFrame* m_locusTitleFrame = nullptr;
     QFrame* m_vwTitleFrame = nullptr;
     QLabel* m_locusTitle = nullptr;
+    QWidget* m_sheet = nullptr;            // every control; scrolls where the window is smaller
     QScrollArea* m_rowsScroll = nullptr;
     QWidget* m_rowsHost = nullptr;
     QFrame* m_controlFrame = nullptr;

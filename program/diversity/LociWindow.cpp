@@ -161,6 +161,18 @@ void LociWindow::keepTextsWhole()
                              std::max(220, static_cast<int>(std::ceil(twipsToPixels(kTopBand) + lineHeight / 0.07)) + 2));
 }
 
+// The sample's cell height, lowered where the tallest bar would pass the top of the drawing
+// (its outline one pixel below the edge), so that every cell of every bar can be counted.
+double LociWindow::fittedCellHeight() const
+{
+    const Canvas& c = *m_canvas;
+    const int tallest = *std::max_element(m_sample.counts.begin(), m_sample.counts.end());
+    if (tallest == 0) return m_sample.cellHeight;
+    const double onePixel = std::abs(c.scaleHeight()) / std::max(c.height(), 1);
+    const double room = c.scaleTop() - onePixel - 0.1;
+    return std::min(m_sample.cellHeight, std::max(room, 0.0) / tallest);
+}
+
 void LociWindow::draw()
 {
     Canvas& c = *m_canvas;
@@ -175,14 +187,15 @@ void LociWindow::draw()
     c.setScaleCorners(0, top, 1, 0);
 
     c.point(0, 0.1);
+    m_cellHeight = fittedCellHeight();
     const double w = 1.0 / LociSample::Bars;
     for (int b = 0; b < LociSample::Bars; ++b) {
         const int n = s.counts[static_cast<size_t>(b)];
         if (n == 0) continue;
         const double x1 = (b - 0.5) * w, x2 = (b + 0.5) * w;
-        c.filledBox(x1, 0.1, x2, 0.1 + n * s.cellHeight, qbColor(1));
+        c.filledBox(x1, 0.1, x2, 0.1 + n * m_cellHeight, qbColor(1));
         for (int j = 1; j <= n; ++j)
-            c.box(x1, 0.1 + (j - 1) * s.cellHeight, x2, 0.1 + j * s.cellHeight, qbColor(13));
+            c.box(x1, 0.1 + (j - 1) * m_cellHeight, x2, 0.1 + j * m_cellHeight, qbColor(13));
     }
     c.line(1, 0.1, 0, 0.1);
     for (int t = 0; t <= 10; ++t) c.line(t / 10.0, 0.1, t / 10.0, 0.08);

@@ -33,18 +33,23 @@ public:
     const LociParams& params() const { return m_params; }
     const LociSample& sample() const { return m_sample; }
     Canvas* canvas() const { return m_canvas; }
+    // Height of one animal's cell as drawn: the sample's, or less where the tallest bar
+    // would not fit the drawing.
+    double drawnCellHeight() const { return m_cellHeight; }
     MaskEdBox* box(const char* name) const;
 
 private:
     void buildControls();
     void draw();
     void keepTextsWhole();
+    double fittedCellHeight() const;
 
     UiServices& m_ui;
     LoadingState m_loading;
     int m_seed = 0;
     LociParams m_params;
     LociSample m_sample;
+    double m_cellHeight = 0;
     Canvas* m_canvas = nullptr;
     QPushButton* m_reRun = nullptr;
     MaskEdBox* m_popSize = nullptr;

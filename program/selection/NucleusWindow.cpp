@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavir {
@@ -375,11 +376,19 @@ void NucleusWindow::drawDistributionPanels()
             c.line(k / 12.0, level, k / 12.0, level - 0.01, baseColour());
     c.filledBox(-0.03, 0.05, 1.02, 0.02, background());
     const double sigma = m_model ? m_model->inputs().geneticSD : m_sigma;
+    // The numbers stand under the panels: one that would reach past their left or right edge
+    // (in a wide window the first stands left of the panels, beside the generation numbers)
+    // moves in just enough to end at that edge.
+    c.beginPanel(QStringLiteral("EBV axis"), 0, 0.06, 1, -0.04);
     for (int k = 0; k <= 6; ++k) {
         const double x = k / 6.0;
         c.line(x, 0.06, x, 0.05, baseColour());
-        c.text(x - 0.05, 0.05, strN(4, 2 * sigma * (6 * x - 2)));
+        const QString number = strN(4, 2 * sigma * (6 * x - 2));
+        const QString shown = number.trimmed();
+        const double left = x - 0.05 + c.textWidth(number.left(number.indexOf(shown)));
+        c.text(std::clamp(left, 0.0, std::max(0.0, 1 - c.textWidth(shown))), 0.05, shown);
     }
+    c.endPanel();
     c.text(0.3, 0.02, LT("MV021_0023"));
 }
 
@@ -389,11 +398,13 @@ void NucleusWindow::drawMeansAxes()
     c.filledBox(-0.65, 0.06, -0.005, 0.7, background());
     c.line(-0.58, 0.06, -0.06, 0.06, axisColour());
     c.setForeColor(qbColor(15));
+    beginMeansPanel();
     for (int i = 0; i <= 5; ++i) {
         const double x = -0.58 + 0.1 * i;
         c.line(x, 0.06, x, 0.05, baseColour());
         c.text(x - 0.02, 0.05, QString::number(i));
     }
+    c.endPanel();
     c.text(-0.43, 0.03, LT("MV021_0016"));
     relabelMeansAxis(m_sigma);
     c.setLineWidth(2);
@@ -409,12 +420,17 @@ void NucleusWindow::relabelMeansAxis(double sigma)
     Canvas& c = *m_canvas;
     c.filledBox(-0.6, 0.06, -0.65, 0.41, background());
     c.setForeColor(qbColor(15));
+    beginMeansPanel();
     for (double j = 1; j <= 3.0001; j += 0.5) {
         c.line(-0.59, j / 8, -0.58, j / 8, baseColour());
         c.text(-0.65, j / 8 + 0.015, strN(3, 2 * sigma * (j - 1)));
     }
+    c.endPanel();
     c.line(-0.58, 0.06, -0.58, 0.41, axisColour());
 }
+
+// The means graph's numbers belong left of the distribution panels.
+void NucleusWindow::beginMeansPanel() { m_canvas->beginPanel(QStringLiteral("means graph"), -0.65, 0.7, -0.005, -0.04); }
 
 void NucleusWindow::clickShowData() { showNucleusData(); }
 

@@ -52,6 +52,7 @@ private:
     void drawDistributionPanels();
     void drawMeansAxes();
     void relabelMeansAxis(double sigma);
+    void beginMeansPanel();
     void showNucleusData();
     double meanY(double m) const;
 

@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -465,4 +466,52 @@ TEST_F(DiversityWindowTest, DrawnTextsStayWholeAtEverySize)
                                             << problems.join(u'\n').toStdString();
         });
     }
+}
+
+// Regression: with 20 populations and 20 loci the window grew past the main window's area,
+// its minimise and close buttons out of reach. It now stays inside the area, wherever it
+// stood, and its sheet scrolls to every control the area cannot show at once.
+TEST_F(DiversityWindowTest, ManyRowsAndColumnsStayInsideTheAreaAndScroll)
+{
+    QMdiArea area;
+    area.resize(960, 640);
+    auto* w = new DiversityWindow(ui, 1);
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    area.show();
+    frame->show();
+    frame->move(200, 120);
+    w->finishWork();
+    w->editBox(w->box(QStringLiteral("BreedsText")), QStringLiteral("20"));
+    w->finishWork();
+    w->editBox(w->box(QStringLiteral("LociText")), QStringLiteral("20"));
+    w->finishWork();
+    w->clickNewSimulation();
+    w->finishWork();
+    QApplication::processEvents();
+    ASSERT_EQ(w->model().numPops(), 20);
+    ASSERT_EQ(w->model().numLoci(), 20);
+    EXPECT_TRUE(area.viewport()->rect().contains(frame->geometry()))
+        << frame->geometry().x() << "," << frame->geometry().y() << " " << frame->width() << "x" << frame->height();
+
+    auto* sheet = w->findChild<QScrollArea*>(QStringLiteral("SheetArea"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_GT(sheet->horizontalScrollBar()->maximum(), 0);
+    for (const char* name : {"VWTitleFrame", "resetButton", "Graph", "DistanceBox"}) {
+        SCOPED_TRACE(name);
+        auto* c = w->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(c, nullptr);
+        sheet->ensureWidgetVisible(c, 0, 0);
+        QApplication::processEvents();
+        const QRect inWindow(c->mapTo(w, QPoint(0, 0)), c->size());
+        EXPECT_TRUE(sheet->viewport()->geometry().contains(inWindow));
+    }
+    // The last population's row and the last locus's box scroll into view as well.
+    auto* rows = w->findChild<QScrollArea*>(QStringLiteral("RowsArea"));
+    rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum());
+    sheet->horizontalScrollBar()->setValue(sheet->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    const QRect lastBox(w->freqBox(19, 19)->mapTo(w, QPoint(0, 0)), w->freqBox(19, 19)->size());
+    EXPECT_TRUE(sheet->viewport()->geometry().contains(lastBox));
+    EXPECT_TRUE(rows->viewport()->rect().contains(QRect(w->freqBox(19, 19)->mapTo(rows->viewport(), QPoint(0, 0)),
+                                                        w->freqBox(19, 19)->size())));
 }

@@ -203,3 +203,48 @@ TEST_F(LociWindowTest, DrawnTextsStayWholeAtEverySize)
         });
     }
 }
+
+// Regression: the height per animal, 0.6 sqrt(L/N), took the tallest bar past the top of the
+// drawing already at the defaults (with 12 or more animals in the middle bar), and with 200
+// animals and 10 loci cut several bars, so their animals could not be counted. Where the
+// tallest bar fits, the cells keep that height; where it does not, they shrink just enough
+// that it ends at the top edge.
+TEST_F(LociWindowTest, TheTallestBarEndsInsideTheDrawing)
+{
+    enum class Fits { Always, Never, BySample };
+    struct Case { const char* animals; const char* loci; const char* p; Fits fits; } cases[] = {
+        {"25", "1", ".5", Fits::BySample},   // the defaults
+        {"200", "10", ".5", Fits::Never},    // about 35 animals at the mean, 0.134 each
+        {"2", "1", "0", Fits::Always}};      // two animals in one bar: 0.1 + 2 x 0.6 / sqrt 2 < 1
+    for (const Case& k : cases) {
+        auto* loci = new LociWindow(ui, 1);
+        loci->box("PopSize")->setText(QString::fromLatin1(k.animals));
+        loci->box("NumLoci")->setText(QString::fromLatin1(k.loci));
+        loci->box("GeneFreq")->setText(QString::fromLatin1(k.p));
+        loci->RunLoci();
+        checkAtEverySize(loci, [&](QWidget* w, const QString& size) {
+            SCOPED_TRACE(std::string(k.animals) + " animals, " + k.loci + " loci at its " + size.toStdString());
+            auto* lw = qobject_cast<LociWindow*>(w);
+            const Canvas& c = *lw->canvas();
+            const LociSample& s = lw->sample();
+            const auto tallest = std::max_element(s.counts.begin(), s.counts.end());
+            const double cell = lw->drawnCellHeight();
+            const double top = c.userToPixel(0, 0.1 + *tallest * cell).y();
+            EXPECT_GE(top, 0);
+            const bool fits = c.userToPixel(0, 0.1 + *tallest * s.cellHeight).y() >= 1;
+            if (k.fits != Fits::BySample) EXPECT_EQ(fits, k.fits == Fits::Always);
+            if (fits) {
+                EXPECT_EQ(cell, s.cellHeight);
+            } else {
+                EXPECT_LT(cell, s.cellHeight);
+                EXPECT_LE(top, 2);   // shrunk no more than it has to
+            }
+            // The top cell's outline is drawn, inside the image.
+            const int x = static_cast<int>(c.userToPixel((tallest - s.counts.begin()) / double(LociSample::Bars), 0).x());
+            bool outline = false;
+            for (int y = std::max(0, static_cast<int>(top) - 1); y <= static_cast<int>(top) + 1; ++y)
+                outline = outline || c.image().pixelColor(x, y) == qbColor(13);
+            EXPECT_TRUE(outline);
+        });
+    }
+}

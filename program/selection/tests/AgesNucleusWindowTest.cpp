@@ -5,10 +5,12 @@
 #include "CoreData.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
+#include "LayoutCheck.h"
 #include "MaskEdBox.h"
 #include "NumberText.h"
 #include "Palette.h"
 #include "ScriptedUi.h"
+#include "WindowSizes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 
 using namespace tavir;
 
@@ -259,4 +262,31 @@ TEST(NucleusWindow, ResizeRedrawsThePanelsAtTheNewSize)
     EXPECT_EQ(w.canvas()->pixelAt(0.98, 0.1), qbColor(0));
     EXPECT_EQ(w.canvas()->pixelAt(1.01, 0.7), qbColor(1));
     EXPECT_EQ(w.canvas()->pixelAt(-0.3, 0.6), qbColor(1));
+}
+
+// Regression: maximised, the EBV axis's first number ("-8") stood left of the distribution
+// panels, beside the generation axis's "5". Each axis number lies in its own panel at every
+// size: the EBV numbers under the distribution panels, the means graph's left of them.
+TEST(NucleusWindow, AxisNumbersStayInTheirPanelsAtEverySize)
+{
+    setUpCore();
+    ScriptedUi ui;
+    auto* nucleus = new NucleusWindow(ui, 1);
+    nucleus->clickStart();
+    nucleus->clickNextGeneration();
+    checkAtEverySize(nucleus, [&](QWidget* w, const QString& size) {
+        SCOPED_TRACE(size.toStdString());
+        const QStringList problems = drawnTextProblems(w);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        const Canvas& c = *qobject_cast<NucleusWindow*>(w)->canvas();
+        std::map<QString, QStringList> numbers;
+        for (const Canvas::DrawnText& t : c.drawnTexts())
+            if (t.panel >= 0) numbers[c.panels().at(static_cast<size_t>(t.panel)).name] << t.text;
+        for (auto& [panel, texts] : numbers) texts.sort();
+        EXPECT_EQ(numbers[QStringLiteral("EBV axis")], (QStringList{"-4", "-8", "0", "12", "16", "4", "8"}));
+        EXPECT_EQ(numbers[QStringLiteral("means graph")], (QStringList{"0", "0", "1", "2", "2", "3", "4", "4", "5", "6", "8"}));
+        // The first EBV number starts at the panels' left edge, not left of it.
+        for (const Canvas::DrawnText& t : c.drawnTexts())
+            if (t.text == QLatin1String("-8")) EXPECT_GE(t.rect.left(), c.userToPixel(0, 0).x() - 1.5);
+    });
 }
