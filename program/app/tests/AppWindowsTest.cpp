@@ -396,6 +396,33 @@ QList<DrawnTextException> onPurpose(Module m)
     }
 }
 
+// Texts each module's drawing shows after the student's first action (run below), on each
+// of its canvases; CrossTable's drawing is a bracket with no text.
+DrawnTextsExpected expectedTexts(Module m)
+{
+    switch (m) {
+    case Module::Ages: return {{"Age:", "Interval", "Males"}};
+    case Module::Connect: return {{"Sires: true \\(top\\) and estimated breeding values", "Progeny in the two herds.*"}};
+    case Module::Contributions: return {{"1", "Sire BV \\(SD\\)"}};
+    case Module::Cross: return {{QStringLiteral("F1: sire breed \u00d7 purebred dam"), "Breeds .*Merit"}};
+    case Module::CrossTable: return {{}, 0};
+    case Module::Desire: return {{"Trait number 1", "Trait number 6"}, 12};
+    case Module::Diversity: return {{"-", "Merit", "Weighted genetic variance"}};
+    case Module::Ellipse: return {{"Weaning weight", "Yearling weight", "Response \\(.*"}};
+    case Module::Index22: return {{"Two-trait selection index", "Weaning weight:", "Yearling weight:"}};
+    case Module::Loci: return {{"Expected mean:.*", "Expected SD:.*", "Sample mean:.*"}};
+    case Module::Loops: return {{"1", "15"}, 15};
+    case Module::Nucleus: return {{"Generation", "MALES", "FEMALES"}};
+    case Module::Popsim:
+    case Module::PopsimMT:
+    case Module::PopQTL: return {{"1990", "Age structure in year .*", "Born in:"}};
+    case Module::Relatives: return {{"Phenotype", "EBV or inbreeding"}};
+    case Module::Sel: return {{"Generation", "Phenotypic mean", "Genetic mean"}};
+    case Module::SireBr: return {{"Females by breed class", "Merit of the year's daughters"}};
+    }
+    return {};
+}
+
 // Processes events until the window's work (a library run, a year loop) is done.
 template <typename Busy>
 void settle(Busy busy)
@@ -482,25 +509,31 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // The drawn-text faults of the window at its default and smallest size and maximised.
-    void expectSoundAtEverySize(Module m, QWidget* w, const QString& what)
+    // The drawn-text faults of the window, once it has drawn its present size.
+    QStringList drawnProblems(Module m, QWidget* w, bool maximised)
     {
+        QCoreApplication::processEvents();
+        // Sel draws a new size by running again, and a resize during a run waits for its end:
+        // its texts stand once that run and the redraw it put off are done.
+        if (auto* sel = qobject_cast<SelWindow*>(w))
+            for (int i = 0; i < 3; ++i) settle([sel] { return sel->isRunning(); });
         DrawnTextOptions options;
         options.exceptions = onPurpose(m);
         // Six traits' panes leave 0.15 of a row under each name: with the grid of boxes above,
         // the window needs more height than a 1024x768 screen's area holds.
-        if (m == Module::Desire && window->height() < 1024)
+        if (m == Module::Desire && maximised && window->height() < 1024)
             options.exceptions.append({Kind::Outside, QStringLiteral("DesireCanvas"), QStringLiteral("Trait number \\d"), {},
                                        QStringLiteral("six traits need more height than the area holds")});
+        return drawnTextProblems(w, expectedTexts(m), options);
+    }
+
+    // The drawn-text faults of the window at its default and smallest size and maximised.
+    void expectSoundAtEverySize(Module m, QWidget* w, const QString& what)
+    {
         auto* f = frameOf(w);
         const QSize normal = f->size();
         const auto expectSound = [&](const char* size) {
-            QCoreApplication::processEvents();
-            // Sel draws a new size by running again, and a resize during a run waits for its end:
-            // its texts stand once that run and the redraw it put off are done.
-            if (auto* sel = qobject_cast<SelWindow*>(w))
-                for (int i = 0; i < 3; ++i) settle([sel] { return sel->isRunning(); });
-            const QStringList p = drawnTextProblems(w, options);
+            const QStringList p = drawnProblems(m, w, f->isMaximized());
             EXPECT_TRUE(p.isEmpty()) << what.toStdString() << " " << size << " (" << w->width() << "x" << w->height()
                                      << "):\n" << p.join("\n").toStdString();
         };
@@ -548,7 +581,7 @@ TEST_F(DrawnTexts, DesireSizedForTheTraitsOfTheFileItOpens)
     EXPECT_EQ(d->traits().n, 6);
     QStringList p = layoutProblems(d);
     EXPECT_TRUE(p.isEmpty()) << "six traits:\n" << p.join("\n").toStdString();
-    p = drawnTextProblems(d);
+    p = drawnTextProblems(d, {{"Trait number 1", "Trait number 6"}, 12});
     EXPECT_TRUE(p.isEmpty()) << "six traits:\n" << p.join("\n").toStdString();
 
     // Opened beside a maximised window it opens maximised; restored, it has its own size.
@@ -562,7 +595,7 @@ TEST_F(DrawnTexts, DesireSizedForTheTraitsOfTheFileItOpens)
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     EXPECT_GE(beside->width(), beside->minimumSizeHint().width());
     EXPECT_GE(beside->height(), beside->minimumSizeHint().height());
-    p = layoutProblems(beside) + drawnTextProblems(beside);
+    p = layoutProblems(beside) + drawnTextProblems(beside, {{"Weaning weight", "Calves weaned"}, 8});
     EXPECT_TRUE(p.isEmpty()) << "restored beside a maximised window:\n" << p.join("\n").toStdString();
 }
 
