@@ -145,9 +145,10 @@ void DiversityWindow::buildControls()
     label(this, "Label4", tw(6060, 470, 2100, 255), Qt::AlignRight | Qt::AlignVCenter);
     m_alleles = edit(this, "Text1", tw(8220, 435, 480, 285));
     m_alleles->setReadOnly(true);
-    m_open = button(this, "OpenButton", tw(540, 40, 1500, 375));
+    // The upper buttons end where the lower ones begin, rather than a pixel over them.
+    m_open = button(this, "OpenButton", tw(540, 40, 1500, 360));
     m_save = button(this, "SaveButton", tw(540, 400, 1500, 375));
-    m_reset = button(this, "resetButton", tw(9240, 40, 1500, 375));
+    m_reset = button(this, "resetButton", tw(9240, 40, 1500, 360));
     m_update = button(this, "updateButton", tw(9240, 400, 1500, 375));
 
     m_titleFrame = panel(this, "TitleFrame");

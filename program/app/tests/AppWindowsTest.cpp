@@ -284,6 +284,14 @@ TEST_F(AppWindows, WindowsShowEveryCaptionWholeAndNoControlOverAnother)
             f->resize(normal);
         }
     };
+    // Every module window as it opens (Cross's system buttons at its smallest size, Diversity's
+    // file buttons one over the other).
+    for (Module m : kBuilt) {
+        QWidget* w = OpenModuleWindow(m);
+        QCoreApplication::processEvents();
+        check(w, qPrintable(windowClassName(w)));
+    }
+    check(OpenMateWindow(), "Mate");
     ShowEditCore();
     check(editCoreWindow(), "core-data editor");
     window->Mnu_SetLang_Click();
