@@ -659,6 +659,38 @@ QRect titleBar(const QMdiSubWindow* f)
     return QRect(f->pos(), QSize(f->width(), f->widget() ? f->widget()->y() : 20));
 }
 
+// The place a frame can be scrolled to: the area's view widened by what its scroll bars reach.
+QRect scrollableArea(QMdiArea& mdi)
+{
+    const QScrollBar* h = mdi.horizontalScrollBar();
+    const QScrollBar* v = mdi.verticalScrollBar();
+    return QRect(QPoint(h->minimum() - h->value(), v->minimum() - v->value()),
+                 mdi.viewport()->size() + QSize(h->maximum() - h->minimum(), v->maximum() - v->minimum()));
+}
+
+// After Tile: every frame at least its usable size, none over another, the view at the
+// area's start filled, and the area scrolling to every frame it cannot show.
+void expectTiled(MainWindow& main, const std::vector<QMdiSubWindow*>& frames, const std::map<QMdiSubWindow*, QSize>& usable)
+{
+    QMdiArea& mdi = *main.mdiArea();
+    const QRect view = mdi.viewport()->rect();
+    QRegion covered;
+    QRect bounds;
+    for (QMdiSubWindow* f : frames) {
+        SCOPED_TRACE(windowClassName(f->widget()).toStdString());
+        EXPECT_FALSE(f->isMaximized() || f->isMinimized());
+        EXPECT_GE(f->width(), usable.at(f).width());
+        EXPECT_GE(f->height(), usable.at(f).height());
+        EXPECT_FALSE(covered.intersects(f->geometry())) << "windows overlap";
+        covered += f->geometry();
+        bounds |= f->geometry();
+        EXPECT_TRUE(scrollableArea(mdi).contains(f->geometry())) << "out of the area's reach";
+    }
+    EXPECT_TRUE(QRegion(view).subtracted(covered).isEmpty()) << "a gap between the tiles";
+    EXPECT_EQ(mdi.horizontalScrollBar()->isVisible(), bounds.width() > view.width());
+    EXPECT_EQ(mdi.verticalScrollBar()->isVisible(), bounds.height() > view.height());
+}
+
 } // namespace
 
 TEST_F(AppWindows, CascadeAfterTileHorizontallyGivesEveryWindowAUsableSizeAndShowsEachTitleBar)
@@ -674,7 +706,7 @@ TEST_F(AppWindows, CascadeAfterTileHorizontallyGivesEveryWindowAUsableSizeAndSho
         for (QMdiSubWindow* f : frames) usable[f] = usableMinimumSize(f);
 
         triggerWindowItem(*window, "mnuWinTileH");
-        for (QMdiSubWindow* f : frames) expectInside(f->geometry(), area(), "after Tile horizontally");
+        expectTiled(*window, frames, usable);
         triggerWindowItem(*window, "mnuWinCas");
         std::set<std::pair<int, int>> corners;
         for (QMdiSubWindow* f : frames) {
@@ -727,25 +759,66 @@ TEST_F(AppWindows, CascadeGivesEachWindowItsDefaultSizeWhereTheAreaHoldsIt)
     EXPECT_LT(opened[0].first->y(), opened[1].first->y());
 }
 
-TEST_F(AppWindows, TileVerticallyKeepsNineteenWindowsInsideTheArea)
+TEST_F(AppWindows, TileWithAFewWindowsFillsTheAreaWithoutScrolling)
+{
+    window->resize(1280, 1024);
+    QCoreApplication::processEvents();
+    std::vector<QMdiSubWindow*> frames;
+    std::map<QMdiSubWindow*, QSize> usable;
+    for (Module m : {Module::Sel, Module::Loci}) {
+        frames.push_back(frameOf(OpenModuleWindow(m)));
+        QCoreApplication::processEvents();
+        usable[frames.back()] = usableMinimumSize(frames.back());
+    }
+    for (const char* item : {"mnuWinTileV", "mnuWinTileH"}) {
+        SCOPED_TRACE(item);
+        triggerWindowItem(*window, item);
+        expectTiled(*window, frames, usable);
+        QRegion covered;
+        for (QMdiSubWindow* f : frames) covered += f->geometry();
+        EXPECT_EQ(covered, QRegion(area()));
+        // Vertically side by side, each as high as the area; horizontally one under another.
+        const bool vertical = QLatin1String(item).endsWith(u'V');
+        for (QMdiSubWindow* f : frames) EXPECT_EQ(vertical ? f->height() : f->width(), vertical ? area().height() : area().width());
+    }
+}
+
+// Nineteen windows, each after the student's first action, tiled in a 1280x1024 and a
+// 1024x768 main window: Tile squeezed them below what their controls need.
+TEST_F(DrawnTexts, TileGivesNineteenWindowsTheirUsableSizesAndKeepsEveryTextWhole)
 {
     for (const QSize screen : {QSize(1280, 1024), QSize(1024, 768)}) {
         if (!window) SetUp();
-        SCOPED_TRACE(screen.width());
-        window->resize(screen - QSize(0, 60));
+        window->resize(screen);
         QCoreApplication::processEvents();
         const std::vector<QMdiSubWindow*> frames = openOneOfEach();
-        triggerWindowItem(*window, "mnuWinTileV");
-        QRegion covered;
-        for (QMdiSubWindow* f : frames) {
-            expectInside(f->geometry(), area(), qPrintable(windowClassName(f->widget())));
-            EXPECT_FALSE(covered.intersects(f->geometry())) << "windows overlap";
-            covered += f->geometry();
+        ASSERT_EQ(frames.size(), std::size(kBuilt) + 1);   // Mate last
+        std::map<QMdiSubWindow*, QSize> usable;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            if (i < std::size(kBuilt)) run(kBuilt[i], frames[i]->widget());
+            usable[frames[i]] = usableMinimumSize(frames[i]);
         }
-        // The tiles fill the area, so nothing is left to scroll to.
-        EXPECT_EQ(covered, QRegion(area()));
-        EXPECT_FALSE(window->mdiArea()->verticalScrollBar()->isVisible());
-        EXPECT_FALSE(window->mdiArea()->horizontalScrollBar()->isVisible());
+        ui.answers.clear();
+        for (const char* item : {"mnuWinTileV", "mnuWinTileH"}) {
+            SCOPED_TRACE(QStringLiteral("%1 in %2x%3").arg(QLatin1String(item)).arg(screen.width()).arg(screen.height()).toStdString());
+            triggerWindowItem(*window, item);
+            expectTiled(*window, frames, usable);
+            // The area scrolls, and no window is a strip: each has at least its default size or
+            // half the area, whichever is less.
+            const QSize half = window->mdiArea()->maximumViewportSize() / 2;
+            EXPECT_TRUE(window->mdiArea()->horizontalScrollBar()->isVisible() || window->mdiArea()->verticalScrollBar()->isVisible());
+            for (size_t i = 0; i < frames.size(); ++i) {
+                QWidget* w = frames[i]->widget();
+                const std::string what = windowClassName(w).toStdString();
+                EXPECT_GE(frames[i]->width(), qMin(defaultFrameSize(frames[i]).width(), half.width())) << what;
+                EXPECT_GE(frames[i]->height(), qMin(defaultFrameSize(frames[i]).height(), half.height())) << what;
+                // Every caption whole, no control over another, the drawing's texts whole and apart.
+                QStringList p = layoutProblems(w);
+                if (i < std::size(kBuilt)) p += drawnProblems(kBuilt[i], w, false);
+                EXPECT_TRUE(p.isEmpty()) << what << " (" << w->width() << "x" << w->height() << "):\n"
+                                         << p.join("\n").toStdString();
+            }
+        }
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
