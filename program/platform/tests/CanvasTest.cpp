@@ -6,6 +6,10 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 
@@ -457,4 +461,43 @@ TEST(DrawnTextCheck, AWindowThatDrawsNothingFails)
     c->text(10, 10, QStringLiteral("Generation"));
     c->text(10, 50, QStringLiteral("Year"));
     EXPECT_EQ(drawnTextProblems(&window, named), QStringList(QStringLiteral("\"Mean .*\" is not drawn on a shown canvas")));
+}
+
+// A scroll area shows its contents whole as the user scrolls: the checks take them whole, a
+// part scrolled out of view included, and a control beside the area meets only what it shows.
+TEST(DrawnTextCheck, ScrollAreaContentsAreCheckedWhole)
+{
+    ensureGuiApp();
+    QWidget window;
+    window.resize(300, 150);
+    auto* area = new QScrollArea(&window);
+    area->setGeometry(0, 0, 300, 100);
+    auto* contents = new QWidget;
+    contents->resize(280, 400);
+    area->setWidget(contents);
+    auto* below = new QPushButton(QStringLiteral("Below"), &window);
+    below->setGeometry(0, 100, 300, 40);
+    auto* c = new Canvas(contents);
+    c->setGeometry(0, 0, 280, 100);
+    c->setBackColor(Qt::white);
+    c->clear();
+    auto* far = new Canvas(contents);
+    far->setGeometry(0, 300, 280, 100);
+    far->setBackColor(Qt::white);
+    far->clear();
+    auto* hidden = new QLabel(QStringLiteral("A caption far too long for its label"), contents);
+    hidden->setGeometry(0, 200, 40, 20);
+    auto* under = new QLabel(QStringLiteral("Under"), contents);
+    under->setGeometry(0, 110, 100, 20);   // where the button lies, but scrolled out of view
+    window.show();
+
+    c->text(10, 10, QStringLiteral("Top"));
+    far->text(10, 50, QStringLiteral("Far down"));
+    EXPECT_EQ(drawnTextProblems(&window, {{QStringLiteral("Top"), QStringLiteral("Far down")}, 2}), QStringList());
+    const QStringList layout = layoutProblems(&window);
+    ASSERT_EQ(layout.size(), 1) << layout.join(u'\n').toStdString();
+    EXPECT_TRUE(layout[0].startsWith(QStringLiteral("QLabel \"A caption far too long"))) << layout[0].toStdString();
+    // Scrolled down, the label lies under nothing; the button still meets only the view.
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    EXPECT_EQ(layoutProblems(&window), layout);
 }
