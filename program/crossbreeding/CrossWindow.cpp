@@ -94,6 +94,20 @@ CrossWindow::CrossWindow(UiServices& ui, int number, QWidget* parent) : QWidget(
 
     SetCaptionsCross(this);
     for (int i = 0; i < CrossSystems; ++i) m_buttons[static_cast<size_t>(i)]->setText(crossButtonCaption(i));
+    // A caption wider in this font than the design's 2200 twips widens its button at every
+    // size of the window; Xb(11) takes the widest of the captions it shows.
+    for (int i = 0; i < CrossSystems; ++i) {
+        QPushButton* b = m_buttons[static_cast<size_t>(i)];
+        int need = b->sizeHint().width();
+        if (i == 11) {
+            for (int page : {0, 1}) {
+                b->setText(crossButtonCaption(11, page));
+                need = std::max(need, b->sizeHint().width());
+            }
+            b->setText(crossButtonCaption(11));
+        }
+        b->setMinimumWidth(std::max(twipsToPixels(2200), need));
+    }
     setWindowTitle(LT("MV006_0021") + QLatin1Char(' ') + QString::number(m_number) + QString(5, QLatin1Char(' '))
                    + core().SystemName);
     m_shown = crossStartPage();

@@ -161,9 +161,10 @@ void DiversityWindow::buildControls()
     label(m_sheet, "Label4", tw(6060, 470, 2100, 255), Qt::AlignRight | Qt::AlignVCenter);
     m_alleles = edit(m_sheet, "Text1", tw(8220, 435, 480, 285));
     m_alleles->setReadOnly(true);
-    m_open = button(m_sheet, "OpenButton", tw(540, 40, 1500, 375));
+    // The upper buttons end where the lower ones begin, rather than a pixel over them.
+    m_open = button(m_sheet, "OpenButton", tw(540, 40, 1500, 360));
     m_save = button(m_sheet, "SaveButton", tw(540, 400, 1500, 375));
-    m_reset = button(m_sheet, "resetButton", tw(9240, 40, 1500, 375));
+    m_reset = button(m_sheet, "resetButton", tw(9240, 40, 1500, 360));
     m_update = button(m_sheet, "updateButton", tw(9240, 400, 1500, 375));
 
     m_titleFrame = panel(m_sheet, "TitleFrame");

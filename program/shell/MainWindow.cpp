@@ -23,6 +23,7 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 
@@ -195,6 +196,104 @@ void MainWindow::buildMenus()
     });
 }
 
+namespace {
+
+// Shares length out among parts that each need at least their need: as evenly as the needs
+// allow, filling the length exactly when it holds them all; else each part gets its need.
+QList<int> shareOut(const QList<int>& needs, int length)
+{
+    const auto total = [&needs](int level) {
+        int sum = 0;
+        for (int need : needs) sum += qMax(need, level);
+        return sum;
+    };
+    if (total(0) >= length) return needs;
+    // The highest common level the parts below it can be raised to, then the pixels left over.
+    int low = 0, high = length;
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (total(mid) <= length) low = mid;
+        else high = mid - 1;
+    }
+    QList<int> sizes;
+    int left = length - total(low);
+    for (int need : needs) {
+        int size = qMax(need, low);
+        if (need <= low && left > 0) {
+            ++size;
+            --left;
+        }
+        sizes << size;
+    }
+    return sizes;
+}
+
+// The places of windows tiled in columns over room, in order down each column and column
+// after column: side by side while each keeps its usable width, else in a grid of about
+// sqrt(n) columns while each keeps its usable size. Else each takes its roomy size (at least
+// its usable one) and a column as many as its height holds (at least one); the tiles then
+// reach past the room. Columns share the width and each column's windows its height as
+// evenly as their sizes allow.
+QList<QRect> tileColumns(const QList<QSize>& usable, const QList<QSize>& roomy, QSize room)
+{
+    const int n = int(usable.size());
+    const auto place = [&](const QList<int>& counts, const QList<QSize>& sizes) {
+        QList<int> widths;
+        int first = 0;
+        for (int count : counts) {
+            int widest = 0;
+            for (int k = first; k < first + count; ++k) widest = qMax(widest, sizes[k].width());
+            widths << widest;
+            first += count;
+        }
+        widths = shareOut(widths, room.width());
+        QList<QRect> tiles;
+        int x = 0;
+        first = 0;
+        for (qsizetype column = 0; column < counts.size(); ++column) {
+            QList<int> heights;
+            for (int k = first; k < first + counts[column]; ++k) heights << sizes[k].height();
+            int y = 0;
+            for (int h : shareOut(heights, room.height())) {
+                tiles << QRect(x, y, widths[column], h);
+                y += h;
+            }
+            x += widths[column];
+            first += counts[column];
+        }
+        return tiles;
+    };
+    const auto fits = [&](const QList<QRect>& tiles) {
+        QRect extent;
+        for (const QRect& t : tiles) extent |= t;
+        return extent.width() <= room.width() && extent.height() <= room.height();
+    };
+    QList<QRect> tiles = place(QList<int>(n, 1), usable);
+    if (fits(tiles)) return tiles;
+    // The grid: the windows shared out over the columns as evenly as they go, the first
+    // columns taking the extra ones.
+    const int columns = qMax(1, int(std::ceil(std::sqrt(double(n)))));
+    QList<int> counts;
+    for (int column = 0; column < columns; ++column) counts << n / columns + (column < n % columns ? 1 : 0);
+    counts.removeAll(0);
+    tiles = place(counts, usable);
+    if (fits(tiles)) return tiles;
+    // Columns as high as the area, as many as the windows need; the area scrolls across.
+    counts.clear();
+    int height = 0;
+    for (int k = 0; k < n; ++k) {
+        if (counts.isEmpty() || height + roomy[k].height() > room.height()) {
+            counts << 0;
+            height = 0;
+        }
+        ++counts.back();
+        height += roomy[k].height();
+    }
+    return place(counts, roomy);
+}
+
+} // namespace
+
 void MainWindow::fillWindowMenu()
 {
     qDeleteAll(m_windowItems);
@@ -326,39 +425,40 @@ void MainWindow::cascadeChildren()
 
 void MainWindow::tileChildren(Qt::Orientation orientation)
 {
-    // Every window inside the area: horizontally in full-width rows, vertically in full-height
-    // columns; with more windows than fit side by side, in a grid of columns (or rows).
     const QList<QMdiSubWindow*> shown = arrangedChildren();
     if (shown.isEmpty()) return;
-    const QRect area = m_mdi->viewport()->rect();
-    const int n = int(shown.size());
-    int lines = 1;   // columns when tiling vertically, rows when horizontally
-    if (orientation == Qt::Vertical) {
-        lines = n;
-        // Side by side while each column keeps a usable width, then a grid.
-        int widest = 0;
-        for (QMdiSubWindow* s : shown) widest = qMax(widest, qMin(usableMinimumSize(s).width(), area.width() / 2));
-        if (widest > 0 && area.width() / n < widest) lines = qMax(1, int(std::ceil(std::sqrt(double(n)))));
+    for (QMdiSubWindow* s : shown)
+        if (s->isMaximized()) s->showNormal();
+    // Planned as columns; tiling horizontally plans the rows as columns of the turned area.
+    const bool vertical = orientation == Qt::Vertical;
+    const auto turn = [vertical](QSize s) { return vertical ? s : s.transposed(); };
+    const QSize whole = turn(m_mdi->maximumViewportSize());
+    // Where the area cannot hold them all, no window becomes a strip: each has at least its
+    // default size or half the area, whichever is less.
+    QList<QSize> usable, roomy;
+    for (QMdiSubWindow* s : shown) {
+        usable << turn(usableMinimumSize(s));
+        roomy << turn(defaultFrameSize(s)).boundedTo(whole / 2).expandedTo(usable.back());
     }
-    int index = 0;
-    for (int line = 0; line < lines; ++line) {
-        // Windows are shared out as evenly as they go; the first lines take the extra ones.
-        const int inLine = n / lines + (line < n % lines ? 1 : 0);
-        for (int k = 0; k < inLine; ++k, ++index) {
-            QMdiSubWindow* s = shown[index];
-            if (s->isMaximized()) s->showNormal();
-            QRect cell;
-            if (orientation == Qt::Vertical) {
-                const int x0 = area.left() + area.width() * line / lines, x1 = area.left() + area.width() * (line + 1) / lines;
-                const int y0 = area.top() + area.height() * k / inLine, y1 = area.top() + area.height() * (k + 1) / inLine;
-                cell = QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
-            } else {
-                const int y0 = area.top() + area.height() * k / inLine, y1 = area.top() + area.height() * (k + 1) / inLine;
-                cell = QRect(area.left(), y0, area.width(), y1 - y0);
-            }
-            s->setGeometry(cell);
-        }
+    // The tiles start at the view's top left corner, the area's scroll bars at their origin.
+    m_mdi->horizontalScrollBar()->setValue(0);
+    m_mdi->verticalScrollBar()->setValue(0);
+    const QSize bars = turn(QSize(m_mdi->verticalScrollBar()->sizeHint().width(),
+                                  m_mdi->horizontalScrollBar()->sizeHint().height()));
+    // A scroll bar takes its room from the other direction: plan again in what it leaves.
+    QSize room = whole;
+    QList<QRect> tiles;
+    for (int pass = 0; pass < 3; ++pass) {
+        tiles = tileColumns(usable, roomy, room);
+        QRect extent;
+        for (const QRect& t : tiles) extent |= t;
+        const QSize next(whole.width() - (extent.height() > room.height() ? bars.width() : 0),
+                         whole.height() - (extent.width() > room.width() ? bars.height() : 0));
+        if (next == room) break;
+        room = next;
     }
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        shown[i]->setGeometry(vertical ? tiles[i] : QRect(tiles[i].topLeft().transposed(), tiles[i].size().transposed()));
 }
 
 void MainWindow::updateMergedMenus()

@@ -85,7 +85,9 @@ private:
     // its usable size), stepped so every title bar shows; a new column where the steps reach
     // the area's edge.
     void cascadeChildren();
-    // Window > Tile horizontally / vertically, every window inside the area.
+    // Window > Tile horizontally / vertically: the windows in full-width rows or full-height
+    // columns over the area, or a grid of them, never below their usable sizes; where the
+    // area cannot hold them, it scrolls.
     void tileChildren(Qt::Orientation orientation);
     // A maximised child's menus take the main bar's place (its own bar hidden); otherwise
     // the main bar shows the main window's menus.

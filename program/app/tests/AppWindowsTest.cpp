@@ -284,6 +284,14 @@ TEST_F(AppWindows, WindowsShowEveryCaptionWholeAndNoControlOverAnother)
             f->resize(normal);
         }
     };
+    // Every module window as it opens (Cross's system buttons at its smallest size, Diversity's
+    // file buttons one over the other).
+    for (Module m : kBuilt) {
+        QWidget* w = OpenModuleWindow(m);
+        QCoreApplication::processEvents();
+        check(w, qPrintable(windowClassName(w)));
+    }
+    check(OpenMateWindow(), "Mate");
     ShowEditCore();
     check(editCoreWindow(), "core-data editor");
     window->Mnu_SetLang_Click();
@@ -396,6 +404,33 @@ QList<DrawnTextException> onPurpose(Module m)
     }
 }
 
+// Texts each module's drawing shows after the student's first action (run below), on each
+// of its canvases; CrossTable's drawing is a bracket with no text.
+DrawnTextsExpected expectedTexts(Module m)
+{
+    switch (m) {
+    case Module::Ages: return {{"Age:", "Interval", "Males"}};
+    case Module::Connect: return {{"Sires: true \\(top\\) and estimated breeding values", "Progeny in the two herds.*"}};
+    case Module::Contributions: return {{"1", "Sire BV \\(SD\\)"}};
+    case Module::Cross: return {{QStringLiteral("F1: sire breed \u00d7 purebred dam"), "Breeds .*Merit"}};
+    case Module::CrossTable: return {{}, 0};
+    case Module::Desire: return {{"Trait number 1", "Trait number 6"}, 12};
+    case Module::Diversity: return {{"-", "Merit", "Weighted genetic variance"}};
+    case Module::Ellipse: return {{"Weaning weight", "Yearling weight", "Response \\(.*"}};
+    case Module::Index22: return {{"Two-trait selection index", "Weaning weight:", "Yearling weight:"}};
+    case Module::Loci: return {{"Expected mean:.*", "Expected SD:.*", "Sample mean:.*"}};
+    case Module::Loops: return {{"1", "15"}, 15};
+    case Module::Nucleus: return {{"Generation", "MALES", "FEMALES"}};
+    case Module::Popsim:
+    case Module::PopsimMT:
+    case Module::PopQTL: return {{"1990", "Age structure in year .*", "Born in:"}};
+    case Module::Relatives: return {{"Phenotype", "EBV or inbreeding"}};
+    case Module::Sel: return {{"Generation", "Phenotypic mean", "Genetic mean"}};
+    case Module::SireBr: return {{"Females by breed class", "Merit of the year's daughters"}};
+    }
+    return {};
+}
+
 // Processes events until the window's work (a library run, a year loop) is done.
 template <typename Busy>
 void settle(Busy busy)
@@ -482,25 +517,31 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // The drawn-text faults of the window at its default and smallest size and maximised.
-    void expectSoundAtEverySize(Module m, QWidget* w, const QString& what)
+    // The drawn-text faults of the window, once it has drawn its present size.
+    QStringList drawnProblems(Module m, QWidget* w, bool maximised)
     {
+        QCoreApplication::processEvents();
+        // Sel draws a new size by running again, and a resize during a run waits for its end:
+        // its texts stand once that run and the redraw it put off are done.
+        if (auto* sel = qobject_cast<SelWindow*>(w))
+            for (int i = 0; i < 3; ++i) settle([sel] { return sel->isRunning(); });
         DrawnTextOptions options;
         options.exceptions = onPurpose(m);
         // Six traits' panes leave 0.15 of a row under each name: with the grid of boxes above,
         // the window needs more height than a 1024x768 screen's area holds.
-        if (m == Module::Desire && window->height() < 1024)
+        if (m == Module::Desire && maximised && window->height() < 1024)
             options.exceptions.append({Kind::Outside, QStringLiteral("DesireCanvas"), QStringLiteral("Trait number \\d"), {},
                                        QStringLiteral("six traits need more height than the area holds")});
+        return drawnTextProblems(w, expectedTexts(m), options);
+    }
+
+    // The drawn-text faults of the window at its default and smallest size and maximised.
+    void expectSoundAtEverySize(Module m, QWidget* w, const QString& what)
+    {
         auto* f = frameOf(w);
         const QSize normal = f->size();
         const auto expectSound = [&](const char* size) {
-            QCoreApplication::processEvents();
-            // Sel draws a new size by running again, and a resize during a run waits for its end:
-            // its texts stand once that run and the redraw it put off are done.
-            if (auto* sel = qobject_cast<SelWindow*>(w))
-                for (int i = 0; i < 3; ++i) settle([sel] { return sel->isRunning(); });
-            const QStringList p = drawnTextProblems(w, options);
+            const QStringList p = drawnProblems(m, w, f->isMaximized());
             EXPECT_TRUE(p.isEmpty()) << what.toStdString() << " " << size << " (" << w->width() << "x" << w->height()
                                      << "):\n" << p.join("\n").toStdString();
         };
@@ -548,7 +589,7 @@ TEST_F(DrawnTexts, DesireSizedForTheTraitsOfTheFileItOpens)
     EXPECT_EQ(d->traits().n, 6);
     QStringList p = layoutProblems(d);
     EXPECT_TRUE(p.isEmpty()) << "six traits:\n" << p.join("\n").toStdString();
-    p = drawnTextProblems(d);
+    p = drawnTextProblems(d, {{"Trait number 1", "Trait number 6"}, 12});
     EXPECT_TRUE(p.isEmpty()) << "six traits:\n" << p.join("\n").toStdString();
 
     // Opened beside a maximised window it opens maximised; restored, it has its own size.
@@ -562,7 +603,7 @@ TEST_F(DrawnTexts, DesireSizedForTheTraitsOfTheFileItOpens)
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     EXPECT_GE(beside->width(), beside->minimumSizeHint().width());
     EXPECT_GE(beside->height(), beside->minimumSizeHint().height());
-    p = layoutProblems(beside) + drawnTextProblems(beside);
+    p = layoutProblems(beside) + drawnTextProblems(beside, {{"Weaning weight", "Calves weaned"}, 8});
     EXPECT_TRUE(p.isEmpty()) << "restored beside a maximised window:\n" << p.join("\n").toStdString();
 }
 
@@ -618,6 +659,38 @@ QRect titleBar(const QMdiSubWindow* f)
     return QRect(f->pos(), QSize(f->width(), f->widget() ? f->widget()->y() : 20));
 }
 
+// The place a frame can be scrolled to: the area's view widened by what its scroll bars reach.
+QRect scrollableArea(QMdiArea& mdi)
+{
+    const QScrollBar* h = mdi.horizontalScrollBar();
+    const QScrollBar* v = mdi.verticalScrollBar();
+    return QRect(QPoint(h->minimum() - h->value(), v->minimum() - v->value()),
+                 mdi.viewport()->size() + QSize(h->maximum() - h->minimum(), v->maximum() - v->minimum()));
+}
+
+// After Tile: every frame at least its usable size, none over another, the view at the
+// area's start filled, and the area scrolling to every frame it cannot show.
+void expectTiled(MainWindow& main, const std::vector<QMdiSubWindow*>& frames, const std::map<QMdiSubWindow*, QSize>& usable)
+{
+    QMdiArea& mdi = *main.mdiArea();
+    const QRect view = mdi.viewport()->rect();
+    QRegion covered;
+    QRect bounds;
+    for (QMdiSubWindow* f : frames) {
+        SCOPED_TRACE(windowClassName(f->widget()).toStdString());
+        EXPECT_FALSE(f->isMaximized() || f->isMinimized());
+        EXPECT_GE(f->width(), usable.at(f).width());
+        EXPECT_GE(f->height(), usable.at(f).height());
+        EXPECT_FALSE(covered.intersects(f->geometry())) << "windows overlap";
+        covered += f->geometry();
+        bounds |= f->geometry();
+        EXPECT_TRUE(scrollableArea(mdi).contains(f->geometry())) << "out of the area's reach";
+    }
+    EXPECT_TRUE(QRegion(view).subtracted(covered).isEmpty()) << "a gap between the tiles";
+    EXPECT_EQ(mdi.horizontalScrollBar()->isVisible(), bounds.width() > view.width());
+    EXPECT_EQ(mdi.verticalScrollBar()->isVisible(), bounds.height() > view.height());
+}
+
 } // namespace
 
 TEST_F(AppWindows, CascadeAfterTileHorizontallyGivesEveryWindowAUsableSizeAndShowsEachTitleBar)
@@ -633,7 +706,7 @@ TEST_F(AppWindows, CascadeAfterTileHorizontallyGivesEveryWindowAUsableSizeAndSho
         for (QMdiSubWindow* f : frames) usable[f] = usableMinimumSize(f);
 
         triggerWindowItem(*window, "mnuWinTileH");
-        for (QMdiSubWindow* f : frames) expectInside(f->geometry(), area(), "after Tile horizontally");
+        expectTiled(*window, frames, usable);
         triggerWindowItem(*window, "mnuWinCas");
         std::set<std::pair<int, int>> corners;
         for (QMdiSubWindow* f : frames) {
@@ -686,25 +759,66 @@ TEST_F(AppWindows, CascadeGivesEachWindowItsDefaultSizeWhereTheAreaHoldsIt)
     EXPECT_LT(opened[0].first->y(), opened[1].first->y());
 }
 
-TEST_F(AppWindows, TileVerticallyKeepsNineteenWindowsInsideTheArea)
+TEST_F(AppWindows, TileWithAFewWindowsFillsTheAreaWithoutScrolling)
+{
+    window->resize(1280, 1024);
+    QCoreApplication::processEvents();
+    std::vector<QMdiSubWindow*> frames;
+    std::map<QMdiSubWindow*, QSize> usable;
+    for (Module m : {Module::Sel, Module::Loci}) {
+        frames.push_back(frameOf(OpenModuleWindow(m)));
+        QCoreApplication::processEvents();
+        usable[frames.back()] = usableMinimumSize(frames.back());
+    }
+    for (const char* item : {"mnuWinTileV", "mnuWinTileH"}) {
+        SCOPED_TRACE(item);
+        triggerWindowItem(*window, item);
+        expectTiled(*window, frames, usable);
+        QRegion covered;
+        for (QMdiSubWindow* f : frames) covered += f->geometry();
+        EXPECT_EQ(covered, QRegion(area()));
+        // Vertically side by side, each as high as the area; horizontally one under another.
+        const bool vertical = QLatin1String(item).endsWith(u'V');
+        for (QMdiSubWindow* f : frames) EXPECT_EQ(vertical ? f->height() : f->width(), vertical ? area().height() : area().width());
+    }
+}
+
+// Nineteen windows, each after the student's first action, tiled in a 1280x1024 and a
+// 1024x768 main window: Tile squeezed them below what their controls need.
+TEST_F(DrawnTexts, TileGivesNineteenWindowsTheirUsableSizesAndKeepsEveryTextWhole)
 {
     for (const QSize screen : {QSize(1280, 1024), QSize(1024, 768)}) {
         if (!window) SetUp();
-        SCOPED_TRACE(screen.width());
-        window->resize(screen - QSize(0, 60));
+        window->resize(screen);
         QCoreApplication::processEvents();
         const std::vector<QMdiSubWindow*> frames = openOneOfEach();
-        triggerWindowItem(*window, "mnuWinTileV");
-        QRegion covered;
-        for (QMdiSubWindow* f : frames) {
-            expectInside(f->geometry(), area(), qPrintable(windowClassName(f->widget())));
-            EXPECT_FALSE(covered.intersects(f->geometry())) << "windows overlap";
-            covered += f->geometry();
+        ASSERT_EQ(frames.size(), std::size(kBuilt) + 1);   // Mate last
+        std::map<QMdiSubWindow*, QSize> usable;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            if (i < std::size(kBuilt)) run(kBuilt[i], frames[i]->widget());
+            usable[frames[i]] = usableMinimumSize(frames[i]);
         }
-        // The tiles fill the area, so nothing is left to scroll to.
-        EXPECT_EQ(covered, QRegion(area()));
-        EXPECT_FALSE(window->mdiArea()->verticalScrollBar()->isVisible());
-        EXPECT_FALSE(window->mdiArea()->horizontalScrollBar()->isVisible());
+        ui.answers.clear();
+        for (const char* item : {"mnuWinTileV", "mnuWinTileH"}) {
+            SCOPED_TRACE(QStringLiteral("%1 in %2x%3").arg(QLatin1String(item)).arg(screen.width()).arg(screen.height()).toStdString());
+            triggerWindowItem(*window, item);
+            expectTiled(*window, frames, usable);
+            // The area scrolls, and no window is a strip: each has at least its default size or
+            // half the area, whichever is less.
+            const QSize half = window->mdiArea()->maximumViewportSize() / 2;
+            EXPECT_TRUE(window->mdiArea()->horizontalScrollBar()->isVisible() || window->mdiArea()->verticalScrollBar()->isVisible());
+            for (size_t i = 0; i < frames.size(); ++i) {
+                QWidget* w = frames[i]->widget();
+                const std::string what = windowClassName(w).toStdString();
+                EXPECT_GE(frames[i]->width(), qMin(defaultFrameSize(frames[i]).width(), half.width())) << what;
+                EXPECT_GE(frames[i]->height(), qMin(defaultFrameSize(frames[i]).height(), half.height())) << what;
+                // Every caption whole, no control over another, the drawing's texts whole and apart.
+                QStringList p = layoutProblems(w);
+                if (i < std::size(kBuilt)) p += drawnProblems(kBuilt[i], w, false);
+                EXPECT_TRUE(p.isEmpty()) << what << " (" << w->width() << "x" << w->height() << "):\n"
+                                         << p.join("\n").toStdString();
+            }
+        }
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

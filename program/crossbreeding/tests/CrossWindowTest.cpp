@@ -102,7 +102,11 @@ TEST_F(CrossWindowTest, EverySystemKeepsItsTextsWholeAndApartAtEverySize)
             if (cross->shadingOn() != shaded) cross->clickShading();
             for (int s = 0; s < CrossSystems; ++s) {
                 cross->clickSystem(s);
-                const QStringList problems = drawnTextProblems(w);
+                // Every piece of the system's page that has letters.
+                int pieces = 0;
+                for (const CrossLine& line : cross->page().lines)
+                    for (const CrossPiece& piece : line) pieces += !piece.text.trimmed().isEmpty();
+                const QStringList problems = drawnTextProblems(w, {{}, pieces});
                 EXPECT_TRUE(problems.isEmpty()) << "system " << s << (shaded ? " shaded" : "") << " at its "
                                                 << size.toStdString() << ":\n" << problems.join(u'\n').toStdString();
             }

@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -241,13 +242,14 @@ TEST_F(SireBrWindowTest, DrawnTextsStayWholeAtEverySize)
         w->runner().runToEnd();
     }
     ASSERT_EQ(w->herd().year(), 3);
+    const DrawnTextsExpected panels{{QRegularExpression::escape(LT("MV027_0012")), QRegularExpression::escape(LT("MV027_0015"))}};
     checkAtEverySize(w, [&](QWidget* window, const QString& size) {
-        QStringList problems = drawnTextProblems(window);
+        QStringList problems = drawnTextProblems(window, panels);
         EXPECT_TRUE(problems.isEmpty()) << "at its " << size.toStdString() << ":\n" << problems.join(u'\n').toStdString();
         // A year repaints the panels over the frame's texts.
         w->clickPolicy(SireBrPolicy::GradeUp);
         w->runner().runToEnd();
-        problems = drawnTextProblems(window);
+        problems = drawnTextProblems(window, panels);
         EXPECT_TRUE(problems.isEmpty()) << "after a year at its " << size.toStdString() << ":\n" << problems.join(u'\n').toStdString();
     });
 }

@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -461,7 +462,7 @@ TEST_F(DiversityWindowTest, DrawnTextsStayWholeAtEverySize)
             div->finishWork();
         }
         checkAtEverySize(div, [&](QWidget* w, const QString& size) {
-            const QStringList problems = drawnTextProblems(w);
+            const QStringList problems = drawnTextProblems(w, {{QRegularExpression::escape(LT("MV010_0029"))}, 10});
             EXPECT_TRUE(problems.isEmpty()) << (diagram ? "diagram" : "matrix") << " at its " << size.toStdString() << ":\n"
                                             << problems.join(u'\n').toStdString();
         });

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace tavir;
@@ -198,7 +199,8 @@ TEST_F(LociWindowTest, DrawnTextsStayWholeAtEverySize)
         loci->box("GeneFreq")->setText(QString::fromLatin1(p));
         loci->RunLoci();
         checkAtEverySize(loci, [&](QWidget* w, const QString& size) {
-            const QStringList problems = drawnTextProblems(w);
+            const QStringList problems = drawnTextProblems(
+                w, {{QRegularExpression::escape(LT("MV017_0014")) + ".*", QRegularExpression::escape(LT("MV017_0016")) + ".*"}});
             EXPECT_TRUE(problems.isEmpty()) << p << " at its " << size.toStdString() << ":\n" << problems.join(u'\n').toStdString();
         });
     }

@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QTemporaryDir>
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace tavir;
@@ -201,7 +202,10 @@ TEST_F(ContributionsWindowTest, LabelsOfAFullRowStandClearOfEachOther)
             SCOPED_TRACE(QStringLiteral("row %1: %2 and %3").arg(r).arg(left).arg(right).toStdString());
             EXPECT_LT(l.x(left) + tree.textWidth(QString::number(left)), l.x(right));   // twips
         }
-    EXPECT_EQ(drawnTextProblems(w), QStringList());   // the whole tree shows in the frame
+    int animals = 0;
+    for (int r = 0; r <= l.lastRow(); ++r) animals += l.rowLast(r) + 1;
+    // The whole tree shows in the frame: every animal's label.
+    EXPECT_EQ(drawnTextProblems(w, {{QStringLiteral("100")}, animals}), QStringList());
 }
 
 // No drawn text of the tree or the graph leaves its picture or lies on another, after the
@@ -216,7 +220,7 @@ TEST_F(ContributionsWindowTest, DrawnTextsStayWholeAtEverySize)
         con->Run_dll_Click();
         ASSERT_TRUE(con->run());
         checkAtEverySize(con, [&](QWidget* w, const QString& size) {
-            const QStringList problems = drawnTextProblems(w);
+            const QStringList problems = drawnTextProblems(w, {{QStringLiteral("1"), QRegularExpression::escape(LT("MV005_0001"))}});
             EXPECT_TRUE(problems.isEmpty()) << sires << " sires at its " << size.toStdString() << ":\n"
                                             << problems.join(u'\n').toStdString();
         });

@@ -12,10 +12,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -125,13 +127,36 @@ std::optional<QString> captionProblem(const QWidget* w)
     return std::nullopt;
 }
 
-// The part of w its window shows: its rectangle cut by every parent up to the window.
-QRect visibleRect(const QWidget* w, const QWidget* window)
+// Whether w is the contents of a scroll area, which the user scrolls to see whole.
+bool isScrolledContents(const QWidget* w)
 {
+    const QWidget* viewport = w->parentWidget();
+    const auto* area = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
+    return area && area->widget() == w && !area->viewport()->size().isEmpty();
+}
+
+// Where w lies in its window: the part the window shows (its rectangle cut by every parent up
+// to the window), and the part the user can scroll to (cut only up to the contents of the
+// scroll area it lies in, which is named; none outside a scroll area).
+struct Place {
+    QRect shown, reached;
+    const QWidget* scrolled = nullptr;
+};
+
+Place placeOf(const QWidget* w, const QWidget* window)
+{
+    Place place;
     QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
-    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
         r &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
-    return r & window->rect();
+        if (!place.scrolled && isScrolledContents(p)) {
+            place.reached = r;
+            place.scrolled = p;
+        }
+    }
+    place.shown = r & window->rect();
+    if (!place.scrolled) place.reached = place.shown;
+    return place;
 }
 
 bool isAncestor(const QWidget* a, const QWidget* b)
@@ -183,20 +208,23 @@ QString beyond(const QRectF& r, const QRectF& room, double slack)
 
 } // namespace
 
-QStringList drawnTextProblems(const QWidget* window, const DrawnTextOptions& options)
+QStringList drawnTextProblems(const QWidget* window, const DrawnTextsExpected& expected,
+                              const DrawnTextOptions& options)
 {
     using Kind = DrawnTextException::Kind;
     QStringList problems;
+    QStringList seen;   // every text of a shown canvas
     for (const Canvas* c : window->findChildren<Canvas*>()) {
         if (!c->isVisibleTo(window)) continue;
-        // The canvas as its window shows it, in the canvas's own pixels.
-        const QRect shownInWindow = visibleRect(c, window);
+        // The canvas as its window shows it or scrolls to it, in the canvas's own pixels.
+        const QRect shownInWindow = placeOf(c, window).reached;
         if (shownInWindow.isEmpty()) continue;
         const QRectF shown(shownInWindow.translated(-c->mapTo(window, QPoint(0, 0))));
         const QString cn = canvasName(c);
         const auto& texts = c->drawnTexts();
         const auto& panels = c->panels();
         for (const Canvas::DrawnText& t : texts) {
+            seen << t.text;
             QString out = beyond(t.rect, shown, options.slack);
             QString where = QStringLiteral("the canvas");
             if (out.isEmpty() && t.panel >= 0 && t.panel < static_cast<int>(panels.size())) {
@@ -222,28 +250,36 @@ QStringList drawnTextProblems(const QWidget* window, const DrawnTextOptions& opt
             }
         }
     }
+    for (const QString& text : expected.texts) {
+        if (std::none_of(seen.cbegin(), seen.cend(), [&](const QString& s) { return matches(text, s); }))
+            problems << QStringLiteral("\"%1\" is not drawn on a shown canvas").arg(text);
+    }
+    if (seen.size() < expected.atLeast)
+        problems << QStringLiteral("expected at least %1 drawn texts, found %2").arg(expected.atLeast).arg(seen.size());
     return problems;
 }
 
 QStringList layoutProblems(const QWidget* window, const LayoutCheckOptions& options)
 {
     QStringList problems;
-    std::vector<std::pair<const QWidget*, QRect>> controls;
+    std::vector<std::pair<const QWidget*, Place>> controls;
     for (const QWidget* w : window->findChildren<QWidget*>()) {
         if (!isControl(w) || !w->isVisibleTo(window)) continue;
-        const QRect r = visibleRect(w, window);
-        if (r.isEmpty()) continue;
+        const Place place = placeOf(w, window);
+        if (place.reached.isEmpty()) continue;
         if (!options.skipText.contains(w->objectName()))
             if (const auto why = captionProblem(w)) problems << QStringLiteral("%1: %2").arg(name(w), *why);
-        controls.emplace_back(w, r);
+        controls.emplace_back(w, place);
     }
     for (std::size_t i = 0; i < controls.size(); ++i) {
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
-            const auto& [a, ra] = controls[i];
-            const auto& [b, rb] = controls[j];
+            const auto& [a, pa] = controls[i];
+            const auto& [b, pb] = controls[j];
             if (isAncestor(a, b) || isAncestor(b, a)) continue;
             if (options.mayOverlap.contains(a->objectName()) || options.mayOverlap.contains(b->objectName())) continue;
-            const QRect both = ra & rb;
+            // Two controls of one scroll area's contents lie where scrolling shows them; a control
+            // outside it meets only the part of the contents the area shows.
+            const QRect both = pa.scrolled == pb.scrolled ? pa.reached & pb.reached : pa.shown & pb.shown;
             if (both.isEmpty()) continue;
             // Text boxes of a grid may share a border; nothing else may lie on a box.
             const bool grid = qobject_cast<const QLineEdit*>(a) && qobject_cast<const QLineEdit*>(b);

@@ -1,9 +1,9 @@
 #pragma once
 // A layout check for window tests: every visible control's caption fits it, and no control
 // overlaps another; and every text drawn on a canvas lies whole in its panel and on no other.
-// Call them on a window shown at the size to check:
+// Call them on a window shown at the size to check, naming what the drawing must show:
 //     EXPECT_EQ(layoutProblems(&window), QStringList());
-//     EXPECT_EQ(drawnTextProblems(&window, {exceptions}), QStringList());
+//     EXPECT_EQ(drawnTextProblems(&window, {{"Generation"}}, {exceptions}), QStringList());
 
 #include <QList>
 #include <QString>
@@ -26,7 +26,8 @@ struct LayoutCheckOptions {
 
 // One line per problem, naming the control(s); empty when the layout is sound. Controls are
 // labels, buttons, check and option boxes, text boxes, combo boxes, spin boxes and group
-// boxes; a control hidden, or scrolled wholly out of its window's view, is not checked.
+// boxes; a control hidden, or wholly out of its window's view, is not checked. The contents
+// of a scroll area are checked whole, as scrolling shows them.
 QStringList layoutProblems(const QWidget* window, const LayoutCheckOptions& options = {});
 
 // A drawn-text problem a drawing makes on purpose.
@@ -39,6 +40,14 @@ struct DrawnTextException {
     QString reason;   // why the drawing does so
 };
 
+// What the window's drawing must show for the check to have looked at anything: texts on its
+// shown canvases (a hidden canvas, one on a page not shown or one out of the window's view
+// shows none; a canvas in a scroll area shows whole).
+struct DrawnTextsExpected {
+    QStringList texts;   // regular expressions, each matching a whole text drawn somewhere
+    int atLeast = 1;     // how many texts at the least; 0 only for a drawing with no text
+};
+
 struct DrawnTextOptions {
     QList<DrawnTextException> exceptions;
     // A text may pass its room, or lie beside another, by this many pixels (its side bearing).
@@ -49,9 +58,11 @@ struct DrawnTextOptions {
 };
 
 // The texts drawn on every visible canvas of the window (see Canvas::drawnTexts): one line
-// per text that runs outside its panel or the canvas's visible part, that a filled box
-// drawn after it partly covers, or that overlaps another text of the same canvas; less the
-// exceptions. Each line names the canvas and the text(s) in quotes.
-QStringList drawnTextProblems(const QWidget* window, const DrawnTextOptions& options = {});
+// per text that runs outside its panel or the canvas's visible part (in a scroll area, the
+// part scrolling shows), that a filled box drawn after it partly covers, or that overlaps
+// another text of the same canvas; less the exceptions. Each line names the canvas and the text(s) in quotes. A line also for each
+// expected text not drawn, and one when fewer texts are drawn than expected.
+QStringList drawnTextProblems(const QWidget* window, const DrawnTextsExpected& expected,
+                              const DrawnTextOptions& options = {});
 
 } // namespace tavir

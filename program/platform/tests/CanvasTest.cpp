@@ -6,6 +6,11 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -372,7 +377,9 @@ TEST(DrawnTextCheck, FindsTextsOutsideTheirPanelOrCanvasAndOverlapsLessTheExcept
     c->text(12, 10 + h / 2, QStringLiteral("On top"));  // on "Sound" and "Stacked"
 
     using Kind = DrawnTextException::Kind;
-    const QStringList found = drawnTextProblems(&window);
+    const DrawnTextsExpected all{{QStringLiteral("Sound"), QStringLiteral("Stacked"), QStringLiteral("Cut"),
+                                  QStringLiteral("Long legend"), QStringLiteral("On top")}, 5};
+    const QStringList found = drawnTextProblems(&window, all);
     EXPECT_EQ(found.size(), 4) << found.join(u'\n').toStdString();
     EXPECT_TRUE(found.filter(QStringLiteral("\"Cut\" runs outside the canvas (right")).size() == 1);
     EXPECT_TRUE(found.filter(QStringLiteral("\"Long legend\" runs outside panel Legend (right")).size() == 1);
@@ -384,17 +391,113 @@ TEST(DrawnTextCheck, FindsTextsOutsideTheirPanelOrCanvasAndOverlapsLessTheExcept
         {Kind::Outside, QStringLiteral("Graph"), QStringLiteral("Cut|Long.*"), {}, QStringLiteral("test")},
         {Kind::Overlap, {}, QStringLiteral("On top"), QStringLiteral("S.*"), QStringLiteral("test")},
     };
-    EXPECT_EQ(drawnTextProblems(&window, options), QStringList());
+    EXPECT_EQ(drawnTextProblems(&window, all, options), QStringList());
     // An exception names its canvas; another canvas's texts are still checked.
     options.exceptions[0].canvas = QStringLiteral("Other");
-    EXPECT_EQ(drawnTextProblems(&window, options).size(), 2);
+    EXPECT_EQ(drawnTextProblems(&window, all, options).size(), 2);
 
     // Texts count only where the window shows the canvas: a canvas half outside its window
     // cuts the texts on its hidden part.
     c->clear();
     c->text(120, 10, QStringLiteral("Hidden half"));
     window.resize(130, 150);
-    EXPECT_EQ(drawnTextProblems(&window).size(), 1);
+    EXPECT_EQ(drawnTextProblems(&window, {{QStringLiteral("Hidden half")}}).size(), 1);
+}
+
+// A drawing that shows nothing fails the check: an empty canvas, a hidden one, one on a page
+// not shown and one scrolled out of view, against the texts or the number of texts expected.
+TEST(DrawnTextCheck, AWindowThatDrawsNothingFails)
+{
+    ensureGuiApp();
+    QWidget window;
+    window.resize(300, 150);
+    auto* pages = new QStackedWidget(&window);
+    pages->setGeometry(0, 0, 300, 150);
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    pages->addWidget(first);
+    pages->addWidget(second);
+    auto* c = new Canvas(second);
+    c->setObjectName(QStringLiteral("Graph"));
+    c->setGeometry(0, 0, 200, 100);
+    c->setBackColor(Qt::white);
+    c->clear();
+    window.show();
+    const DrawnTextsExpected named{{QStringLiteral("Generation"), QStringLiteral("Mean .*")}, 2};
+    const DrawnTextsExpected counted{{}, 2};
+
+    // Nothing drawn yet.
+    pages->setCurrentWidget(second);
+    EXPECT_EQ(drawnTextProblems(&window, named),
+              QStringList({QStringLiteral("\"Generation\" is not drawn on a shown canvas"),
+                           QStringLiteral("\"Mean .*\" is not drawn on a shown canvas"),
+                           QStringLiteral("expected at least 2 drawn texts, found 0")}));
+    EXPECT_EQ(drawnTextProblems(&window, counted), QStringList(QStringLiteral("expected at least 2 drawn texts, found 0")));
+    EXPECT_EQ(drawnTextProblems(&window, {}), QStringList(QStringLiteral("expected at least 1 drawn texts, found 0")));
+    // Only a drawing said to have no text passes empty.
+    EXPECT_EQ(drawnTextProblems(&window, {{}, 0}), QStringList());
+
+    c->text(10, 10, QStringLiteral("Generation"));
+    c->text(10, 50, QStringLiteral("Mean 12.5"));
+    EXPECT_EQ(drawnTextProblems(&window, named), QStringList());
+    EXPECT_EQ(drawnTextProblems(&window, counted), QStringList());
+    const auto failsBoth = [&](const char* how) {
+        SCOPED_TRACE(how);
+        EXPECT_EQ(drawnTextProblems(&window, named).size(), 3);
+        EXPECT_EQ(drawnTextProblems(&window, counted).size(), 1);
+    };
+    pages->setCurrentWidget(first);
+    failsBoth("on a page not shown");
+    pages->setCurrentWidget(second);
     c->hide();
-    EXPECT_EQ(drawnTextProblems(&window), QStringList());
+    failsBoth("hidden");
+    c->show();
+    c->move(0, 400);
+    failsBoth("out of view");
+    c->move(0, 0);
+    EXPECT_EQ(drawnTextProblems(&window, named), QStringList());
+    // A text that went missing is named.
+    c->clear();
+    c->text(10, 10, QStringLiteral("Generation"));
+    c->text(10, 50, QStringLiteral("Year"));
+    EXPECT_EQ(drawnTextProblems(&window, named), QStringList(QStringLiteral("\"Mean .*\" is not drawn on a shown canvas")));
+}
+
+// A scroll area shows its contents whole as the user scrolls: the checks take them whole, a
+// part scrolled out of view included, and a control beside the area meets only what it shows.
+TEST(DrawnTextCheck, ScrollAreaContentsAreCheckedWhole)
+{
+    ensureGuiApp();
+    QWidget window;
+    window.resize(300, 150);
+    auto* area = new QScrollArea(&window);
+    area->setGeometry(0, 0, 300, 100);
+    auto* contents = new QWidget;
+    contents->resize(280, 400);
+    area->setWidget(contents);
+    auto* below = new QPushButton(QStringLiteral("Below"), &window);
+    below->setGeometry(0, 100, 300, 40);
+    auto* c = new Canvas(contents);
+    c->setGeometry(0, 0, 280, 100);
+    c->setBackColor(Qt::white);
+    c->clear();
+    auto* far = new Canvas(contents);
+    far->setGeometry(0, 300, 280, 100);
+    far->setBackColor(Qt::white);
+    far->clear();
+    auto* hidden = new QLabel(QStringLiteral("A caption far too long for its label"), contents);
+    hidden->setGeometry(0, 200, 40, 20);
+    auto* under = new QLabel(QStringLiteral("Under"), contents);
+    under->setGeometry(0, 110, 100, 20);   // where the button lies, but scrolled out of view
+    window.show();
+
+    c->text(10, 10, QStringLiteral("Top"));
+    far->text(10, 50, QStringLiteral("Far down"));
+    EXPECT_EQ(drawnTextProblems(&window, {{QStringLiteral("Top"), QStringLiteral("Far down")}, 2}), QStringList());
+    const QStringList layout = layoutProblems(&window);
+    ASSERT_EQ(layout.size(), 1) << layout.join(u'\n').toStdString();
+    EXPECT_TRUE(layout[0].startsWith(QStringLiteral("QLabel \"A caption far too long"))) << layout[0].toStdString();
+    // Scrolled down, the label lies under nothing; the button still meets only the view.
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    EXPECT_EQ(layoutProblems(&window), layout);
 }

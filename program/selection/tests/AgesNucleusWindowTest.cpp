@@ -276,7 +276,7 @@ TEST(NucleusWindow, AxisNumbersStayInTheirPanelsAtEverySize)
     nucleus->clickNextGeneration();
     checkAtEverySize(nucleus, [&](QWidget* w, const QString& size) {
         SCOPED_TRACE(size.toStdString());
-        const QStringList problems = drawnTextProblems(w);
+        const QStringList problems = drawnTextProblems(w, {{QStringLiteral("Generation"), QStringLiteral("-8"), QStringLiteral("16")}, 18});
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
         const Canvas& c = *qobject_cast<NucleusWindow*>(w)->canvas();
         std::map<QString, QStringList> numbers;
