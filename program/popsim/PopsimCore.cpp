@@ -162,7 +162,7 @@ void PopsimCore::breedOffspring(PopsimYearReport& report)
     yr.YearLastAnimal = AnimalCount();
 
     if (inbreedingDue() && !(s.CriterionCode == 4 && s.BlupRoute != 0) && !inbreedingStep(report)) return;
-    if (s.PedigreeWindow == 1) shiftPedigreeWindow(s.PedigreeWindowSize);
+    if (s.PedigreeWindow == 1) keepPedigreeWindow(report);
 }
 
 void PopsimCore::computeCriterion(PopsimYearReport& report)

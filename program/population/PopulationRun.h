@@ -172,6 +172,33 @@ protected:
         return false;
     }
 
+    // Drops the oldest animals beyond the window; a living animal never falls out of it (its
+    // records and parents would go): the run stops instead.
+    bool keepPedigreeWindow(YearReport& report)
+    {
+        const int drop = this->AnimalCount() - this->whole(s.PedigreeWindowSize);
+        if (drop < 1) return true;
+        for (int i = 1; i <= drop; ++i) {
+            if (this->animals[static_cast<size_t>(i)].AnimalStatus == 1) {
+                this->halt(report, QStringLiteral("The pedigree window of %1 animals is too small: animal %2 is still alive. "
+                                                  "The run stops here; use a larger window.").arg(s.PedigreeWindowSize).arg(i));
+                return false;
+            }
+        }
+        this->shiftPedigreeWindow(s.PedigreeWindowSize);
+        // The youngest cohorts of breeding age must still have animals on record.
+        const int c = this->CurrentYear;
+        const int maleYear = this->whole(c - (s.MaleFirstDrop - 1.0)), femaleYear = this->whole(c - (s.FemaleFirstDrop - 1.0));
+        const bool ok = (this->hasYear(maleYear) && this->year(maleYear).YearLastAnimal >= 1)
+            && (this->hasYear(femaleYear) && this->year(femaleYear).YearLastAnimal >= 1) && this->FirstAliveAnimal >= 1;
+        if (!ok) {
+            this->halt(report, QStringLiteral("The pedigree window of %1 animals no longer holds the candidates of breeding "
+                                              "age; the run stops here.").arg(s.PedigreeWindowSize));
+            return false;
+        }
+        return true;
+    }
+
     // The criterion, then the sire and dam lists. Too few candidates of a sex beep and are
     // told; the run goes on with the candidates there are (one may stand in several places).
     // A sex without any candidate stops the run.

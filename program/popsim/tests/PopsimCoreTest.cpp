@@ -45,23 +45,27 @@ struct Fixture {
     PopsimCore core{random, ui};
 };
 
+// The settings of the shipped input file and core data.
+PopsimSettings shippedSettings()
+{
+    PopsimInputError err;
+    auto in = readPopsimInput(QStringLiteral(TAVIR_DATA_DIR "/popsim.inp"), err);
+    EXPECT_TRUE(in) << err.detail.toStdString();
+    const CoreData d = CoreData::builtInDefault();
+    PopsimSettings s;
+    if (in) s.takeInput(*in);
+    s.MeanPop = d.DirectMeans[1][1]; s.herit = d.Heritabilities[1]; s.StdDev = d.PhenSD[1];
+    s.nSires = static_cast<int>(std::nearbyint(d.PopBreedingMales));
+    s.nDams = static_cast<int>(std::nearbyint(d.PopBreedingFemales / d.PopBreedingMales));
+    s.takeAges(d);
+    return s;
+}
+
 } // namespace
 
 TEST(PopsimInput, ShippedFileReadsAndPassesTheRunStart)
 {
-    PopsimInputError err;
-    auto in = readPopsimInput(QStringLiteral(TAVIR_DATA_DIR "/popsim.inp"), err);
-    ASSERT_TRUE(in) << err.detail.toStdString();
-    const CoreData d = CoreData::builtInDefault();
-    PopsimSettings s;
-    s.takeInput(*in);
-    s.MeanPop = d.DirectMeans[1][1]; s.herit = d.Heritabilities[1]; s.StdDev = d.PhenSD[1];
-    s.nSires = static_cast<int>(std::nearbyint(d.PopBreedingMales));
-    s.nDams = static_cast<int>(std::nearbyint(d.PopBreedingFemales / d.PopBreedingMales));
-    s.MaleFirstDrop = d.PopMaleFirstDrop; s.MaleLastDrop = d.PopMaleLastDrop;
-    s.FemaleFirstDrop = d.PopFemaleFirstDrop; s.FemaleLastDrop = d.PopFemaleLastDrop;
-    s.MaleSurvival = d.PopMaleSurvival; s.FemaleSurvival = d.PopFemaleSurvival;
-    EXPECT_FALSE(PopsimCore::checkSettings(s).has_value());
+    EXPECT_FALSE(PopsimCore::checkSettings(shippedSettings()).has_value());
 }
 
 TEST(PopsimInput, ItemsAnywhereAndRefusals)
@@ -333,6 +337,47 @@ TEST(PopsimYearLoop, PedigreeWindowRenumbersAndKeepsTheSameRun)
         break;
     }
     EXPECT_TRUE(shifted);
+}
+
+// Regression: the window step dropped the oldest records whether the animals were alive
+// or not. With the shipped ages (males 2..5, females 2..10) and 5 sires of 8 dams, 25 years
+// of phenotypic selection in a window of the base and one year's young (167 animals) lost
+// hundreds of living animals, and still over a hundred in a window of 267. A run never
+// drops a living animal: it stops with a message at the year that would.
+TEST(PopsimYearLoop, PedigreeWindowNeverDropsALivingAnimal)
+{
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    for (double window : {167.0, 267.0}) {
+        SCOPED_TRACE(window);
+        Fixture f;
+        PopsimSettings s = shippedSettings();
+        s.nSires = 5; s.nDams = 8;
+        s.CriterionCode = 2; s.InbreedingOption = 0; s.Rseed = 11; s.NumYears = 25;
+        s.PedigreeWindow = 1; s.PedigreeWindowSize = window;
+        if (auto why = f.core.startRun(s)) {   // refused at the start: nothing to lose
+            EXPECT_TRUE(why->text.contains(QLatin1String("pedigree window"))) << why->text.toStdString();
+            continue;
+        }
+        f.core.computeBaseCriterion();
+        int lost = 0;
+        QStringList told;
+        while (!f.core.runComplete() && !f.core.halted()) {
+            std::vector<int> status;   // as the year begins
+            for (const PopsimAnimal& a : f.core.animals) status.push_back(a.AnimalStatus);
+            const int before = f.core.AnimalCount();
+            const PopsimYearReport r = f.core.simulateYear();
+            const PopsimYear& born = f.core.year(f.core.CurrentYear);
+            const int dropped = before + (born.YearLastAnimal - born.YearFirstAnimal + 1) - f.core.AnimalCount();
+            for (int i = 1; i <= dropped; ++i) lost += status[static_cast<size_t>(i)] == 1;
+            if (r.failed) told << r.messages;
+        }
+        EXPECT_EQ(lost, 0);
+        // These windows are too small for 25 years: the run stopped and said why.
+        EXPECT_TRUE(f.core.halted());
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told[0].contains(QLatin1String("pedigree window"))) << told[0].toStdString();
+        EXPECT_LT(f.core.CurrentYear, s.YearGo + s.NumYears);
+    }
 }
 
 TEST(PopsimSelection, LaterBornWinsTiesAndParentsMayStay)
