@@ -33,6 +33,13 @@ double youngPerClass(const PopulationSettings& s, double expectedLitter)
     return std::floor(0.5 * s.nSires * s.nDams * expectedLitter + 0.5);
 }
 
+double baseAnimalsFor(const PopulationSettings& s, double expectedLitter)
+{
+    const double young = youngPerClass(s, expectedLitter);
+    return s.nSires + std::max(0.0, double(s.MaleFirstDrop) - 1) * young + double(s.nSires) * s.nDams
+        + std::max(0.0, double(s.FemaleFirstDrop) - 1) * young;
+}
+
 double maxAnimalsFor(const PopulationSettings& s, double expectedLitter)
 {
     const double e = expectedLitter;

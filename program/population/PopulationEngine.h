@@ -94,6 +94,8 @@ double youngPerClass(const PopulationSettings& s, double expectedLitter);
 // Records a run may need (expectedLitter young per litter), for planning the base and the
 // capacity check: at least 130, at most what a pedigree window keeps.
 double maxAnimalsFor(const PopulationSettings& s, double expectedLitter);
+// Animals of the base population: the sires, the dams and the young below breeding age.
+double baseAnimalsFor(const PopulationSettings& s, double expectedLitter);
 
 struct PopulationAnimal {
     int BirthYear = 0;

@@ -19,7 +19,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <cmath>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -36,9 +39,53 @@ struct RunKeys {
     int maxAnimals;         // the most animals on record
     int selecting;          // progress caption of the selection
     int shortfall;          // first of five: "Only ", " males and ", " females ...", "Some parents ...", "Check ..."
+    int years;              // a run start's years beyond 16 bits, before the year
     int inbreeding = 16;    // progress caption of the inbreeding run, then retry, library error, mismatch
     int inbreedingRetry = 20, inbreedingError = 18, inbreedingMismatch = 19;
 };
+
+// The number text of the messages: a blank before a value that is not negative.
+inline QString signedNumber(long v) { return v < 0 ? QString::number(v) : QLatin1Char(' ') + QString::number(v); }
+
+// A run-start refusal in plain text (the checks the program adds to the keyed ones).
+PopulationRefusal plainRefusal(const QString& text);
+
+// The message key and the Run caption key of a keyed run-start refusal.
+struct RefusalKeys {
+    const char* message;
+    const char* caption;
+};
+// The four keyed checks of the litters and ages, in the window's family.
+struct LitterAgeKeys {
+    RefusalKeys maidenSum, adultSum, firstDrop, lastDrop;
+};
+
+// The litters and ages of a run start, refused in this order: a set of litter probabilities
+// that does not add up to 1 within 0.00001 (summed in the precision of the module's field),
+// a first breeding age below 1, a last one below the first; then, the program's own checks,
+// probabilities or survival rates outside 0..1.
+template <class P>
+std::optional<PopulationRefusal> checkLittersAndAges(const PopulationSettings& s, const std::array<P, 5>& maiden,
+                                                     const std::array<P, 5>& adult, const LitterAgeKeys& keys)
+{
+    auto offOne = [](const std::array<P, 5>& p) { return std::fabs(std::accumulate(p.begin(), p.end(), P(0)) - P(1)) > P(0.00001); };
+    auto refuse = [](const RefusalKeys& k) { return PopulationRefusal{k.message, k.caption, {}}; };
+    if (offOne(maiden)) return refuse(keys.maidenSum);
+    if (offOne(adult)) return refuse(keys.adultSum);
+    if (s.FemaleFirstDrop < 1 || s.MaleFirstDrop < 1) return refuse(keys.firstDrop);
+    if (s.MaleLastDrop < s.MaleFirstDrop || s.FemaleLastDrop < s.FemaleFirstDrop) return refuse(keys.lastDrop);
+    for (const auto* probs : {&maiden, &adult})
+        for (P p : *probs)
+            if (!(p >= 0 && p <= 1)) return plainRefusal(QStringLiteral("Litter probabilities must lie between 0 and 1."));
+    if (!(s.MaleSurvival >= 0 && s.MaleSurvival <= 1 && s.FemaleSurvival >= 0 && s.FemaleSurvival <= 1))
+        return plainRefusal(QStringLiteral("Survival rates must lie between 0 and 1."));
+    return std::nullopt;
+}
+
+// The herd, its years and its size at a run start: the herd's own problems (herdProblem);
+// years from the oldest base cohort to the last year beyond the files' -32768..32767 (the
+// message names the year beyond); more than keys.maxAnimals animals on record.
+std::optional<PopulationRefusal> checkCapacity(const PopulationSettings& s, double expectedLitter, const RunKeys& keys);
 
 // Tells a failed library run in the report: the library's own error, a result that does not
 // match (mismatchLead before the animal number) or the exchange's reason.

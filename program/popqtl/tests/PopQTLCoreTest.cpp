@@ -371,6 +371,14 @@ TEST(PopQTLRunStart, RefusalsAndStops)
             EXPECT_TRUE(why->text.contains(QLatin1String("1E+30"))) << why->text.toStdString();
         }
     }
+    {   // Regression: a first selection year of 32767 was refused as more than 32767 animals
+        // on record; the year beyond the files' 16 bits is named.
+        PopQTLSettings s = baseSettings();
+        s.YearGo = 32767;
+        auto why = f.core.startRun(s, w);
+        ASSERT_TRUE(why);
+        EXPECT_EQ(why->text.toStdString(), (LT("MV022_0134") + QStringLiteral(" 32771")).toStdString());
+    }
     {   // A pedigree window that cannot hold the living animals.
         PopQTLSettings s = baseSettings();
         s.PedigreeWindow = 1;

@@ -148,6 +148,31 @@ TEST(PopsimRunStart, RefusalsInOrder)
     EXPECT_FALSE(PopsimCore::checkSettings(ok));
 }
 
+// Regression: a first selection year of 32767 was refused as more than 32767 animals on
+// record. Years beyond the files' 16 bits, at either end of the run, are named.
+TEST(PopsimRunStart, YearsBeyondSixteenBitsNameTheYear)
+{
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    struct Row { int yearGo; const char* year; } rows[] = {
+        {32767, " 32773"},     // six years after 32767
+        {-32765, "-32770"},    // the oldest base cohort, five years before
+        {32761, nullptr},      // ends in 32767
+        {-32763, nullptr},     // begins in -32768
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.yearGo);
+        PopsimSettings s = baseSettings();
+        s.YearGo = r.yearGo;
+        auto why = PopsimCore::checkSettings(s);
+        if (!r.year) {
+            EXPECT_FALSE(why) << why->text.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(why);
+        EXPECT_EQ(why->text.toStdString(), (LT("MV023_0129") + QLatin1String(r.year)).toStdString());
+    }
+}
+
 TEST(PopsimRunStart, BaseCohortsAsWorkedOut)
 {
     Fixture f;

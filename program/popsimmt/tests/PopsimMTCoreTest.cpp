@@ -197,6 +197,14 @@ TEST(PopsimMTRunStart, Refusals)
         ASSERT_TRUE(why);
         EXPECT_TRUE(why->text.contains(QLatin1String("probabilities"))) << why->text.toStdString();
     }
+    {   // Regression: a first selection year of 32767 was refused as more than 32767 animals
+        // on record; the year beyond the files' 16 bits is named.
+        PopsimMTSettings s = baseSettings();
+        s.YearGo = 32767;
+        auto why = f.core.startRun(s, warnings);
+        ASSERT_TRUE(why);
+        EXPECT_EQ(why->text.toStdString(), (LT("MV024_0131") + QStringLiteral(" 32771")).toStdString());
+    }
     {   // The litter probabilities are summed in double precision.
         PopsimMTSettings s = baseSettings();
         s.LitterProbAdult = {0.1, 0.4, 0.4, 0.0999, 0};
