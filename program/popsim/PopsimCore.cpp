@@ -28,6 +28,12 @@ void PopsimSettings::takeInput(const PopsimInput& in)
     BlupRoute = in.BlupRoute;
 }
 
+void PopsimSettings::keepRunOptions(const PopsimSettings& kept)
+{
+    PopulationSettings::keepRunOptions(kept);
+    BlupRoute = kept.BlupRoute;
+}
+
 PopsimCore::PopsimCore(Random& random, UiServices& engineUi)
     : PopulationRun(random, engineUi, kRunKeys)
 {

@@ -14,6 +14,16 @@ std::optional<QString> PopulationSettings::herdProblem() const
     return std::nullopt;
 }
 
+void PopulationSettings::keepRunOptions(const PopulationSettings& kept)
+{
+    PedigreeWindow = kept.PedigreeWindow;
+    PedigreeWindowSize = kept.PedigreeWindowSize;
+    InbreedingOption = kept.InbreedingOption;
+    RecordSire = kept.RecordSire;
+    RecordDam = kept.RecordDam;
+    FixedUsed = kept.FixedUsed;
+}
+
 void PopulationSettings::takeAges(const CoreData& d)
 {
     MaleFirstDrop = d.PopMaleFirstDrop; FemaleFirstDrop = d.PopFemaleFirstDrop;

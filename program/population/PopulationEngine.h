@@ -52,6 +52,8 @@ struct PopulationSettings {
     void takeAges(const CoreData& d);
     void giveAges(CoreData& d) const;
     int lastYear() const { return YearGo + NumYears; }
+    // The options a results file does not hold stay as kept has them.
+    void keepRunOptions(const PopulationSettings& kept);
     // Why the herd and its years cannot start a run (no sire or dam, a litter size beyond
     // 0..1000, no year, breeding ages past 100); nothing when they can.
     std::optional<QString> herdProblem() const;

@@ -503,6 +503,6 @@ TEST(PopQTLResults, SeededRunsWriteTheKeptFiles)
             ASSERT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
         }
         expectKeptResultsFile(QStringLiteral(TAVIR_TEST_DATA "/") + QLatin1String(c.file),
-                              [&](const QString& path, QString& why) { return writePopQTLResults(path, f.core, why); });
+                              [&](const QString& path, QString& why) { return writeTextLines(path, popQTLResultsLines(f.core), &why); });
     }
 }

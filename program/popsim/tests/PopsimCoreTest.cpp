@@ -785,6 +785,6 @@ TEST(PopsimResults, SeededRunsWriteTheKeptFiles)
             ASSERT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
         }
         expectKeptResultsFile(QStringLiteral(TAVIR_TEST_DATA "/") + QLatin1String(c.file),
-                              [&](const QString& path, QString& why) { return writePopsimResults(path, f.core, why); });
+                              [&](const QString& path, QString& why) { return writeTextLines(path, popsimResultsLines(f.core), &why); });
     }
 }

@@ -549,6 +549,37 @@ TEST_F(PopsimWindowTest, HerdFromTheCoreDataIsClampedAndTold)
     }
 }
 
+// Regression: a pedigree window of the base and one year's young dropped living animals
+// without a word. The run now stops at the year that would drop one and says why.
+TEST_F(PopsimWindowTest, TooSmallPedigreeWindowStopsTheRunAndSaysWhy)
+{
+    QString inp;
+    ASSERT_TRUE(readTextFile(QStringLiteral("popsim.inp"), TextFileKind::InputFile, inp));
+    ASSERT_TRUE(inp.contains(QLatin1String("DLL001\r\n0, 2000\r\n")));
+    inp.replace(QLatin1String("DLL001\r\n0, 2000\r\n"), QLatin1String("DLL001\r\n1, 167\r\n"));
+    ASSERT_TRUE(writeTextFile(QStringLiteral("popsim.inp"), inp));
+    core().PopBreedingFemales = 40;   // 5 sires of 8 dams
+    ScriptedUi ui;
+    PopsimWindow w(ui, 1);
+    ASSERT_FALSE(w.loadFailed());
+    setBox(w, "NumYears", QStringLiteral("25"));
+    w.findChild<QRadioButton*>(QStringLiteral("PhenSel"))->click();
+    w.clickRun();
+    ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
+    ASSERT_TRUE(ui.messages.empty()) << ui.texts().join(u'\n').toStdString();
+    w.clickZip(false);
+    w.finishRunNow();
+    EXPECT_TRUE(w.core().halted());
+    EXPECT_FALSE(w.core().runComplete());
+    EXPECT_EQ(w.nextMode(), PopsimWindow::NextMode::Idle);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.contains(QLatin1String("pedigree window of 167 animals is too small")))
+        << ui.messages[0].text.toStdString();
+    EXPECT_GE(ui.beeps, 1);
+    // The year that stopped bred its young and kept every animal it had.
+    EXPECT_GT(w.core().AnimalCount(), 167);
+}
+
 TEST_F(PopsimWindowTest, FailedResultsSaveIsToldAndChangesNothing)
 {
     ScriptedUi ui;

@@ -337,7 +337,7 @@ TEST(PopsimMTResults, SeededRunsWriteTheKeptFiles)
             ASSERT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
         }
         expectKeptResultsFile(QStringLiteral(TAVIR_TEST_DATA "/") + QLatin1String(c.file),
-                              [&](const QString& path, QString& why) { return writePopsimMTResults(path, f.core, why); });
+                              [&](const QString& path, QString& why) { return writeTextLines(path, popsimMTResultsLines(f.core), &why); });
     }
 }
 
