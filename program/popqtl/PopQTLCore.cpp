@@ -12,9 +12,7 @@ namespace tavir {
 namespace {
 
 const FourTraitKeys kKeys{{"MV022_0077", "MV022_0078", "MV022_0079", "MV022_0080", "MV022_0082", "MV022_0083",
-                           "MV022_0021", " (%1 correlations, trait %2)",
-                           {{"MV022_0085", "MV022_0086"}, {"MV022_0087", "MV022_0088"}, {"MV022_0089", "MV022_0090"},
-                            {"MV022_0091", "MV022_0092"}}},
+                           "MV022_0021", " (%1 correlations, trait %2)", 85},
                           RunKeys{"MV022", kPopQTLMaxAnimals, 116, 117, 134},
                           15, 133, 129, 127, 128, 130, 131, true};
 

@@ -17,8 +17,6 @@ namespace {
 double litterOf(const PopsimSettings& s) { return expectedLitter(s, s.LitterProbAdult); }
 
 const RunKeys kRunKeys{"MV023", kPopsimMaxAnimals, 116, 117, 129};
-const LitterAgeKeys kLitterAgeKeys{{"MV023_0083", "MV023_0084"}, {"MV023_0085", "MV023_0086"},
-                                   {"MV023_0087", "MV023_0088"}, {"MV023_0089", "MV023_0090"}};
 
 } // namespace
 
@@ -51,7 +49,7 @@ QString PopsimCore::levelText(int value)
 
 std::optional<PopsimRefusal> PopsimCore::checkSettings(const PopsimSettings& s)
 {
-    if (auto why = checkLittersAndAges(s, s.LitterProbMaiden, s.LitterProbAdult, kLitterAgeKeys)) return why;
+    if (auto why = checkLittersAndAges(s, s.LitterProbMaiden, s.LitterProbAdult, kRunKeys.family, 83)) return why;
     // The trait's parameters, which the checks above leave open.
     if (!(s.herit >= 0 && s.herit <= 1)) return plainRefusal(QStringLiteral("The heritability must lie between 0 and 1."));
     if (!(s.StdDev >= 0) || !(s.YSD >= 0))

@@ -142,7 +142,7 @@ void PopsimWindow::buildMenus()
 bool PopsimWindow::coreDataInUse() const
 {
     // Decided by which text the Run button shows (its key), never by comparing captions.
-    const QString shown = QString::fromLatin1(m_runCaptionKey);
+    const QString& shown = m_runCaptionKey;
     return shown != QLatin1String("FV023_0051") && shown != QLatin1String("MV023_0073") && shown != QLatin1String("MV023_0101");
 }
 

@@ -64,7 +64,7 @@ PopsimMTWindow::PopsimMTWindow(UiServices& ui, int windowNumber, QWidget* parent
 bool PopsimMTWindow::coreDataInUse() const
 {
     // Decided by which text the Run button shows (its key), never by comparing captions.
-    const QString shown = QString::fromLatin1(m_runCaptionKey);
+    const QString& shown = m_runCaptionKey;
     return shown != QLatin1String("FV024_0056") && shown != QLatin1String("MV024_0068");
 }
 

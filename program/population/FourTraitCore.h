@@ -82,7 +82,7 @@ struct MultiTraitKeys {
     const char* aboveLimitAfter;
     const char* notFactored;            // a correlation matrix that cannot be factored
     const char* notFactoredDetail;      // format: %1 which correlations, %2 the trait
-    LitterAgeKeys litterAges;
+    int litterAges;                     // the first key of the four checks of the litters and ages
 };
 
 // Genetic and residual standard deviations, the residual correlations and the factors of
@@ -154,7 +154,9 @@ public:
     std::optional<PopulationRefusal> prepare(const Settings& s, QStringList* warnings)
     {
         if (auto why = prepareTraits(s, m_fourKeys.checks, m_prepared, warnings)) return why;
-        if (auto why = checkLittersAndAges(s, s.LitterProbMaiden, s.LitterProbAdult, m_fourKeys.checks.litterAges)) return why;
+        if (auto why = checkLittersAndAges(s, s.LitterProbMaiden, s.LitterProbAdult, this->m_keys.family,
+                                           m_fourKeys.checks.litterAges))
+            return why;
         if (auto why = checkYearAndSexEffects(s)) return why;
         if (auto why = self().checkOwn(s)) return why;
         if (auto why = checkCapacity(s, multiTraitExpectedLitter(s), this->m_keys)) return why;

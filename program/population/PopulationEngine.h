@@ -129,10 +129,9 @@ int litterClass(P u, const std::array<P, 5>& p)
 }
 
 // Why a run start was refused: a message key and the caption key for Run, or (for the
-// checks the program adds) a plain text.
+// checks the program adds) a plain text and no keys.
 struct PopulationRefusal {
-    const char* messageKey = nullptr;
-    const char* captionKey = nullptr;
+    QString messageKey, captionKey;
     QString text;
 };
 

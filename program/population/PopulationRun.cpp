@@ -11,7 +11,7 @@ QString familyKey(const char* family, int number)
 
 PopulationRefusal plainRefusal(const QString& text)
 {
-    return PopulationRefusal{nullptr, nullptr, text};
+    return PopulationRefusal{{}, {}, text};
 }
 
 std::optional<PopulationRefusal> checkCapacity(const PopulationSettings& s, double expectedLitter, const RunKeys& keys)

@@ -50,30 +50,23 @@ inline QString signedNumber(long v) { return v < 0 ? QString::number(v) : QLatin
 // A run-start refusal in plain text (the checks the program adds to the keyed ones).
 PopulationRefusal plainRefusal(const QString& text);
 
-// The message key and the Run caption key of a keyed run-start refusal.
-struct RefusalKeys {
-    const char* message;
-    const char* caption;
-};
-// The four keyed checks of the litters and ages, in the window's family.
-struct LitterAgeKeys {
-    RefusalKeys maidenSum, adultSum, firstDrop, lastDrop;
-};
-
 // The litters and ages of a run start, refused in this order: a set of litter probabilities
 // that does not add up to 1 within 0.00001 (summed in the precision of the module's field),
 // a first breeding age below 1, a last one below the first; then, the program's own checks,
-// probabilities or survival rates outside 0..1.
+// probabilities or survival rates outside 0..1. The four keyed refusals take, in that order,
+// a message key and a Run caption key each from the key firstKey of the family on.
 template <class P>
 std::optional<PopulationRefusal> checkLittersAndAges(const PopulationSettings& s, const std::array<P, 5>& maiden,
-                                                     const std::array<P, 5>& adult, const LitterAgeKeys& keys)
+                                                     const std::array<P, 5>& adult, const char* family, int firstKey)
 {
     auto offOne = [](const std::array<P, 5>& p) { return std::fabs(std::accumulate(p.begin(), p.end(), P(0)) - P(1)) > P(0.00001); };
-    auto refuse = [](const RefusalKeys& k) { return PopulationRefusal{k.message, k.caption, {}}; };
-    if (offOne(maiden)) return refuse(keys.maidenSum);
-    if (offOne(adult)) return refuse(keys.adultSum);
-    if (s.FemaleFirstDrop < 1 || s.MaleFirstDrop < 1) return refuse(keys.firstDrop);
-    if (s.MaleLastDrop < s.MaleFirstDrop || s.FemaleLastDrop < s.FemaleFirstDrop) return refuse(keys.lastDrop);
+    auto refuse = [&](int check) {
+        return PopulationRefusal{familyKey(family, firstKey + 2 * check), familyKey(family, firstKey + 2 * check + 1), {}};
+    };
+    if (offOne(maiden)) return refuse(0);
+    if (offOne(adult)) return refuse(1);
+    if (s.FemaleFirstDrop < 1 || s.MaleFirstDrop < 1) return refuse(2);
+    if (s.MaleLastDrop < s.MaleFirstDrop || s.FemaleLastDrop < s.FemaleFirstDrop) return refuse(3);
     for (const auto* probs : {&maiden, &adult})
         for (P p : *probs)
             if (!(p >= 0 && p <= 1)) return plainRefusal(QStringLiteral("Litter probabilities must lie between 0 and 1."));

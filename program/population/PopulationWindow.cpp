@@ -106,10 +106,11 @@ bool PopulationWindow::acceptStart(const YearReport& warnings, const std::option
     if (warnings.beep) m_ui.beep();
     for (const QString& w : warnings.messages) m_ui.message(w, MsgButtons::Ok, MsgIcon::Warning, key(keys.warningCaption));
     if (!why) return true;
-    if (why->messageKey || keys.beepEveryRefusal) m_ui.beep();
-    m_ui.inform(why->messageKey ? LT(why->messageKey) : why->text);
+    const bool keyed = !why->messageKey.isEmpty();
+    if (keyed || keys.beepEveryRefusal) m_ui.beep();
+    m_ui.inform(keyed ? LangTexts::instance().text(why->messageKey) : why->text);
     showRunView(false);
-    setRunButton(RunButtonMode::Start, why->captionKey ? why->captionKey : keys.startCaption);
+    setRunButton(RunButtonMode::Start, why->captionKey.isEmpty() ? QString::fromLatin1(keys.startCaption) : why->captionKey);
     return false;
 }
 
@@ -608,11 +609,11 @@ void PopulationWindow::showRunView(bool on)
     m_stack->updateGeometry();
 }
 
-void PopulationWindow::setRunButton(RunButtonMode m, const char* captionKey)
+void PopulationWindow::setRunButton(RunButtonMode m, const QString& captionKey)
 {
     m_runMode = m;
     m_runCaptionKey = captionKey;
-    m_run->setText(LT(captionKey));
+    m_run->setText(LangTexts::instance().text(captionKey));
 }
 
 void PopulationWindow::setNext(NextMode m, const QString& caption)
@@ -742,9 +743,7 @@ void PopulationWindow::clickExit()
         m_stopHides = true;
         m_driver.requestStop();
     }
-    QByteArray runAgain = familyKey(m_keys.family, m_keys.runAgain).toLatin1();
-    m_runAgainKey = runAgain;
-    setRunButton(RunButtonMode::Start, m_runAgainKey.constData());
+    setRunButton(RunButtonMode::Start, familyKey(m_keys.family, m_keys.runAgain));
     m_frameGraph->setTitle(key(m_keys.stopped));
     m_readRun = false;
     if (!m_driver.isRunning()) {

@@ -17,7 +17,6 @@
 #include "TextFile.h"
 #include "UiServices.h"
 
-#include <QByteArray>
 #include <QMainWindow>
 #include <QString>
 #include <array>
@@ -183,7 +182,7 @@ protected:
     // The herd frame's boxes into s, maiden and adult, and the ages and survival into the core data.
     void readHerdBoxes(PopulationSettings& s, std::array<double, 5>& maiden, std::array<double, 5>& adult);
     QString key(int number) const;
-    void setRunButton(RunButtonMode m, const char* captionKey);
+    void setRunButton(RunButtonMode m, const QString& captionKey);
     void setNext(NextMode m, const QString& caption);
     void showRunView(bool on);
     void showProgress(const QString& caption);
@@ -217,8 +216,7 @@ protected:
     int m_yAxisCount = 6;               // Y attribute buttons (6 to 9), set before buildPages
     int m_runModeCode = 0;              // 0 a year per press, 1 zip drawing, 2 zip without
     RunButtonMode m_runMode = RunButtonMode::Start;
-    const char* m_runCaptionKey = "";   // the text the Run button shows, by key
-    QByteArray m_runAgainKey;
+    QString m_runCaptionKey;            // the text the Run button shows, by key
     NextMode m_nextMode = NextMode::Idle;
 
     QStackedWidget* m_stack = nullptr;
@@ -319,7 +317,7 @@ protected:
         : Base(ui, windowNumber, keys, parent), m_random(Random::global()), m_core(m_random, ui), m_parts(std::move(parts))
     {
         this->m_inputFile = m_parts.input.name;
-        this->m_runCaptionKey = m_parts.start.startCaption;
+        this->m_runCaptionKey = QString::fromLatin1(m_parts.start.startCaption);
         m_core.progress = [this](const QString& caption) { this->showProgress(caption); };
     }
     bool loadInput() override

@@ -140,7 +140,7 @@ TEST(PopsimRunStart, RefusalsInOrder)
         auto why = PopsimCore::checkSettings(s);
         ASSERT_TRUE(why);
         if (r.plain) EXPECT_FALSE(why->text.isEmpty());
-        else EXPECT_STREQ(why->messageKey, r.key);
+        else EXPECT_EQ(why->messageKey.toStdString(), r.key);
     }
     PopsimSettings ok = baseSettings();
     ok.LitterProbMaiden = {0.1f, 0.6f, 0.299995f, 0, 0};   // within the tolerance

@@ -210,7 +210,7 @@ TEST(PopsimMTRunStart, Refusals)
         s.LitterProbAdult = {0.1, 0.4, 0.4, 0.0999, 0};
         auto why = f.core.startRun(s, warnings);
         ASSERT_TRUE(why);
-        EXPECT_STREQ(why->messageKey, "MV024_0084");
+        EXPECT_EQ(why->messageKey.toStdString(), "MV024_0084");
     }
 }
 
