@@ -2,14 +2,11 @@
 
 #include "CoreData.h"
 #include "CoreTestApp.h"
-#include "KeptResultsFile.h"
 #include "Inbreeding.h"
-#include "LangTexts.h"
 #include "PopsimCore.h"
 #include "PopsimInput.h"
 #include "PopsimResults.h"
-#include "Random.h"
-#include "ScriptedUi.h"
+#include "SimulationTestCore.h"
 #include "TextFile.h"
 
 #include <QCoreApplication>
@@ -26,24 +23,14 @@ namespace {
 PopsimSettings baseSettings()
 {
     PopsimSettings s;
+    setTestHerd(s);
     s.MeanPop = 100; s.herit = 0.3; s.StdDev = 10; s.YSD = 2; s.SexEff = 4; s.Rseed = 17;
-    s.nSires = 5; s.nDams = 8;
-    s.MaleFirstDrop = 2; s.MaleLastDrop = 4; s.FemaleFirstDrop = 2; s.FemaleLastDrop = 5;
-    s.MaleSurvival = 0.9f; s.FemaleSurvival = 0.9f;
-    s.LitterSize = {0, 1, 2, 3, 4};
-    s.LitterProbMaiden = {0.1f, 0.6f, 0.3f, 0, 0};
-    s.LitterProbAdult = {0.1f, 0.4f, 0.4f, 0.1f, 0};
-    s.YearGo = 2000; s.NumYears = 6;
-    s.CriterionCode = 2; s.MatingCode = 1; s.ReplacementPolicy = 2;
+    s.NumYears = 6;
     s.FixedUsed = {0, 1, 1};
     return s;
 }
 
-struct Fixture {
-    Random random{1};
-    ScriptedUi ui;
-    PopsimCore core{random, ui};
-};
+using Fixture = CoreFixture<PopsimCore>;
 
 // The settings of the shipped input file and core data.
 PopsimSettings shippedSettings()
@@ -581,14 +568,10 @@ TEST(PopsimResults, SaveReadSaveGivesTheSameBytes)
     s.SexEff = -3.25f;
     ASSERT_FALSE(f.core.startRun(s));
     for (int k = 0; k < 3; ++k) f.core.simulateYear();
-    const QStringList first = popsimResultsLines(f.core);
-    PopulationResultsError err;
-    auto res = parsePopsimResults(first.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err);
-    ASSERT_TRUE(res) << err.line << " " << err.text.toStdString();
+    const auto res = expectResultsReadBackAsWritten(f.core, popsimResultsLines, parsePopsimResults);
+    ASSERT_TRUE(res);
     EXPECT_EQ(res->animals.size(), f.core.animals.size());
-    Fixture g;
-    g.core.adoptResults(res->settings, res->FirstYear, res->FirstAliveYear, res->CurrentYear, res->animals, res->years);
-    EXPECT_EQ(popsimResultsLines(g.core), first);
+    const QStringList first = popsimResultsLines(f.core);
     // Line 2 and the start of an animal line as laid out.
     EXPECT_EQ(first[1], QStringLiteral(" 2  1  2 "));
     EXPECT_TRUE(first[6 + 2 * (f.core.CurrentYear - f.core.FirstYear + 1)].startsWith(QStringLiteral(" 1  0  0  1995 ")));
@@ -602,7 +585,7 @@ TEST(PopsimResults, MalformedFilesAreRefusedWithTheirLine)
     const QStringList good = popsimResultsLines(f.core);
     const int years = f.core.CurrentYear - f.core.FirstYear + 1;
     const int firstAnimalLine = 6 + 2 * years;       // index of animal 1's line
-    struct Row { const char* what; std::function<void(QStringList&)> damage; int line; } rows[] = {
+    expectDamageRefusedAtItsLine(good, {
         {"animal out of sequence", [&](QStringList& l) { l[firstAnimalLine + 2].replace(0, 3, QStringLiteral(" 4 ")); }, firstAnimalLine + 3},
         {"parent not below offspring", [&](QStringList& l) { l[firstAnimalLine + 1] = QStringLiteral(" 2  5  0  1995  1  1  1  1  0  0  0 "); }, firstAnimalLine + 2},
         {"not a number", [&](QStringList& l) { l[0].replace(QLatin1Char('1'), QLatin1Char('x')); }, 1},
@@ -610,16 +593,7 @@ TEST(PopsimResults, MalformedFilesAreRefusedWithTheirLine)
         {"current year beyond the run", [&](QStringList& l) { l[5] = QStringLiteral(" 1995  1995  2000  6  2010  10 "); }, 6},
         {"single beyond float range", [&](QStringList& l) { l[firstAnimalLine] = QStringLiteral(" 1  0  0  1995  0  1  1  1E+39  0  0  0 "); }, firstAnimalLine + 1},
         {"single not finite", [&](QStringList& l) { l[4].replace(0, l[4].indexOf(QLatin1Char(' '), 1), QStringLiteral(" nan")); }, 5},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        QStringList lines = good;
-        r.damage(lines);
-        PopulationResultsError err;
-        EXPECT_FALSE(parsePopsimResults(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err));
-        EXPECT_EQ(err.line, r.line) << err.text.toStdString();
-        EXPECT_FALSE(err.text.isEmpty());
-    }
+    }, parsePopsimResults);
 }
 
 // Values no run could have written: the file is refused whole, naming the line and field.
@@ -630,11 +604,6 @@ TEST(PopsimResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
     f.core.simulateYear();
     const QStringList good = popsimResultsLines(f.core);
     const int firstAnimalLine = 6 + 2 * (f.core.CurrentYear - f.core.FirstYear + 1);
-    auto setItem = [](QStringList& l, int line, int item, const char* value) {
-        QStringList items = l[line].split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        items[item] = QLatin1String(value);
-        l[line] = QLatin1Char(' ') + items.join(QLatin1Char(' '));
-    };
     struct Row { const char* field; int line; int item; const char* value; } rows[] = {
         {"MeanPop", 0, 0, "1E300"},         // a run start refuses a mean above 1E30
         {"StdDev", 0, 1, "-1"},
@@ -651,18 +620,18 @@ TEST(PopsimResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.field) + " " + r.value);
         QStringList lines = good;
-        setItem(lines, r.line, r.item, r.value);
+        replaceItem(lines[r.line], r.item, r.value);
         PopulationResultsError err;
-        EXPECT_FALSE(parsePopsimResults(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err));
+        EXPECT_FALSE(parsePopsimResults(resultsText(lines), err));
         EXPECT_EQ(err.line, r.line + 1);
         EXPECT_TRUE(err.text.startsWith(QLatin1String(r.field) + QLatin1String(": "))) << err.text.toStdString();
     }
     // The edges a run can reach are taken.
     QStringList edge = good;
-    setItem(edge, 0, 0, "-1E30");
-    setItem(edge, firstAnimalLine, 10, "1");
+    replaceItem(edge[0], 0, "-1E30");
+    replaceItem(edge[firstAnimalLine], 10, "1");
     PopulationResultsError err;
-    EXPECT_TRUE(parsePopsimResults(edge.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err)) << err.text.toStdString();
+    EXPECT_TRUE(parsePopsimResults(resultsText(edge), err)) << err.text.toStdString();
 }
 
 TEST(PopsimEvsolveFiles, WorkFileLayout)
@@ -779,12 +748,6 @@ TEST(PopsimResults, SeededRunsWriteTheKeptFiles)
         s.ReplacementPolicy = c.policy;
         s.PedigreeWindow = c.window > 0; s.PedigreeWindowSize = c.window;
         ASSERT_FALSE(f.core.startRun(s));
-        ASSERT_TRUE(f.core.computeBaseCriterion().messages.isEmpty());
-        while (!f.core.runComplete()) {
-            const PopsimYearReport r = f.core.simulateYear();
-            ASSERT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
-        }
-        expectKeptResultsFile(QStringLiteral(TAVIR_TEST_DATA "/") + QLatin1String(c.file),
-                              [&](const QString& path, QString& why) { return writeTextLines(path, popsimResultsLines(f.core), &why); });
+        expectRunWritesTheKeptFile(f.core, QStringLiteral(TAVIR_TEST_DATA "/") + QLatin1String(c.file), popsimResultsLines);
     }
 }
