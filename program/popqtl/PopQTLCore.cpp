@@ -12,12 +12,9 @@ namespace tavir {
 namespace {
 
 const FourTraitKeys kKeys{{"MV022_0077", "MV022_0078", "MV022_0079", "MV022_0080", "MV022_0082", "MV022_0083",
-                           "MV022_0021", " (%1 correlations, trait %2)", "MV022_0085", "MV022_0086", "MV022_0087",
-                           "MV022_0088", "MV022_0089", "MV022_0090", "MV022_0091", "MV022_0092"},
-                          RunKeys{"MV022", kPopQTLMaxAnimals, 116, 117},
+                           "MV022_0021", " (%1 correlations, trait %2)", 85},
+                          RunKeys{"MV022", kPopQTLMaxAnimals, 116, 117, 134},
                           15, 133, 129, 127, 128, 130, 131, true};
-
-PopulationRefusal plain(const QString& text) { return PopulationRefusal{nullptr, nullptr, text}; }
 
 double clampedFrequency(double q) { return q >= 0 ? std::min(q, 1.0) : 0.0; }   // NaN gives 0
 
@@ -70,7 +67,7 @@ std::optional<PopulationRefusal> PopQTLCore::checkOwn(const PopQTLSettings& s) c
     // Like the other effects they must leave the single-precision records finite.
     for (size_t t = 0; t < 4; ++t)
         if (!(std::fabs(s.QtlEffect1[t]) <= 1e30f && std::fabs(s.QtlEffect2[t]) <= 1e30f && std::fabs(s.QtlWeight) <= 1e30f))
-            return plain(QStringLiteral("The QTL effects and weight must be numbers no larger than 1E+30 in size."));
+            return plainRefusal(QStringLiteral("The QTL effects and weight must be numbers no larger than 1E+30 in size."));
     return std::nullopt;
 }
 

@@ -16,11 +16,8 @@ void PopQTLInput::scaleEffects(const CoreData& d)
 std::optional<PopQTLInput> parsePopQTLInput(const QString& content, PopQTLInputError& err, QStringList* notes)
 {
     ItemReader r(content);
-    if (!readInputHead(r, "DLLQ01", err)) return std::nullopt;
     PopQTLInput in;
-    in.PedigreeWindow = r.whole("PedigreeWindow");
-    in.PedigreeWindowSize = r.real("PedigreeWindowSize");
-    in.Rseed = r.whole("Rseed");
+    if (!readInputOpening(r, "DLLQ01", in, err)) return std::nullopt;
     in.InbreedingOption = r.whole("InbreedingOption");
     in.QtlFreq = r.single("QtlFreq");
     static const char* one[] = {"QtlEffect1(1)", "QtlEffect1(2)", "QtlEffect1(3)", "QtlEffect1(4)"};
@@ -30,19 +27,12 @@ std::optional<PopQTLInput> parsePopQTLInput(const QString& content, PopQTLInputE
         in.QtlEffect2[t] = r.single(two[t]);
     }
     in.QtlWeight = r.single("QtlWeight");
-    int criterionLine = 0;
-    readRunItems(r, in, criterionLine, 2, [&] { readFourTraitEffects(r, in); });
-    readLitterProbabilities(r, in.LitterProbMaiden, in.LitterProbAdult);
-    if (!inputItemsRead(r, err)) return std::nullopt;
-    refuseFourTraitCriterion(in, QStringLiteral("PopQTL.inp"), criterionLine, notes);
-    return in;
+    return readFourTraitRest(r, in, 2, QStringLiteral("PopQTL.inp"), err, notes);
 }
 
 std::optional<PopQTLInput> readPopQTLInput(const QString& path, PopQTLInputError& err, QStringList* notes)
 {
-    QString content;
-    if (!readInputText(path, content, err)) return std::nullopt;
-    return parsePopQTLInput(content, err, notes);
+    return readInputFile(path, err, notes, parsePopQTLInput);
 }
 
 } // namespace tavir

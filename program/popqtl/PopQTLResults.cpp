@@ -56,19 +56,9 @@ QStringList popQTLResultsLines(const PopQTLCore& core)
     return multiTraitResultsLines(core, format());
 }
 
-bool writePopQTLResults(const QString& path, const PopQTLCore& core, QString& why)
-{
-    return writeTextLines(path, popQTLResultsLines(core), &why);
-}
-
 std::optional<PopQTLResults> parsePopQTLResults(const QString& content, PopulationResultsError& err)
 {
     return parseMultiTraitResults<PopQTLResults>(content, err, format());
-}
-
-std::optional<PopQTLResults> readPopQTLResults(const QString& path, PopulationResultsError& err)
-{
-    return readMultiTraitResults<PopQTLResults>(path, err, format());
 }
 
 } // namespace tavir

@@ -19,8 +19,6 @@ using PopQTLResults = MultiTraitResults<PopQTLSettings, PopQTLAnimal, PopQTLYear
 QString zoneLine(const QStringList& items);
 
 QStringList popQTLResultsLines(const PopQTLCore& core);
-bool writePopQTLResults(const QString& path, const PopQTLCore& core, QString& why);
 std::optional<PopQTLResults> parsePopQTLResults(const QString& content, PopulationResultsError& err);
-std::optional<PopQTLResults> readPopQTLResults(const QString& path, PopulationResultsError& err);
 
 } // namespace tavir

@@ -10,20 +10,13 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace tavir {
 namespace {
 
 double litterOf(const PopsimSettings& s) { return expectedLitter(s, s.LitterProbAdult); }
 
-// Base-population size of one sex, all cohorts together.
-double baseCount(int parents, float first, double youngPerClass)
-{
-    return parents + std::max(0.0, double(first) - 1) * youngPerClass;
-}
-
-PopsimRefusal plain(const QString& text) { return PopsimRefusal{nullptr, nullptr, text}; }
+const RunKeys kRunKeys{"MV023", kPopsimMaxAnimals, 116, 117, 129};
 
 } // namespace
 
@@ -33,8 +26,14 @@ void PopsimSettings::takeInput(const PopsimInput& in)
     BlupRoute = in.BlupRoute;
 }
 
+void PopsimSettings::keepRunOptions(const PopsimSettings& kept)
+{
+    PopulationSettings::keepRunOptions(kept);
+    BlupRoute = kept.BlupRoute;
+}
+
 PopsimCore::PopsimCore(Random& random, UiServices& engineUi)
-    : PopulationRun(random, engineUi, RunKeys{"MV023", kPopsimMaxAnimals, 116, 117})
+    : PopulationRun(random, engineUi, kRunKeys)
 {
 }
 
@@ -50,37 +49,19 @@ QString PopsimCore::levelText(int value)
 
 std::optional<PopsimRefusal> PopsimCore::checkSettings(const PopsimSettings& s)
 {
-    const float tol = 0.00001f;
-    if (std::fabs(std::accumulate(s.LitterProbMaiden.begin(), s.LitterProbMaiden.end(), 0.0f) - 1.0f) > tol) return PopsimRefusal{"MV023_0083", "MV023_0084", {}};
-    if (std::fabs(std::accumulate(s.LitterProbAdult.begin(), s.LitterProbAdult.end(), 0.0f) - 1.0f) > tol) return PopsimRefusal{"MV023_0085", "MV023_0086", {}};
-    if (s.FemaleFirstDrop < 1 || s.MaleFirstDrop < 1) return PopsimRefusal{"MV023_0087", "MV023_0088", {}};
-    if (s.MaleLastDrop < s.MaleFirstDrop || s.FemaleLastDrop < s.FemaleFirstDrop)
-        return PopsimRefusal{"MV023_0089", "MV023_0090", {}};
-    // Inputs the four checks above leave open.
-    for (const auto* probs : {&s.LitterProbMaiden, &s.LitterProbAdult})
-        for (float p : *probs)
-            if (!(p >= 0 && p <= 1)) return plain(QStringLiteral("Litter probabilities must lie between 0 and 1."));
-    if (!(s.herit >= 0 && s.herit <= 1)) return plain(QStringLiteral("The heritability must lie between 0 and 1."));
+    if (auto why = checkLittersAndAges(s, s.LitterProbMaiden, s.LitterProbAdult, kRunKeys.family, 83)) return why;
+    // The trait's parameters, which the checks above leave open.
+    if (!(s.herit >= 0 && s.herit <= 1)) return plainRefusal(QStringLiteral("The heritability must lie between 0 and 1."));
     if (!(s.StdDev >= 0) || !(s.YSD >= 0))
-        return plain(QStringLiteral("Standard deviations cannot be negative."));
+        return plainRefusal(QStringLiteral("Standard deviations cannot be negative."));
     // Records are kept in single precision: larger values would make them infinite.
     if (!(std::fabs(s.MeanPop) <= 1e30 && s.StdDev <= 1e30 && s.YSD <= 1e30 && std::fabs(s.SexEff) <= 1e30f))
-        return plain(QStringLiteral("The trait mean, standard deviations and sex effect cannot exceed 1E+30 in size."));
-    if (!(s.MaleSurvival >= 0 && s.MaleSurvival <= 1 && s.FemaleSurvival >= 0 && s.FemaleSurvival <= 1))
-        return plain(QStringLiteral("Survival rates must lie between 0 and 1."));
-    if (auto why = s.herdProblem()) return plain(*why);
-    const long long damCount = static_cast<long long>(s.nSires) * s.nDams;
-    const double last = std::max(s.MaleLastDrop, s.FemaleLastDrop);
-    const double young = tavir::youngPerClass(s, litterOf(s));
-    const double base = baseCount(s.nSires, s.MaleFirstDrop, young)
-        + baseCount(int(std::min<long long>(damCount, kPopsimMaxAnimals + 1)), s.FemaleFirstDrop, young);
-    if (damCount > kPopsimMaxAnimals || double(s.YearGo) - last < -32768 || double(s.YearGo) + s.NumYears > 32767
-        || maxAnimalsFor(s, litterOf(s)) > kPopsimMaxAnimals || base > kPopsimMaxAnimals)
-        return plain(QStringLiteral("This population would need more than %1 animals on record. "
-                                    "Use fewer sires, dams, years or a smaller pedigree window.").arg(kPopsimMaxAnimals));
-    if (s.PedigreeWindow == 1 && s.PedigreeWindowSize < base + 1.25 * s.nSires * s.nDams * litterOf(s))
-        return plain(QStringLiteral("The pedigree window must keep at least the base population and one year's offspring "
-                                    "(%1 animals).").arg(std::ceil(base + 1.25 * s.nSires * s.nDams * litterOf(s))));
+        return plainRefusal(QStringLiteral("The trait mean, standard deviations and sex effect cannot exceed 1E+30 in size."));
+    if (auto why = checkCapacity(s, litterOf(s), kRunKeys)) return why;
+    const double least = baseAnimalsFor(s, litterOf(s)) + 1.25 * s.nSires * s.nDams * litterOf(s);
+    if (s.PedigreeWindow == 1 && s.PedigreeWindowSize < least)
+        return plainRefusal(QStringLiteral("The pedigree window must keep at least the base population and one year's offspring "
+                                           "(%1 animals).").arg(std::ceil(least)));
     return std::nullopt;
 }
 
@@ -162,7 +143,7 @@ void PopsimCore::breedOffspring(PopsimYearReport& report)
     yr.YearLastAnimal = AnimalCount();
 
     if (inbreedingDue() && !(s.CriterionCode == 4 && s.BlupRoute != 0) && !inbreedingStep(report)) return;
-    if (s.PedigreeWindow == 1) shiftPedigreeWindow(s.PedigreeWindowSize);
+    if (s.PedigreeWindow == 1) keepPedigreeWindow(report);
 }
 
 void PopsimCore::computeCriterion(PopsimYearReport& report)

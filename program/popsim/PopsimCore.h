@@ -33,6 +33,8 @@ struct PopsimSettings : PopulationSettings {
 
     // Settings and options from the input file (the rest stays as it is).
     void takeInput(const PopsimInput& in);
+    // The options a results file does not hold, the BLUP route among them, stay as kept has them.
+    void keepRunOptions(const PopsimSettings& kept);
 };
 
 struct PopsimAnimal : PopulationAnimal {

@@ -5,11 +5,8 @@ namespace tavir {
 std::optional<PopsimInput> parsePopsimInput(const QString& content, PopsimInputError& err, QStringList* notes)
 {
     ItemReader r(content);
-    if (!readInputHead(r, "DLL001", err)) return std::nullopt;
     PopsimInput in;
-    in.PedigreeWindow = r.whole("PedigreeWindow");
-    in.PedigreeWindowSize = r.real("PedigreeWindowSize");
-    in.Rseed = r.whole("Rseed");
+    if (!readInputOpening(r, "DLL001", in, err)) return std::nullopt;
     in.BlupRoute = r.whole("BlupRoute");
     const int routeLine = r.line();
     in.InbreedingOption = r.whole("InbreedingOption");
@@ -32,9 +29,7 @@ std::optional<PopsimInput> parsePopsimInput(const QString& content, PopsimInputE
 
 std::optional<PopsimInput> readPopsimInput(const QString& path, PopsimInputError& err, QStringList* notes)
 {
-    QString content;
-    if (!readInputText(path, content, err)) return std::nullopt;
-    return parsePopsimInput(content, err, notes);
+    return readInputFile(path, err, notes, parsePopsimInput);
 }
 
 } // namespace tavir

@@ -21,11 +21,6 @@ QStringList popsimResultsLines(const PopsimCore& core)
     return out;
 }
 
-bool writePopsimResults(const QString& path, const PopsimCore& core, QString& why)
-{
-    return writeTextLines(path, popsimResultsLines(core), &why);
-}
-
 std::optional<PopsimResults> parsePopsimResults(const QString& content, PopulationResultsError& err)
 {
     ItemReader r(content);
@@ -53,11 +48,6 @@ std::optional<PopsimResults> parsePopsimResults(const QString& content, Populati
     });
     if (!resultsRead(r, err)) return std::nullopt;
     return res;
-}
-
-std::optional<PopsimResults> readPopsimResults(const QString& path, PopulationResultsError& err)
-{
-    return readResultsFile(path, err, parsePopsimResults);
 }
 
 } // namespace tavir

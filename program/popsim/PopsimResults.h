@@ -16,8 +16,6 @@ namespace tavir {
 using PopsimResults = PopulationResults<PopsimSettings, PopsimAnimal, PopsimYear>;
 
 QStringList popsimResultsLines(const PopsimCore& core);
-bool writePopsimResults(const QString& path, const PopsimCore& core, QString& why);
 std::optional<PopsimResults> parsePopsimResults(const QString& content, PopulationResultsError& err);
-std::optional<PopsimResults> readPopsimResults(const QString& path, PopulationResultsError& err);
 
 } // namespace tavir

@@ -45,14 +45,18 @@ std::array<double, 5> widened(const std::array<float, 5>& p) { return {p[0], p[1
 const PopulationWindow::Keys kKeys{"MV023", 57, 12, 58, 64, 66, 13, 55, 56, 122, 123, 124, 125, PopsimWindow::HelpContext,
                                    {111, 60, 61}};
 
+PopsimWindow::Parts parts()
+{
+    return {{0, 113, 92, 93, "MV023_0115", "FV023_0051", true}, 81, 82, 94, 25, 24, 26, 96, 95, 97, 102,
+            popsimResultsLines, parsePopsimResults, {QStringLiteral("popsim.inp"), readPopsimInput}};
+}
+
 } // namespace
 
 PopsimWindow::PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent)
-    : PopulationWindowOf(ui, windowNumber, kKeys, parent, {QStringLiteral("popsim.inp"), readPopsimInput}),
-      m_breedTraitDialog([] { return ShowBreedTraitDialog(); })
+    : PopulationWindowOf(ui, windowNumber, kKeys, parent, parts()), m_breedTraitDialog([] { return ShowBreedTraitDialog(); })
 {
     setObjectName(QLatin1String(Key));
-    m_runCaptionKey = "FV023_0051";
     buildUi();
     buildMenus();
     SetCaptionsPopsim(this);
@@ -138,7 +142,7 @@ void PopsimWindow::buildMenus()
 bool PopsimWindow::coreDataInUse() const
 {
     // Decided by which text the Run button shows (its key), never by comparing captions.
-    const QString shown = QString::fromLatin1(m_runCaptionKey);
+    const QString& shown = m_runCaptionKey;
     return shown != QLatin1String("FV023_0051") && shown != QLatin1String("MV023_0073") && shown != QLatin1String("MV023_0101");
 }
 
@@ -162,7 +166,7 @@ void PopsimWindow::readBoxes(PopsimSettings& s)
     s.StdDev = boxValue(QStringLiteral("StdDev"));
     s.YSD = boxValue(QStringLiteral("YSD"));
     s.SexEff = singleOrInfinite(boxValue(QStringLiteral("SexEff")));
-    s.Rseed = static_cast<int>(std::clamp(std::nearbyint(boxValue(QStringLiteral("Rseed"))), -32768.0, 32767.0));
+    s.Rseed = seedBoxValue();
     std::array<double, 5> maiden{}, adult{};
     readHerdBoxes(s, maiden, adult);
     for (size_t k = 0; k < 5; ++k) {
@@ -170,38 +174,6 @@ void PopsimWindow::readBoxes(PopsimSettings& s)
         s.LitterProbAdult[k] = static_cast<float>(adult[k]);
     }
     s.takeAges(tavir::core());
-}
-
-void PopsimWindow::startRun()
-{
-    BusyCursor busy(m_ui);
-    m_runOrigin = LT("MV023_0081");
-    m_frameGraph->setTitle(LT("MV023_0082"));
-    PopsimSettings s = m_settings;
-    readBoxes(s);
-    m_settings = s;
-    resetAxes();
-    if (auto why = m_core.startRun(s)) {
-        m_ui.beep();
-        m_ui.inform(why->messageKey ? LT(why->messageKey) : why->text);
-        showRunView(false);
-        setRunButton(RunButtonMode::Start, why->captionKey ? why->captionKey : "FV023_0051");
-        return;
-    }
-    showRunView(true);
-    clearMeans("MV023_0113");
-    for (int y = m_core.FirstYear; y < s.YearGo; ++y) meansLine(y, true);
-    m_view.type = 0;
-    drawGraph();
-    m_view.type = 2;
-    m_yy2->setText(LT("MV023_0092"));
-    drawGraph();
-    drawAgeTable();
-    m_dump->setEnabled(true);
-    handleReport(m_core.computeBaseCriterion());
-    m_frameGraph->setTitle(LT("MV023_0093"));
-    setRunButton(RunButtonMode::ShowRun, "MV023_0115");
-    setNext(NextMode::Step, LT("MV023_0057"));
 }
 
 void PopsimWindow::changeTrait()
@@ -226,70 +198,9 @@ void PopsimWindow::changeTrait()
     setRunButton(RunButtonMode::Start, "MV023_0023");
 }
 
-void PopsimWindow::saveResults()
+void PopsimWindow::clearMeans(int headerNumber)
 {
-    saveResultsWith(m_core.hasRun() || m_core.AnimalCount() > 0, 25, 24, 26,
-                    [this](const QString& path, QString& why) { return writePopsimResults(path, m_core, why); });
-}
-
-void PopsimWindow::readResults()
-{
-    if (m_driver.isRunning()) {
-        m_driver.whenIdle([this] { readResults(); });
-        return;
-    }
-    setGraphOnly(false);
-    showRunView(false);
-    FileDialogRequest req{tavir::core().StartDir, QString(), LT("MV023_0096"), LT("MV023_0095"), LT("MV023_0097")};
-    const QString path = m_ui.openFileName(req);
-    if (path.isEmpty()) return;
-    PopulationResultsError err;
-    std::optional<PopsimResults> res;
-    {
-        BusyCursor busy(m_ui);
-        res = readPopsimResults(path, err);
-    }
-    if (!res) {
-        m_ui.beep();
-        m_ui.inform(path + QStringLiteral(": line %1: %2").arg(err.line).arg(err.text));
-        return;
-    }
-    // Checked: now the window, the core and the core data take it over.
-    m_runOrigin = LT("MV023_0094");
-    const PopsimSettings keep = m_settings;
-    m_settings = res->settings;
-    m_settings.PedigreeWindow = keep.PedigreeWindow;
-    m_settings.PedigreeWindowSize = keep.PedigreeWindowSize;
-    m_settings.BlupRoute = keep.BlupRoute;
-    m_settings.InbreedingOption = keep.InbreedingOption;
-    m_settings.RecordSire = keep.RecordSire;
-    m_settings.RecordDam = keep.RecordDam;
-    m_settings.FixedUsed = keep.FixedUsed;
-    m_core.adoptResults(m_settings, res->FirstYear, res->FirstAliveYear, res->CurrentYear, std::move(res->animals),
-                        std::move(res->years));
-    m_settings.giveAges(tavir::core());
-    showParameters();
-    // Run shows the run read until a new start (Exit in the run view, or a new trait).
-    m_readRun = true;
-    setRunButton(RunButtonMode::ShowRun, "MV023_0115");
-    setWindowTitle(LT("MV023_0102") + path);
-    m_ui.inform(LT("MV023_0103") + path + QLatin1Char('\r') + LT("MV023_0104"));
-    m_frameGraph->setTitle(LT("MV023_0105") + path);
-    setNext(NextMode::Idle, LT("MV023_0106"));
-    resetAxes();
-    m_yy2->setText(LT("MV023_0107"));
-    m_view.type = 0;
-    drawGraph();
-    m_view.type = 2;
-    drawGraph();
-    drawAgeTable();
-    clearMeans("MV023_0108");
-    for (int y = m_core.FirstYear; y <= m_core.CurrentYear; ++y) meansLine(y, true);
-}
-
-void PopsimWindow::clearMeans(const char* headerKey)
-{
-    m_means->clear(LT(headerKey));
+    m_means->clear(key(headerNumber));
 }
 
 void PopsimWindow::meansLine(int y, bool baseYears)

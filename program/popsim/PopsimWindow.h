@@ -3,6 +3,7 @@
 // shared population window (run view, run buttons, age table, graph, year means).
 
 #include "PopsimCore.h"
+#include "PopsimResults.h"
 #include "PopulationWindow.h"
 
 #include <QAction>
@@ -10,7 +11,7 @@
 
 namespace tavir {
 
-class PopsimWindow : public PopulationWindowOf<PopulationWindow, PopsimCore, PopsimSettings, PopsimInput> {
+class PopsimWindow : public PopulationWindowOf<PopulationWindow, PopsimCore, PopsimSettings, PopsimResults, PopsimInput> {
     Q_OBJECT
 public:
     static constexpr auto Key = "Popsim";
@@ -18,16 +19,14 @@ public:
 
     PopsimWindow(UiServices& ui, int windowNumber, QWidget* parent = nullptr);
 
-    void saveResults() override;
-    void readResults() override;
-
     // The modal breed-and-trait dialog behind Change trait (true after OK); tests replace it.
     void setBreedTraitDialog(std::function<bool()> dialog) { m_breedTraitDialog = std::move(dialog); }
 
 protected:
-    void startRun() override;
+    void readBoxes(PopsimSettings& s) override;
     void drawGraph() override;
     void drawAgeTable() override;
+    void clearMeans(int headerNumber) override;
     void meansLine(int y, bool baseYears) override;
     void showParameters() override;
     void afterInput() override;
@@ -37,8 +36,6 @@ protected:
 private:
     void buildUi();
     void buildMenus();
-    void readBoxes(PopsimSettings& s);
-    void clearMeans(const char* headerKey);
     void changeTrait();
     void takeTrait(int trait, int breed);
 

@@ -6,9 +6,8 @@ namespace tavir {
 namespace {
 
 const FourTraitKeys kKeys{{"MV024_0074", "MV024_0075", "MV024_0076", "MV024_0077", "MV024_0079", "MV024_0080",
-                           "MV024_0021", "%1 correlations, trait %2.", "MV024_0082", "MV024_0083", "MV024_0084",
-                           "MV024_0085", "MV024_0086", "MV024_0087", "MV024_0088", "MV024_0089"},
-                          RunKeys{"MV024", kPopsimMTMaxAnimals, 113, 114},
+                           "MV024_0021", "%1 correlations, trait %2.", 82},
+                          RunKeys{"MV024", kPopsimMTMaxAnimals, 113, 114, 131},
                           15, 130, 126, 124, 125, 127, 128, false};
 
 } // namespace

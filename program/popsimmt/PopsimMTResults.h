@@ -15,8 +15,6 @@ namespace tavir {
 using PopsimMTResults = MultiTraitResults<PopsimMTSettings, PopsimMTAnimal, PopsimMTYear>;
 
 QStringList popsimMTResultsLines(const PopsimMTCore& core);
-bool writePopsimMTResults(const QString& path, const PopsimMTCore& core, QString& why);
 std::optional<PopsimMTResults> parsePopsimMTResults(const QString& content, PopulationResultsError& err);
-std::optional<PopsimMTResults> readPopsimMTResults(const QString& path, PopulationResultsError& err);
 
 } // namespace tavir

@@ -45,8 +45,8 @@ const PopulationWindow::Keys kKeys{"MV024", 58, 12, 59, 65, 67, 13, 56, 57, 119,
 
 PopsimMTWindow::Parts parts()
 {
-    return {{78, 110, 91, 92, "MV024_0112", "FV024_0056"}, 72, 73, 93, 95, 94, 96, 99, writePopsimMTResults, readPopsimMTResults,
-            {QStringLiteral("PopsimMT.inp"), readPopsimMTInput}};
+    return {{78, 110, 91, 92, "MV024_0112", "FV024_0056"}, 72, 73, 93, 24, 23, 25, 95, 94, 96, 99, popsimMTResultsLines,
+            parsePopsimMTResults, {QStringLiteral("PopsimMT.inp"), readPopsimMTInput}};
 }
 
 } // namespace
@@ -64,7 +64,7 @@ PopsimMTWindow::PopsimMTWindow(UiServices& ui, int windowNumber, QWidget* parent
 bool PopsimMTWindow::coreDataInUse() const
 {
     // Decided by which text the Run button shows (its key), never by comparing captions.
-    const QString shown = QString::fromLatin1(m_runCaptionKey);
+    const QString& shown = m_runCaptionKey;
     return shown != QLatin1String("FV024_0056") && shown != QLatin1String("MV024_0068");
 }
 

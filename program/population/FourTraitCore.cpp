@@ -7,12 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace tavir {
 namespace {
-
-PopulationRefusal plain(const QString& text) { return PopulationRefusal{nullptr, nullptr, text}; }
 
 constexpr double kMaxEffect = 1e30;
 
@@ -68,14 +65,6 @@ double multiTraitMaxAnimals(const FourTraitSettings& s)
     return maxAnimalsFor(s, multiTraitExpectedLitter(s));
 }
 
-double multiTraitBaseAnimals(const FourTraitSettings& s)
-{
-    const double young = youngPerClass(s, multiTraitExpectedLitter(s));
-    const double dams = double(s.nSires) * s.nDams;
-    return s.nSires + std::max(0.0, double(s.MaleFirstDrop) - 1) * young + dams
-        + std::max(0.0, double(s.FemaleFirstDrop) - 1) * young;
-}
-
 std::optional<PopulationRefusal> prepareTraits(const FourTraitSettings& s, const MultiTraitKeys& keys,
                                                MultiTraitFactors& out, QStringList* warnings)
 {
@@ -83,13 +72,13 @@ std::optional<PopulationRefusal> prepareTraits(const FourTraitSettings& s, const
         const size_t i = static_cast<size_t>(t - 1);
         const double h2 = s.Heritabilities[i];
         if (!(h2 >= 0 && h2 <= 1))
-            return plain(QStringLiteral("The heritability of trait %1 (%2) must lie between 0 and 1. "
+            return plainRefusal(QStringLiteral("The heritability of trait %1 (%2) must lie between 0 and 1. "
                                         "Correct it in the core data.").arg(t).arg(h2));
         if (!(s.PhenSD[i] >= 0))
-            return plain(QStringLiteral("The standard deviation of trait %1 cannot be negative.").arg(t));
+            return plainRefusal(QStringLiteral("The standard deviation of trait %1 cannot be negative.").arg(t));
         out.genSD[i] = s.PhenSD[i] * std::sqrt(h2);
         out.resSD[i] = s.PhenSD[i] * std::sqrt(1 - h2);
-        if (!(out.resSD[i] > 0)) return plain(LT(keys.noResidualBefore) + traitNumber(t) + LT(keys.noResidualAfter));
+        if (!(out.resSD[i] > 0)) return plainRefusal(LT(keys.noResidualBefore) + traitNumber(t) + LT(keys.noResidualAfter));
     }
     // Residual correlations from the phenotypic and genetic covariances.
     for (int t = 0; t < kMTTraits; ++t) {
@@ -109,45 +98,20 @@ std::optional<PopulationRefusal> prepareTraits(const FourTraitSettings& s, const
     }
     // A matrix that is not positive definite would give traits with wrong variances.
     if (auto row = choleskyFactor<kMTTraits>(s.GenCorr, out.genL))
-        return plain(LT(keys.notFactored) + QLatin1String(keys.notFactoredDetail).arg(QStringLiteral("genetic")).arg(*row));
+        return plainRefusal(LT(keys.notFactored) + QLatin1String(keys.notFactoredDetail).arg(QStringLiteral("genetic")).arg(*row));
     if (auto row = choleskyFactor<kMTTraits>(out.resCorr, out.resL))
-        return plain(LT(keys.notFactored) + QLatin1String(keys.notFactoredDetail).arg(QStringLiteral("residual")).arg(*row));
+        return plainRefusal(LT(keys.notFactored) + QLatin1String(keys.notFactoredDetail).arg(QStringLiteral("residual")).arg(*row));
     return std::nullopt;
 }
 
-std::optional<PopulationRefusal> checkLittersAndAges(const FourTraitSettings& s, const MultiTraitKeys& keys)
+std::optional<PopulationRefusal> checkYearAndSexEffects(const FourTraitSettings& s)
 {
-    if (std::fabs(std::accumulate(s.LitterProbMaiden.begin(), s.LitterProbMaiden.end(), 0.0) - 1.0) > 0.00001)
-        return PopulationRefusal{keys.maidenSumCaption, keys.maidenSumText, {}};
-    if (std::fabs(std::accumulate(s.LitterProbAdult.begin(), s.LitterProbAdult.end(), 0.0) - 1.0) > 0.00001)
-        return PopulationRefusal{keys.adultSumCaption, keys.adultSumText, {}};
-    if (s.FemaleFirstDrop < 1 || s.MaleFirstDrop < 1) return PopulationRefusal{keys.firstDropCaption, keys.firstDropText, {}};
-    if (s.MaleLastDrop < s.MaleFirstDrop || s.FemaleLastDrop < s.FemaleFirstDrop)
-        return PopulationRefusal{keys.lastDropCaption, keys.lastDropText, {}};
-    // Inputs the checks above leave open.
-    for (const auto* probs : {&s.LitterProbMaiden, &s.LitterProbAdult})
-        for (double p : *probs)
-            if (!(p >= 0 && p <= 1)) return plain(QStringLiteral("Litter probabilities must lie between 0 and 1."));
-    if (!(s.MaleSurvival >= 0 && s.MaleSurvival <= 1 && s.FemaleSurvival >= 0 && s.FemaleSurvival <= 1))
-        return plain(QStringLiteral("Survival rates must lie between 0 and 1."));
     for (double v : s.YSD)
-        if (!(v >= 0)) return plain(QStringLiteral("Standard deviations cannot be negative."));
+        if (!(v >= 0)) return plainRefusal(QStringLiteral("Standard deviations cannot be negative."));
     // Records are kept in single precision: larger effects would make them infinite.
     for (size_t t = 0; t < kMTTraits; ++t)
         if (!(s.YSD[t] <= kMaxEffect && std::fabs(s.SexEff[t]) <= kMaxEffect))
-            return plain(QStringLiteral("Year-effect standard deviations and sex effects cannot exceed 1E+30 in size."));
-    return std::nullopt;
-}
-
-std::optional<PopulationRefusal> checkCapacity(const FourTraitSettings& s, int maxAnimals)
-{
-    if (auto why = s.herdProblem()) return plain(*why);
-    const double dams = double(s.nSires) * s.nDams;
-    const double base = multiTraitBaseAnimals(s);
-    if (dams > maxAnimals || multiTraitMaxAnimals(s) > maxAnimals || base > maxAnimals
-        || double(s.YearGo) + s.NumYears > 32767 || double(s.YearGo) - 100 < -32768)
-        return plain(QStringLiteral("This population would need more than %1 animals on record. "
-                                    "Use fewer sires, dams, years or a smaller pedigree window.").arg(maxAnimals));
+            return plainRefusal(QStringLiteral("Year-effect standard deviations and sex effects cannot exceed 1E+30 in size."));
     return std::nullopt;
 }
 
@@ -157,10 +121,10 @@ std::optional<PopulationRefusal> checkPedigreeWindow(const FourTraitSettings& s)
     const double e = multiTraitExpectedLitter(s);
     const double dams = double(s.nSires) * s.nDams;
     const double oldest = std::max(s.MaleLastDrop, s.FemaleLastDrop);
-    const double need = std::ceil(std::max(multiTraitBaseAnimals(s), s.nSires + dams) + (oldest + 1) * 1.25 * dams * e);
+    const double need = std::ceil(std::max(baseAnimalsFor(s, e), s.nSires + dams) + (oldest + 1) * 1.25 * dams * e);
     if (s.PedigreeWindowSize < need)
-        return plain(QStringLiteral("The pedigree window of %1 animals is too small for the animals that can be alive "
-                                    "at once; it must keep at least %2 animals.").arg(s.PedigreeWindowSize).arg(need));
+        return plainRefusal(QStringLiteral("The pedigree window of %1 animals is too small for the animals that can be alive "
+                                           "at once; it must keep at least %2 animals.").arg(s.PedigreeWindowSize).arg(need));
     return std::nullopt;
 }
 

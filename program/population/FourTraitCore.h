@@ -82,14 +82,7 @@ struct MultiTraitKeys {
     const char* aboveLimitAfter;
     const char* notFactored;            // a correlation matrix that cannot be factored
     const char* notFactoredDetail;      // format: %1 which correlations, %2 the trait
-    const char* maidenSumCaption;       // the two-key refusals: caption, text
-    const char* maidenSumText;
-    const char* adultSumCaption;
-    const char* adultSumText;
-    const char* firstDropCaption;
-    const char* firstDropText;
-    const char* lastDropCaption;
-    const char* lastDropText;
+    int litterAges;                     // the first key of the four checks of the litters and ages
 };
 
 // Genetic and residual standard deviations, the residual correlations and the factors of
@@ -102,17 +95,14 @@ struct MultiTraitFactors {
 double multiTraitExpectedLitter(const FourTraitSettings& s);
 // Records a run may need, for planning the base population and the capacity check.
 double multiTraitMaxAnimals(const FourTraitSettings& s);
-// Animals of the base population (sires, dams and the young below breeding age).
-double multiTraitBaseAnimals(const FourTraitSettings& s);
 
 // Heritabilities, standard deviations and correlations; residual correlations outside -1..1
 // are set to the limit and told in warnings.
 std::optional<PopulationRefusal> prepareTraits(const FourTraitSettings& s, const MultiTraitKeys& keys,
                                                MultiTraitFactors& out, QStringList* warnings);
-// Litter probabilities, breeding ages, survival rates and year effects.
-std::optional<PopulationRefusal> checkLittersAndAges(const FourTraitSettings& s, const MultiTraitKeys& keys);
-// Sires, dams, litter sizes, years and the number of animals on record.
-std::optional<PopulationRefusal> checkCapacity(const FourTraitSettings& s, int maxAnimals);
+// Year-effect standard deviations below 0, and year and sex effects beyond the single-
+// precision records.
+std::optional<PopulationRefusal> checkYearAndSexEffects(const FourTraitSettings& s);
 
 // One year's effect per trait.
 Traits drawYearEffects(Random& random, const Traits& ysd);
@@ -158,15 +148,18 @@ public:
 
     // Derived parameters and the refusals of a run start, in their order: a heritability
     // outside 0..1, a trait without residual variance, correlations that cannot be factored,
-    // the four checks of the litters and ages, the module's own, the capacity and the
-    // pedigree window. Residual correlations outside -1..1 are set to the limit and told in
-    // warnings.
+    // the checks of the litters and ages, the year and sex effects, the module's own, the
+    // capacity and the pedigree window. Residual correlations outside -1..1 are set to the
+    // limit and told in warnings.
     std::optional<PopulationRefusal> prepare(const Settings& s, QStringList* warnings)
     {
         if (auto why = prepareTraits(s, m_fourKeys.checks, m_prepared, warnings)) return why;
-        if (auto why = checkLittersAndAges(s, m_fourKeys.checks)) return why;
+        if (auto why = checkLittersAndAges(s, s.LitterProbMaiden, s.LitterProbAdult, this->m_keys.family,
+                                           m_fourKeys.checks.litterAges))
+            return why;
+        if (auto why = checkYearAndSexEffects(s)) return why;
         if (auto why = self().checkOwn(s)) return why;
-        if (auto why = checkCapacity(s, this->m_keys.maxAnimals)) return why;
+        if (auto why = checkCapacity(s, multiTraitExpectedLitter(s), this->m_keys)) return why;
         return checkPedigreeWindow(s);
     }
 
@@ -274,34 +267,7 @@ protected:
         setYearMeans(yr, sumMale, males, sumFemale, females);
         yr.YearLastAnimal = this->AnimalCount();
         if (this->inbreedingDue() && s.CriterionCode != 4 && !this->inbreedingStep(report)) return;
-        if (s.PedigreeWindow == 1) keepPedigreeWindow(report);
-    }
-
-    // Drops the oldest animals beyond the window; a living animal never falls out of it (its
-    // records and parents would go): the run stops instead.
-    bool keepPedigreeWindow(YearReport& report)
-    {
-        const Settings& s = this->s;
-        const int drop = this->AnimalCount() - this->whole(s.PedigreeWindowSize);
-        if (drop < 1) return true;
-        for (int i = 1; i <= drop; ++i) {
-            if (this->animals[static_cast<size_t>(i)].AnimalStatus == 1) {
-                this->halt(report, QStringLiteral("The pedigree window of %1 animals is too small: animal %2 is still alive. "
-                                                  "The run stops here; use a larger window.").arg(s.PedigreeWindowSize).arg(i));
-                return false;
-            }
-        }
-        this->shiftPedigreeWindow(s.PedigreeWindowSize);
-        const int c = this->CurrentYear;
-        const int maleYear = this->whole(c - (s.MaleFirstDrop - 1.0)), femaleYear = this->whole(c - (s.FemaleFirstDrop - 1.0));
-        const bool ok = (this->hasYear(maleYear) && this->year(maleYear).YearLastAnimal >= 1)
-            && (this->hasYear(femaleYear) && this->year(femaleYear).YearLastAnimal >= 1) && this->FirstAliveAnimal >= 1;
-        if (!ok) {
-            this->halt(report, QStringLiteral("The pedigree window of %1 animals no longer holds the candidates of breeding "
-                                              "age; the run stops here.").arg(s.PedigreeWindowSize));
-            return false;
-        }
-        return true;
+        if (s.PedigreeWindow == 1) this->keepPedigreeWindow(report);
     }
 
     void computeCriterion(YearReport& report)

@@ -120,13 +120,4 @@ std::optional<Results> parseMultiTraitResults(const QString& content, Population
     return res;
 }
 
-template <class Results, class Settings, class Animal>
-std::optional<Results> readMultiTraitResults(const QString& path, PopulationResultsError& err,
-                                             const MultiTraitFormat<Settings, Animal>& f)
-{
-    return readResultsFile(path, err, [&f](const QString& content, PopulationResultsError& e) {
-        return parseMultiTraitResults<Results>(content, e, f);
-    });
-}
-
 } // namespace tavir

@@ -106,93 +106,11 @@ void FourTraitWindow::readCommonBoxes(FourTraitSettings& s)
         s.YSD[static_cast<size_t>(t - 1)] = boxValue(QStringLiteral("YSD%1").arg(t));
         s.SexEff[static_cast<size_t>(t - 1)] = boxValue(QStringLiteral("SexEff%1").arg(t));
     }
-    s.Rseed = static_cast<int>(std::clamp(std::nearbyint(boxValue(QStringLiteral("Rseed"))), -32768.0, 32767.0));
+    s.Rseed = seedBoxValue();
     readHerdBoxes(s, s.LitterProbMaiden, s.LitterProbAdult);
     CoreData& d = tavir::core();
     // The trait parameters and ages are taken once here and kept for the run.
     s.takeTraits(d);
-}
-
-bool FourTraitWindow::acceptStart(const YearReport& warnings, const std::optional<PopulationRefusal>& why,
-                                   const StartKeys& keys)
-{
-    if (warnings.beep) m_ui.beep();
-    for (const QString& w : warnings.messages) m_ui.message(w, MsgButtons::Ok, MsgIcon::Warning, key(keys.warningCaption));
-    if (!why) return true;
-    if (why->messageKey) m_ui.beep();
-    m_ui.inform(why->messageKey ? LT(why->messageKey) : why->text);
-    showRunView(false);
-    setRunButton(RunButtonMode::Start, why->captionKey ? why->captionKey : keys.startCaption);
-    return false;
-}
-
-void FourTraitWindow::showStartedRun(int firstYear, int yearGo, const std::function<YearReport()>& baseCriterion,
-                                      const StartKeys& keys)
-{
-    showRunView(true);
-    clearMeans(keys.meansHeader);
-    for (int y = firstYear; y < yearGo; ++y) meansLine(y, true);
-    m_view.type = 0;
-    drawGraph();
-    m_view.type = 2;
-    m_yy2->setText(key(keys.bothCaption));
-    drawGraph();
-    drawAgeTable();
-    m_dump->setEnabled(true);
-    handleReport(baseCriterion());
-    m_frameGraph->setTitle(key(keys.ready));
-    setRunButton(RunButtonMode::ShowRun, keys.showRunCaption);
-    setNext(NextMode::Step, key(m_keys.next));
-}
-
-QString FourTraitWindow::pickResultsToRead(const std::function<void()>& again, int filterNumber, int titleNumber,
-                                            int extNumber)
-{
-    if (m_driver.isRunning()) {
-        m_driver.whenIdle(again);
-        return {};
-    }
-    setGraphOnly(false);
-    showRunView(false);
-    FileDialogRequest req{tavir::core().StartDir, QString(), key(filterNumber), key(titleNumber), key(extNumber)};
-    return m_ui.openFileName(req);
-}
-
-void FourTraitWindow::refuseResults(const QString& path, int line, const QString& why)
-{
-    m_ui.beep();
-    m_ui.inform(path + QStringLiteral(": line %1: %2").arg(line).arg(why));
-}
-
-void FourTraitWindow::keepRunOptions(FourTraitSettings& read, const FourTraitSettings& kept)
-{
-    read.PedigreeWindow = kept.PedigreeWindow;
-    read.PedigreeWindowSize = kept.PedigreeWindowSize;
-    read.InbreedingOption = kept.InbreedingOption;
-    read.RecordSire = kept.RecordSire;
-    read.RecordDam = kept.RecordDam;
-    read.FixedUsed = kept.FixedUsed;
-}
-
-void FourTraitWindow::showReadRun(const QString& path, int firstYear, int currentYear, int firstNumber,
-                                   const char* showRunCaption)
-{
-    // Run shows the run read until a new start (Exit in the run view, or a new trait).
-    m_readRun = true;
-    setRunButton(RunButtonMode::ShowRun, showRunCaption);
-    setWindowTitle(key(firstNumber) + path);
-    m_ui.inform(key(firstNumber + 1) + path + QLatin1Char('\r') + key(firstNumber + 2));
-    m_frameGraph->setTitle(key(firstNumber + 3) + path);
-    setNext(NextMode::Idle, key(firstNumber + 4));
-    resetAxes();
-    m_yy2->setText(key(firstNumber + 5));
-    m_view.type = 0;
-    drawGraph();
-    m_view.type = 2;
-    drawGraph();
-    drawAgeTable();
-    clearMeans(firstNumber + 6);
-    for (int y = firstYear; y <= currentYear; ++y) meansLine(y, true);
 }
 
 void FourTraitWindow::clearMeans(int headerNumber)

@@ -1,9 +1,8 @@
 #pragma once
 // What the four-trait population windows (PopsimMT and PopQTL, which extends it) share on
 // top of the population window: the per-trait boxes under the traits' short names, the
-// trait buttons of the graph axes, the graph of any trait's attributes, the run start, the
-// results file and the yearly means of four traits. A window adds its own boxes, core and
-// files.
+// trait buttons of the graph axes, the graph of any trait's attributes and the yearly means
+// of four traits. A window adds its own boxes, core and files.
 
 #include "CoreData.h"
 #include "FourTraitCore.h"
@@ -27,13 +26,6 @@ namespace tavir {
 class FourTraitWindow : public PopulationWindow {
     Q_OBJECT
 public:
-    // Keys of a run start: the warnings' caption, the means header, the graph-type caption,
-    // the graph frame once the base is ready, and the Run button's texts.
-    struct StartKeys {
-        int warningCaption, meansHeader, bothCaption, ready;
-        const char* showRunCaption;
-        const char* startCaption;
-    };
     // The traits shown on the axes (1..4); the trait buttons step through them.
     int xTrait() const { return m_xTrait; }
     int yTrait() const { return m_yTrait; }
@@ -64,25 +56,7 @@ protected:
     // takeTraits.
     void readCommonBoxes(FourTraitSettings& s);
 
-    // Shows the warnings and the refusal of a run start; true when the run started.
-    bool acceptStart(const YearReport& warnings, const std::optional<PopulationRefusal>& why, const StartKeys& keys);
-    // The run view of a run just started: the base years' means, graph and age table, then
-    // the base population's criterion (which may call the library).
-    void showStartedRun(int firstYear, int yearGo, const std::function<YearReport()>& baseCriterion, const StartKeys& keys);
-    // The results file the user picks once no year is in progress: during a year `again`
-    // runs after it and this returns empty, as it does when the user cancels. The dialog's
-    // filter, title and extension are the keys filterNumber, titleNumber and extNumber.
-    QString pickResultsToRead(const std::function<void()>& again, int filterNumber, int titleNumber, int extNumber);
-    // Says why a results file could not be taken over.
-    void refuseResults(const QString& path, int line, const QString& why);
-    // The run options a results file does not hold stay as the window has them.
-    static void keepRunOptions(FourTraitSettings& read, const FourTraitSettings& kept);
-    // The window after a results file was taken over: Run shows it until a new start. The
-    // keys from firstNumber on: window title, two note lines, graph frame, Next caption,
-    // graph-type caption and means header.
-    void showReadRun(const QString& path, int firstYear, int currentYear, int firstNumber, const char* showRunCaption);
-
-    void clearMeans(int headerNumber);
+    void clearMeans(int headerNumber) override;
     void meansLine(int y, bool baseYears) override;
 
     int m_xTrait = 2, m_yTrait = 1;     // traits of the X and Y attributes
@@ -91,88 +65,24 @@ protected:
     QPushButton* m_yTraitButton = nullptr;
 };
 
-// A four-trait window of one simulation: its core, fields and input file (PopulationWindowOf),
-// its run start, graph and results file. Results: the reader's record; the module gives its
-// input file, its write and read functions and the message keys.
+// A four-trait window of one simulation: its core, fields, input and results files
+// (PopulationWindowOf), its boxes, graph and age table.
 template <class Core, class Settings, class Results, class Input>
-class FourTraitWindowOf : public PopulationWindowOf<FourTraitWindow, Core, Settings, Input> {
+class FourTraitWindowOf : public PopulationWindowOf<FourTraitWindow, Core, Settings, Results, Input> {
 public:
     using Animal = typename decltype(Core::animals)::value_type;
-
-    struct Parts {
-        FourTraitWindow::StartKeys start;
-        int runOrigin, runFrame;            // keys of a run start: the run's origin, the graph frame
-        int readOrigin;                     // the origin of a run read from a file
-        int pickFilter, pickTitle, pickExt; // the open dialog
-        int readRunFirst;                   // first key of showReadRun
-        std::function<bool(const QString& path, const Core&, QString& why)> write;
-        std::function<std::optional<Results>(const QString& path, PopulationResultsError&)> read;
-        InputFileOf<Input> input;
-    };
-
-    void saveResults() override
-    {
-        this->saveResultsWith(this->m_core.hasRun() || this->m_core.AnimalCount() > 0, 24, 23, 25,
-                        [this](const QString& path, QString& why) { return m_parts.write(path, this->m_core, why); });
-    }
-
-    void readResults() override
-    {
-        const QString path = this->pickResultsToRead([this] { readResults(); }, m_parts.pickFilter, m_parts.pickTitle,
-                                                     m_parts.pickExt);
-        if (path.isEmpty()) return;
-        PopulationResultsError err;
-        std::optional<Results> res;
-        {
-            BusyCursor busy(this->m_ui);
-            res = m_parts.read(path, err);
-        }
-        if (!res) {
-            this->refuseResults(path, err.line, err.text);
-            return;
-        }
-        // Checked whole: now the window, the core and the core data take it over.
-        this->m_runOrigin = this->key(m_parts.readOrigin);
-        const Settings keep = this->m_settings;
-        this->m_settings = res->settings;
-        this->keepRunOptions(this->m_settings, keep);
-        this->m_core.adoptResults(this->m_settings, res->FirstYear, res->FirstAliveYear, res->CurrentYear,
-                                  std::move(res->animals), std::move(res->years));
-        this->m_settings.giveTraits(tavir::core());
-        this->showParameters();
-        afterResultsRead();
-        this->showReadRun(path, this->m_core.FirstYear, this->m_core.CurrentYear, m_parts.readRunFirst,
-                          m_parts.start.showRunCaption);
-    }
+    using Parts = typename PopulationWindowOf<FourTraitWindow, Core, Settings, Results, Input>::Parts;
 
 protected:
     FourTraitWindowOf(UiServices& ui, int windowNumber, const PopulationWindow::Keys& keys, QWidget* parent, Parts parts)
-        : PopulationWindowOf<FourTraitWindow, Core, Settings, Input>(ui, windowNumber, keys, parent, parts.input),
-          m_parts(std::move(parts))
+        : PopulationWindowOf<FourTraitWindow, Core, Settings, Results, Input>(ui, windowNumber, keys, parent, std::move(parts))
     {
-        this->m_runCaptionKey = m_parts.start.startCaption;
     }
 
-    // What a module shows of a results file beyond the boxes.
-    virtual void afterResultsRead() {}
     // The boxes into s; a module with boxes of its own reads them and then the common ones.
-    virtual void readBoxes(Settings& s) { this->readCommonBoxes(s); }
-
-    void startRun() override
-    {
-        BusyCursor busy(this->m_ui);
-        this->m_runOrigin = this->key(m_parts.runOrigin);
-        this->m_frameGraph->setTitle(this->key(m_parts.runFrame));
-        Settings s = this->m_settings;
-        readBoxes(s);
-        this->m_settings = s;
-        this->resetAxes();
-        YearReport warnings;
-        const auto why = this->m_core.startRun(s, warnings);
-        if (!this->acceptStart(warnings, why, m_parts.start)) return;
-        this->showStartedRun(this->m_core.FirstYear, s.YearGo, [this] { return this->m_core.computeBaseCriterion(); },
-                             m_parts.start);
-    }
+    void readBoxes(Settings& s) override { this->readCommonBoxes(s); }
+    // The core data takes the trait values, ages and survival rates of a results file read.
+    void giveToCoreData() override { this->m_settings.giveTraits(tavir::core()); }
 
     void showParameters() override { this->showCommonParameters(this->m_settings); }
 
@@ -226,8 +136,6 @@ protected:
         return d.SystemName.trimmed() + this->key(30) + d.BreedNames[std::clamp<int>(d.ChosenBreeds[1], 1, 4)].trimmed();
     }
     void drawAgeTable() override { tavir::drawAgeTable(this->m_age, this->m_core, this->m_settings.FemaleFirstDrop, this->m_keys.family); }
-
-    Parts m_parts;
 };
 
 } // namespace tavir

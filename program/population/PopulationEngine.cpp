@@ -14,6 +14,16 @@ std::optional<QString> PopulationSettings::herdProblem() const
     return std::nullopt;
 }
 
+void PopulationSettings::keepRunOptions(const PopulationSettings& kept)
+{
+    PedigreeWindow = kept.PedigreeWindow;
+    PedigreeWindowSize = kept.PedigreeWindowSize;
+    InbreedingOption = kept.InbreedingOption;
+    RecordSire = kept.RecordSire;
+    RecordDam = kept.RecordDam;
+    FixedUsed = kept.FixedUsed;
+}
+
 void PopulationSettings::takeAges(const CoreData& d)
 {
     MaleFirstDrop = d.PopMaleFirstDrop; FemaleFirstDrop = d.PopFemaleFirstDrop;
@@ -31,6 +41,13 @@ void PopulationSettings::giveAges(CoreData& d) const
 double youngPerClass(const PopulationSettings& s, double expectedLitter)
 {
     return std::floor(0.5 * s.nSires * s.nDams * expectedLitter + 0.5);
+}
+
+double baseAnimalsFor(const PopulationSettings& s, double expectedLitter)
+{
+    const double young = youngPerClass(s, expectedLitter);
+    return s.nSires + std::max(0.0, double(s.MaleFirstDrop) - 1) * young + double(s.nSires) * s.nDams
+        + std::max(0.0, double(s.FemaleFirstDrop) - 1) * young;
 }
 
 double maxAnimalsFor(const PopulationSettings& s, double expectedLitter)

@@ -52,6 +52,8 @@ struct PopulationSettings {
     void takeAges(const CoreData& d);
     void giveAges(CoreData& d) const;
     int lastYear() const { return YearGo + NumYears; }
+    // The options a results file does not hold stay as kept has them.
+    void keepRunOptions(const PopulationSettings& kept);
     // Why the herd and its years cannot start a run (no sire or dam, a litter size beyond
     // 0..1000, no year, breeding ages past 100); nothing when they can.
     std::optional<QString> herdProblem() const;
@@ -94,6 +96,8 @@ double youngPerClass(const PopulationSettings& s, double expectedLitter);
 // Records a run may need (expectedLitter young per litter), for planning the base and the
 // capacity check: at least 130, at most what a pedigree window keeps.
 double maxAnimalsFor(const PopulationSettings& s, double expectedLitter);
+// Animals of the base population: the sires, the dams and the young below breeding age.
+double baseAnimalsFor(const PopulationSettings& s, double expectedLitter);
 
 struct PopulationAnimal {
     int BirthYear = 0;
@@ -125,10 +129,9 @@ int litterClass(P u, const std::array<P, 5>& p)
 }
 
 // Why a run start was refused: a message key and the caption key for Run, or (for the
-// checks the program adds) a plain text.
+// checks the program adds) a plain text and no keys.
 struct PopulationRefusal {
-    const char* messageKey = nullptr;
-    const char* captionKey = nullptr;
+    QString messageKey, captionKey;
     QString text;
 };
 

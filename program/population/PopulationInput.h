@@ -6,10 +6,10 @@
 #include "ResultItems.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 #include <type_traits>
-#include <QStringList>
 
 namespace tavir {
 
@@ -25,6 +25,28 @@ bool readInputHead(ItemReader& r, const char* tag, PopulationInputError& err);
 bool readInputText(const QString& path, QString& content, PopulationInputError& err);
 // err from the reader's first failure; false when there was one.
 bool inputItemsRead(const ItemReader& r, PopulationInputError& err);
+
+// The file's text from path, parsed by parse(content, err, notes).
+template <class Parse>
+auto readInputFile(const QString& path, PopulationInputError& err, QStringList* notes, Parse parse)
+    -> decltype(parse(QString(), err, notes))
+{
+    QString content;
+    if (!readInputText(path, content, err)) return std::nullopt;
+    return parse(content, err, notes);
+}
+
+// Lines 1 to 3 with the tag, then the pedigree window and the seed, which open every file's
+// items; false with err set when the head is wrong.
+template <class Input>
+bool readInputOpening(ItemReader& r, const char* tag, Input& in, PopulationInputError& err)
+{
+    if (!readInputHead(r, tag, err)) return false;
+    in.PedigreeWindow = r.whole("PedigreeWindow");
+    in.PedigreeWindowSize = r.real("PedigreeWindowSize");
+    in.Rseed = r.whole("Rseed");
+    return true;
+}
 
 // The items from RecordSire to NumYears and the litter sizes, as every file has them
 // (criterionLine: where the criterion was read); `effects` reads the module's year and sex
@@ -67,15 +89,23 @@ void readFourTraitEffects(ItemReader& r, Input& in)
     for (size_t t = 0; t < 4; ++t) in.SexEff[t] = r.real(sex[t]);
 }
 
-// A four-trait criterion other than 1, 2 and 4 is told in notes and 1 is used.
+// The items of a four-trait file after its own: the run items with the four traits' effects
+// and the litter probabilities; nullopt with err set on a failure. A criterion other than 1,
+// 2 and 4 is told in notes (with file and line) and 1 is used.
 template <class Input>
-void refuseFourTraitCriterion(Input& in, const QString& file, int line, QStringList* notes)
+std::optional<Input> readFourTraitRest(ItemReader& r, Input& in, long matingHi, const QString& file,
+                                       PopulationInputError& err, QStringList* notes)
 {
-    if (in.CriterionCode == 1 || in.CriterionCode == 2 || in.CriterionCode == 4) return;
+    int criterionLine = 0;
+    readRunItems(r, in, criterionLine, matingHi, [&] { readFourTraitEffects(r, in); });
+    readLitterProbabilities(r, in.LitterProbMaiden, in.LitterProbAdult);
+    if (!inputItemsRead(r, err)) return std::nullopt;
+    if (in.CriterionCode == 1 || in.CriterionCode == 2 || in.CriterionCode == 4) return in;
     if (notes)
         *notes << QStringLiteral("%1, line %2: CriterionCode %3 is not one of 1 (random), 2 (selection index) "
-                                 "and 4 (4-trait BLUP); 1 is used.").arg(file).arg(line).arg(in.CriterionCode);
+                                 "and 4 (4-trait BLUP); 1 is used.").arg(file).arg(criterionLine).arg(in.CriterionCode);
     in.CriterionCode = 1;
+    return in;
 }
 
 } // namespace tavir

@@ -1,10 +1,31 @@
 #include "PopulationRun.h"
 
+#include <algorithm>
+
 namespace tavir {
 
 QString familyKey(const char* family, int number)
 {
     return QStringLiteral("%1_%2").arg(QLatin1String(family)).arg(number, 4, 10, QLatin1Char('0'));
+}
+
+PopulationRefusal plainRefusal(const QString& text)
+{
+    return PopulationRefusal{{}, {}, text};
+}
+
+std::optional<PopulationRefusal> checkCapacity(const PopulationSettings& s, double expectedLitter, const RunKeys& keys)
+{
+    if (auto why = s.herdProblem()) return plainRefusal(*why);
+    const long oldest = long(s.YearGo) - std::lround(std::max(s.MaleLastDrop, s.FemaleLastDrop));
+    const long last = long(s.YearGo) + s.NumYears;
+    if (oldest < -32768 || last > 32767)
+        return plainRefusal(LangTexts::instance().text(familyKey(keys.family, keys.years)) + signedNumber(last > 32767 ? last : oldest));
+    const int most = keys.maxAnimals;
+    if (double(s.nSires) * s.nDams > most || maxAnimalsFor(s, expectedLitter) > most || baseAnimalsFor(s, expectedLitter) > most)
+        return plainRefusal(QStringLiteral("This population would need more than %1 animals on record. "
+                                           "Use fewer sires, dams, years or a smaller pedigree window.").arg(most));
+    return std::nullopt;
 }
 
 void reportLibraryFailure(const EvsolveOutcome& r, YearReport& report, const QString& libraryError,

@@ -1,7 +1,9 @@
 #pragma once
-// The run every population simulation shares: the run start (checks, seed, base cohorts),
-// the year loop (breed, cull, select, shuffle, halt), the shortfall of candidates, the
-// inbreeding run of the evsolve library and the state taken over from a results file. A
+// The run every population simulation shares: the run start (checks, seed, base cohorts)
+// with the checks of the litters, ages, years and herd size, the year loop (breed, cull,
+// select, shuffle, halt), the pedigree window that stops a run rather than drop a living
+// animal, the shortfall of candidates, the inbreeding run of the evsolve library and the
+// state taken over from a results file. A
 // simulation derives from PopulationRun<Itself, Animal, Year, Settings> and supplies its own
 // checks, base animals, litters and criterion:
 //   std::optional<PopulationRefusal> prepare(const Settings&, QStringList* warnings);
@@ -19,7 +21,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <cmath>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -36,9 +41,46 @@ struct RunKeys {
     int maxAnimals;         // the most animals on record
     int selecting;          // progress caption of the selection
     int shortfall;          // first of five: "Only ", " males and ", " females ...", "Some parents ...", "Check ..."
+    int years;              // a run start's years beyond 16 bits, before the year
     int inbreeding = 16;    // progress caption of the inbreeding run, then retry, library error, mismatch
     int inbreedingRetry = 20, inbreedingError = 18, inbreedingMismatch = 19;
 };
+
+// The number text of the messages: a blank before a value that is not negative.
+inline QString signedNumber(long v) { return v < 0 ? QString::number(v) : QLatin1Char(' ') + QString::number(v); }
+
+// A run-start refusal in plain text (the checks the program adds to the keyed ones).
+PopulationRefusal plainRefusal(const QString& text);
+
+// The litters and ages of a run start, refused in this order: a set of litter probabilities
+// that does not add up to 1 within 0.00001 (summed in the precision of the module's field),
+// a first breeding age below 1, a last one below the first; then, the program's own checks,
+// probabilities or survival rates outside 0..1. The four keyed refusals take, in that order,
+// a message key and a Run caption key each from the key firstKey of the family on.
+template <class P>
+std::optional<PopulationRefusal> checkLittersAndAges(const PopulationSettings& s, const std::array<P, 5>& maiden,
+                                                     const std::array<P, 5>& adult, const char* family, int firstKey)
+{
+    auto offOne = [](const std::array<P, 5>& p) { return std::fabs(std::accumulate(p.begin(), p.end(), P(0)) - P(1)) > P(0.00001); };
+    auto refuse = [&](int check) {
+        return PopulationRefusal{familyKey(family, firstKey + 2 * check), familyKey(family, firstKey + 2 * check + 1), {}};
+    };
+    if (offOne(maiden)) return refuse(0);
+    if (offOne(adult)) return refuse(1);
+    if (s.FemaleFirstDrop < 1 || s.MaleFirstDrop < 1) return refuse(2);
+    if (s.MaleLastDrop < s.MaleFirstDrop || s.FemaleLastDrop < s.FemaleFirstDrop) return refuse(3);
+    for (const auto* probs : {&maiden, &adult})
+        for (P p : *probs)
+            if (!(p >= 0 && p <= 1)) return plainRefusal(QStringLiteral("Litter probabilities must lie between 0 and 1."));
+    if (!(s.MaleSurvival >= 0 && s.MaleSurvival <= 1 && s.FemaleSurvival >= 0 && s.FemaleSurvival <= 1))
+        return plainRefusal(QStringLiteral("Survival rates must lie between 0 and 1."));
+    return std::nullopt;
+}
+
+// The herd, its years and its size at a run start: the herd's own problems (herdProblem);
+// years from the oldest base cohort to the last year beyond the files' -32768..32767 (the
+// message names the year beyond); more than keys.maxAnimals animals on record.
+std::optional<PopulationRefusal> checkCapacity(const PopulationSettings& s, double expectedLitter, const RunKeys& keys);
 
 // Tells a failed library run in the report: the library's own error (the year goes on), or,
 // failing the year, a result that does not match (mismatchLead before the animal number) or
@@ -171,6 +213,33 @@ protected:
         if (r.ok()) return true;
         reportLibraryFailure(r, report, text(m_keys.inbreedingError), text(m_keys.inbreedingMismatch) + QLatin1Char(' '));
         return false;
+    }
+
+    // Drops the oldest animals beyond the window; a living animal never falls out of it (its
+    // records and parents would go): the run stops instead.
+    bool keepPedigreeWindow(YearReport& report)
+    {
+        const int drop = this->AnimalCount() - this->whole(s.PedigreeWindowSize);
+        if (drop < 1) return true;
+        for (int i = 1; i <= drop; ++i) {
+            if (this->animals[static_cast<size_t>(i)].AnimalStatus == 1) {
+                this->halt(report, QStringLiteral("The pedigree window of %1 animals is too small: animal %2 is still alive. "
+                                                  "The run stops here; use a larger window.").arg(s.PedigreeWindowSize).arg(i));
+                return false;
+            }
+        }
+        this->shiftPedigreeWindow(s.PedigreeWindowSize);
+        // The youngest cohorts of breeding age must still have animals on record.
+        const int c = this->CurrentYear;
+        const int maleYear = this->whole(c - (s.MaleFirstDrop - 1.0)), femaleYear = this->whole(c - (s.FemaleFirstDrop - 1.0));
+        const bool ok = (this->hasYear(maleYear) && this->year(maleYear).YearLastAnimal >= 1)
+            && (this->hasYear(femaleYear) && this->year(femaleYear).YearLastAnimal >= 1) && this->FirstAliveAnimal >= 1;
+        if (!ok) {
+            this->halt(report, QStringLiteral("The pedigree window of %1 animals no longer holds the candidates of breeding "
+                                              "age; the run stops here.").arg(s.PedigreeWindowSize));
+            return false;
+        }
+        return true;
     }
 
     // The criterion, then the sire and dam lists. Too few candidates of a sex beep and are

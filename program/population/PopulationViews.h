@@ -28,9 +28,6 @@ namespace tavir {
 enum class PopulationRunButton { Start, ShowRun };
 enum class PopulationNextMode { Idle, Step, Zipping, Finished };
 
-// The number text of the tables: a blank before a value that is not negative.
-inline QString signedNumber(long v) { return v < 0 ? QString::number(v) : QLatin1Char(' ') + QString::number(v); }
-
 
 // Age table of year CurrentYear: per birth year from the newest to the oldest alive, the
 // living males and females of breeding age or young, and all born. Keys <family>_0001..0011.

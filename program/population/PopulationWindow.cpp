@@ -100,6 +100,79 @@ bool PopulationWindow::tellInput(bool read, const PopulationInputError& err, con
     return false;
 }
 
+bool PopulationWindow::acceptStart(const YearReport& warnings, const std::optional<PopulationRefusal>& why,
+                                   const StartKeys& keys)
+{
+    if (warnings.beep) m_ui.beep();
+    for (const QString& w : warnings.messages) m_ui.message(w, MsgButtons::Ok, MsgIcon::Warning, key(keys.warningCaption));
+    if (!why) return true;
+    const bool keyed = !why->messageKey.isEmpty();
+    if (keyed || keys.beepEveryRefusal) m_ui.beep();
+    m_ui.inform(keyed ? LangTexts::instance().text(why->messageKey) : why->text);
+    showRunView(false);
+    setRunButton(RunButtonMode::Start, why->captionKey.isEmpty() ? QString::fromLatin1(keys.startCaption) : why->captionKey);
+    return false;
+}
+
+void PopulationWindow::showStartedRun(int firstYear, int yearGo, const std::function<YearReport()>& baseCriterion,
+                                      const StartKeys& keys)
+{
+    showRunView(true);
+    clearMeans(keys.meansHeader);
+    for (int y = firstYear; y < yearGo; ++y) meansLine(y, true);
+    m_view.type = 0;
+    drawGraph();
+    m_view.type = 2;
+    m_yy2->setText(key(keys.bothCaption));
+    drawGraph();
+    drawAgeTable();
+    m_dump->setEnabled(true);
+    handleReport(baseCriterion());
+    m_frameGraph->setTitle(key(keys.ready));
+    setRunButton(RunButtonMode::ShowRun, keys.showRunCaption);
+    setNext(NextMode::Step, key(m_keys.next));
+}
+
+QString PopulationWindow::pickResultsToRead(const std::function<void()>& again, int filterNumber, int titleNumber,
+                                            int extNumber)
+{
+    if (m_driver.isRunning()) {
+        m_driver.whenIdle(again);
+        return {};
+    }
+    setGraphOnly(false);
+    showRunView(false);
+    FileDialogRequest req{tavir::core().StartDir, QString(), key(filterNumber), key(titleNumber), key(extNumber)};
+    return m_ui.openFileName(req);
+}
+
+void PopulationWindow::refuseResults(const QString& path, int line, const QString& why)
+{
+    m_ui.beep();
+    m_ui.inform(path + QStringLiteral(": line %1: %2").arg(line).arg(why));
+}
+
+void PopulationWindow::showReadRun(const QString& path, int firstYear, int currentYear, int firstNumber,
+                                   const char* showRunCaption)
+{
+    // Run shows the run read until a new start (Exit in the run view, or a new trait).
+    m_readRun = true;
+    setRunButton(RunButtonMode::ShowRun, showRunCaption);
+    setWindowTitle(key(firstNumber) + path);
+    m_ui.inform(key(firstNumber + 1) + path + QLatin1Char('\r') + key(firstNumber + 2));
+    m_frameGraph->setTitle(key(firstNumber + 3) + path);
+    setNext(NextMode::Idle, key(firstNumber + 4));
+    resetAxes();
+    m_yy2->setText(key(firstNumber + 5));
+    m_view.type = 0;
+    drawGraph();
+    m_view.type = 2;
+    drawGraph();
+    drawAgeTable();
+    clearMeans(firstNumber + 6);
+    for (int y = firstYear; y <= currentYear; ++y) meansLine(y, true);
+}
+
 QString PopulationWindow::key(int number) const { return LangTexts::instance().text(familyKey(m_keys.family, number)); }
 
 QPushButton* PopulationWindow::makeButton(QWidget* parent, const char* name)
@@ -422,6 +495,11 @@ double PopulationWindow::boxValue(const QString& name) const
     return Val(m_boxes.at(name)->text());
 }
 
+int PopulationWindow::seedBoxValue() const
+{
+    return static_cast<int>(std::clamp(std::nearbyint(boxValue(QStringLiteral("Rseed"))), -32768.0, 32767.0));
+}
+
 void PopulationWindow::showHerdBoxes(const PopulationSettings& s, const std::array<double, 5>& maiden,
                                      const std::array<double, 5>& adult, int probDigits)
 {
@@ -532,11 +610,11 @@ void PopulationWindow::showRunView(bool on)
     m_stack->updateGeometry();
 }
 
-void PopulationWindow::setRunButton(RunButtonMode m, const char* captionKey)
+void PopulationWindow::setRunButton(RunButtonMode m, const QString& captionKey)
 {
     m_runMode = m;
     m_runCaptionKey = captionKey;
-    m_run->setText(LT(captionKey));
+    m_run->setText(LangTexts::instance().text(captionKey));
 }
 
 void PopulationWindow::setNext(NextMode m, const QString& caption)
@@ -667,9 +745,7 @@ void PopulationWindow::clickExit()
         m_stopHides = true;
         m_driver.requestStop();
     }
-    QByteArray runAgain = familyKey(m_keys.family, m_keys.runAgain).toLatin1();
-    m_runAgainKey = runAgain;
-    setRunButton(RunButtonMode::Start, m_runAgainKey.constData());
+    setRunButton(RunButtonMode::Start, familyKey(m_keys.family, m_keys.runAgain));
     m_frameGraph->setTitle(key(m_keys.stopped));
     m_readRun = false;
     if (!m_driver.isRunning()) {

@@ -8,12 +8,15 @@
 // the MDI area. A window adds its own boxes, core, files and drawing.
 
 #include "Canvas.h"
+#include "CoreData.h"
 #include "PopulationEngine.h"
 #include "PopulationInput.h"
+#include "PopulationResults.h"
 #include "Random.h"
 #include "PopulationViews.h"
+#include "TextFile.h"
+#include "UiServices.h"
 
-#include <QByteArray>
 #include <QMainWindow>
 #include <QString>
 #include <array>
@@ -54,6 +57,15 @@ public:
         int lines, scatter, readout, both;   // graph-type button cycle and read-out tip
         long helpContext;
         int nextAliases[3];                  // keys that read as the Next caption once a window opens
+    };
+    // Keys of a run start: the warnings' caption, the means header, the graph-type caption,
+    // the graph frame once the base is ready, and the Run button's texts. A refusal beeps
+    // when it has a message key, or always with beepEveryRefusal.
+    struct StartKeys {
+        int warningCaption, meansHeader, bothCaption, ready;
+        const char* showRunCaption;
+        const char* startCaption;
+        bool beepEveryRefusal = false;
     };
 
     bool loadFailed() const { return m_loadFailed; }
@@ -120,6 +132,24 @@ protected:
     // Tells the notes of an input file and, when it was not read, why; false then.
     bool tellInput(bool read, const PopulationInputError& err, const QStringList& notes, const QString& file);
 
+    // Shows the warnings and the refusal of a run start; true when the run started.
+    bool acceptStart(const YearReport& warnings, const std::optional<PopulationRefusal>& why, const StartKeys& keys);
+    // The run view of a run just started: the base years' means, graph and age table, then
+    // the base population's criterion (which may call the library).
+    void showStartedRun(int firstYear, int yearGo, const std::function<YearReport()>& baseCriterion, const StartKeys& keys);
+    // The results file the user picks once no year is in progress: during a year `again`
+    // runs after it and this returns empty, as it does when the user cancels. The dialog's
+    // filter, title and extension are the keys filterNumber, titleNumber and extNumber.
+    QString pickResultsToRead(const std::function<void()>& again, int filterNumber, int titleNumber, int extNumber);
+    // Says why a results file could not be taken over.
+    void refuseResults(const QString& path, int line, const QString& why);
+    // The window after a results file was taken over: Run shows it until a new start. The
+    // keys from firstNumber on: window title, two note lines, graph frame, Next caption,
+    // graph-type caption and means header.
+    void showReadRun(const QString& path, int firstYear, int currentYear, int firstNumber, const char* showRunCaption);
+    // Clears the year means and heads them with the key headerNumber.
+    virtual void clearMeans(int headerNumber) = 0;
+
     // Builds the scroll area with the parameter page and the run view; extraAxes adds
     // buttons below the six axis rows. The Run button ends the parameter page.
     void buildPages(QWidget* params, QGridLayout* paramsLayout, int runRow, const QString& meansSample,
@@ -142,6 +172,8 @@ protected:
                     const std::function<void(int option)>& inbreedingChosen = {});
     void setBox(const QString& name, double v, int digits = 7);
     double boxValue(const QString& name) const;
+    // The seed box: the nearest whole number in 16 bits.
+    int seedBoxValue() const;
     QLineEdit* box(const QString& name) const { return m_boxes.at(name); }
     // The herd frame's boxes from s and the core data (probabilities with probDigits digits),
     // the mating and replacement options and the litter sizes.
@@ -150,7 +182,7 @@ protected:
     // The herd frame's boxes into s, maiden and adult, and the ages and survival into the core data.
     void readHerdBoxes(PopulationSettings& s, std::array<double, 5>& maiden, std::array<double, 5>& adult);
     QString key(int number) const;
-    void setRunButton(RunButtonMode m, const char* captionKey);
+    void setRunButton(RunButtonMode m, const QString& captionKey);
     void setNext(NextMode m, const QString& caption);
     void showRunView(bool on);
     void showProgress(const QString& caption);
@@ -184,8 +216,7 @@ protected:
     int m_yAxisCount = 6;               // Y attribute buttons (6 to 9), set before buildPages
     int m_runModeCode = 0;              // 0 a year per press, 1 zip drawing, 2 zip without
     RunButtonMode m_runMode = RunButtonMode::Start;
-    const char* m_runCaptionKey = "";   // the text the Run button shows, by key
-    QByteArray m_runAgainKey;
+    QString m_runCaptionKey;            // the text the Run button shows, by key
     NextMode m_nextMode = NextMode::Idle;
 
     QStackedWidget* m_stack = nullptr;
@@ -225,27 +256,77 @@ struct InputFileOf {
     std::optional<Input> (*read)(const QString& path, PopulationInputError& err, QStringList* notes);
 };
 
-// The parts of a population window that follow from its core and its input file: the core
-// with the program's generator, the window's fields, the input file read into them and the
-// year loop's questions. Base is PopulationWindow or a window derived from it.
-template <class Base, class Core, class Settings, class Input>
+// The parts of a population window that follow from its core, its input file and its
+// results file: the core with the program's generator, the window's fields, the input file
+// read into them, the run start, the results file saved and read, and the year loop's
+// questions. Base is PopulationWindow or a window derived from it.
+template <class Base, class Core, class Settings, class Results, class Input>
 class PopulationWindowOf : public Base {
 public:
+    // What a module gives the shared parts: the keys of a run start, of the results file's
+    // dialogs and of a run read; the results file's lines and reader; the input file.
+    struct Parts {
+        PopulationWindow::StartKeys start;
+        int runOrigin, runFrame;            // keys of a run start: the run's origin, the graph frame
+        int readOrigin;                     // the origin of a run read from a file
+        int saveFilter, saveTitle, saveExt; // the save dialog
+        int pickFilter, pickTitle, pickExt; // the open dialog
+        int readRunFirst;                   // first key of showReadRun
+        QStringList (*lines)(const Core&);
+        std::optional<Results> (*parse)(const QString& content, PopulationResultsError& err);
+        InputFileOf<Input> input;
+    };
+
     const Core& core() const { return m_core; }
 
-protected:
-    PopulationWindowOf(UiServices& ui, int windowNumber, const PopulationWindow::Keys& keys, QWidget* parent,
-                       InputFileOf<Input> input)
-        : Base(ui, windowNumber, keys, parent), m_random(Random::global()), m_core(m_random, ui), m_readInput(input.read)
+    void saveResults() override
     {
-        this->m_inputFile = input.name;
+        this->saveResultsWith(m_core.hasRun() || m_core.AnimalCount() > 0, m_parts.saveFilter, m_parts.saveTitle,
+                              m_parts.saveExt,
+                              [this](const QString& path, QString& why) { return writeTextLines(path, m_parts.lines(m_core), &why); });
+    }
+
+    void readResults() override
+    {
+        const QString path = this->pickResultsToRead([this] { readResults(); }, m_parts.pickFilter, m_parts.pickTitle,
+                                                     m_parts.pickExt);
+        if (path.isEmpty()) return;
+        PopulationResultsError err;
+        std::optional<Results> res;
+        {
+            BusyCursor busy(this->m_ui);
+            res = readResultsFile(path, err, m_parts.parse);
+        }
+        if (!res) {
+            this->refuseResults(path, err.line, err.text);
+            return;
+        }
+        // Checked whole: now the window, the core and the core data take it over.
+        m_runOrigin = this->key(m_parts.readOrigin);
+        const Settings keep = m_settings;
+        m_settings = res->settings;
+        m_settings.keepRunOptions(keep);
+        m_core.adoptResults(m_settings, res->FirstYear, res->FirstAliveYear, res->CurrentYear, std::move(res->animals),
+                            std::move(res->years));
+        giveToCoreData();
+        this->showParameters();
+        afterResultsRead();
+        this->showReadRun(path, m_core.FirstYear, m_core.CurrentYear, m_parts.readRunFirst, m_parts.start.showRunCaption);
+    }
+
+protected:
+    PopulationWindowOf(UiServices& ui, int windowNumber, const PopulationWindow::Keys& keys, QWidget* parent, Parts parts)
+        : Base(ui, windowNumber, keys, parent), m_random(Random::global()), m_core(m_random, ui), m_parts(std::move(parts))
+    {
+        this->m_inputFile = m_parts.input.name;
+        this->m_runCaptionKey = QString::fromLatin1(m_parts.start.startCaption);
         m_core.progress = [this](const QString& caption) { this->showProgress(caption); };
     }
     bool loadInput() override
     {
         PopulationInputError err;
         QStringList notes;
-        std::optional<Input> in = m_readInput(this->m_inputFile, err, &notes);
+        std::optional<Input> in = m_parts.input.read(this->m_inputFile, err, &notes);
         if (!this->tellInput(in.has_value(), err, notes, this->m_inputFile)) return false;
         adjustInput(*in);
         m_settings.takeInput(*in);
@@ -253,6 +334,28 @@ protected:
     }
     // A module's own conversions of the file read, before the fields take it.
     virtual void adjustInput(Input&) {}
+    // The boxes into s, and the ages and survival rates into the core data.
+    virtual void readBoxes(Settings& s) = 0;
+    // The core data takes what a results file read holds of it: the ages and survival rates.
+    virtual void giveToCoreData() { m_settings.giveAges(tavir::core()); }
+    // What a module shows of a results file read beyond the boxes.
+    virtual void afterResultsRead() {}
+
+    void startRun() override
+    {
+        BusyCursor busy(this->m_ui);
+        m_runOrigin = this->key(m_parts.runOrigin);
+        this->m_frameGraph->setTitle(this->key(m_parts.runFrame));
+        Settings s = m_settings;
+        readBoxes(s);
+        m_settings = s;
+        this->resetAxes();
+        YearReport warnings;
+        const auto why = m_core.startRun(s, warnings);
+        if (!this->acceptStart(warnings, why, m_parts.start)) return;
+        this->showStartedRun(m_core.FirstYear, s.YearGo, [this] { return m_core.computeBaseCriterion(); }, m_parts.start);
+    }
+
     YearReport simulateOneYear() override { return m_core.simulateYear(); }
     bool runComplete() const override { return m_core.runComplete(); }
     bool halted() const override { return m_core.halted(); }
@@ -264,9 +367,7 @@ protected:
     Core m_core;
     Settings m_settings;        // the window's fields
     QString m_runOrigin;
-
-private:
-    std::optional<Input> (*m_readInput)(const QString&, PopulationInputError&, QStringList*);
+    Parts m_parts;
 };
 
 // Builds a population window for the window factory: null when its input file could not be

@@ -5,14 +5,10 @@
 
 #include "CoreData.h"
 #include "CoreTestApp.h"
-#include "KeptResultsFile.h"
-#include "LangTexts.h"
 #include "PopQTLCore.h"
 #include "PopQTLInput.h"
 #include "PopQTLResults.h"
-#include "Random.h"
-#include "ResultsRefusals.h"
-#include "ScriptedUi.h"
+#include "SimulationTestCore.h"
 #include "TextFile.h"
 
 #include <QCoreApplication>
@@ -28,24 +24,7 @@ namespace {
 
 PopQTLSettings baseSettings()
 {
-    PopQTLSettings s;
-    s.Rseed = 23;
-    s.nSires = 5; s.nDams = 8;
-    s.MaleFirstDrop = 2; s.MaleLastDrop = 4; s.FemaleFirstDrop = 2; s.FemaleLastDrop = 5;
-    s.MaleSurvival = 0.9f; s.FemaleSurvival = 0.9f;
-    s.LitterSize = {0, 1, 2, 3, 4};
-    s.LitterProbMaiden = {0.1, 0.6, 0.3, 0, 0};
-    s.LitterProbAdult = {0.1, 0.4, 0.4, 0.1, 0};
-    s.YearGo = 2000; s.NumYears = 4;
-    s.CriterionCode = 2; s.MatingCode = 1; s.ReplacementPolicy = 2;
-    s.YSD = {1, 1, 1, 1}; s.SexEff = {2, 0, 1, 0};
-    s.DirectMeans = {100, 50, 10, 5}; s.MaternalDeviations = {0, 0, 0, 0};
-    s.PhenSD = {10, 5, 2, 1}; s.Heritabilities = {0.3, 0.4, 0.2, 0.5};
-    s.IndexWeights = {1, 1, 1, 1}; s.EconWeights = {1, 1, 1, 1};
-    const double g[4][4] = {{1, 0.5, -0.3, 0}, {0.5, 1, 0, 0.2}, {-0.3, 0, 1, 0}, {0, 0.2, 0, 1}};
-    const double p[4][4] = {{1, 0.3, -0.1, 0}, {0.3, 1, 0.1, 0.1}, {-0.1, 0.1, 1, 0}, {0, 0.1, 0, 1}};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) { s.GenCorr[i][j] = g[i][j]; s.PhenCorr[i][j] = p[i][j]; }
+    PopQTLSettings s = fourTraitTestSettings<PopQTLSettings>();
     s.QtlFreq = 0.2;
     s.QtlEffect1 = {5, 0, -1, 0};
     s.QtlEffect2 = {10, 2, -2, 0};
@@ -53,12 +32,7 @@ PopQTLSettings baseSettings()
     return s;
 }
 
-struct Fixture {
-    Fixture() { LangTexts::instance().loadBuiltInEnglish(); }
-    Random random{1};
-    ScriptedUi ui;
-    PopQTLCore core{random, ui};
-};
+using Fixture = CoreFixture<PopQTLCore>;
 
 // Genotype counts 0, 1, 2 of the animals first..last.
 std::array<int, 3> genotypeCounts(const PopQTLCore& core, int first, int last)
@@ -90,13 +64,7 @@ TEST(PopQTLInput, ShippedFileReadsScalesAndPasses)
     EXPECT_FLOAT_EQ(in->QtlEffect1[0], 5.0f);   // 0.5 SD of 10 shows as 5
     EXPECT_FLOAT_EQ(in->QtlEffect2[0], 10.0f);
 
-    Fixture f;
-    PopQTLSettings s;
-    s.takeInput(*in);
-    s.takeTraits(CoreData::builtInDefault());
-    s.nSires = 20; s.nDams = 25;
-    YearReport warnings;
-    EXPECT_FALSE(f.core.startRun(s, warnings)) << "the shipped file passes every check";
+    expectInputPassesTheRunStart<PopQTLCore>(*in);
 
     // The tag of the other two input files is refused.
     QString text;
@@ -400,6 +368,9 @@ TEST(PopQTLRunStart, RefusalsAndStops)
             EXPECT_TRUE(why->text.contains(QLatin1String("1E+30"))) << why->text.toStdString();
         }
     }
+    // Regression: a first selection year of 32767 was refused as more than 32767 animals on
+    // record; the year beyond the files' 16 bits is named.
+    expectLastYearBeyondSixteenBitsNamed(f.core, baseSettings(), "MV022_0134");
     {   // A pedigree window that cannot hold the living animals.
         PopQTLSettings s = baseSettings();
         s.PedigreeWindow = 1;
@@ -475,30 +446,18 @@ TEST(PopQTLResults, ZonesRoundTripAndRefusals)
     EXPECT_EQ(first[qtlLine], QString(example).replace(2, 1, QLatin1Char('2')));
     EXPECT_TRUE(first[qtlLine + 2].startsWith(QLatin1String(" 10 "))) << first[qtlLine + 2].toStdString();
     EXPECT_TRUE(first[qtlLine + 1].mid(28).startsWith(QLatin1String("-1 "))) << "a negative effect starts its zone";
-    PopulationResultsError err;
-    auto res = parsePopQTLResults(first.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err);
-    ASSERT_TRUE(res) << err.line << " " << err.text.toStdString();
+    const auto res = expectResultsReadBackAsWritten(f.core, popQTLResultsLines, parsePopQTLResults);
+    ASSERT_TRUE(res);
     EXPECT_TRUE(res->settings.QtlKnown);
     EXPECT_EQ(res->settings.QtlEffect2, s.QtlEffect2);
-    Fixture g;
-    g.core.adoptResults(res->settings, res->FirstYear, res->FirstAliveYear, res->CurrentYear, res->animals, res->years);
-    EXPECT_EQ(popQTLResultsLines(g.core), first);
-    EXPECT_FALSE(g.core.hasRun()) << "a read run is looked at, not continued";
 
     const int years = f.core.CurrentYear - f.core.FirstYear + 1;
     const int firstAnimal = qtlLine + 3 + 2 * years;   // index of animal 1's first line
-    struct Row { const char* what; std::function<void(QStringList&)> damage; int line; } rows[] = {
+    expectDamageRefusedAtItsLine(first, {
         {"frequency above 1", [&](QStringList& l) { l[qtlLine] = QStringLiteral(" 15  1  1 "); }, qtlLine + 1},
         {"genotype 3", [&](QStringList& l) { l[firstAnimal].replace(l[firstAnimal].size() - 3, 3, QStringLiteral(" 3 ")); }, firstAnimal + 1},
         {"file ends in the effects", [&](QStringList& l) { l = l.mid(0, qtlLine + 2); }, qtlLine + 2},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        QStringList lines = first;
-        r.damage(lines);
-        EXPECT_FALSE(parsePopQTLResults(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err));
-        EXPECT_EQ(err.line, r.line) << err.text.toStdString();
-    }
+    }, parsePopQTLResults);
 }
 
 // Means and animal values are drawn in single precision: a file with one beyond that range,
@@ -515,7 +474,7 @@ TEST(PopQTLResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
     const int meansLine = 1 + 4 + 4 + 6 + 3;          // index of the first year's means
     const int years = f.core.CurrentYear - f.core.FirstYear + 1;
     const int firstAnimal = meansLine + 2 * years;    // index of animal 1's first line
-    expectDamagedFilesRefused(good,
+    expectDamagedItemsRefused(good,
                               {
                                   {"YearMeanMale", meansLine, 2, "-1E300"},
                                   {"YearMeanFemale", meansLine + 1, 7, "4E38"},
@@ -526,33 +485,16 @@ TEST(PopQTLResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
                                   {"EBV", firstAnimal + 4, 3, "1E300"},
                                   {"TrueBV", firstAnimal + 6, 0, "inf"},
                               },
-                              readPopQTLResults);
-    expectKeptResultsFilesRead(QStringLiteral(TAVIR_TEST_DATA), {"seeded_index.txt", "seeded_blup.txt"}, readPopQTLResults);
+                              parsePopQTLResults);
+    expectKeptResultsFilesRead(QStringLiteral(TAVIR_TEST_DATA), {"seeded_index.txt", "seeded_blup.txt"}, parsePopQTLResults);
 }
 
 // The same seed writes the same results file as the kept one, animal for animal: on the
 // known-QTL index with inbreeding every year, and on the known-QTL four-trait BLUP.
 TEST(PopQTLResults, SeededRunsWriteTheKeptFiles)
 {
-    ensureCoreApp();
-    InTempDir temp;
-    struct Case { const char* file; int criterion, inbreeding, policy; };
-    const Case cases[] = {{"seeded_index.txt", 2, 2, 1}, {"seeded_blup.txt", 4, 0, 2}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        Fixture f;
-        PopQTLSettings s = baseSettings();
-        s.nSires = 3; s.nDams = 5; s.NumYears = 3;
-        s.CriterionCode = c.criterion; s.InbreedingOption = c.inbreeding; s.ReplacementPolicy = c.policy;
-        s.QtlKnown = true;
-        YearReport warnings;
-        ASSERT_FALSE(f.core.startRun(s, warnings));
-        ASSERT_TRUE(f.core.computeBaseCriterion().messages.isEmpty());
-        while (!f.core.runComplete()) {
-            const YearReport r = f.core.simulateYear();
-            ASSERT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
-        }
-        expectKeptResultsFile(QStringLiteral(TAVIR_TEST_DATA "/") + QLatin1String(c.file),
-                              [&](const QString& path, QString& why) { return writePopQTLResults(path, f.core, why); });
-    }
+    PopQTLSettings s = baseSettings();
+    s.QtlKnown = true;
+    expectSeededRunsWriteTheKeptFiles<PopQTLCore>(s, {{"seeded_index.txt", 2, 2, 1}, {"seeded_blup.txt", 4, 0, 2}},
+                                                  QStringLiteral(TAVIR_TEST_DATA), popQTLResultsLines);
 }

@@ -3,59 +3,24 @@
 // results save and read back (the known-genotypes box follows the file and the window is a
 // view until a new run), closing or File > Exit during a zip stops after the year.
 
-#include "Canvas.h"
-#include "CoreData.h"
-#include "GuiTestApp.h"
-#include "LangTexts.h"
 #include "PopQTLResults.h"
 #include "PopQTLWindow.h"
-#include "FailedResultsSave.h"
-#include "FileRunAfterRun.h"
-#include "ScriptedUi.h"
-#include "ShellHost.h"
-#include "TextFile.h"
+#include "SimulationWindowTest.h"
 
-#include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QGroupBox>
-#include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPointer>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <functional>
 
 using namespace tavir;
 
 namespace {
 
-class PopQTLWindowTest : public ::testing::Test {
+class PopQTLWindowTest : public SimulationWindowTest {
 protected:
     void SetUp() override
     {
-        ensureGuiApp();
-        ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
-        m_old = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-        QString inp;
-        ASSERT_TRUE(readTextFile(QDir(m_old).filePath(QStringLiteral("PopQTL.inp")), TextFileKind::InputFile, inp));
-        ASSERT_TRUE(writeTextFile(QStringLiteral("PopQTL.inp"), inp));
-        core().assignProductionSystem(CoreData::builtInDefault());
-        core().PopBreedingMales = 5;
-        core().PopBreedingFemales = 100;
+        setUpWith(QStringLiteral("PopQTL.inp"));
         core().PhenSD[1] = 10;
-    }
-    void TearDown() override
-    {
-        shellHost() = ShellHost{};
-        QDir::setCurrent(m_old);
     }
     QLineEdit* box(QWidget& w, const char* name)
     {
@@ -63,15 +28,6 @@ protected:
         EXPECT_NE(b, nullptr) << name;
         return b;
     }
-    static bool spinUntil(const std::function<bool()>& done)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
-    QTemporaryDir m_dir;
-    QString m_old;
 };
 
 } // namespace
@@ -120,22 +76,14 @@ TEST_F(PopQTLWindowTest, RunShowsTheQtlAndResultsReadBackAsAView)
     w.findChild<QPushButton*>(QStringLiteral("Y9"))->click();
     EXPECT_EQ(w.graphView().yAxis, 9);
 
-    const QString path = QDir(m_dir.path()).filePath(QStringLiteral("run.pqt"));
-    ui.answerText(path);
-    w.saveResults();
-    QString saved;
-    ASSERT_TRUE(readTextFile(path, TextFileKind::ResultsFile, saved));
+    const QString saved = saveRun(w, ui, "run.pqt");
+    ASSERT_FALSE(saved.isEmpty());
 
     // A damaged file changes nothing.
-    const QString bad = QDir(m_dir.path()).filePath(QStringLiteral("bad.pqt"));
-    ASSERT_TRUE(writeTextFile(bad, saved.left(saved.size() / 2) + QStringLiteral(" x\r\n")));
-    const auto before = w.core().animals;
-    ui.answerText(bad);
-    w.readResults();
-    EXPECT_TRUE(w.core().animals == before);
+    expectDamagedFileChangesNothing(w, ui, saved.left(saved.size() / 2) + QStringLiteral(" x\r\n"), "bad.pqt");
 
     w.findChild<QCheckBox*>(QStringLiteral("QTLknown"))->setChecked(false);
-    ui.answerText(path);
+    ui.answerText(inFolder("run.pqt"));
     w.readResults();
     EXPECT_TRUE(w.showingReadRun());
     EXPECT_TRUE(w.findChild<QCheckBox*>(QStringLiteral("QTLknown"))->isChecked()) << "the file's flag ticks the box";
@@ -145,76 +93,22 @@ TEST_F(PopQTLWindowTest, RunShowsTheQtlAndResultsReadBackAsAView)
     EXPECT_EQ(w.nextMode(), PopQTLWindow::NextMode::Idle);
     w.clickNext();
     EXPECT_EQ(w.core().CurrentYear, 2003);
-    const QString again = QDir(m_dir.path()).filePath(QStringLiteral("again.pqt"));
-    ui.answerText(again);
-    w.saveResults();
-    QString second;
-    ASSERT_TRUE(readTextFile(again, TextFileKind::ResultsFile, second));
-    EXPECT_EQ(second, saved);
+    EXPECT_EQ(saveRun(w, ui, "again.pqt"), saved);
 }
 
 TEST_F(PopQTLWindowTest, ClosingDuringAZipStopsAfterTheYearAndLeavesNoFrame)
 {
-    ScriptedUi ui;
-    QMdiArea area;
-    area.resize(1200, 850);
-    area.show();
-    auto* w = new PopQTLWindow(ui, 1);
-    QPointer<PopQTLWindow> alive(w);
-    QPointer<QMdiSubWindow> frame(area.addSubWindow(w));
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->show();
-    box(*w, "NumYears")->setText(QStringLiteral("30"));
-    w->clickRun();
-    w->clickZip(false);
-    ASSERT_TRUE(spinUntil([&] { return w->core().CurrentYear >= w->core().s.YearGo; }));
-    frame->close();
-    ASSERT_TRUE(spinUntil([&] { return alive.isNull() && frame.isNull(); }));
-    EXPECT_TRUE(area.subWindowList().isEmpty());
+    expectTitleBarCloseDuringAZipStopsAfterTheYear<PopQTLWindow>();
 }
 
 TEST_F(PopQTLWindowTest, FileExitDuringAZipClosesFromTheEventLoop)
 {
-    class Host : public QWidget {
-    public:
-        QMdiArea* area = new QMdiArea(this);
-    protected:
-        void closeEvent(QCloseEvent* e) override { area->closeAllSubWindows(); e->accept(); }
-    } host;
-    host.resize(1200, 850);
-    host.area->resize(1200, 850);
-    host.show();
-    ScriptedUi ui;
-    shellHost().ui = &ui;
-    shellHost().mainWindow = &host;
-    auto* w = new PopQTLWindow(ui, 1);
-    QPointer<PopQTLWindow> alive(w);
-    QMdiSubWindow* frame = host.area->addSubWindow(w);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->show();
-    box(*w, "NumYears")->setText(QStringLiteral("30"));
-    w->clickRun();
-    w->clickZip(false);
-    ASSERT_TRUE(spinUntil([&] { return w->core().CurrentYear >= w->core().s.YearGo; }));
-    auto* exitAction = w->findChild<QAction*>(QStringLiteral("mnuFileExit"));
-    ASSERT_NE(exitAction, nullptr);
-    exitAction->trigger();
-    EXPECT_FALSE(alive.isNull());
-    ASSERT_TRUE(spinUntil([&] { return alive.isNull(); }));
-    EXPECT_FALSE(host.isVisible());
+    expectFileExitDuringAZipClosesEverything<PopQTLWindow>();
 }
 
 TEST_F(PopQTLWindowTest, FailedResultsSaveIsToldAndChangesNothing)
 {
-    ScriptedUi ui;
-    PopQTLWindow w(ui, 1);
-    ASSERT_FALSE(w.loadFailed());
-    box(w, "NumYears")->setText(QStringLiteral("3"));
-    w.clickRun();
-    ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
-    w.clickNext();
-    w.finishRunNow();
-    expectFailedResultsSaveChangesNothing(w, ui, m_dir.path());
+    expectFailedSaveOfARunChangesNothing<PopQTLWindow>();
 }
 
 TEST_F(PopQTLWindowTest, FileRunIsOnOnlyOnceARunReachesItsLastYear)

@@ -2,15 +2,11 @@
 
 #include "CoreData.h"
 #include "CoreTestApp.h"
-#include "KeptResultsFile.h"
 #include "Inbreeding.h"
-#include "LangTexts.h"
 #include "PopsimCore.h"
 #include "PopsimInput.h"
 #include "PopsimResults.h"
-#include "Random.h"
-#include "ResultsRefusals.h"
-#include "ScriptedUi.h"
+#include "SimulationTestCore.h"
 #include "TextFile.h"
 
 #include <QCoreApplication>
@@ -27,42 +23,36 @@ namespace {
 PopsimSettings baseSettings()
 {
     PopsimSettings s;
+    setTestHerd(s);
     s.MeanPop = 100; s.herit = 0.3; s.StdDev = 10; s.YSD = 2; s.SexEff = 4; s.Rseed = 17;
-    s.nSires = 5; s.nDams = 8;
-    s.MaleFirstDrop = 2; s.MaleLastDrop = 4; s.FemaleFirstDrop = 2; s.FemaleLastDrop = 5;
-    s.MaleSurvival = 0.9f; s.FemaleSurvival = 0.9f;
-    s.LitterSize = {0, 1, 2, 3, 4};
-    s.LitterProbMaiden = {0.1f, 0.6f, 0.3f, 0, 0};
-    s.LitterProbAdult = {0.1f, 0.4f, 0.4f, 0.1f, 0};
-    s.YearGo = 2000; s.NumYears = 6;
-    s.CriterionCode = 2; s.MatingCode = 1; s.ReplacementPolicy = 2;
+    s.NumYears = 6;
     s.FixedUsed = {0, 1, 1};
     return s;
 }
 
-struct Fixture {
-    Random random{1};
-    ScriptedUi ui;
-    PopsimCore core{random, ui};
-};
+using Fixture = CoreFixture<PopsimCore>;
+
+// The settings of the shipped input file and core data.
+PopsimSettings shippedSettings()
+{
+    PopsimInputError err;
+    auto in = readPopsimInput(QStringLiteral(TAVIR_DATA_DIR "/popsim.inp"), err);
+    EXPECT_TRUE(in) << err.detail.toStdString();
+    const CoreData d = CoreData::builtInDefault();
+    PopsimSettings s;
+    if (in) s.takeInput(*in);
+    s.MeanPop = d.DirectMeans[1][1]; s.herit = d.Heritabilities[1]; s.StdDev = d.PhenSD[1];
+    s.nSires = static_cast<int>(std::nearbyint(d.PopBreedingMales));
+    s.nDams = static_cast<int>(std::nearbyint(d.PopBreedingFemales / d.PopBreedingMales));
+    s.takeAges(d);
+    return s;
+}
 
 } // namespace
 
 TEST(PopsimInput, ShippedFileReadsAndPassesTheRunStart)
 {
-    PopsimInputError err;
-    auto in = readPopsimInput(QStringLiteral(TAVIR_DATA_DIR "/popsim.inp"), err);
-    ASSERT_TRUE(in) << err.detail.toStdString();
-    const CoreData d = CoreData::builtInDefault();
-    PopsimSettings s;
-    s.takeInput(*in);
-    s.MeanPop = d.DirectMeans[1][1]; s.herit = d.Heritabilities[1]; s.StdDev = d.PhenSD[1];
-    s.nSires = static_cast<int>(std::nearbyint(d.PopBreedingMales));
-    s.nDams = static_cast<int>(std::nearbyint(d.PopBreedingFemales / d.PopBreedingMales));
-    s.MaleFirstDrop = d.PopMaleFirstDrop; s.MaleLastDrop = d.PopMaleLastDrop;
-    s.FemaleFirstDrop = d.PopFemaleFirstDrop; s.FemaleLastDrop = d.PopFemaleLastDrop;
-    s.MaleSurvival = d.PopMaleSurvival; s.FemaleSurvival = d.PopFemaleSurvival;
-    EXPECT_FALSE(PopsimCore::checkSettings(s).has_value());
+    EXPECT_FALSE(PopsimCore::checkSettings(shippedSettings()).has_value());
 }
 
 TEST(PopsimInput, ItemsAnywhereAndRefusals)
@@ -137,12 +127,37 @@ TEST(PopsimRunStart, RefusalsInOrder)
         auto why = PopsimCore::checkSettings(s);
         ASSERT_TRUE(why);
         if (r.plain) EXPECT_FALSE(why->text.isEmpty());
-        else EXPECT_STREQ(why->messageKey, r.key);
+        else EXPECT_EQ(why->messageKey.toStdString(), r.key);
     }
     PopsimSettings ok = baseSettings();
     ok.LitterProbMaiden = {0.1f, 0.6f, 0.299995f, 0, 0};   // within the tolerance
     ok.FemaleLastDrop = ok.FemaleFirstDrop;                 // one breeding age passes
     EXPECT_FALSE(PopsimCore::checkSettings(ok));
+}
+
+// Regression: a first selection year of 32767 was refused as more than 32767 animals on
+// record. Years beyond the files' 16 bits, at either end of the run, are named.
+TEST(PopsimRunStart, YearsBeyondSixteenBitsNameTheYear)
+{
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    struct Row { int yearGo; const char* year; } rows[] = {
+        {32767, " 32773"},     // six years after 32767
+        {-32765, "-32770"},    // the oldest base cohort, five years before
+        {32761, nullptr},      // ends in 32767
+        {-32763, nullptr},     // begins in -32768
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.yearGo);
+        PopsimSettings s = baseSettings();
+        s.YearGo = r.yearGo;
+        auto why = PopsimCore::checkSettings(s);
+        if (!r.year) {
+            EXPECT_FALSE(why) << why->text.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(why);
+        EXPECT_EQ(why->text.toStdString(), (LT("MV023_0129") + QLatin1String(r.year)).toStdString());
+    }
 }
 
 TEST(PopsimRunStart, BaseCohortsAsWorkedOut)
@@ -336,6 +351,47 @@ TEST(PopsimYearLoop, PedigreeWindowRenumbersAndKeepsTheSameRun)
     EXPECT_TRUE(shifted);
 }
 
+// Regression: the window step dropped the oldest records whether the animals were alive
+// or not. With the shipped ages (males 2..5, females 2..10) and 5 sires of 8 dams, 25 years
+// of phenotypic selection in a window of the base and one year's young (167 animals) lost
+// hundreds of living animals, and still over a hundred in a window of 267. A run never
+// drops a living animal: it stops with a message at the year that would.
+TEST(PopsimYearLoop, PedigreeWindowNeverDropsALivingAnimal)
+{
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    for (double window : {167.0, 267.0}) {
+        SCOPED_TRACE(window);
+        Fixture f;
+        PopsimSettings s = shippedSettings();
+        s.nSires = 5; s.nDams = 8;
+        s.CriterionCode = 2; s.InbreedingOption = 0; s.Rseed = 11; s.NumYears = 25;
+        s.PedigreeWindow = 1; s.PedigreeWindowSize = window;
+        if (auto why = f.core.startRun(s)) {   // refused at the start: nothing to lose
+            EXPECT_TRUE(why->text.contains(QLatin1String("pedigree window"))) << why->text.toStdString();
+            continue;
+        }
+        f.core.computeBaseCriterion();
+        int lost = 0;
+        QStringList told;
+        while (!f.core.runComplete() && !f.core.halted()) {
+            std::vector<int> status;   // as the year begins
+            for (const PopsimAnimal& a : f.core.animals) status.push_back(a.AnimalStatus);
+            const int before = f.core.AnimalCount();
+            const PopsimYearReport r = f.core.simulateYear();
+            const PopsimYear& born = f.core.year(f.core.CurrentYear);
+            const int dropped = before + (born.YearLastAnimal - born.YearFirstAnimal + 1) - f.core.AnimalCount();
+            for (int i = 1; i <= dropped; ++i) lost += status[static_cast<size_t>(i)] == 1;
+            if (r.failed) told << r.messages;
+        }
+        EXPECT_EQ(lost, 0);
+        // These windows are too small for 25 years: the run stopped and said why.
+        EXPECT_TRUE(f.core.halted());
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told[0].contains(QLatin1String("pedigree window"))) << told[0].toStdString();
+        EXPECT_LT(f.core.CurrentYear, s.YearGo + s.NumYears);
+    }
+}
+
 TEST(PopsimSelection, LaterBornWinsTiesAndParentsMayStay)
 {
     // Criterion 1 with a fixed seed: the same lists in two runs; and progeny selection keeps
@@ -512,14 +568,10 @@ TEST(PopsimResults, SaveReadSaveGivesTheSameBytes)
     s.SexEff = -3.25f;
     ASSERT_FALSE(f.core.startRun(s));
     for (int k = 0; k < 3; ++k) f.core.simulateYear();
-    const QStringList first = popsimResultsLines(f.core);
-    PopulationResultsError err;
-    auto res = parsePopsimResults(first.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err);
-    ASSERT_TRUE(res) << err.line << " " << err.text.toStdString();
+    const auto res = expectResultsReadBackAsWritten(f.core, popsimResultsLines, parsePopsimResults);
+    ASSERT_TRUE(res);
     EXPECT_EQ(res->animals.size(), f.core.animals.size());
-    Fixture g;
-    g.core.adoptResults(res->settings, res->FirstYear, res->FirstAliveYear, res->CurrentYear, res->animals, res->years);
-    EXPECT_EQ(popsimResultsLines(g.core), first);
+    const QStringList first = popsimResultsLines(f.core);
     // Line 2 and the start of an animal line as laid out.
     EXPECT_EQ(first[1], QStringLiteral(" 2  1  2 "));
     EXPECT_TRUE(first[6 + 2 * (f.core.CurrentYear - f.core.FirstYear + 1)].startsWith(QStringLiteral(" 1  0  0  1995 ")));
@@ -533,7 +585,7 @@ TEST(PopsimResults, MalformedFilesAreRefusedWithTheirLine)
     const QStringList good = popsimResultsLines(f.core);
     const int years = f.core.CurrentYear - f.core.FirstYear + 1;
     const int firstAnimalLine = 6 + 2 * years;       // index of animal 1's line
-    struct Row { const char* what; std::function<void(QStringList&)> damage; int line; } rows[] = {
+    expectDamageRefusedAtItsLine(good, {
         {"animal out of sequence", [&](QStringList& l) { l[firstAnimalLine + 2].replace(0, 3, QStringLiteral(" 4 ")); }, firstAnimalLine + 3},
         {"parent not below offspring", [&](QStringList& l) { l[firstAnimalLine + 1] = QStringLiteral(" 2  5  0  1995  1  1  1  1  0  0  0 "); }, firstAnimalLine + 2},
         {"not a number", [&](QStringList& l) { l[0].replace(QLatin1Char('1'), QLatin1Char('x')); }, 1},
@@ -541,16 +593,7 @@ TEST(PopsimResults, MalformedFilesAreRefusedWithTheirLine)
         {"current year beyond the run", [&](QStringList& l) { l[5] = QStringLiteral(" 1995  1995  2000  6  2010  10 "); }, 6},
         {"single beyond float range", [&](QStringList& l) { l[firstAnimalLine] = QStringLiteral(" 1  0  0  1995  0  1  1  1E+39  0  0  0 "); }, firstAnimalLine + 1},
         {"single not finite", [&](QStringList& l) { l[4].replace(0, l[4].indexOf(QLatin1Char(' '), 1), QStringLiteral(" nan")); }, 5},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        QStringList lines = good;
-        r.damage(lines);
-        PopulationResultsError err;
-        EXPECT_FALSE(parsePopsimResults(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err));
-        EXPECT_EQ(err.line, r.line) << err.text.toStdString();
-        EXPECT_FALSE(err.text.isEmpty());
-    }
+    }, parsePopsimResults);
 }
 
 // Values no run could have written: the file is refused whole, naming the line and field.
@@ -561,7 +604,7 @@ TEST(PopsimResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
     f.core.simulateYear();
     const QStringList good = popsimResultsLines(f.core);
     const int firstAnimalLine = 6 + 2 * (f.core.CurrentYear - f.core.FirstYear + 1);
-    expectDamagedFilesRefused(good, {
+    expectDamagedItemsRefused(good, {
         {"MeanPop", 0, 0, "1E300"},         // a run start refuses a mean above 1E30
         {"StdDev", 0, 1, "-1"},
         {"herit", 0, 2, "1.5"},
@@ -580,19 +623,19 @@ TEST(PopsimResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
         {"Phenotype", firstAnimalLine + 1, 7, "-1E300"},
         {"CorrPhenotype", firstAnimalLine + 2, 8, "4E38"},
         {"EBV", firstAnimalLine + 3, 9, "-1E39"},
-    }, readPopsimResults);
+    }, parsePopsimResults);
     // The edges a run can reach are taken: a run started with a mean of 1E30 writes means
     // and values above it.
     QStringList edge = good;
-    setResultsItem(edge, 0, 0, "-1E30");
-    setResultsItem(edge, firstAnimalLine, 10, "1");
-    setResultsItem(edge, 6, 0, "3.4E38");
-    setResultsItem(edge, firstAnimalLine, 6, "-3.4E38");
-    setResultsItem(edge, firstAnimalLine, 9, "2E30");
+    replaceItem(edge[0], 0, "-1E30");
+    replaceItem(edge[firstAnimalLine], 10, "1");
+    replaceItem(edge[6], 0, "3.4E38");
+    replaceItem(edge[firstAnimalLine], 6, "-3.4E38");
+    replaceItem(edge[firstAnimalLine], 9, "2E30");
     PopulationResultsError err;
-    EXPECT_TRUE(parsePopsimResults(edge.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err)) << err.text.toStdString();
+    EXPECT_TRUE(parsePopsimResults(resultsText(edge), err)) << err.text.toStdString();
     // So are the files of real seeded runs.
-    expectKeptResultsFilesRead(QStringLiteral(TAVIR_TEST_DATA), {"seeded_program_blup.txt", "seeded_library_blup.txt"}, readPopsimResults);
+    expectKeptResultsFilesRead(QStringLiteral(TAVIR_TEST_DATA), {"seeded_program_blup.txt", "seeded_library_blup.txt"}, parsePopsimResults);
 }
 
 TEST(PopsimEvsolveFiles, WorkFileLayout)
@@ -723,12 +766,6 @@ TEST(PopsimResults, SeededRunsWriteTheKeptFiles)
         s.ReplacementPolicy = c.policy;
         s.PedigreeWindow = c.window > 0; s.PedigreeWindowSize = c.window;
         ASSERT_FALSE(f.core.startRun(s));
-        ASSERT_TRUE(f.core.computeBaseCriterion().messages.isEmpty());
-        while (!f.core.runComplete()) {
-            const PopsimYearReport r = f.core.simulateYear();
-            ASSERT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
-        }
-        expectKeptResultsFile(QStringLiteral(TAVIR_TEST_DATA "/") + QLatin1String(c.file),
-                              [&](const QString& path, QString& why) { return writePopsimResults(path, f.core, why); });
+        expectRunWritesTheKeptFile(f.core, QStringLiteral(TAVIR_TEST_DATA "/") + QLatin1String(c.file), popsimResultsLines);
     }
 }

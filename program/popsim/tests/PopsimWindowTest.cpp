@@ -4,71 +4,39 @@
 
 #include "BreedTrait.h"
 #include "Canvas.h"
-#include "CaptionTables.h"
-#include "CoreData.h"
 #include "DataView.h"
 #include "EditCore.h"
-#include "GuiTestApp.h"
-#include "LangModule.h"
-#include "LangTexts.h"
 #include "ModuleWindows.h"
 #include "NumberText.h"
 #include "Palette.h"
 #include "PopsimResults.h"
 #include "PopsimWindow.h"
-#include "FailedResultsSave.h"
-#include "ScriptedUi.h"
-#include "ShellHost.h"
-#include "TextFile.h"
+#include "SimulationWindowTest.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QCoreApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QCloseEvent>
-#include <QPointer>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
-#include <QStackedWidget>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <functional>
 #include <memory>
 
 using namespace tavir;
 
 namespace {
 
-class PopsimWindowTest : public ::testing::Test {
+class PopsimWindowTest : public SimulationWindowTest {
 protected:
     void SetUp() override
     {
-        ensureGuiApp();
-        ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
-        m_old = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-        QString inp;
-        ASSERT_TRUE(readTextFile(QDir(m_old).filePath(QStringLiteral("popsim.inp")), TextFileKind::InputFile, inp));
-        inp.replace(QStringLiteral("\r\n0\r\n1\r\n2\r\n"), QStringLiteral("\r\n7\r\n0\r\n0\r\n"));   // seed 7, program BLUP, no inbreeding
-        ASSERT_TRUE(writeTextFile(QStringLiteral("popsim.inp"), inp));
-        core().assignProductionSystem(CoreData::builtInDefault());
-        core().PopBreedingMales = 5;
-        core().PopBreedingFemales = 100;
+        setUpWith(QStringLiteral("popsim.inp"), [](QString& inp) {
+            // Seed 7, the program's BLUP, no inbreeding.
+            inp.replace(QStringLiteral("\r\n0\r\n1\r\n2\r\n"), QStringLiteral("\r\n7\r\n0\r\n0\r\n"));
+        });
     }
     void TearDown() override
     {
         m_children.clear();
-        shellHost() = ShellHost{};
         ModuleWindowFactory::instance().resetForTests();
-        QDir::setCurrent(m_old);
+        SimulationWindowTest::TearDown();
     }
     // A shell around the windows: a main window and an MDI area that keeps what it is given.
     void hostShell(ScriptedUi& ui, QWidget& main)
@@ -87,15 +55,7 @@ protected:
         a->trigger();
     }
     QString boxText(PopsimWindow& w, const char* name) { return w.findChild<QLineEdit*>(QLatin1String(name))->text(); }
-    void setBox(PopsimWindow& w, const char* name, const QString& text)
-    {
-        auto* box = w.findChild<QLineEdit*>(QLatin1String(name));
-        ASSERT_NE(box, nullptr) << name;
-        box->setText(text);
-    }
 
-    QTemporaryDir m_dir;
-    QString m_old;
     std::vector<std::unique_ptr<QWidget>> m_children;
 };
 
@@ -127,39 +87,24 @@ TEST_F(PopsimWindowTest, RunNextZipSaveAndReadBack)
     w.finishRunNow();
     EXPECT_EQ(w.core().CurrentYear, 2006);
 
-    const QString path = QDir(m_dir.path()).filePath(QStringLiteral("run.txt"));
-    ui.answerText(path);
-    w.saveResults();
-    QString saved;
-    ASSERT_TRUE(readTextFile(path, TextFileKind::ResultsFile, saved));
+    const QString saved = saveRun(w, ui, "run.txt");
+    ASSERT_FALSE(saved.isEmpty());
 
     // A damaged copy changes nothing.
-    const QString bad = QDir(m_dir.path()).filePath(QStringLiteral("bad.txt"));
     QString damaged = saved;
     const qsizetype first = damaged.indexOf(QLatin1String("\r\n 1  0  0  "));
     ASSERT_GT(first, 0);
     damaged.replace(first + 2, 3, QStringLiteral(" 5 "));   // animal 1 numbered 5
-    ASSERT_TRUE(writeTextFile(bad, damaged));
     const float maleSurvival = core().PopMaleSurvival;
     const auto animalsBefore = w.core().animals;
-    ui.answerText(bad);
-    const int shownBefore = static_cast<int>(ui.messages.size());
-    w.readResults();
-    EXPECT_EQ(static_cast<int>(ui.messages.size()), shownBefore + 1);
-    EXPECT_TRUE(ui.messages.back().text.contains(QLatin1String("line")));
-    EXPECT_TRUE(w.core().animals == animalsBefore);
+    expectDamagedFileChangesNothing(w, ui, damaged, "bad.txt");
     EXPECT_EQ(core().PopMaleSurvival, maleSurvival);
 
     // The saved file reads back and saves to the same bytes.
-    ui.answerText(path);
+    ui.answerText(inFolder("run.txt"));
     w.readResults();
     EXPECT_EQ(w.core().AnimalCount(), static_cast<int>(animalsBefore.size()) - 1);
-    const QString again = QDir(m_dir.path()).filePath(QStringLiteral("again.txt"));
-    ui.answerText(again);
-    w.saveResults();
-    QString second;
-    ASSERT_TRUE(readTextFile(again, TextFileKind::ResultsFile, second));
-    EXPECT_EQ(second, saved);
+    EXPECT_EQ(saveRun(w, ui, "again.txt"), saved);
 
     // Run shows the run read (regression: it built a new base under the old file's caption);
     // a new run starts only after a new start.
@@ -323,19 +268,6 @@ double share(const Canvas& c, const QColor& colour)
     return img.isNull() ? 0 : double(n) / (double(img.width()) * img.height());
 }
 
-// Every caption and box of the page lies whole inside the visible part of the window.
-void expectWhole(PopsimWindow& w, QWidget* page)
-{
-    const QWidget* viewport = w.findChild<QScrollArea*>()->viewport();
-    const QRect room(QPoint(0, 0), viewport->size());
-    for (QWidget* c : page->findChildren<QWidget*>()) {
-        if (!c->isVisibleTo(&w) || !(qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c)))
-            continue;
-        EXPECT_GE(c->width(), c->minimumSizeHint().width()) << c->objectName().toStdString();
-        EXPECT_TRUE(room.contains(QRect(c->mapTo(viewport, QPoint(0, 0)), c->size()))) << c->objectName().toStdString();
-    }
-}
-
 } // namespace
 
 TEST_F(PopsimWindowTest, OpensInsideTheAreaShowingEveryCaptionAndTheGraphFillsANewSize)
@@ -345,22 +277,7 @@ TEST_F(PopsimWindowTest, OpensInsideTheAreaShowingEveryCaptionAndTheGraphFillsAN
     area.resize(1000, 660);
     area.show();
     auto* w = new PopsimWindow(ui, 1);
-    // As the shell adds a child: the frame takes the size the window gave itself.
-    const QSize wanted = w->size();
-    QMdiSubWindow* frame = area.addSubWindow(w);
-    frame->show();
-    frame->resize(wanted + (frame->size() - w->size()));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(QRect(QPoint(0, 0), area.viewport()->size()).contains(frame->geometry()));
-    auto* stack = w->findChild<QStackedWidget*>();
-    expectWhole(*w, stack->widget(0));
-
-    setBox(*w, "NumYears", QStringLiteral("4"));
-    w->clickRun();
-    w->clickNext();
-    ASSERT_TRUE(w->runViewShown());
-    QCoreApplication::processEvents();
-    expectWhole(*w, stack->widget(1));
+    QMdiSubWindow* frame = expectOpensInsideTheAreaWithEveryCaptionWhole(area, w);
 
     // A larger window: the graph takes the room and is drawn again over all of it.
     auto* graph = w->findChild<Canvas*>(QStringLiteral("PicGraph"));
@@ -374,35 +291,6 @@ TEST_F(PopsimWindowTest, OpensInsideTheAreaShowingEveryCaptionAndTheGraphFillsAN
     EXPECT_NEAR(share(*graph, qbColor(0)), plotShare, 0.1);
 }
 
-namespace {
-
-// Spins the event loop until done() or about ten seconds have passed.
-bool spinUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-// A main window as the shell's: its close closes every child frame first.
-class HostWindow : public QWidget {
-public:
-    HostWindow() { area = new QMdiArea(this); area->resize(1200, 800); resize(1200, 800); }
-    QMdiSubWindow* add(QWidget* w)
-    {
-        QMdiSubWindow* frame = area->addSubWindow(w);
-        frame->setAttribute(Qt::WA_DeleteOnClose);
-        frame->show();
-        return frame;
-    }
-    QMdiArea* area;
-protected:
-    void closeEvent(QCloseEvent* e) override { area->closeAllSubWindows(); e->accept(); }
-};
-
-} // namespace
-
 TEST_F(PopsimWindowTest, ZipShowsWhatTheYearDoesAndClosingStopsAfterTheYear)
 {
     // Regression: closing with the title-bar x during "Zip + show" left a frame that could
@@ -410,42 +298,23 @@ TEST_F(PopsimWindowTest, ZipShowsWhatTheYearDoesAndClosingStopsAfterTheYear)
     ScriptedUi ui;
     HostWindow host;
     host.show();
-    auto* w = new PopsimWindow(ui, 1);
-    QPointer<PopsimWindow> alive(w);
-    QPointer<QMdiSubWindow> frame(host.add(w));
-    setBox(*w, "NumYears", QStringLiteral("30"));
-    w->findChild<QRadioButton*>(QStringLiteral("BLUPSel"))->click();
     QStringList captions;
-    QObject::connect(w, &PopsimWindow::progressShown, [&](const QString& c) { captions << c; });
-    w->clickRun();
-    w->clickZip(true);
-    ASSERT_TRUE(w->running());
-    ASSERT_TRUE(spinUntil([&] { return w->core().CurrentYear >= w->core().s.YearGo + 1; }));
-    EXPECT_TRUE(captions.contains(LT("MV023_0015")));
-    EXPECT_TRUE(captions.contains(LT("MV023_0116")));
-    EXPECT_TRUE(captions.contains(LT("MV023_0127")));
-    frame->close();                       // the title-bar x
-    ASSERT_TRUE(spinUntil([&] { return alive.isNull() && frame.isNull(); }));
-    EXPECT_TRUE(host.area->subWindowList().isEmpty());
+    expectClosingDuringAZipStopsAfterTheYear<PopsimWindow>(
+        ui, host, true, [](PopsimWindow&, QMdiSubWindow* frame) { frame->close(); },   // the title-bar x
+        [&](PopsimWindow& w) {
+            w.findChild<QRadioButton*>(QStringLiteral("BLUPSel"))->click();
+            QObject::connect(&w, &PopsimWindow::progressShown, [&](const QString& c) { captions << c; });
+        },
+        [&](PopsimWindow&) {
+            EXPECT_TRUE(captions.contains(LT("MV023_0015")));
+            EXPECT_TRUE(captions.contains(LT("MV023_0116")));
+            EXPECT_TRUE(captions.contains(LT("MV023_0127")));
+        });
 }
 
 TEST_F(PopsimWindowTest, FileExitDuringAZipClosesEverythingFromTheEventLoop)
 {
-    ScriptedUi ui;
-    HostWindow host;
-    host.show();
-    hostShell(ui, host);
-    auto* w = new PopsimWindow(ui, 1);
-    QPointer<PopsimWindow> alive(w);
-    host.add(w);
-    setBox(*w, "NumYears", QStringLiteral("30"));
-    w->clickRun();
-    w->clickZip(false);
-    ASSERT_TRUE(spinUntil([&] { return w->core().CurrentYear >= w->core().s.YearGo; }));
-    trigger(*w, "mnuFileExit");
-    ASSERT_FALSE(alive.isNull());         // nothing is destroyed inside the menu's handler
-    ASSERT_TRUE(spinUntil([&] { return alive.isNull(); }));
-    EXPECT_FALSE(host.isVisible());
+    expectFileExitDuringAZipClosesEverything<PopsimWindow>([this](ScriptedUi& ui, QWidget& host) { hostShell(ui, host); });
 }
 
 TEST_F(PopsimWindowTest, YearMeansKeepEveryYearAndTheLayoutsFit)
@@ -502,16 +371,9 @@ TEST_F(PopsimWindowTest, YearMeansKeepEveryYearAndTheLayoutsFit)
 
 TEST_F(PopsimWindowTest, EveryCaptionStoreFindsItsControl)
 {
-    // A renamed control would be skipped silently by the setter.
     ScriptedUi ui;
     PopsimWindow w(ui, 1);
-    const auto table = captionTablePopsim();
-    EXPECT_EQ(applyCaptions(&w, table), static_cast<int>(table.size()));
-    for (const CaptionStore& s : table) {
-        if (s.property == CaptionProperty::WindowCaption) continue;
-        const QString name = QString::fromLatin1(s.control);
-        EXPECT_TRUE(w.findChild<QObject*>(name) != nullptr || w.objectName() == name) << s.key << " " << s.control;
-    }
+    expectEveryCaptionStoreFindsItsControl(w, captionTablePopsim());
 }
 
 // Regression: a window whose input file could not be read stayed, empty, with its
@@ -549,15 +411,38 @@ TEST_F(PopsimWindowTest, HerdFromTheCoreDataIsClampedAndTold)
     }
 }
 
-TEST_F(PopsimWindowTest, FailedResultsSaveIsToldAndChangesNothing)
+// Regression: a pedigree window of the base and one year's young dropped living animals
+// without a word. The run now stops at the year that would drop one and says why.
+TEST_F(PopsimWindowTest, TooSmallPedigreeWindowStopsTheRunAndSaysWhy)
 {
+    QString inp;
+    ASSERT_TRUE(readTextFile(QStringLiteral("popsim.inp"), TextFileKind::InputFile, inp));
+    ASSERT_TRUE(inp.contains(QLatin1String("DLL001\r\n0, 2000\r\n")));
+    inp.replace(QLatin1String("DLL001\r\n0, 2000\r\n"), QLatin1String("DLL001\r\n1, 167\r\n"));
+    ASSERT_TRUE(writeTextFile(QStringLiteral("popsim.inp"), inp));
+    core().PopBreedingFemales = 40;   // 5 sires of 8 dams
     ScriptedUi ui;
     PopsimWindow w(ui, 1);
     ASSERT_FALSE(w.loadFailed());
-    setBox(w, "NumYears", QStringLiteral("3"));
+    setBox(w, "NumYears", QStringLiteral("25"));
+    w.findChild<QRadioButton*>(QStringLiteral("PhenSel"))->click();
     w.clickRun();
     ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
-    w.clickNext();
+    ASSERT_TRUE(ui.messages.empty()) << ui.texts().join(u'\n').toStdString();
+    w.clickZip(false);
     w.finishRunNow();
-    expectFailedResultsSaveChangesNothing(w, ui, m_dir.path());
+    EXPECT_TRUE(w.core().halted());
+    EXPECT_FALSE(w.core().runComplete());
+    EXPECT_EQ(w.nextMode(), PopsimWindow::NextMode::Idle);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.contains(QLatin1String("pedigree window of 167 animals is too small")))
+        << ui.messages[0].text.toStdString();
+    EXPECT_GE(ui.beeps, 1);
+    // The year that stopped bred its young and kept every animal it had.
+    EXPECT_GT(w.core().AnimalCount(), 167);
+}
+
+TEST_F(PopsimWindowTest, FailedResultsSaveIsToldAndChangesNothing)
+{
+    expectFailedSaveOfARunChangesNothing<PopsimWindow>();
 }

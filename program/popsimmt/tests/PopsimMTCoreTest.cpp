@@ -3,15 +3,11 @@
 
 #include "CoreData.h"
 #include "CoreTestApp.h"
-#include "KeptResultsFile.h"
-#include "LangTexts.h"
 #include "NumberText.h"
 #include "PopsimMTCore.h"
 #include "PopsimMTInput.h"
 #include "PopsimMTResults.h"
-#include "Random.h"
-#include "ResultsRefusals.h"
-#include "ScriptedUi.h"
+#include "SimulationTestCore.h"
 #include "TextFile.h"
 
 #include <QCoreApplication>
@@ -26,35 +22,9 @@ using namespace tavir;
 
 namespace {
 
-PopsimMTSettings baseSettings()
-{
-    PopsimMTSettings s;
-    s.Rseed = 23;
-    s.nSires = 5; s.nDams = 8;
-    s.MaleFirstDrop = 2; s.MaleLastDrop = 4; s.FemaleFirstDrop = 2; s.FemaleLastDrop = 5;
-    s.MaleSurvival = 0.9f; s.FemaleSurvival = 0.9f;
-    s.LitterSize = {0, 1, 2, 3, 4};
-    s.LitterProbMaiden = {0.1, 0.6, 0.3, 0, 0};
-    s.LitterProbAdult = {0.1, 0.4, 0.4, 0.1, 0};
-    s.YearGo = 2000; s.NumYears = 4;
-    s.CriterionCode = 2; s.MatingCode = 1; s.ReplacementPolicy = 2;
-    s.YSD = {1, 1, 1, 1}; s.SexEff = {2, 0, 1, 0};
-    s.DirectMeans = {100, 50, 10, 5}; s.MaternalDeviations = {0, 0, 0, 0};
-    s.PhenSD = {10, 5, 2, 1}; s.Heritabilities = {0.3, 0.4, 0.2, 0.5};
-    s.IndexWeights = {1, 1, 1, 1}; s.EconWeights = {1, 1, 1, 1};
-    const double g[4][4] = {{1, 0.5, -0.3, 0}, {0.5, 1, 0, 0.2}, {-0.3, 0, 1, 0}, {0, 0.2, 0, 1}};
-    const double p[4][4] = {{1, 0.3, -0.1, 0}, {0.3, 1, 0.1, 0.1}, {-0.1, 0.1, 1, 0}, {0, 0.1, 0, 1}};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) { s.GenCorr[i][j] = g[i][j]; s.PhenCorr[i][j] = p[i][j]; }
-    return s;
-}
+PopsimMTSettings baseSettings() { return fourTraitTestSettings<PopsimMTSettings>(); }
 
-struct Fixture {
-    Fixture() { LangTexts::instance().loadBuiltInEnglish(); }
-    Random random{1};
-    ScriptedUi ui;
-    PopsimMTCore core{random, ui};
-};
+using Fixture = CoreFixture<PopsimMTCore>;
 
 double correlation(const std::vector<double>& x, const std::vector<double>& y)
 {
@@ -79,13 +49,7 @@ TEST(PopsimMTInput, ShippedFileReadsAndCriterionThreeIsRefused)
     EXPECT_EQ(in->YSD[3], 2);
     EXPECT_EQ(in->SexEff[0], 10);
     EXPECT_EQ(in->YearGo, 2000);
-    Fixture f;
-    PopsimMTSettings s;
-    s.takeInput(*in);
-    s.takeTraits(CoreData::builtInDefault());
-    s.nSires = 20; s.nDams = 25;
-    YearReport warnings;
-    EXPECT_FALSE(f.core.startRun(s, warnings)) << "the shipped file passes every check";
+    expectInputPassesTheRunStart<PopsimMTCore>(*in);
 
     QString text;
     ASSERT_TRUE(readTextFile(QStringLiteral(TAVIR_DATA_DIR "/PopsimMT.inp"), TextFileKind::InputFile, text));
@@ -198,12 +162,15 @@ TEST(PopsimMTRunStart, Refusals)
         ASSERT_TRUE(why);
         EXPECT_TRUE(why->text.contains(QLatin1String("probabilities"))) << why->text.toStdString();
     }
+    // Regression: a first selection year of 32767 was refused as more than 32767 animals on
+    // record; the year beyond the files' 16 bits is named.
+    expectLastYearBeyondSixteenBitsNamed(f.core, baseSettings(), "MV024_0131");
     {   // The litter probabilities are summed in double precision.
         PopsimMTSettings s = baseSettings();
         s.LitterProbAdult = {0.1, 0.4, 0.4, 0.0999, 0};
         auto why = f.core.startRun(s, warnings);
         ASSERT_TRUE(why);
-        EXPECT_STREQ(why->messageKey, "MV024_0084");
+        EXPECT_EQ(why->messageKey.toStdString(), "MV024_0084");
     }
 }
 
@@ -233,39 +200,23 @@ TEST(PopsimMTResults, RoundTripAndRefusals)
     YearReport warnings;
     ASSERT_FALSE(f.core.startRun(s, warnings));
     for (int k = 0; k < 3; ++k) ASSERT_FALSE(f.core.simulateYear().failed);
-    const QStringList first = popsimMTResultsLines(f.core);
-    PopulationResultsError err;
-    auto res = parsePopsimMTResults(first.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err);
-    ASSERT_TRUE(res) << err.line << " " << err.text.toStdString();
-    Fixture g;
-    g.core.adoptResults(res->settings, res->FirstYear, res->FirstAliveYear, res->CurrentYear, res->animals, res->years);
-    EXPECT_EQ(popsimMTResultsLines(g.core), first);
+    const auto res = expectResultsReadBackAsWritten(f.core, popsimMTResultsLines, parsePopsimMTResults);
+    ASSERT_TRUE(res);
     EXPECT_EQ(res->settings.GenCorr[0][1], static_cast<float>(s.GenCorr[0][1]));
+    const QStringList first = popsimMTResultsLines(f.core);
 
     const int years = f.core.CurrentYear - f.core.FirstYear + 1;
     const int firstAnimal = 1 + 4 + 4 + 6 + 2 * years;   // index of animal 1's first line
-    auto setItem = [](QString& line, int item, const char* value) {
-        QStringList items = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        items[item] = QLatin1String(value);
-        line = QLatin1Char(' ') + items.join(QLatin1Char(' '));
-    };
-    struct Row { const char* what; std::function<void(QStringList&)> damage; int line; } rows[] = {
+    expectDamageRefusedAtItsLine(first, {
         {"three traits", [](QStringList& l) { l[0] = QStringLiteral(" 3 "); }, 1},
         {"heritability above 1", [](QStringList& l) { l[2] = QStringLiteral(" 50  5  1.5  1  0 "); }, 3},
         {"single beyond range", [](QStringList& l) { l[5].replace(0, l[5].indexOf(QLatin1Char(' '), 1), QStringLiteral(" 1E+40")); }, 6},
         {"fault in the last animal", [&](QStringList& l) { l.last() = QStringLiteral(" 1  x "); }, static_cast<int>(first.size())},
         {"animal out of place", [&](QStringList& l) { l[firstAnimal + 5].replace(0, 3, QStringLiteral(" 7 ")); }, firstAnimal + 6},
         {"sex effect beyond a run's", [](QStringList& l) { l[1] = QStringLiteral(" 50  5  .5  1  2E+31 "); }, 2},
-        {"inbreeding of 7", [&](QStringList& l) { setItem(l[firstAnimal], 6, "7"); }, firstAnimal + 1},
-        {"inbreeding of -5", [&](QStringList& l) { setItem(l[firstAnimal + 5], 6, "-5"); }, firstAnimal + 6},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        QStringList lines = first;
-        r.damage(lines);
-        EXPECT_FALSE(parsePopsimMTResults(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err));
-        EXPECT_EQ(err.line, r.line) << err.text.toStdString();
-    }
+        {"inbreeding of 7", [&](QStringList& l) { replaceItem(l[firstAnimal], 6, "7"); }, firstAnimal + 1},
+        {"inbreeding of -5", [&](QStringList& l) { replaceItem(l[firstAnimal + 5], 6, "-5"); }, firstAnimal + 6},
+    }, parsePopsimMTResults);
 }
 
 // Means and animal values are drawn in single precision: a file with one beyond that range,
@@ -280,7 +231,7 @@ TEST(PopsimMTResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
     const int yearLine = 1 + 4 + 4 + 5;              // index of the years line
     const int years = f.core.CurrentYear - f.core.FirstYear + 1;
     const int firstAnimal = yearLine + 1 + 2 * years;   // index of animal 1's first line
-    expectDamagedFilesRefused(good,
+    expectDamagedItemsRefused(good,
                               {
                                   {"YearMeanMale", yearLine + 1, 6, "1E300"},
                                   {"YearMeanFemale", yearLine + 2, 1, "-4E38"},
@@ -291,15 +242,15 @@ TEST(PopsimMTResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
                                   {"EBV", firstAnimal + 9, 3, "-1E300"},
                                   {"EBV", firstAnimal + 4, 3, "nan"},
                               },
-                              readPopsimMTResults);
+                              parsePopsimMTResults);
     // A run started with a mean of 1E30 writes means and values above it.
     QStringList edge = good;
-    setResultsItem(edge, yearLine + 1, 0, "3.4E38");
-    setResultsItem(edge, firstAnimal, 7, "-3.4E38");
-    setResultsItem(edge, firstAnimal + 1, 3, "2E30");
+    replaceItem(edge[yearLine + 1], 0, "3.4E38");
+    replaceItem(edge[firstAnimal], 7, "-3.4E38");
+    replaceItem(edge[firstAnimal + 1], 3, "2E30");
     PopulationResultsError err;
-    EXPECT_TRUE(parsePopsimMTResults(edge.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err)) << err.text.toStdString();
-    expectKeptResultsFilesRead(QStringLiteral(TAVIR_TEST_DATA), {"seeded_index.txt", "seeded_blup.txt"}, readPopsimMTResults);
+    EXPECT_TRUE(parsePopsimMTResults(resultsText(edge), err)) << err.text.toStdString();
+    expectKeptResultsFilesRead(QStringLiteral(TAVIR_TEST_DATA), {"seeded_index.txt", "seeded_blup.txt"}, parsePopsimMTResults);
 }
 
 // The library's own error status is told and the year goes on, with the breeding values and
@@ -389,26 +340,8 @@ TEST(PopsimMTBlup, UncorrelatedTraitsGiveFourSingleTraitEvaluations)
 // phenotype index with inbreeding every year, and on the four-trait BLUP index.
 TEST(PopsimMTResults, SeededRunsWriteTheKeptFiles)
 {
-    ensureCoreApp();
-    InTempDir temp;
-    struct Case { const char* file; int criterion, inbreeding, policy; };
-    const Case cases[] = {{"seeded_index.txt", 2, 2, 1}, {"seeded_blup.txt", 4, 0, 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        Fixture f;
-        PopsimMTSettings s = baseSettings();
-        s.nSires = 3; s.nDams = 5; s.NumYears = 3;
-        s.CriterionCode = c.criterion; s.InbreedingOption = c.inbreeding; s.ReplacementPolicy = c.policy;
-        YearReport warnings;
-        ASSERT_FALSE(f.core.startRun(s, warnings));
-        ASSERT_TRUE(f.core.computeBaseCriterion().messages.isEmpty());
-        while (!f.core.runComplete()) {
-            const YearReport r = f.core.simulateYear();
-            ASSERT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
-        }
-        expectKeptResultsFile(QStringLiteral(TAVIR_TEST_DATA "/") + QLatin1String(c.file),
-                              [&](const QString& path, QString& why) { return writePopsimMTResults(path, f.core, why); });
-    }
+    expectSeededRunsWriteTheKeptFiles<PopsimMTCore>(baseSettings(), {{"seeded_index.txt", 2, 2, 1}, {"seeded_blup.txt", 4, 0, 1}},
+                                                    QStringLiteral(TAVIR_TEST_DATA), popsimMTResultsLines);
 }
 
 // Regression: the pedigree window was checked only against the base and one year's births,

@@ -2,78 +2,21 @@
 // the progress captions, the trait buttons step, results save and read back (a damaged file
 // changes nothing, the core data included), closing during a zip stops after the year.
 
-#include "Canvas.h"
-#include "CaptionTables.h"
-#include "CoreData.h"
-#include "GuiTestApp.h"
-#include "LangTexts.h"
 #include "PopsimMTResults.h"
 #include "PopsimMTWindow.h"
-#include "FailedResultsSave.h"
-#include "FileRunAfterRun.h"
-#include "ScriptedUi.h"
-#include "ShellHost.h"
-#include "TextFile.h"
+#include "SimulationWindowTest.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
-#include <QStackedWidget>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <functional>
 
 using namespace tavir;
 
 namespace {
 
-class PopsimMTWindowTest : public ::testing::Test {
+class PopsimMTWindowTest : public SimulationWindowTest {
 protected:
-    void SetUp() override
-    {
-        ensureGuiApp();
-        ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
-        m_old = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-        QString inp;
-        ASSERT_TRUE(readTextFile(QDir(m_old).filePath(QStringLiteral("PopsimMT.inp")), TextFileKind::InputFile, inp));
-        ASSERT_TRUE(writeTextFile(QStringLiteral("PopsimMT.inp"), inp));
-        core().assignProductionSystem(CoreData::builtInDefault());
-        core().PopBreedingMales = 5;
-        core().PopBreedingFemales = 100;
-    }
-    void TearDown() override
-    {
-        shellHost() = ShellHost{};
-        QDir::setCurrent(m_old);
-    }
-    void setBox(QWidget& w, const char* name, const QString& text)
-    {
-        auto* box = w.findChild<QLineEdit*>(QLatin1String(name));
-        ASSERT_NE(box, nullptr) << name;
-        box->setText(text);
-    }
-    static bool spinUntil(const std::function<bool()>& done)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
-    QTemporaryDir m_dir;
-    QString m_old;
+    void SetUp() override { setUpWith(QStringLiteral("PopsimMT.inp")); }
 };
 
 } // namespace
@@ -127,105 +70,40 @@ TEST_F(PopsimMTWindowTest, RunZipTraitsSaveAndReadBack)
     w.findChild<QPushButton*>(QStringLiteral("Y6"))->click();
     EXPECT_TRUE(frame->title().startsWith(LT("MV024_0042").trimmed() + LT("MV024_0051"))) << frame->title().toStdString();
 
-    const QString path = QDir(m_dir.path()).filePath(QStringLiteral("run.pmt"));
-    ui.answerText(path);
-    w.saveResults();
-    QString saved;
-    ASSERT_TRUE(readTextFile(path, TextFileKind::ResultsFile, saved));
+    const QString saved = saveRun(w, ui, "run.pmt");
+    ASSERT_FALSE(saved.isEmpty());
 
     // A file damaged in its last line changes neither the window nor the core data.
-    QString damaged = saved;
-    damaged.chop(4);
-    damaged += QStringLiteral("x\r\n");
-    const QString bad = QDir(m_dir.path()).filePath(QStringLiteral("bad.pmt"));
-    ASSERT_TRUE(writeTextFile(bad, damaged));
     core().PhenSD[2] = 123.5f;
-    const auto before = w.core().animals;
-    ui.answerText(bad);
-    w.readResults();
-    EXPECT_TRUE(w.core().animals == before);
+    expectDamagedFileChangesNothing(w, ui, saved.chopped(4) + QStringLiteral("x\r\n"), "bad.pmt");
     EXPECT_EQ(core().PhenSD[2], 123.5f);
-    EXPECT_TRUE(ui.messages.back().text.contains(QLatin1String("line")));
 
     // The saved file reads back: the core data takes the run's trait values, Run shows it.
-    ui.answerText(path);
+    ui.answerText(inFolder("run.pmt"));
     w.readResults();
     EXPECT_NE(core().PhenSD[2], 123.5f);
     EXPECT_TRUE(w.showingReadRun());
     w.clickRun();
     EXPECT_TRUE(w.runViewShown());
     EXPECT_FALSE(w.core().hasRun());
-    const QString again = QDir(m_dir.path()).filePath(QStringLiteral("again.pmt"));
-    ui.answerText(again);
-    w.saveResults();
-    QString second;
-    ASSERT_TRUE(readTextFile(again, TextFileKind::ResultsFile, second));
-    EXPECT_EQ(second, saved);
+    EXPECT_EQ(saveRun(w, ui, "again.pmt"), saved);
 }
 
 TEST_F(PopsimMTWindowTest, ClosingDuringAZipStopsAfterTheYearAndLeavesNoFrame)
 {
-    ScriptedUi ui;
-    QMdiArea area;
-    area.resize(1200, 850);
-    area.show();
-    auto* w = new PopsimMTWindow(ui, 1);
-    QPointer<PopsimMTWindow> alive(w);
-    QPointer<QMdiSubWindow> frame(area.addSubWindow(w));
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->show();
-    setBox(*w, "NumYears", QStringLiteral("30"));
-    w->clickRun();
-    w->clickZip(false);
-    ASSERT_TRUE(spinUntil([&] { return w->core().CurrentYear >= w->core().s.YearGo; }));
-    frame->close();
-    ASSERT_TRUE(spinUntil([&] { return alive.isNull() && frame.isNull(); }));
-    EXPECT_TRUE(area.subWindowList().isEmpty());
+    expectTitleBarCloseDuringAZipStopsAfterTheYear<PopsimMTWindow>();
 }
 
 TEST_F(PopsimMTWindowTest, FileExitDuringAZipClosesFromTheEventLoop)
 {
-    // The main window's close closes every child: never inside this window's menu handler.
-    class Host : public QWidget {
-    public:
-        QMdiArea* area = new QMdiArea(this);
-    protected:
-        void closeEvent(QCloseEvent* e) override { area->closeAllSubWindows(); e->accept(); }
-    } host;
-    host.resize(1200, 850);
-    host.area->resize(1200, 850);
-    host.show();
-    ScriptedUi ui;
-    shellHost().ui = &ui;
-    shellHost().mainWindow = &host;
-    auto* w = new PopsimMTWindow(ui, 1);
-    QPointer<PopsimMTWindow> alive(w);
-    QMdiSubWindow* frame = host.area->addSubWindow(w);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->show();
-    setBox(*w, "NumYears", QStringLiteral("30"));
-    w->clickRun();
-    w->clickZip(false);
-    ASSERT_TRUE(spinUntil([&] { return w->core().CurrentYear >= w->core().s.YearGo; }));
-    auto* exitAction = w->findChild<QAction*>(QStringLiteral("mnuFileExit"));
-    ASSERT_NE(exitAction, nullptr);
-    exitAction->trigger();
-    EXPECT_FALSE(alive.isNull());
-    ASSERT_TRUE(spinUntil([&] { return alive.isNull(); }));
-    EXPECT_FALSE(host.isVisible());
+    expectFileExitDuringAZipClosesEverything<PopsimMTWindow>();
 }
 
 TEST_F(PopsimMTWindowTest, EveryCaptionStoreFindsItsControl)
 {
     ScriptedUi ui;
     PopsimMTWindow w(ui, 1);
-    const auto table = captionTablePopsimMT();
-    EXPECT_EQ(applyCaptions(&w, table), static_cast<int>(table.size()));
-    for (const CaptionStore& s : table) {
-        if (s.property == CaptionProperty::WindowCaption) continue;
-        const QString name = QString::fromLatin1(s.control);
-        EXPECT_TRUE(w.findChild<QObject*>(name) != nullptr || w.objectName() == name) << s.key << " " << s.control;
-    }
+    expectEveryCaptionStoreFindsItsControl(w, captionTablePopsimMT());
 }
 
 TEST_F(PopsimMTWindowTest, OpensInsideTheAreaWithEveryCaptionWhole)
@@ -234,44 +112,12 @@ TEST_F(PopsimMTWindowTest, OpensInsideTheAreaWithEveryCaptionWhole)
     QMdiArea area;
     area.resize(1000, 660);
     area.show();
-    auto* w = new PopsimMTWindow(ui, 1);
-    const QSize wanted = w->size();
-    QMdiSubWindow* frame = area.addSubWindow(w);
-    frame->show();
-    frame->resize(wanted + (frame->size() - w->size()));
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(QRect(QPoint(0, 0), area.viewport()->size()).contains(frame->geometry()));
-    auto whole = [&](QWidget* page) {
-        const QWidget* viewport = w->findChild<QScrollArea*>()->viewport();
-        const QRect room(QPoint(0, 0), viewport->size());
-        for (QWidget* c : page->findChildren<QWidget*>()) {
-            if (!c->isVisibleTo(w) || !(qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c)))
-                continue;
-            EXPECT_GE(c->width(), c->minimumSizeHint().width()) << c->objectName().toStdString();
-            EXPECT_TRUE(room.contains(QRect(c->mapTo(viewport, QPoint(0, 0)), c->size()))) << c->objectName().toStdString();
-        }
-    };
-    auto* stack = w->findChild<QStackedWidget*>();
-    whole(stack->widget(0));
-    setBox(*w, "NumYears", QStringLiteral("3"));
-    w->clickRun();
-    ASSERT_TRUE(w->runViewShown());
-    QCoreApplication::processEvents();
-    whole(stack->widget(1));
+    expectOpensInsideTheAreaWithEveryCaptionWhole(area, new PopsimMTWindow(ui, 1));
 }
 
 TEST_F(PopsimMTWindowTest, FailedResultsSaveIsToldAndChangesNothing)
 {
-    ScriptedUi ui;
-    PopsimMTWindow w(ui, 1);
-    ASSERT_FALSE(w.loadFailed());
-    setBox(w, "NumYears", QStringLiteral("3"));
-    w.clickRun();
-    ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
-    w.clickNext();
-    w.finishRunNow();
-    expectFailedResultsSaveChangesNothing(w, ui, m_dir.path());
+    expectFailedSaveOfARunChangesNothing<PopsimMTWindow>();
 }
 
 TEST_F(PopsimMTWindowTest, FileRunIsOnOnlyOnceARunReachesItsLastYear)

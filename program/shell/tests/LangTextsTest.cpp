@@ -16,7 +16,7 @@ QString line(const QString& key, const QString& text)
 TEST(LangTexts, KeySetHasEveryFamilyAndItsGaps)
 {
     const QStringList& keys = LangTexts::allKeys();
-    EXPECT_EQ(keys.size(), 1966);
+    EXPECT_EQ(keys.size(), 1969);
     EXPECT_EQ(keys.filter(QRegularExpression("^FV")).size(), 805);
     EXPECT_TRUE(LangTexts::isKey("FV001_0001"));
     EXPECT_TRUE(LangTexts::isKey("MV029_0036"));
