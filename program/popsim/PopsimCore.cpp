@@ -58,11 +58,7 @@ std::optional<PopsimRefusal> PopsimCore::checkSettings(const PopsimSettings& s)
     if (!(std::fabs(s.MeanPop) <= 1e30 && s.StdDev <= 1e30 && s.YSD <= 1e30 && std::fabs(s.SexEff) <= 1e30f))
         return plainRefusal(QStringLiteral("The trait mean, standard deviations and sex effect cannot exceed 1E+30 in size."));
     if (auto why = checkCapacity(s, litterOf(s), kRunKeys)) return why;
-    const double least = baseAnimalsFor(s, litterOf(s)) + 1.25 * s.nSires * s.nDams * litterOf(s);
-    if (s.PedigreeWindow == 1 && s.PedigreeWindowSize < least)
-        return plainRefusal(QStringLiteral("The pedigree window must keep at least the base population and one year's offspring "
-                                           "(%1 animals).").arg(std::ceil(least)));
-    return std::nullopt;
+    return checkPedigreeWindow(s, litterOf(s));
 }
 
 std::optional<PopsimRefusal> PopsimCore::startRun(const PopsimSettings& settings)

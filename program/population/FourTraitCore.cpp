@@ -115,19 +115,6 @@ std::optional<PopulationRefusal> checkYearAndSexEffects(const FourTraitSettings&
     return std::nullopt;
 }
 
-std::optional<PopulationRefusal> checkPedigreeWindow(const FourTraitSettings& s)
-{
-    if (s.PedigreeWindow != 1) return std::nullopt;
-    const double e = multiTraitExpectedLitter(s);
-    const double dams = double(s.nSires) * s.nDams;
-    const double oldest = std::max(s.MaleLastDrop, s.FemaleLastDrop);
-    const double need = std::ceil(std::max(baseAnimalsFor(s, e), s.nSires + dams) + (oldest + 1) * 1.25 * dams * e);
-    if (s.PedigreeWindowSize < need)
-        return plainRefusal(QStringLiteral("The pedigree window of %1 animals is too small for the animals that can be alive "
-                                           "at once; it must keep at least %2 animals.").arg(s.PedigreeWindowSize).arg(need));
-    return std::nullopt;
-}
-
 Traits drawYearEffects(Random& random, const Traits& ysd)
 {
     Traits e{};

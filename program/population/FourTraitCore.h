@@ -123,10 +123,6 @@ struct FourTraitKeys {
     bool spacedLevels;          // a blank before the year and the sex level of the BLUP work file
 };
 
-// A pedigree window must keep every animal that can be alive: the births of the oldest
-// breeding age's year up to this year, with room for large litters, and the base.
-std::optional<PopulationRefusal> checkPedigreeWindow(const FourTraitSettings& s);
-
 // The four-trait run of the shared engine. Derived supplies what its genes add, through
 //   void baseGenes(Animal&); void inheritGenes(Animal&, const Animal& sire, const Animal& dam);
 //   float geneEffect(const Animal&, size_t t) const;     // added to the phenotype
@@ -160,7 +156,7 @@ public:
         if (auto why = checkYearAndSexEffects(s)) return why;
         if (auto why = self().checkOwn(s)) return why;
         if (auto why = checkCapacity(s, multiTraitExpectedLitter(s), this->m_keys)) return why;
-        return checkPedigreeWindow(s);
+        return checkPedigreeWindow(s, multiTraitExpectedLitter(s));
     }
 
     // The multi-trait BLUP work file of the current state; exposed for tests.

@@ -1,6 +1,7 @@
 #include "PopulationRun.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavir {
 
@@ -25,6 +26,19 @@ std::optional<PopulationRefusal> checkCapacity(const PopulationSettings& s, doub
     if (double(s.nSires) * s.nDams > most || maxAnimalsFor(s, expectedLitter) > most || baseAnimalsFor(s, expectedLitter) > most)
         return plainRefusal(QStringLiteral("This population would need more than %1 animals on record. "
                                            "Use fewer sires, dams, years or a smaller pedigree window.").arg(most));
+    return std::nullopt;
+}
+
+std::optional<PopulationRefusal> checkPedigreeWindow(const PopulationSettings& s, double expectedLitter)
+{
+    if (s.PedigreeWindow != 1) return std::nullopt;
+    const double dams = double(s.nSires) * s.nDams;
+    const double oldest = std::max(s.MaleLastDrop, s.FemaleLastDrop);
+    const double need =
+        std::ceil(std::max(baseAnimalsFor(s, expectedLitter), s.nSires + dams) + (oldest + 1) * 1.25 * dams * expectedLitter);
+    if (s.PedigreeWindowSize < need)
+        return plainRefusal(QStringLiteral("The pedigree window of %1 animals is too small for the animals that can be alive "
+                                           "at once; it must keep at least %2 animals.").arg(s.PedigreeWindowSize).arg(need));
     return std::nullopt;
 }
 

@@ -82,6 +82,10 @@ std::optional<PopulationRefusal> checkLittersAndAges(const PopulationSettings& s
 // message names the year beyond); more than keys.maxAnimals animals on record.
 std::optional<PopulationRefusal> checkCapacity(const PopulationSettings& s, double expectedLitter, const RunKeys& keys);
 
+// A pedigree window (when on) must keep every animal that can be alive: the births of the
+// oldest breeding age's year up to this year, with room for large litters, and the base.
+std::optional<PopulationRefusal> checkPedigreeWindow(const PopulationSettings& s, double expectedLitter);
+
 // Tells a failed library run in the report: the library's own error (the year goes on), or,
 // failing the year, a result that does not match (mismatchLead before the animal number) or
 // the exchange's reason.

@@ -10,6 +10,7 @@
 #include "TextFile.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -319,13 +320,13 @@ TEST(PopsimYearLoop, PedigreeWindowRenumbersAndKeepsTheSameRun)
 {
     Fixture full, windowed;
     PopsimSettings s = baseSettings();
-    s.NumYears = 5;
+    s.NumYears = 12;
     s.RecordSire = s.RecordDam = 1;
     ASSERT_FALSE(full.core.startRun(s));
     PopsimSettings w = s;
     w.PedigreeWindow = 1;
-    w.PedigreeWindowSize = 260;
-    ASSERT_FALSE(windowed.core.startRun(w));
+    w.PedigreeWindowSize = 556;   // the smallest window these settings take
+    { auto why = windowed.core.startRun(w); ASSERT_FALSE(why) << why->text.toStdString(); }
     bool shifted = false;
     // Up to the first shift both runs draw the same numbers.
     while (!full.core.runComplete()) {
@@ -335,7 +336,7 @@ TEST(PopsimYearLoop, PedigreeWindowRenumbersAndKeepsTheSameRun)
         ASSERT_GE(e, 0);
         if (e == 0) continue;
         shifted = true;
-        EXPECT_EQ(windowed.core.AnimalCount(), 260);
+        EXPECT_EQ(windowed.core.AnimalCount(), 556);
         for (int k = 1; k <= windowed.core.AnimalCount(); ++k) {
             const PopsimAnimal& a = windowed.core.animals[k];
             const PopsimAnimal& b = full.core.animals[k + e];
@@ -354,42 +355,89 @@ TEST(PopsimYearLoop, PedigreeWindowRenumbersAndKeepsTheSameRun)
 // Regression: the window step dropped the oldest records whether the animals were alive
 // or not. With the shipped ages (males 2..5, females 2..10) and 5 sires of 8 dams, 25 years
 // of phenotypic selection in a window of the base and one year's young (167 animals) lost
-// hundreds of living animals, and still over a hundred in a window of 267. A run never
-// drops a living animal: it stops with a message at the year that would.
+// hundreds of living animals, and still over a hundred in a window of 267. The run start
+// refuses such windows and names the smallest it takes; in that one the run keeps every
+// living animal to its last year.
 TEST(PopsimYearLoop, PedigreeWindowNeverDropsALivingAnimal)
 {
     ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    PopsimSettings s = shippedSettings();
+    s.nSires = 5; s.nDams = 8;
+    s.CriterionCode = 2; s.InbreedingOption = 0; s.Rseed = 11; s.NumYears = 25;
+    s.PedigreeWindow = 1;
+    double smallest = 0;
     for (double window : {167.0, 267.0}) {
         SCOPED_TRACE(window);
         Fixture f;
-        PopsimSettings s = shippedSettings();
-        s.nSires = 5; s.nDams = 8;
-        s.CriterionCode = 2; s.InbreedingOption = 0; s.Rseed = 11; s.NumYears = 25;
-        s.PedigreeWindow = 1; s.PedigreeWindowSize = window;
-        if (auto why = f.core.startRun(s)) {   // refused at the start: nothing to lose
-            EXPECT_TRUE(why->text.contains(QLatin1String("pedigree window"))) << why->text.toStdString();
-            continue;
-        }
-        f.core.computeBaseCriterion();
-        int lost = 0;
-        QStringList told;
-        while (!f.core.runComplete() && !f.core.halted()) {
-            std::vector<int> status;   // as the year begins
-            for (const PopsimAnimal& a : f.core.animals) status.push_back(a.AnimalStatus);
-            const int before = f.core.AnimalCount();
-            const PopsimYearReport r = f.core.simulateYear();
-            const PopsimYear& born = f.core.year(f.core.CurrentYear);
-            const int dropped = before + (born.YearLastAnimal - born.YearFirstAnimal + 1) - f.core.AnimalCount();
-            for (int i = 1; i <= dropped; ++i) lost += status[static_cast<size_t>(i)] == 1;
-            if (r.failed) told << r.messages;
-        }
-        EXPECT_EQ(lost, 0);
-        // These windows are too small for 25 years: the run stopped and said why.
-        EXPECT_TRUE(f.core.halted());
-        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
-        EXPECT_TRUE(told[0].contains(QLatin1String("pedigree window"))) << told[0].toStdString();
-        EXPECT_LT(f.core.CurrentYear, s.YearGo + s.NumYears);
+        s.PedigreeWindowSize = window;
+        const auto why = f.core.startRun(s);
+        ASSERT_TRUE(why);
+        EXPECT_TRUE(why->text.contains(QLatin1String("too small for the animals that can be alive"))) << why->text.toStdString();
+        EXPECT_FALSE(f.core.hasRun());
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("at least (\\d+) animals")).match(why->text);
+        ASSERT_TRUE(m.hasMatch()) << why->text.toStdString();
+        smallest = m.captured(1).toDouble();
     }
+    Fixture f;
+    s.PedigreeWindowSize = smallest;
+    ASSERT_FALSE(f.core.startRun(s));
+    f.core.computeBaseCriterion();
+    int lost = 0, droppedInAll = 0;
+    while (!f.core.runComplete() && !f.core.halted()) {
+        std::vector<int> status;   // as the year begins
+        for (const PopsimAnimal& a : f.core.animals) status.push_back(a.AnimalStatus);
+        const int before = f.core.AnimalCount();
+        const PopsimYearReport r = f.core.simulateYear();
+        EXPECT_FALSE(r.failed) << r.messages.join(u'\n').toStdString();
+        const PopsimYear& born = f.core.year(f.core.CurrentYear);
+        const int dropped = before + (born.YearLastAnimal - born.YearFirstAnimal + 1) - f.core.AnimalCount();
+        for (int i = 1; i <= dropped; ++i) lost += status[static_cast<size_t>(i)] == 1;
+        droppedInAll += dropped;
+    }
+    EXPECT_TRUE(f.core.runComplete());
+    EXPECT_GT(droppedInAll, 0) << "the window moved";
+    EXPECT_EQ(lost, 0);
+}
+
+// The run start's bound allows for litters a quarter above the expected: a window it takes
+// can still be overfilled by a run of large litters. The run then stops with a message at
+// the year that would drop a living animal, and drops none.
+TEST(PopsimYearLoop, WindowOverfilledByLargeLittersStopsTheRun)
+{
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    Fixture f;
+    PopsimSettings s = shippedSettings();
+    s.nSires = 2; s.nDams = 4;
+    s.MaleSurvival = s.FemaleSurvival = 1;
+    s.LitterSize = {1, 1, 1, 1, 12};   // one litter in ten of twelve young
+    s.LitterProbMaiden = s.LitterProbAdult = {0.9f, 0, 0, 0, 0.1f};
+    s.CriterionCode = 1; s.InbreedingOption = 0; s.NumYears = 60; s.Rseed = 7;
+    s.PedigreeWindow = 1;
+    s.PedigreeWindowSize = 1;
+    const auto why = f.core.startRun(s);
+    ASSERT_TRUE(why);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("at least (\\d+) animals")).match(why->text);
+    ASSERT_TRUE(m.hasMatch()) << why->text.toStdString();
+    s.PedigreeWindowSize = m.captured(1).toDouble();   // the smallest window the start takes
+    ASSERT_FALSE(f.core.startRun(s));
+    f.core.computeBaseCriterion();
+    QStringList told;
+    int lost = 0;
+    while (!f.core.runComplete() && !f.core.halted()) {
+        std::vector<int> status;   // as the year begins
+        for (const PopsimAnimal& a : f.core.animals) status.push_back(a.AnimalStatus);
+        const int before = f.core.AnimalCount();
+        const PopsimYearReport r = f.core.simulateYear();
+        const PopsimYear& born = f.core.year(f.core.CurrentYear);
+        const int dropped = before + (born.YearLastAnimal - born.YearFirstAnimal + 1) - f.core.AnimalCount();
+        for (int i = 1; i <= dropped; ++i) lost += status[static_cast<size_t>(i)] == 1;
+        if (r.failed) told << r.messages;
+    }
+    EXPECT_EQ(lost, 0);
+    ASSERT_TRUE(f.core.halted()) << "this seed's litters overfill the window";
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QLatin1String("is still alive"))) << told[0].toStdString();
+    EXPECT_LT(f.core.CurrentYear, s.YearGo + s.NumYears);
 }
 
 TEST(PopsimSelection, LaterBornWinsTiesAndParentsMayStay)
@@ -756,7 +804,7 @@ TEST(PopsimResults, SeededRunsWriteTheKeptFiles)
     ensureCoreApp();
     InTempDir temp;
     struct Case { const char* file; int criterion, route, inbreeding, policy; double window; };
-    const Case cases[] = {{"seeded_program_blup.txt", 3, 0, 2, 1, 200}, {"seeded_library_blup.txt", 4, 1, 0, 2, 0}};
+    const Case cases[] = {{"seeded_program_blup.txt", 3, 0, 2, 1, 209}, {"seeded_library_blup.txt", 4, 1, 0, 2, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         Fixture f;
@@ -765,7 +813,7 @@ TEST(PopsimResults, SeededRunsWriteTheKeptFiles)
         s.CriterionCode = c.criterion; s.BlupRoute = c.route; s.InbreedingOption = c.inbreeding;
         s.ReplacementPolicy = c.policy;
         s.PedigreeWindow = c.window > 0; s.PedigreeWindowSize = c.window;
-        ASSERT_FALSE(f.core.startRun(s));
+        { auto why = f.core.startRun(s); ASSERT_FALSE(why) << why->text.toStdString(); }
         expectRunWritesTheKeptFile(f.core, QStringLiteral(TAVIR_TEST_DATA "/") + QLatin1String(c.file), popsimResultsLines);
     }
 }

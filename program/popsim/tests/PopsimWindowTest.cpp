@@ -411,9 +411,9 @@ TEST_F(PopsimWindowTest, HerdFromTheCoreDataIsClampedAndTold)
     }
 }
 
-// Regression: a pedigree window of the base and one year's young dropped living animals
-// without a word. The run now stops at the year that would drop one and says why.
-TEST_F(PopsimWindowTest, TooSmallPedigreeWindowStopsTheRunAndSaysWhy)
+// Regression: a pedigree window of the base and one year's young was taken, and the run then
+// dropped living animals without a word. The run start refuses it and says why.
+TEST_F(PopsimWindowTest, TooSmallPedigreeWindowIsRefusedAtTheRunStart)
 {
     QString inp;
     ASSERT_TRUE(readTextFile(QStringLiteral("popsim.inp"), TextFileKind::InputFile, inp));
@@ -427,19 +427,11 @@ TEST_F(PopsimWindowTest, TooSmallPedigreeWindowStopsTheRunAndSaysWhy)
     setBox(w, "NumYears", QStringLiteral("25"));
     w.findChild<QRadioButton*>(QStringLiteral("PhenSel"))->click();
     w.clickRun();
-    ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
-    ASSERT_TRUE(ui.messages.empty()) << ui.texts().join(u'\n').toStdString();
-    w.clickZip(false);
-    w.finishRunNow();
-    EXPECT_TRUE(w.core().halted());
-    EXPECT_FALSE(w.core().runComplete());
-    EXPECT_EQ(w.nextMode(), PopsimWindow::NextMode::Idle);
+    EXPECT_FALSE(w.core().hasRun());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.contains(QLatin1String("pedigree window of 167 animals is too small")))
         << ui.messages[0].text.toStdString();
     EXPECT_GE(ui.beeps, 1);
-    // The year that stopped bred its young and kept every animal it had.
-    EXPECT_GT(w.core().AnimalCount(), 167);
 }
 
 TEST_F(PopsimWindowTest, FailedResultsSaveIsToldAndChangesNothing)
