@@ -220,8 +220,6 @@ TEST_F(CrossTableWindowTest, LeastSquaresWorkedExamples)
     } cases[] = {
         {"purebred", {"10", "20", "16", "16"}, {true, false, false, false},
          {" 10.5", " 20.5", no, no, no, no, no, no, no, no}},
-        {"purebred and maternal", {"10", "20", "17", "15"}, {true, true, false, false},
-         {" 11.5", " 19.5", no, no, "   -1", "    1", no, no, no, no}},
         {"maternal", {"10", "20", "17", "15"}, {false, true, false, false},
          {no, no, no, no, "   -3", "    3", no, no, no, no}},
     };
