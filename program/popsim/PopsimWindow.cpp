@@ -10,6 +10,7 @@
 #include "PopsimResults.h"
 #include "ShellHost.h"
 #include "StrN.h"
+#include "TextFile.h"
 #include "Twips.h"
 #include "UiServices.h"
 #include "WindowState.h"
@@ -251,7 +252,7 @@ void PopsimWindow::readResults()
     }
     if (!res) {
         m_ui.beep();
-        m_ui.inform(path + QStringLiteral(": line %1: %2").arg(err.line).arg(err.text));
+        m_ui.inform(fileProblemText(path, err.line, err.text));
         return;
     }
     // Checked: now the window, the core and the core data take it over.

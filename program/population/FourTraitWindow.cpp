@@ -6,6 +6,7 @@
 #include "NumberText.h"
 #include "ShellHost.h"
 #include "StrN.h"
+#include "TextFile.h"
 #include "UiServices.h"
 #include "WindowState.h"
 
@@ -160,7 +161,7 @@ QString FourTraitWindow::pickResultsToRead(const std::function<void()>& again, i
 void FourTraitWindow::refuseResults(const QString& path, int line, const QString& why)
 {
     m_ui.beep();
-    m_ui.inform(path + QStringLiteral(": line %1: %2").arg(line).arg(why));
+    m_ui.inform(fileProblemText(path, line, why));
 }
 
 void FourTraitWindow::keepRunOptions(FourTraitSettings& read, const FourTraitSettings& kept)

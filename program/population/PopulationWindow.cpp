@@ -7,6 +7,7 @@
 #include "Palette.h"
 #include "ShellHost.h"
 #include "StrN.h"
+#include "TextFile.h"
 #include "Twips.h"
 #include "UiServices.h"
 #include "WindowState.h"
@@ -96,7 +97,7 @@ bool PopulationWindow::tellInput(bool read, const PopulationInputError& err, con
     for (const QString& note : notes) m_ui.inform(note);
     if (read) return true;
     if (err.kind == PopulationInputError::Kind::WrongTag) m_ui.inform(key(28));
-    else m_ui.inform(QStringLiteral("%1: line %2: %3").arg(file).arg(err.line).arg(err.detail));
+    else m_ui.inform(fileProblemText(file, err.line, err.detail));
     return false;
 }
 
