@@ -388,7 +388,7 @@ void PopulationWindow::buildMenus(Module module, int coreNoteNumber,
     });
     action(edit, "mnuEditPop", [this] {
         if (!m_ui.editTextFile(m_inputFile))
-            m_ui.inform(QStringLiteral("No plain-text editor could be started for %1.").arg(m_inputFile));
+            m_ui.inform(QStringLiteral("%1 could not be opened in the text window.").arg(m_inputFile));
     });
     QMenu* opt = menuBar()->addMenu(QString());
     opt->setObjectName(QStringLiteral("mnuOpt"));

@@ -240,7 +240,7 @@ TEST_F(PopsimWindowTest, MenusReachTheSharedEditorListingRegistryAndMainWindow)
     ASSERT_NE(opened, nullptr);
     EXPECT_FALSE(opened->loadFailed());
 
-    // Edit Popsim.inp says so when no editor starts.
+    // Edit Popsim.inp says so when the file cannot be shown.
     ui.documentsExist = false;
     const size_t shownBeforeEdit = ui.messages.size();
     trigger(a, "mnuEditPop");
