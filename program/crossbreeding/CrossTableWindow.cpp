@@ -444,15 +444,14 @@ void CrossTableWindow::crossTextCheck(int r)
 {
     Row& row = m_rows.at(static_cast<size_t>(r));
     if (crossCharsValid(row.cross->text(), m_breeds)) {
-        if (row.kind == RowKind::HandEntered) {
+        // A hand-entered or purebred row becomes a notation row: its coefficients and merit are
+        // emptied until the row is evaluated again.
+        if (row.kind != RowKind::Notation) {
             setRowKind(r, RowKind::Notation);
             for (QLineEdit* e : row.coef) e->clear();
             row.cross->setToolTip(LT("MV007_0030"));
             if (!observed(r)) row.merit->clear();   // a typed observed merit stays
             markBestMerit();
-        } else if (row.kind == RowKind::Purebred) {
-            setRowKind(r, RowKind::Notation);
-            row.cross->setToolTip(LT("MV007_0030"));
         }
         return;
     }

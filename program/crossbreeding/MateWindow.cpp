@@ -194,7 +194,7 @@ void MateWindow::runLibrary()
         return;
     }
     if (!m_ui.editTextFile(QDir::current().absoluteFilePath(ReportFile)))
-        m_ui.warn(QStringLiteral("No text editor could be started to show %1.").arg(ReportFile), windowTitle());
+        m_ui.warn(QStringLiteral("The report %1 could not be opened in the text window.").arg(ReportFile), windowTitle());
 }
 
 } // namespace tavir

@@ -12,9 +12,7 @@ namespace tavir {
 
 QString DiversityReadError::describe(const QString& path) const
 {
-    const QString name = QFileInfo(path).fileName();
-    return line > 0 ? QStringLiteral("%1: line %2: %3").arg(name).arg(line).arg(problem)
-                    : QStringLiteral("%1: %2").arg(name, problem);
+    return fileProblemText(QFileInfo(path).fileName(), line, problem);
 }
 
 QStringList diversityFileLines(const DiversityScenario& s)

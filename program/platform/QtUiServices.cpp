@@ -79,18 +79,6 @@ bool trimCentredLines(QString& text)
     return true;
 }
 
-std::optional<std::pair<QString, QStringList>> editorCommand(const QString& visual, const QString& editor,
-                                                             const QString& path)
-{
-    for (const QString& command : {visual, editor}) {
-        QStringList words = QProcess::splitCommand(command);
-        if (words.isEmpty()) continue;
-        const QString program = words.takeFirst();
-        return std::pair(program, words << path);
-    }
-    return std::nullopt;
-}
-
 QString findHelpFile(const QString& name, const QString& programDir, const QString& currentDir)
 {
     if (name.isEmpty()) return {};
@@ -192,11 +180,8 @@ bool QtUiServices::openDocument(const QString& path)
 
 bool QtUiServices::editTextFile(const QString& path)
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (auto command = editorCommand(qEnvironmentVariable("VISUAL"), qEnvironmentVariable("EDITOR"), absolute))
-        if (QProcess::startDetached(command->first, command->second)) return true;
     // A desktop handler may accept the file and show nothing, so the program shows it itself.
-    return showTextFileWindow(*this, absolute, m_childHost) != nullptr;
+    return showTextFileWindow(*this, QFileInfo(path).absoluteFilePath(), m_childHost) != nullptr;
 }
 
 bool QtUiServices::startProgram(const QString& program, const QStringList& arguments)

@@ -1,6 +1,7 @@
 #pragma once
 // UiServices for the running program: Qt's message, input and file dialogs, the desktop's
-// viewers and editors, and programs started with an argument list (never through a shell).
+// viewers, the program's own text window, and programs started with an argument list (never
+// through a shell).
 
 #include "UiServices.h"
 
@@ -29,10 +30,6 @@ QString messageBoxText(const QString& text);
 // box of fixed-width text, as the About box is: trims every line and returns true, and the
 // box then centres them. Other texts stay as they are.
 bool trimCentredLines(QString& text);
-// The editor to start for path: $VISUAL, else $EDITOR, each split into program and
-// arguments without a shell; nullopt when neither names a program.
-std::optional<std::pair<QString, QStringList>> editorCommand(const QString& visual, const QString& editor,
-                                                             const QString& path);
 // The help file beside the program, else in the current folder; empty when in neither.
 QString findHelpFile(const QString& name, const QString& programDir, const QString& currentDir);
 
@@ -50,7 +47,8 @@ public:
     QString openFileName(const FileDialogRequest& request) override;
     QString saveFileName(const FileDialogRequest& request) override;
     bool openDocument(const QString& path) override;
-    // $VISUAL or $EDITOR when one is set and starts; else the program's own text window.
+    // Always the program's own text window: an editor named by $VISUAL or $EDITOR may need a
+    // terminal the program does not have, end at once and show nothing.
     bool editTextFile(const QString& path) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     // The desktop has no help viewer for numbered topics: the file opens at its start.

@@ -1,7 +1,6 @@
 #include "TextFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 namespace tavir {
@@ -84,15 +83,15 @@ QString kindName(TextFileKind kind)
     return QStringLiteral("a file");
 }
 
-// size < 0: a stream that went on past the limit.
-QString tooLarge(const QString& path, TextFileKind kind, qint64 size)
+// size < 0: a stream that went on past the limit. Without the file's name, which the caller
+// puts in front as it does for every other reason.
+QString tooLarge(TextFileKind kind, qint64 size)
 {
-    const QString name = QFileInfo(path).fileName();
     const QString limit = QString::number(textFileLimit(kind));
     const QString length = size < 0 ? QStringLiteral("longer than %1 bytes").arg(limit)
                                      : QStringLiteral("%1 bytes long").arg(size);
-    return QStringLiteral("%1 is %2, larger than %3 may be (%4 bytes at most); it was not read.")
-        .arg(name, length, kindName(kind), limit);
+    return QStringLiteral("the file is %1, larger than %2 may be (%3 bytes at most); it was not read.")
+        .arg(length, kindName(kind), limit);
 }
 
 } // namespace
@@ -107,7 +106,7 @@ bool readTextFile(const QString& path, TextFileKind kind, QString& content, QStr
     const qint64 limit = textFileLimit(kind);
     // The size first: a huge (or sparse) file is refused without reading a byte of it.
     if (!f.isSequential() && f.size() > limit) {
-        if (error) *error = tooLarge(path, kind, f.size());
+        if (error) *error = tooLarge(kind, f.size());
         return false;
     }
     // In pieces, so that a file growing while it is read (or a stream) stops at the limit.
@@ -124,7 +123,7 @@ bool readTextFile(const QString& path, TextFileKind kind, QString& content, QStr
         }
         bytes.resize(at + got);
         if (bytes.size() > limit) {
-            if (error) *error = tooLarge(path, kind, -1);
+            if (error) *error = tooLarge(kind, -1);
             return false;
         }
         if (got == 0) break;
@@ -135,6 +134,12 @@ bool readTextFile(const QString& path, TextFileKind kind, QString& content, QStr
     }
     content = decodeWindows1252(bytes);
     return true;
+}
+
+QString fileProblemText(const QString& file, int line, const QString& problem)
+{
+    return line > 0 ? QStringLiteral("%1: line %2: %3").arg(file).arg(line).arg(problem)
+                    : QStringLiteral("%1: %2").arg(file, problem);
 }
 
 QStringList splitLines(const QString& content)

@@ -29,10 +29,14 @@ enum class TextFileKind {
 // Largest file of the kind read, in bytes.
 qint64 textFileLimit(TextFileKind kind);
 
-// Reads a whole file; false (with a reason in error) when it cannot be read or is larger
-// than its kind's limit, content then unchanged. The size is checked before reading, and
+// Reads a whole file; false (with a reason in error, which does not name the file: the
+// caller does) when it cannot be read or is larger than its kind's limit, content then unchanged. The size is checked before reading, and
 // reading stops when a file grows past the limit.
 bool readTextFile(const QString& path, TextFileKind kind, QString& content, QString* error = nullptr);
+// A reader's refusal as the user sees it: "file: line 3: problem", or "file: problem" for a
+// fault of the whole file (line 0, such as a file too large to read).
+QString fileProblemText(const QString& file, int line, const QString& problem);
+
 // Splits text into lines at CRLF, LF or CR; a final line end does not start a new line.
 QStringList splitLines(const QString& content);
 bool readTextLines(const QString& path, TextFileKind kind, QStringList& lines, QString* error = nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 // The program's own plain-text window: a text file (a library's report, a simulation's input
-// file) shown for reading and editing where no editor of the user's can be started. Save
+// file) shown for reading and editing, the one editor the program knows the user sees. Save
 // writes the text back in the file's own line ends and Windows-1252 bytes; a failed save says
 // why and leaves the file as it was.
 

@@ -38,7 +38,7 @@ public:
 
     // A document (help file, exercise) in the desktop's viewer; false when it cannot be shown.
     virtual bool openDocument(const QString& path) = 0;
-    // A text file in the user's editor ($VISUAL, $EDITOR, then the desktop default).
+    // A text file in the program's own text window; false when it cannot be shown.
     virtual bool editTextFile(const QString& path) = 0;
     // Starts a program with an argument list (never through a shell) and does not wait.
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;

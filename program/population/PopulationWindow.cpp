@@ -7,6 +7,7 @@
 #include "Palette.h"
 #include "ShellHost.h"
 #include "StrN.h"
+#include "TextFile.h"
 #include "Twips.h"
 #include "UiServices.h"
 #include "WindowState.h"
@@ -96,7 +97,7 @@ bool PopulationWindow::tellInput(bool read, const PopulationInputError& err, con
     for (const QString& note : notes) m_ui.inform(note);
     if (read) return true;
     if (err.kind == PopulationInputError::Kind::WrongTag) m_ui.inform(key(28));
-    else m_ui.inform(QStringLiteral("%1: line %2: %3").arg(file).arg(err.line).arg(err.detail));
+    else m_ui.inform(fileProblemText(file, err.line, err.detail));
     return false;
 }
 
@@ -149,7 +150,7 @@ QString PopulationWindow::pickResultsToRead(const std::function<void()>& again, 
 void PopulationWindow::refuseResults(const QString& path, int line, const QString& why)
 {
     m_ui.beep();
-    m_ui.inform(path + QStringLiteral(": line %1: %2").arg(line).arg(why));
+    m_ui.inform(fileProblemText(path, line, why));
 }
 
 void PopulationWindow::showReadRun(const QString& path, int firstYear, int currentYear, int firstNumber,
@@ -461,7 +462,7 @@ void PopulationWindow::buildMenus(Module module, int coreNoteNumber,
     });
     action(edit, "mnuEditPop", [this] {
         if (!m_ui.editTextFile(m_inputFile))
-            m_ui.inform(QStringLiteral("No plain-text editor could be started for %1.").arg(m_inputFile));
+            m_ui.inform(QStringLiteral("%1 could not be opened in the text window.").arg(m_inputFile));
     });
     QMenu* opt = menuBar()->addMenu(QString());
     opt->setObjectName(QStringLiteral("mnuOpt"));

@@ -76,6 +76,16 @@ std::vector<AgesCorrection> correctAgesInputs(AgesInputs& in)
         v = to;
         out.push_back({f, to, key, {}, true, false});
     };
+    // A first drop up to 22 is taken as typed: its classes beyond age 10 are computed, not listed.
+    auto lateFirstDrop = [&](AgesField f, double& v, const char* sex) {
+        if (!(v > AgesMaxFirstDrop)) return;
+        v = AgesMaxFirstDrop;
+        out.push_back({f, v, nullptr,
+                       QStringLiteral("A first drop is taken up to age %1: %2' first drop is now")
+                           .arg(AgesMaxFirstDrop)
+                           .arg(QLatin1String(sex)),
+                       true, false});
+    };
     if (in.h2 < 0) {
         in.h2 = 0;
         out.push_back({AgesField::Heritability, 0, "MV001_0001", {}, false, false});
@@ -84,19 +94,10 @@ std::vector<AgesCorrection> correctAgesInputs(AgesInputs& in)
         out.push_back({AgesField::Heritability, 1, "MV001_0002", {}, false, false});
     }
     if (in.maleFirstDrop < 1) fix(AgesField::MaleFirstDrop, in.maleFirstDrop, 1, "MV001_0003");
-    // The table holds ages 1 to 10: a first drop beyond it would leave the classes unseen.
-    if (in.maleFirstDrop > AgesMaxAge) {
-        in.maleFirstDrop = AgesMaxAge;
-        out.push_back({AgesField::MaleFirstDrop, in.maleFirstDrop, nullptr,
-                       QStringLiteral("The age table runs to 10 years: males' first drop is now"), true, false});
-    }
+    lateFirstDrop(AgesField::MaleFirstDrop, in.maleFirstDrop, "males");
     if (in.maleLastDrop < in.maleFirstDrop) fix(AgesField::MaleLastDrop, in.maleLastDrop, in.maleFirstDrop, "MV001_0004");
     if (in.femaleFirstDrop < 1) fix(AgesField::FemaleFirstDrop, in.femaleFirstDrop, 1, "MV001_0005");
-    if (in.femaleFirstDrop > AgesMaxAge) {
-        in.femaleFirstDrop = AgesMaxAge;
-        out.push_back({AgesField::FemaleFirstDrop, in.femaleFirstDrop, nullptr,
-                       QStringLiteral("The age table runs to 10 years: females' first drop is now"), true, false});
-    }
+    lateFirstDrop(AgesField::FemaleFirstDrop, in.femaleFirstDrop, "females");
     if (in.femaleLastDrop < in.femaleFirstDrop) fix(AgesField::FemaleLastDrop, in.femaleLastDrop, in.femaleFirstDrop, "MV001_0006");
     // The span is bounded, not the age: the classes count from the first drop, at most 10.
     if (in.maleLastDrop - in.maleFirstDrop > 9) fix(AgesField::MaleLastDrop, in.maleLastDrop, in.maleFirstDrop + 9, "MV001_0007");

@@ -46,8 +46,11 @@ struct AgesCorrection {
 };
 
 // The table shows ages 1 to 10; each sex has at most 10 age classes from its first drop on
-// (males dropping from 2 to 11 fill all ten).
+// (males dropping from 2 to 11 fill all ten). Classes beyond age 10 are computed, not listed.
 inline constexpr int AgesMaxAge = 10;
+// The latest first drop taken: the table reads class age - first drop + 1 for ages 1 to 10,
+// which from a first drop of 22 reaches class -20, the lowest the class tables hold.
+inline constexpr int AgesMaxFirstDrop = 22;
 // The most breeding females a run takes.
 inline constexpr double AgesMaxBreedingFemales = 1e9;
 inline constexpr int AgesMaxClasses = 10;

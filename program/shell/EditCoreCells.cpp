@@ -189,6 +189,13 @@ EditCoreStoreResult storeEditCoreCells(CoreData& data, const QStringList& texts,
 
 QString editCoreBadCellMessage(const EditCoreCell& cell, const QString& text)
 {
+    double v = 0;
+    if (parseNumber(text, v)) {
+        // A number all the same, beyond what the cell's single-precision field holds.
+        const QString most = numberText(std::numeric_limits<float>::max());
+        return QStringLiteral("%1 is outside the range of %2 (-%3 to %3): please correct it.\rNothing was stored.")
+            .arg(text.trimmed(), cell.what, most);
+    }
     return QStringLiteral("\"%1\" is not a number: please correct %2.\rNothing was stored.")
         .arg(text.trimmed(), cell.what);
 }

@@ -47,17 +47,19 @@ enum class StoreScope { All, IndexInputs };
 
 struct EditCoreStoreResult {
     bool ok = true;
-    int badCell = -1;       // the first cell that is not a number
+    int badCell = -1;       // the first cell that is not a number, or not one its field holds
     int stored = 0;         // cells written
 };
 
 // Writes into data every cell whose text differs from the text it showed (shown), among
 // all cells or only the index inputs; then makes both correlation tables symmetric with
-// unit diagonals. When an edited number cell is not a number nothing is written.
+// unit diagonals. When an edited number cell is not a number, or one beyond its field's
+// range, nothing is written.
 EditCoreStoreResult storeEditCoreCells(CoreData& data, const QStringList& texts, const QStringList& shown,
                                        StoreScope scope);
 
-// "The value 'x' of <cell> is not a number. Nothing was stored."
+// Why the cell's text was not stored: not a number, or a number beyond the field's range
+// (with the range). Either way nothing was stored.
 QString editCoreBadCellMessage(const EditCoreCell& cell, const QString& text);
 
 } // namespace tavir

@@ -264,6 +264,8 @@ TEST(BlupWorkFile, ReadsBackWhatWasWrittenAndRefusesCountsTheFileCannotHold)
     struct Row { const char* name; const char* text; } rows[] = {
         {"2147483647 animals, one record", " 0  2147483647  1  1  0 \r\n 1  0  0  1 \r\n"},
         {"columns times animals beyond 32 bits", " 65536  65536  1  1  0 \r\n 1  0  0  1 \r\n"},
+        // Within the column limit: 524288 x (4 + 8188) = 2^32 items, 0 in 32 bits.
+        {"items wrapping to 0 in 32 bits", " 8188  524288  1  1  0 \r\n 1  0  0  1 \r\n"},
         {"more columns than the limit", " 8193  0  1  1  0 \r\n"},
         {"2147483647 columns", " 2147483647  1  1  1  0 \r\n 1  0  0  1  1 \r\n"},
         {"negative animals", " 1 -1  1  1  0 \r\n"},

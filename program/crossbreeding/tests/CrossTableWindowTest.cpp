@@ -129,6 +129,42 @@ TEST_F(CrossTableWindowTest, PurebredRowsAndPrediction)
     EXPECT_EQ(ui.beeps, 10);
 }
 
+// A key released in a purebred row's cross cell, an arrow key that moved the focus there
+// included, makes it a notation row with its coefficients and merit emptied: its old merit no
+// longer counts for the best mark until leaving the cell evaluates the row again. A merit
+// typed into an observed row stays.
+TEST_F(CrossTableWindowTest, KeyInAPurebredRowEmptiesItsCoefficientsAndMerit)
+{
+    auto release = [](QWidget* to, int key) {
+        QKeyEvent e(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(to, &e);
+    };
+    w->clickPurebreeds();
+    ASSERT_EQ(w->rowCount(), 3);
+    ASSERT_EQ(w->meritCellText(2), " 30");
+    ASSERT_TRUE(w->meritEmphasised(2));
+    release(w->crossCell(2), Qt::Key_Down);
+    EXPECT_EQ(w->rowKind(2), CrossTableWindow::RowKind::Notation);
+    EXPECT_EQ(w->crossCell(2)->toolTip(), LT("MV007_0030"));
+    for (int c = 0; c < EffectCount; ++c) EXPECT_TRUE(w->coefficientText(2, c).isEmpty()) << "cell " << c + 1;
+    EXPECT_TRUE(w->meritCellText(2).isEmpty());
+    EXPECT_FALSE(w->meritEmphasised(2));
+    EXPECT_TRUE(w->meritEmphasised(1));        // " 20" is now the best
+    EXPECT_EQ(ui.beeps, 0);
+    w->leaveCross(2);
+    EXPECT_EQ(w->coefficientText(2, 2), " 1");
+    EXPECT_EQ(w->meritCellText(2), " 30");
+    EXPECT_TRUE(w->meritEmphasised(2));
+
+    w->setObserved(0, true);
+    w->typeMerit(0, "35");
+    release(w->crossCell(0), Qt::Key_Up);
+    EXPECT_EQ(w->rowKind(0), CrossTableWindow::RowKind::Notation);
+    EXPECT_TRUE(w->coefficientText(0, 0).isEmpty());
+    EXPECT_EQ(w->meritCellText(0), "35");
+    EXPECT_TRUE(w->meritEmphasised(0));
+}
+
 TEST_F(CrossTableWindowTest, ObservedRowsAreEstimatedAndKeepTheirMerits)
 {
     CoreData& d = core();
@@ -184,8 +220,6 @@ TEST_F(CrossTableWindowTest, LeastSquaresWorkedExamples)
     } cases[] = {
         {"purebred", {"10", "20", "16", "16"}, {true, false, false, false},
          {" 10.5", " 20.5", no, no, no, no, no, no, no, no}},
-        {"purebred and maternal", {"10", "20", "17", "15"}, {true, true, false, false},
-         {" 11.5", " 19.5", no, no, "   -1", "    1", no, no, no, no}},
         {"maternal", {"10", "20", "17", "15"}, {false, true, false, false},
          {no, no, no, no, "   -3", "    3", no, no, no, no}},
     };

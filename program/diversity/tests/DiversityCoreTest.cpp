@@ -5,6 +5,7 @@
 #include "TextFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -400,6 +401,21 @@ TEST(DiversityFile, BadFilesAreRefused)
         EXPECT_FALSE(err.problem.isEmpty());
         EXPECT_TRUE(r.line == 0 || err.line == r.line) << err.line;
     }
+}
+
+// A file too large to read is refused by its size, named once and without a line.
+TEST(DiversityFile, TooLargeFileIsNamedOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.div"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(textFileLimit(TextFileKind::DiversityFile) + 1));
+    }
+    DiversityReadError err;
+    EXPECT_FALSE(readDiversityFile(path, err));
+    EXPECT_EQ(err.describe(path), QStringLiteral("big.div: the file is 16777217 bytes long, larger than a diversity file may "
+                                                 "be (16777216 bytes at most); it was not read."));
 }
 
 // A file as the window writes it reads back and writes out again line for line.

@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -430,7 +431,17 @@ TEST_F(DiversityWindowTest, WeightBoxAndFitLineShowTheirWholeTexts)
         const QStringList problems = layoutProblems(&w);
         EXPECT_FALSE(problems.join(u'\n').contains(QStringLiteral("WeightText"))) << problems.join(u'\n').toStdString();
     }
-    EXPECT_TRUE(LT("MV010_0034").endsWith(u' '));
+    // The drawn line of the cluster diagram: its caption, a blank, then the score.
+    w.clickDistanceButton();
+    w.finishWork();
+    QStringList fitLines;
+    for (const Canvas::DrawnText& t : w.distanceBox()->drawnTexts())
+        if (t.text.startsWith(QStringLiteral("Fit of distances:"))) fitLines << t.text;
+    ASSERT_EQ(fitLines.size(), 1) << fitLines.join(u'\n').toStdString();
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Fit of distances: +([0-9.]+) %$")).match(fitLines[0]);
+    ASSERT_TRUE(m.hasMatch()) << fitLines[0].toStdString();
+    EXPECT_NEAR(m.captured(1).toDouble(), 100 * w.clusterScore(), 0.001);
 }
 
 // The Wipe button covered the point of the first variance number (".06" read "06"):

@@ -85,16 +85,6 @@ TEST(QtUiServices, LinesCentredByBlanksAreTrimmedForACentredLabel)
     }
 }
 
-TEST(QtUiServices, EditorFromVisualThenEditorWithoutAShell)
-{
-    using Cmd = std::pair<QString, QStringList>;
-    EXPECT_EQ(editorCommand("gedit --wait", "vi", "/w/mate.out"), Cmd("gedit", {"--wait", "/w/mate.out"}));
-    EXPECT_EQ(editorCommand("", "\"/opt/my editor/ed\" -n", "/w/x y.txt"),
-              Cmd("/opt/my editor/ed", {"-n", "/w/x y.txt"}));
-    EXPECT_EQ(editorCommand("  ", "kate; rm -rf ~", "f"), Cmd("kate;", {"rm", "-rf", "~", "f"}));   // no shell
-    EXPECT_FALSE(editorCommand("", "", "f").has_value());
-}
-
 TEST(QtUiServices, HelpFileBesideTheProgramThenCurrentFolder)
 {
     QTemporaryDir program, current;

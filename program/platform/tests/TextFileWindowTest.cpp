@@ -1,4 +1,4 @@
-// The program's own text window: a report opens in it when no editor is configured; Save
+// The program's own text window: a report opens in it, whatever editor the environment names; Save
 // keeps the file's line ends and Windows-1252 bytes; a failed save is shown and keeps the file.
 
 #include "FileFaults.h"
@@ -27,17 +27,19 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-// Unsets an environment variable for the test's lifetime.
-class WithoutVariable {
+// Sets an environment variable (unsets it for nullopt) for the test's lifetime.
+class WithVariable {
 public:
-    explicit WithoutVariable(const char* name) : m_name(name)
+    WithVariable(const char* name, std::optional<QByteArray> value) : m_name(name)
     {
         if (qEnvironmentVariableIsSet(name)) m_old = qgetenv(name);
-        qunsetenv(name);
+        if (value) qputenv(name, *value);
+        else qunsetenv(name);
     }
-    ~WithoutVariable()
+    ~WithVariable()
     {
         if (m_old) qputenv(m_name, *m_old);
+        else qunsetenv(m_name);
     }
 private:
     const char* m_name;
@@ -57,27 +59,38 @@ TEST(TextFileWindow, LineEndIsTheFirstOneInTheText)
     }
 }
 
-// Without $VISUAL and $EDITOR the report opens in the program's own window inside the main
-// window, with its text.
-TEST(TextFileWindow, NoEditorConfiguredShowsTheFileInTheProgramsOwnWindow)
+// The report opens in the program's own window inside the main window, with its text, also
+// where $VISUAL or $EDITOR names a terminal editor: started without a terminal, such an
+// editor ends at once and shows nothing.
+TEST(TextFileWindow, ReportOpensInTheProgramsOwnWindowWhateverEditorIsSet)
 {
     ensureGuiApp();
-    WithoutVariable visual("VISUAL"), editor("EDITOR");
+    using Env = std::optional<QByteArray>;
+    const struct { const char* name; Env visual, editor; } rows[] = {
+        {"none set", std::nullopt, std::nullopt},
+        {"EDITOR=vi", std::nullopt, QByteArray("vi")},
+        {"VISUAL=nano", QByteArray("nano"), std::nullopt},
+        {"both, one a program that ends at once", QByteArray("true"), QByteArray("vi")},
+    };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("mate.out"));
     writeBytes(path, "Generation  Merit\r\n    1      12.5\r\n");
-    QtUiServices ui;
-    QPointer<QWidget> hosted;
-    ui.setChildWindowHost([&](QWidget* w) { hosted = w; });
-    EXPECT_TRUE(ui.editTextFile(path));
-    auto* window = qobject_cast<TextFileWindow*>(hosted.data());
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->path(), path);
-    EXPECT_EQ(window->editor()->toPlainText(), QStringLiteral("Generation  Merit\n    1      12.5\n"));
-    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("mate.out")));
-    EXPECT_TRUE(window->findChild<QPushButton*>(QStringLiteral("Save")));
-    EXPECT_TRUE(window->findChild<QPushButton*>(QStringLiteral("Close")));
-    delete window;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        WithVariable visual("VISUAL", r.visual), editor("EDITOR", r.editor);
+        QtUiServices ui;
+        QPointer<QWidget> hosted;
+        ui.setChildWindowHost([&](QWidget* w) { hosted = w; });
+        EXPECT_TRUE(ui.editTextFile(path));
+        auto* window = qobject_cast<TextFileWindow*>(hosted.data());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->path(), path);
+        EXPECT_EQ(window->editor()->toPlainText(), QStringLiteral("Generation  Merit\n    1      12.5\n"));
+        EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("mate.out")));
+        EXPECT_TRUE(window->findChild<QPushButton*>(QStringLiteral("Save")));
+        EXPECT_TRUE(window->findChild<QPushButton*>(QStringLiteral("Close")));
+        delete window;
+    }
 }
 
 TEST(TextFileWindow, SaveKeepsTheFilesLineEndsAndWindows1252Bytes)

@@ -55,7 +55,8 @@ TEST(TextFile, WritesCrlfAndKeepsOldFileOnFailure)
 
 // Every kind of file has a limit: one byte more is refused by its size before anything is read
 // (the files are sparse: hundreds of megabytes that take no disk or memory), with the file's
-// name and size in the reason, and the caller's text is left as it was.
+// size in the reason (not its name: the caller puts that in front), and the caller's text is
+// left as it was.
 TEST(TextFile, RefusesAFileLargerThanItsKindBeforeReadingIt)
 {
     QTemporaryDir dir;
@@ -75,8 +76,9 @@ TEST(TextFile, RefusesAFileLargerThanItsKindBeforeReadingIt)
         QString content = "kept", why;
         EXPECT_FALSE(readTextFile(path, kind, content, &why));
         EXPECT_EQ(content, "kept");
-        EXPECT_TRUE(why.startsWith(QStringLiteral("huge.tvr is %1 bytes long, larger than ").arg(limit + 1)))
+        EXPECT_TRUE(why.startsWith(QStringLiteral("the file is %1 bytes long, larger than ").arg(limit + 1)))
             << why.toStdString();
+        EXPECT_FALSE(why.contains(QStringLiteral("huge"))) << why.toStdString();
         QStringList lines{"kept"};
         EXPECT_FALSE(readTextLines(path, kind, lines));
         EXPECT_EQ(lines, QStringList{"kept"});
@@ -95,8 +97,22 @@ TEST(TextFile, StopsReadingAnEndlessStreamAtTheLimit)
     QString content = "kept", why;
     EXPECT_FALSE(readTextFile("/dev/zero", TextFileKind::ParameterFile, content, &why));
     EXPECT_EQ(content, "kept");
-    EXPECT_EQ(why, "zero is longer than 1048576 bytes, larger than a parameter file may be (1048576 bytes at most); it was "
-                   "not read.");
+    EXPECT_EQ(why, "the file is longer than 1048576 bytes, larger than a parameter file may be (1048576 bytes at most); "
+                   "it was not read.");
+}
+
+// The file is named once, and a line only where the fault lies on one.
+TEST(TextFile, ProblemTextNamesTheFileAndALineAboveZero)
+{
+    const struct { int line; const char* problem; const char* text; } rows[] = {
+        {0, "the file is 1500513 bytes long", "popsim.inp: the file is 1500513 bytes long"},
+        {-1, "the file is 1500513 bytes long", "popsim.inp: the file is 1500513 bytes long"},
+        {7, "'1O' is not a number", "popsim.inp: line 7: '1O' is not a number"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.line);
+        EXPECT_EQ(fileProblemText("popsim.inp", r.line, QString::fromLatin1(r.problem)), QString::fromLatin1(r.text));
+    }
 }
 
 TEST(FreeFormatReader, TextAndNumberItems)

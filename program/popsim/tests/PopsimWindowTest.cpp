@@ -185,7 +185,7 @@ TEST_F(PopsimWindowTest, MenusReachTheSharedEditorListingRegistryAndMainWindow)
     ASSERT_NE(opened, nullptr);
     EXPECT_FALSE(opened->loadFailed());
 
-    // Edit Popsim.inp says so when no editor starts.
+    // Edit Popsim.inp says so when the file cannot be shown.
     ui.documentsExist = false;
     const size_t shownBeforeEdit = ui.messages.size();
     trigger(a, "mnuEditPop");
@@ -385,6 +385,20 @@ TEST_F(PopsimWindowTest, UnreadableInputFileShowsTheMessageAndNoWindow)
     EXPECT_EQ(makePopulationWindow<PopsimWindow>(ui, 1), nullptr);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("popsim.inp"))) << ui.messages[0].text.toStdString();
+}
+
+// A file too large to read is a fault of the whole file: its name once, and no line.
+TEST_F(PopsimWindowTest, TooLargeInputFileIsNamedOnceWithoutALine)
+{
+    {
+        QFile f(QStringLiteral("popsim.inp"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.resize(1500513));
+    }
+    ScriptedUi ui;
+    EXPECT_EQ(makePopulationWindow<PopsimWindow>(ui, 1), nullptr);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("popsim.inp: the file is 1500513 bytes long, larger than an input file "
+                                                  "may be (1048576 bytes at most); it was not read."));
 }
 
 // The herd comes from core-data reals: a value beyond a whole number's range is clamped and

@@ -40,6 +40,17 @@ AgesInputs example()
     return in;
 }
 
+// The example with other drop ages.
+AgesInputs withDrops(double maleFirst, double maleLast, double femaleFirst, double femaleLast)
+{
+    AgesInputs in = example();
+    in.maleFirstDrop = maleFirst;
+    in.maleLastDrop = maleLast;
+    in.femaleFirstDrop = femaleFirst;
+    in.femaleLastDrop = femaleLast;
+    return in;
+}
+
 } // namespace
 
 TEST(AgesCore, WorkedExampleFiniteAndInfinite)
@@ -173,9 +184,65 @@ TEST(AgesCore, CorrectionsInOrder)
     in.maleLastDrop = 10;
     EXPECT_TRUE(correctAgesInputs(in).empty());
     EXPECT_EQ(ageClassCount(in.maleFirstDrop, in.maleLastDrop), 10);
-    in.femaleFirstDrop = 12;
-    correctAgesInputs(in);
-    EXPECT_DOUBLE_EQ(in.femaleFirstDrop, AgesMaxAge);
+}
+
+// First drops up to 22 are taken as typed, their classes beyond the table's ten ages; only a
+// later first drop is lowered to 22, before the last drop is checked against it.
+TEST(AgesCore, FirstDropsUpTo22AreTaken)
+{
+    struct Row { double mFirst, mLast, fFirst, fLast; double mFirstTo, mLastTo, fFirstTo, fLastTo; int messages; } rows[] = {
+        {11, 11, 12, 15, 11, 11, 12, 15, 0},
+        {22, 31, 22, 22, 22, 31, 22, 22, 0},
+        {23, 24, 2, 5, 22, 24, 2, 5, 1},
+        {25, 33, 2, 5, 22, 31, 2, 5, 2},        // lowered to 22, then the span cut to nine years
+        {3, 4, 30, 35, 3, 4, 22, 31, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.mFirst << "-" << row.mLast << ", " << row.fFirst << "-" << row.fLast);
+        AgesInputs in = withDrops(row.mFirst, row.mLast, row.fFirst, row.fLast);
+        const auto c = correctAgesInputs(in);
+        EXPECT_EQ(static_cast<int>(c.size()), row.messages);
+        EXPECT_DOUBLE_EQ(in.maleFirstDrop, row.mFirstTo);
+        EXPECT_DOUBLE_EQ(in.maleLastDrop, row.mLastTo);
+        EXPECT_DOUBLE_EQ(in.femaleFirstDrop, row.fFirstTo);
+        EXPECT_DOUBLE_EQ(in.femaleLastDrop, row.fLastTo);
+        if (!c.empty()) {
+            EXPECT_EQ(c[0].key, nullptr);
+            EXPECT_DOUBLE_EQ(c[0].value, 22);
+            EXPECT_TRUE(c[0].text.startsWith(QStringLiteral("A first drop is taken up to age 22: ")));
+        }
+    }
+
+    // Males dropping at 15 and 16 (survival .5), females at 22 to 25 (survival .8); 4 sires,
+    // 100 dams, 75 candidates of each sex a year. By hand, from the generation interval
+    // L = first drop + (X(1) x 1 + X(2) x 2 + ...) / total - 1:
+    //   M(1) = 4 / 1.5 = 8/3, M(2) = 4/3            Lm = 15 + (8/3 + 8/3) / 4 - 1 = 46/3 = 15.33333
+    //   F(1) = 100 / 2.952 = 33.87534                Lf = 22 + 33.87534 x 6.568 / 100 - 1 = 23.22493
+    // (2.952 = 1 + .8 + .64 + .512; 6.568 = 1 + 2 x .8 + 3 x .64 + 4 x .512.) The proportions
+    // selected do not depend on the ages: 8/3 / 75 = .035556 and 33.87534 / 75 = .451671.
+    AgesInputs in = withDrops(15, 16, 22, 25);
+    ASSERT_TRUE(correctAgesInputs(in).empty());
+    const AgesResult r = CalcAges(in);
+    ASSERT_TRUE(r.complete());
+    EXPECT_EQ(r.nm, 2);
+    EXPECT_EQ(r.nf, 4);
+    EXPECT_NEAR(r.M[1], 8.0 / 3, 1e-12);
+    EXPECT_NEAR(r.M[2], 4.0 / 3, 1e-12);
+    EXPECT_NEAR(r.F[1], 33.87534, 1e-5);
+    EXPECT_NEAR(r.Lm, 15.33333, 1e-5);
+    EXPECT_NEAR(r.Lf, 23.22493, 1e-5);
+    EXPECT_NEAR(r.pm, 0.035556, 1e-6);
+    EXPECT_NEAR(r.pf, 0.451671, 1e-6);
+    EXPECT_NEAR(r.R, 10 * 0.3 * (r.im + r.ifm) / (15.33333 + 23.22493), 1e-5);
+    // The intensities are those of the same classes at the youngest ages.
+    const AgesResult y = CalcAges(withDrops(1, 2, 1, 4));
+    EXPECT_DOUBLE_EQ(r.im, y.im);
+    EXPECT_DOUBLE_EQ(r.ifm, y.ifm);
+    // One class: the interval is the first drop itself; the run's own class counts reproduce it.
+    EXPECT_DOUBLE_EQ(r.maleL[1], 15);
+    EXPECT_DOUBLE_EQ(r.femaleL[1], 22);
+    EXPECT_NEAR(r.maleL[2], r.Lm, 1e-12);
+    EXPECT_NEAR(r.femaleL[4], r.Lf, 1e-12);
 }
 
 // The span of the drop ages is bounded, not the age: males dropping from 2 to 11 keep ten
@@ -191,11 +258,7 @@ TEST(AgesCore, LastDropBoundedNineYearsAfterTheFirst)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.mFirst << "-" << row.mLast << ", " << row.fFirst << "-" << row.fLast);
-        AgesInputs in = example();
-        in.maleFirstDrop = row.mFirst;
-        in.maleLastDrop = row.mLast;
-        in.femaleFirstDrop = row.fFirst;
-        in.femaleLastDrop = row.fLast;
+        AgesInputs in = withDrops(row.mFirst, row.mLast, row.fFirst, row.fLast);
         const auto c = correctAgesInputs(in);
         ASSERT_EQ(c.size(), row.keys.size());
         for (size_t i = 0; i < c.size(); ++i) {

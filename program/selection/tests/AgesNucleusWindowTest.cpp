@@ -158,6 +158,49 @@ TEST(AgesWindow, LastDropSpansTenClassesFromAnyFirstDrop)
     EXPECT_EQ(w.lastComplete()->nm, 10);
 }
 
+// A first drop of 15 is taken as typed, without a message: its classes lie beyond the
+// table's ten ages, so every male cell shows "  - ", and the interval counts from age 15
+// (15 + (8/3 + 2 x 4/3) / 4 - 1 = 46/3 with 4 sires at survival .5). Past 22 the first drop
+// is lowered to 22 with a message.
+TEST(AgesWindow, FirstDropsBeyondTheTableAreComputed)
+{
+    setUpCore();
+    core().PopBreedingMales = 4;
+    core().PopBreedingFemales = 100;
+    core().PopMaleSurvival = 0.5f;
+    core().PopWeaningRate = 1.5f;
+    ScriptedUi ui;
+    AgesWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    ui.messages.clear();
+    typeInto(w.box(QStringLiteral("FirstDropm")), QStringLiteral("15"));
+    typeInto(w.box(QStringLiteral("LastDropm")), QStringLiteral("16"));
+    w.clickReRun();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.beeps, 0);
+    EXPECT_EQ(w.box(QStringLiteral("FirstDropm"))->text(), QStringLiteral("15"));
+    EXPECT_FLOAT_EQ(core().PopMaleFirstDrop, 15);
+    ASSERT_TRUE(w.lastComplete());
+    EXPECT_EQ(w.lastComplete()->nm, 2);
+    EXPECT_NEAR(w.lastComplete()->Lm, 46.0 / 3, 1e-6);
+    int emptyCells = 0;
+    for (const Canvas::DrawnText& t : w.canvas()->drawnTexts())
+        if (t.text == QStringLiteral("-")) ++emptyCells;   // "  - ", kept without its blanks
+    EXPECT_EQ(emptyCells, 11);   // all ten male cells, and the females' age 1 (they drop from 2 to 10)
+
+    typeInto(w.box(QStringLiteral("FirstDropm")), QStringLiteral("23"));
+    typeInto(w.box(QStringLiteral("LastDropm")), QStringLiteral("23"));
+    w.clickReRun();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("A first drop is taken up to age 22: males' first drop is now 22"));
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(w.box(QStringLiteral("FirstDropm"))->text(), QStringLiteral("22"));
+    EXPECT_FLOAT_EQ(core().PopMaleFirstDrop, 22);
+    ASSERT_TRUE(w.lastComplete());
+    EXPECT_NEAR(w.lastComplete()->Lm, 22 + 1.0 / 3, 1e-6);   // ages 22 and 23, as 15 and 16 above
+}
+
 TEST(AgesWindow, WholeNumberRatioWarnsOnceAcrossRedraws)
 {
     setUpCore();

@@ -200,6 +200,43 @@ TEST_F(EditCore, NonNumericCellIsNamedAndNothingIsStored)
     EXPECT_EQ(core().SystemName, "Changed");
 }
 
+// A number the cell's field cannot hold is named as a number out of range, with the range;
+// text that is no number ("abc", "1,5") is still refused as such. Nothing is stored either way.
+TEST_F(EditCore, OutOfRangeNumberIsToldWithItsRange)
+{
+    const struct { const char* cell; const char* typed; const char* text; } rows[] = {
+        {"Tstru(0)", "1E300",
+         "1E300 is outside the range of the number of breeding males (-3.402823E+38 to 3.402823E+38): please correct it."
+         "\rNothing was stored."},
+        {"Corrs(3)", " -4E38 ",
+         "-4E38 is outside the range of the genetic correlation of traits 1 and 3 (-3.402823E+38 to 3.402823E+38): please "
+         "correct it.\rNothing was stored."},
+        {"Tstru(0)", "abc", "\"abc\" is not a number: please correct the number of breeding males.\rNothing was stored."},
+        {"Tstru(1)", "1,5", "\"1,5\" is not a number: please correct the number of breeding females.\rNothing was stored."},
+    };
+    const CoreData before = core();
+    ShowEditCore();
+    EditCoreWindow& w = *editCoreWindow();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        const QString shown = w.cell(QString::fromLatin1(r.cell))->text();
+        type(w, "pname", "Changed");
+        type(w, r.cell, QString::fromLatin1(r.typed));
+        ui.messages.clear();
+        w.okClicked();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, QString::fromLatin1(r.text));
+        EXPECT_TRUE(sameBits(before, core()));
+        type(w, r.cell, shown);
+    }
+    // Up to the largest single-precision number the field holds, the value is stored.
+    type(w, "Tstru(0)", "3.402823E+38");
+    ui.messages.clear();
+    w.okClicked();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FLOAT_EQ(core().PopBreedingMales, 3.402823E+38f);
+}
+
 TEST_F(EditCore, OneEditorAndFileOpenDisabledWhileItExists)
 {
     ShowEditCore();

@@ -28,6 +28,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tavir;
@@ -266,6 +269,24 @@ TEST_F(MainWindowTest, ClosingTheMainWindowAsksEveryChildToClose)
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(busy);
+}
+
+// Closed with no event loop running (as a test closes it), the main window must not leave the
+// thread flagged to quit: every later event loop would return at once, and its timers never fire.
+TEST_F(MainWindowTest, ClosedOutsideAnEventLoopLaterLoopsStillRun)
+{
+    MainWindow& w = start();
+    ASSERT_EQ(QThread::currentThread()->loopLevel(), 0);
+    w.close();
+    QEventLoop loop;
+    bool fired = false;
+    QTimer::singleShot(0, &loop, [&] {
+        fired = true;
+        loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);   // ends the loop even if the first never fires
+    loop.exec();
+    EXPECT_TRUE(fired);
 }
 
 namespace {
