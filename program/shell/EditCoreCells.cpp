@@ -3,6 +3,8 @@
 #include "NumberText.h"
 #include "StrN.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <limits>
 
@@ -189,10 +191,12 @@ EditCoreStoreResult storeEditCoreCells(CoreData& data, const QStringList& texts,
 
 QString editCoreBadCellMessage(const EditCoreCell& cell, const QString& text)
 {
-    double v = 0;
-    if (parseNumber(text, v)) {
-        // A number all the same, beyond what the cell's single-precision field holds.
-        const QString most = numberText(std::numeric_limits<float>::max());
+    // Written as a number, yet refused: beyond what the cell's field holds (single precision,
+    // or for a double cell beyond any double).
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eEdD][+-]?\\d+)?$"));
+    if (number.match(text.trimmed()).hasMatch()) {
+        const QString most = cell.kind == CellKind::Double ? numberText(std::numeric_limits<double>::max(), 15)
+                                                           : numberText(std::numeric_limits<float>::max());
         return QStringLiteral("%1 is outside the range of %2 (-%3 to %3): please correct it.\rNothing was stored.")
             .arg(text.trimmed(), cell.what, most);
     }

@@ -211,6 +211,9 @@ TEST_F(EditCore, OutOfRangeNumberIsToldWithItsRange)
         {"Corrs(3)", " -4E38 ",
          "-4E38 is outside the range of the genetic correlation of traits 1 and 3 (-3.402823E+38 to 3.402823E+38): please "
          "correct it.\rNothing was stored."},
+        {"Tew(0)", "1E400",
+         "1E400 is outside the range of the economic weight of trait 1 (-1.79769313486232E+308 to 1.79769313486232E+308): please "
+         "correct it.\rNothing was stored."},
         {"Tstru(0)", "abc", "\"abc\" is not a number: please correct the number of breeding males.\rNothing was stored."},
         {"Tstru(1)", "1,5", "\"1,5\" is not a number: please correct the number of breeding females.\rNothing was stored."},
     };
@@ -225,7 +228,7 @@ TEST_F(EditCore, OutOfRangeNumberIsToldWithItsRange)
         ui.messages.clear();
         w.okClicked();
         ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0].text, QString::fromLatin1(r.text));
+        EXPECT_EQ(ui.messages[0].text.toStdString(), r.text);
         EXPECT_TRUE(sameBits(before, core()));
         type(w, r.cell, shown);
     }
