@@ -49,6 +49,37 @@ PopsimSettings shippedSettings()
     return s;
 }
 
+// A started run taken year by year to its end or its stop: how many animals living when their
+// year began fell out of the pedigree window, and the messages of the years that failed.
+int runCountingLostAnimals(PopsimCore& core, QStringList& told)
+{
+    core.computeBaseCriterion();
+    int lost = 0;
+    while (!core.runComplete() && !core.halted()) {
+        std::vector<int> status;   // as the year begins
+        for (const PopsimAnimal& a : core.animals) status.push_back(a.AnimalStatus);
+        const int before = core.AnimalCount();
+        const PopsimYearReport r = core.simulateYear();
+        const PopsimYear& born = core.year(core.CurrentYear);
+        const int dropped = before + (born.YearLastAnimal - born.YearFirstAnimal + 1) - core.AnimalCount();
+        for (int i = 1; i <= dropped; ++i) lost += status[static_cast<size_t>(i)] == 1;
+        if (r.failed) told << r.messages;
+    }
+    return lost;
+}
+
+// The smallest pedigree window a run start takes for s, as its refusal of a window of 1 names it.
+double smallestWindowTaken(PopsimCore& core, PopsimSettings s)
+{
+    s.PedigreeWindow = 1;
+    s.PedigreeWindowSize = 1;
+    const auto why = core.startRun(s);
+    if (!why) return 0;
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("at least (\\d+) animals")).match(why->text);
+    EXPECT_TRUE(m.hasMatch()) << why->text.toStdString();
+    return m.captured(1).toDouble();
+}
+
 } // namespace
 
 TEST(PopsimInput, ShippedFileReadsAndPassesTheRunStart)
@@ -365,7 +396,6 @@ TEST(PopsimYearLoop, PedigreeWindowNeverDropsALivingAnimal)
     s.nSires = 5; s.nDams = 8;
     s.CriterionCode = 2; s.InbreedingOption = 0; s.Rseed = 11; s.NumYears = 25;
     s.PedigreeWindow = 1;
-    double smallest = 0;
     for (double window : {167.0, 267.0}) {
         SCOPED_TRACE(window);
         Fixture f;
@@ -374,29 +404,16 @@ TEST(PopsimYearLoop, PedigreeWindowNeverDropsALivingAnimal)
         ASSERT_TRUE(why);
         EXPECT_TRUE(why->text.contains(QLatin1String("too small for the animals that can be alive"))) << why->text.toStdString();
         EXPECT_FALSE(f.core.hasRun());
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("at least (\\d+) animals")).match(why->text);
-        ASSERT_TRUE(m.hasMatch()) << why->text.toStdString();
-        smallest = m.captured(1).toDouble();
     }
     Fixture f;
-    s.PedigreeWindowSize = smallest;
+    s.PedigreeWindowSize = smallestWindowTaken(f.core, s);
+    ASSERT_GT(s.PedigreeWindowSize, 267);
     ASSERT_FALSE(f.core.startRun(s));
-    f.core.computeBaseCriterion();
-    int lost = 0, droppedInAll = 0;
-    while (!f.core.runComplete() && !f.core.halted()) {
-        std::vector<int> status;   // as the year begins
-        for (const PopsimAnimal& a : f.core.animals) status.push_back(a.AnimalStatus);
-        const int before = f.core.AnimalCount();
-        const PopsimYearReport r = f.core.simulateYear();
-        EXPECT_FALSE(r.failed) << r.messages.join(u'\n').toStdString();
-        const PopsimYear& born = f.core.year(f.core.CurrentYear);
-        const int dropped = before + (born.YearLastAnimal - born.YearFirstAnimal + 1) - f.core.AnimalCount();
-        for (int i = 1; i <= dropped; ++i) lost += status[static_cast<size_t>(i)] == 1;
-        droppedInAll += dropped;
-    }
+    QStringList told;
+    EXPECT_EQ(runCountingLostAnimals(f.core, told), 0);
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
     EXPECT_TRUE(f.core.runComplete());
-    EXPECT_GT(droppedInAll, 0) << "the window moved";
-    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(f.core.AnimalCount(), static_cast<int>(s.PedigreeWindowSize)) << "the window moved";
 }
 
 // The run start's bound allows for litters a quarter above the expected: a window it takes
@@ -413,27 +430,10 @@ TEST(PopsimYearLoop, WindowOverfilledByLargeLittersStopsTheRun)
     s.LitterProbMaiden = s.LitterProbAdult = {0.9f, 0, 0, 0, 0.1f};
     s.CriterionCode = 1; s.InbreedingOption = 0; s.NumYears = 60; s.Rseed = 7;
     s.PedigreeWindow = 1;
-    s.PedigreeWindowSize = 1;
-    const auto why = f.core.startRun(s);
-    ASSERT_TRUE(why);
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("at least (\\d+) animals")).match(why->text);
-    ASSERT_TRUE(m.hasMatch()) << why->text.toStdString();
-    s.PedigreeWindowSize = m.captured(1).toDouble();   // the smallest window the start takes
+    s.PedigreeWindowSize = smallestWindowTaken(f.core, s);
     ASSERT_FALSE(f.core.startRun(s));
-    f.core.computeBaseCriterion();
     QStringList told;
-    int lost = 0;
-    while (!f.core.runComplete() && !f.core.halted()) {
-        std::vector<int> status;   // as the year begins
-        for (const PopsimAnimal& a : f.core.animals) status.push_back(a.AnimalStatus);
-        const int before = f.core.AnimalCount();
-        const PopsimYearReport r = f.core.simulateYear();
-        const PopsimYear& born = f.core.year(f.core.CurrentYear);
-        const int dropped = before + (born.YearLastAnimal - born.YearFirstAnimal + 1) - f.core.AnimalCount();
-        for (int i = 1; i <= dropped; ++i) lost += status[static_cast<size_t>(i)] == 1;
-        if (r.failed) told << r.messages;
-    }
-    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(runCountingLostAnimals(f.core, told), 0);
     ASSERT_TRUE(f.core.halted()) << "this seed's litters overfill the window";
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(QLatin1String("is still alive"))) << told[0].toStdString();
