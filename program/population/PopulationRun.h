@@ -3,8 +3,8 @@
 // with the checks of the litters, ages, years and herd size, the year loop (breed, cull,
 // select, shuffle, halt), the pedigree window that stops a run rather than drop a living
 // animal, the shortfall of candidates, the inbreeding run of the evsolve library and the
-// state taken over from a results file. A
-// simulation derives from PopulationRun<Itself, Animal, Year, Settings> and supplies its own
+// state taken over from a results file. A simulation derives from
+// PopulationRun<Itself, Animal, Year, Settings> and supplies its own
 // checks, base animals, litters and criterion:
 //   std::optional<PopulationRefusal> prepare(const Settings&, QStringList* warnings);
 //   void takePrepared();                       // derived values of the last prepare()
