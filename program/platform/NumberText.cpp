@@ -141,11 +141,16 @@ double Val(const QString& text)
         while (j < n && std::isdigit(static_cast<unsigned char>(t[j]))) { ++j; ++expDigits; }
         if (expDigits > 0) end = j;
     }
+    // from_chars, not strtod: the C library's locale (set from the user's by Qt) may want a
+    // decimal comma, which would cut "1.5" to 1.
     std::string s(t.constData() + start, static_cast<size_t>(end - start));
     for (char& c : s)
         if (c == 'd' || c == 'D') c = 'E';
-    const double v = std::strtod(s.c_str(), nullptr);
-    return std::isfinite(v) ? v : 0.0;
+    const char* b = s.data();
+    if (*b == '+') ++b;
+    double v = 0;
+    const auto r = std::from_chars(b, s.data() + s.size(), v);
+    return r.ec == std::errc() && std::isfinite(v) ? v : 0.0;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "TextFile.h"
 
 #include <QTemporaryDir>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -291,10 +292,16 @@ TEST(NumberText, ValIsAPrefixParse)
 {
     struct Row { const char* text; double value; } rows[] = {
         {"", 0}, {"abc", 0}, {"12abc", 12}, {" -3.5", -3.5}, {".25", 0.25}, {"1e3x", 1000},
-        {"1e", 1}, {"+", 0}, {"2,5", 2}, {"-.", 0}};
+        {"1e", 1}, {"+", 0}, {"2,5", 2}, {"-.", 0}, {"+1.5D2", 150}, {"1e400", 0}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
         EXPECT_DOUBLE_EQ(Val(r.text), r.value);
+    }
+    // The point stays the decimal sign under a locale with a decimal comma (where one is installed).
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+        EXPECT_EQ(Val(QStringLiteral("1.5")), 1.5);
+        std::setlocale(LC_NUMERIC, before.c_str());
     }
 }
 
