@@ -70,8 +70,8 @@ std::optional<DiversityScenario> readDiversityText(const QString& content, Diver
     const auto number = [&](double& v, const char* what) {
         if (r.readNumber(v)) return true;
         err.line = r.line();
-        err.problem = r.atEnd() ? QStringLiteral("the file ends before %1").arg(QString::fromLatin1(what))
-                                : QStringLiteral("%1 is not a number (%2)").arg(QString::fromLatin1(what), r.problem());
+        err.problem = r.endedEarly() ? QStringLiteral("the file ends before %1").arg(QString::fromLatin1(what))
+                                     : QStringLiteral("%1: %2").arg(QString::fromLatin1(what), r.problem());
         return false;
     };
     const auto label = [&](const char* what) {

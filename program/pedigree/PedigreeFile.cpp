@@ -47,17 +47,6 @@ QString PedigreeReadError::describe() const
     return line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(reason) : reason;
 }
 
-namespace {
-
-// The reader found only blanks and line ends where an item should stand. A failed read of
-// the last item also leaves the reader at the end, so the reason tells the two apart.
-bool endOfText(const FreeFormatReader& r)
-{
-    return r.atEnd() && r.problem() == QLatin1String("unexpected end of file");
-}
-
-} // namespace
-
 std::optional<Pedigree> parsePedigreeText(const QString& text, PedigreeReadError& error)
 {
     FreeFormatReader r(text);
@@ -65,15 +54,15 @@ std::optional<Pedigree> parsePedigreeText(const QString& text, PedigreeReadError
     for (;;) {
         int id = 0, s = 0, d = 0;
         if (!r.readInt(id)) {
-            if (endOfText(r)) break;   // only blanks and line ends were left
+            if (r.endedEarly()) break;   // only blanks and line ends were left
             return error.fail(r.line(), r.problem());
         }
         if (id == 0) break;
         if (ped.count() == MaxPedigreeAnimals)
             return error.fail(r.line(), QStringLiteral("more than %1 animals").arg(MaxPedigreeAnimals));
         if (!r.readInt(s) || !r.readInt(d)) {
-            const QString why = endOfText(r) ? QStringLiteral("the record of animal %1 is cut short").arg(ped.count() + 1)
-                                          : r.problem();
+            const QString why = r.endedEarly() ? QStringLiteral("the record of animal %1 is cut short").arg(ped.count() + 1)
+                                               : r.problem();
             return error.fail(r.line(), why);
         }
         ped.add(s, d);

@@ -1,7 +1,5 @@
 #include "FreeFormatReader.h"
 
-#include "NumberText.h"
-
 #include <cmath>
 #include <utility>
 
@@ -28,8 +26,10 @@ void FreeFormatReader::consumeLineEnd()
 bool FreeFormatReader::readText(QString& out)
 {
     m_problem.clear();
+    m_endedEarly = false;
     if (atEnd()) {
         m_problem = QStringLiteral("unexpected end of file");
+        m_endedEarly = true;
         return false;
     }
     m_line = m_nextLine;
@@ -52,9 +52,10 @@ bool FreeFormatReader::readText(QString& out)
     return true;
 }
 
-bool FreeFormatReader::readNumber(double& out)
+bool FreeFormatReader::readNumber(double& out, NumberField field)
 {
     m_problem.clear();
+    m_endedEarly = false;
     while (m_pos < m_text.size()) {
         const QChar c = m_text[m_pos];
         if (c == u' ' || c == u'\t') ++m_pos;
@@ -63,6 +64,7 @@ bool FreeFormatReader::readNumber(double& out)
     }
     if (atEnd()) {
         m_problem = QStringLiteral("unexpected end of file");
+        m_endedEarly = true;
         return false;
     }
     m_line = m_nextLine;
@@ -81,6 +83,8 @@ bool FreeFormatReader::readNumber(double& out)
         ++m_pos;
     }
     const qsizetype length = m_pos - start;
+    m_itemStart = start;
+    m_itemLength = length;
     while (m_pos < m_text.size() && (text[m_pos] == u' ' || text[m_pos] == u'\t')) ++m_pos;
     if (m_pos < m_text.size() && text[m_pos] == u',') ++m_pos;
     else if (isLineEnd(m_pos)) consumeLineEnd();
@@ -89,40 +93,33 @@ bool FreeFormatReader::readNumber(double& out)
         out = 0;
         return true;
     }
-    const bool parsed = plain ? parseNumber(latin, latin + length, out) : parseNumber(m_text.mid(start, length), out);
-    if (!parsed) {
-        m_problem = QStringLiteral("'%1' is not a number").arg(m_text.mid(start, length));
-        return false;
-    }
-    return true;
+    return plain ? parseNumber(latin, latin + length, out, &m_problem, field) : parseNumber(item(), out, &m_problem, field);
 }
 
 bool FreeFormatReader::readNumber(float& out)
 {
     double d = 0;
-    if (!readNumber(d)) return false;
+    if (!readNumber(d, NumberField::Single)) return false;
     // Beyond about 3.4E+38 a single-precision field would hold infinity, which no writer
     // prints back: refused, and the field keeps its value.
-    const float f = static_cast<float>(d);
-    if (!std::isfinite(f)) {
-        m_problem = QStringLiteral("'%1' is outside the range of a single-precision number").arg(d);
+    if (!fitsSingle(d)) {
+        m_problem = outOfRangeProblem(item(), NumberField::Single);
         return false;
     }
-    out = f;
+    out = static_cast<float>(d);
     return true;
 }
 
 bool FreeFormatReader::readInt(long& out)
 {
     double d = 0;
-    if (!readNumber(d)) return false;
+    if (!readNumber(d, NumberField::Whole)) return false;
     if (d != std::floor(d)) {
-        m_problem = QStringLiteral("'%1' is not a whole number").arg(d);
+        m_problem = QStringLiteral("'%1' is not a whole number").arg(item());
         return false;
     }
     if (std::fabs(d) > 2147483647.0) {
-        m_problem = QStringLiteral("'%1' is outside the range of a whole-number field (-2147483647 to 2147483647)")
-                        .arg(d, 0, 'g', 15);
+        m_problem = outOfRangeProblem(item(), NumberField::Whole);
         return false;
     }
     out = static_cast<long>(d);
@@ -140,8 +137,10 @@ bool FreeFormatReader::readInt(int& out)
 bool FreeFormatReader::readLine(QString& out)
 {
     m_problem.clear();
+    m_endedEarly = false;
     if (atEnd()) {
         m_problem = QStringLiteral("unexpected end of file");
+        m_endedEarly = true;
         return false;
     }
     m_line = m_nextLine;

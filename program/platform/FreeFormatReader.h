@@ -3,6 +3,8 @@
 // and text items that end at a comma or the line end (a text in double quotes runs to
 // the closing quote). Line ends may be CRLF, LF or CR.
 
+#include "NumberText.h"
+
 #include <QString>
 
 namespace tavir {
@@ -17,15 +19,22 @@ public:
     bool readText(QString& out);
     // A number item: blanks and line ends before it skipped; ends at a blank, comma or
     // line end; then blanks and one comma or one line end are consumed. False at the
-    // end of the text or when the item is not a number (problem() says which).
-    bool readNumber(double& out);
+    // end of the text or when the item is not a number (problem() says which). field: the
+    // kind of field it is for, whose range a number beyond any double is told against (the
+    // field's own range is its reader's check).
+    bool readNumber(double& out, NumberField field = NumberField::Double);
     bool readNumber(float& out);  // also refuses a value beyond the single-precision range
     bool readInt(int& out);       // a whole number; a fraction is refused
     bool readInt(long& out);
+    // The last number item as written in the file, for messages that name it.
+    QString item() const { return m_text.mid(m_itemStart, m_itemLength); }
     // The rest of the current line, raw; the line end is consumed.
     bool readLine(QString& out);
 
     bool atEnd() const { return m_pos >= m_text.size(); }
+    // The last read failed because only blanks and line ends were left (a bad last item
+    // also leaves the reader at the end, but is not this).
+    bool endedEarly() const { return m_endedEarly; }
     int line() const { return m_line; }            // 1-based line of the last item read
     const QString& problem() const { return m_problem; }
 
@@ -36,7 +45,9 @@ private:
     qsizetype m_pos = 0;
     int m_line = 1;
     int m_nextLine = 1;
+    qsizetype m_itemStart = 0, m_itemLength = 0;
     QString m_problem;
+    bool m_endedEarly = false;
 };
 
 } // namespace tavir

@@ -1,37 +1,77 @@
 #include "NumberText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstring>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
 
 namespace tavir {
 
 namespace {
-// The token in [b, e), rewritten in place (D exponents become E).
-bool parseToken(char* b, char* e, double& out)
+
+enum class Parsed { Number, NotANumber, TooLarge };
+
+// Whether a token that from_chars finds out of range lies beyond the largest double rather
+// than below the smallest: its first nonzero digit stands at a power of ten of 0 or more.
+bool beyondLargest(const char* b, const char* e)
 {
-    if (b == e) return false;
+    if (b != e && (*b == '-' || *b == '+')) ++b;
+    long before = 0, index = 0, first = -1;   // digits before the point; first nonzero digit
+    bool point = false;
+    for (; b != e && *b != 'E' && *b != 'e'; ++b) {
+        if (*b == '.') {
+            point = true;
+            continue;
+        }
+        if (first < 0 && *b != '0') first = index;
+        ++index;
+        if (!point) ++before;
+    }
+    long exponent = 0;
+    bool negative = false;
+    if (b != e) ++b;   // the E
+    if (b != e && (*b == '-' || *b == '+')) negative = *b++ == '-';
+    for (; b != e; ++b) exponent = std::min(10 * exponent + (*b - '0'), 1000000L);
+    return first >= 0 && before - 1 - first + (negative ? -exponent : exponent) >= 0;
+}
+
+// The token in [b, e), rewritten in place (D exponents become E).
+Parsed parseToken(char* b, char* e, double& out)
+{
+    if (b == e) return Parsed::NotANumber;
     // Only digits, sign, point and exponent: no hex, no "inf"/"nan", no locale.
     for (char* p = b; p != e; ++p) {
         if (*p == 'd' || *p == 'D') *p = 'E';
         const char c = *p;
-        if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e')) return false;
+        if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e')) return Parsed::NotANumber;
     }
     if (*b == '+') ++b;
-    if (b == e || *b == '+') return false;
+    if (b == e || *b == '+') return Parsed::NotANumber;
     double v = 0;
     const auto r = std::from_chars(b, e, v);
-    if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v)) return false;
+    if (r.ptr != e) return Parsed::NotANumber;
+    if (r.ec == std::errc::result_out_of_range) {
+        if (beyondLargest(b, e)) return Parsed::TooLarge;
+        v = 0;   // below the smallest double
+    } else if (r.ec != std::errc() || !std::isfinite(v)) {
+        return Parsed::NotANumber;
+    }
     out = v;
-    return true;
+    return Parsed::Number;
 }
+
+QString refusal(Parsed p, const QString& token, NumberField field)
+{
+    return p == Parsed::TooLarge ? outOfRangeProblem(token, field) : QStringLiteral("'%1' is not a number").arg(token);
+}
+
 } // namespace
 
-bool parseNumber(const char* begin, const char* end, double& out)
+bool parseNumber(const char* begin, const char* end, double& out, QString* problem, NumberField field)
 {
     const std::size_t n = static_cast<std::size_t>(end - begin);
     char small[64];
@@ -43,13 +83,39 @@ bool parseNumber(const char* begin, const char* end, double& out)
         large.assign(begin, end);
         b = large.data();
     }
-    return parseToken(b, b + n, out);
+    const Parsed p = parseToken(b, b + n, out);
+    if (p != Parsed::Number && problem) *problem = refusal(p, QString::fromLatin1(begin, static_cast<qsizetype>(n)), field);
+    return p == Parsed::Number;
 }
 
-bool parseNumber(const QString& token, double& out)
+bool parseNumber(const QString& token, double& out, QString* problem, NumberField field)
 {
-    QByteArray t = token.trimmed().toLatin1();
-    return parseToken(t.data(), t.data() + t.size(), out);
+    const QString t = token.trimmed();
+    QByteArray latin = t.toLatin1();
+    const Parsed p = parseToken(latin.data(), latin.data() + latin.size(), out);
+    if (p != Parsed::Number && problem) *problem = refusal(p, t, field);
+    return p == Parsed::Number;
+}
+
+bool fitsSingle(double value)
+{
+    // Halfway between the largest float and 2^128: below it a value rounds to the largest float.
+    return std::fabs(value) < 0x1.ffffffp127;
+}
+
+QString largestNumberText(bool single)
+{
+    return single ? numberText(std::numeric_limits<float>::max(), 8)
+                  : numberText(std::numeric_limits<double>::max(), 17);
+}
+
+QString outOfRangeProblem(const QString& token, NumberField field)
+{
+    if (field == NumberField::Whole)
+        return QStringLiteral("'%1' is outside the range of a whole-number field (-2147483647 to 2147483647)").arg(token);
+    const bool single = field == NumberField::Single;
+    return QStringLiteral("'%1' is outside the range of a %2-precision number (-%3 to %3)")
+        .arg(token, single ? QStringLiteral("single") : QStringLiteral("double"), largestNumberText(single));
 }
 
 double Val(const QString& text)
@@ -75,11 +141,16 @@ double Val(const QString& text)
         while (j < n && std::isdigit(static_cast<unsigned char>(t[j]))) { ++j; ++expDigits; }
         if (expDigits > 0) end = j;
     }
+    // from_chars, not strtod: the C library's locale (set from the user's by Qt) may want a
+    // decimal comma, which would cut "1.5" to 1.
     std::string s(t.constData() + start, static_cast<size_t>(end - start));
     for (char& c : s)
         if (c == 'd' || c == 'D') c = 'E';
-    const double v = std::strtod(s.c_str(), nullptr);
-    return std::isfinite(v) ? v : 0.0;
+    const char* b = s.data();
+    if (*b == '+') ++b;
+    double v = 0;
+    const auto r = std::from_chars(b, s.data() + s.size(), v);
+    return r.ec == std::errc() && std::isfinite(v) ? v : 0.0;
 }
 
 namespace {

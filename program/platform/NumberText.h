@@ -6,11 +6,28 @@
 
 namespace tavir {
 
+// The kind of field a number is read for, whose range a refusal names.
+enum class NumberField { Double, Single, Whole };
+
 // The whole token must be a number ("." decimal point, optional sign and exponent
-// with E or D); false otherwise. Non-finite results are refused.
-bool parseNumber(const QString& token, double& out);
+// with E or D); false otherwise, and problem (when given) says why with the token as
+// written: not a number, or beyond the largest double ("1E400"). A number too small for a
+// double ("1E-400") reads as 0, its nearest double, as a single-precision field takes 1E-50.
+bool parseNumber(const QString& token, double& out, QString* problem = nullptr, NumberField field = NumberField::Double);
 // The same rules on the Latin-1 characters [begin, end), with no blanks around them.
-bool parseNumber(const char* begin, const char* end, double& out);
+bool parseNumber(const char* begin, const char* end, double& out, QString* problem = nullptr,
+                 NumberField field = NumberField::Double);
+
+// The edge of a single-precision field, the same in every reader: a value fits when it
+// rounds to a finite float, so the largest float's text 3.4028235E+38 and its double text
+// 3.40282346638529E+38 both read as it; 3.4028236E+38 does not fit.
+bool fitsSingle(double value);
+// The shortest text that reads back as the largest value of the field: "3.4028235E+38"
+// for single precision, "1.7976931348623157E+308" for double.
+QString largestNumberText(bool single);
+// A token refused as too large for its field, as written:
+// "'1E39' is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)".
+QString outOfRangeProblem(const QString& token, NumberField field);
 
 // The prefix parse of numbers typed into boxes: leading blanks skipped, then the
 // longest prefix that reads as a number; empty or non-numeric text reads as 0.

@@ -5,7 +5,6 @@
 #include "TextFile.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QThread>
 
 #include <cmath>
@@ -66,24 +65,23 @@ EvsolveOutcome EvsolveExchange::readResult(const QString& path, int animals, int
     }
     std::vector<std::vector<double>> rows(static_cast<size_t>(animals), std::vector<double>(static_cast<size_t>(values)));
     int good = 0, mismatch = 0;
+    auto unreadable = [&](int i) {
+        out.why = QStringLiteral("The result file %1 has no readable record for animal %2 (line %3).").arg(path).arg(i).arg(r.line());
+        return out;
+    };
     for (int i = 1; i <= animals; ++i) {
         double number = 0;
-        bool ok = r.readNumber(number);
-        for (double& v : rows[static_cast<size_t>(i - 1)]) ok = ok && r.readNumber(v);
-        if (!ok) {
-            out.why = QStringLiteral("The result file %1 has no readable record for animal %2 (line %3).").arg(path).arg(i).arg(r.line());
-            return out;
-        }
-        // What the library can have written: solutions within its bound, then F from 0 to 1.
-        const std::vector<double>& row = rows[static_cast<size_t>(i - 1)];
+        if (!r.readNumber(number)) return unreadable(i);
+        std::vector<double>& row = rows[static_cast<size_t>(i - 1)];
         for (int k = 0; k < values; ++k) {
-            const double v = row[static_cast<size_t>(k)];
+            double& v = row[static_cast<size_t>(k)];
+            if (!r.readNumber(v)) return unreadable(i);
+            // What the library can have written: solutions within its bound, then F from 0 to 1.
             const bool isF = k == values - 1;
             if (isF ? !(v >= 0.0 && v <= 1.0) : !(std::abs(v) <= EvsolveWorkFiles::MaxSolution)) {
-                // The value as read: the shortest text that reads back as it (1.0000001, not 1).
-                const QString read = QString::number(v, 'g', QLocale::FloatingPointShortest);
-                const QString what = isF ? QStringLiteral("an inbreeding coefficient of %1, outside 0 to 1").arg(read)
-                                         : QStringLiteral("a solution of %1, beyond %2 in size").arg(read).arg(EvsolveWorkFiles::MaxSolution);
+                // The value as written in the file (1.0000001, not 1).
+                const QString what = isF ? QStringLiteral("an inbreeding coefficient of %1, outside 0 to 1").arg(r.item())
+                                         : QStringLiteral("a solution of %1, beyond %2 in size").arg(r.item()).arg(EvsolveWorkFiles::MaxSolution);
                 out.why = QStringLiteral("The result file %1 gives animal %2 %3 (line %4).")
                               .arg(path, QString::number(i), what, QString::number(r.line()));
                 return out;

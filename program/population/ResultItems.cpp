@@ -2,16 +2,14 @@
 
 #include "NumberText.h"
 
-#include <cmath>
-#include <limits>
 
 namespace tavir {
 
 namespace {
 
-QString outsideText(double v, double lo, double hi)
+QString outsideText(const QString& item, double lo, double hi)
 {
-    return QStringLiteral("%1 is outside %2..%3").arg(v, 0, 'g', 10).arg(lo, 0, 'g', 10).arg(hi, 0, 'g', 10);
+    return QStringLiteral("%1 is outside %2..%3").arg(item, numberText(lo, 15), numberText(hi, 15));
 }
 
 } // namespace
@@ -20,33 +18,24 @@ QString itemReal(double v) { return printNumber(v, 15); }
 QString itemSingle(float v) { return printNumber(v, 7); }
 QString itemWhole(long v) { return printNumber(static_cast<double>(v)); }
 
-QString singleRangeProblem(double v)
+double ItemReader::number(const char* field, NumberField kind)
 {
-    if (!std::isfinite(v)) return QStringLiteral("the value is not a finite number");
-    if (std::fabs(v) > std::numeric_limits<float>::max())
-        return QStringLiteral("%1 is outside the single-precision range").arg(v, 0, 'g', 10);
-    return {};
+    double v = 0;
+    if (!m_ok) return 0;
+    if (!m_r.readNumber(v, kind)) fail(m_r.endedEarly() ? QStringLiteral("the file ends early") : m_r.problem(), field);
+    return m_ok ? v : 0;
 }
 
 double ItemReader::real(const char* field)
 {
-    double v = 0;
-    if (!m_ok) return 0;
-    if (!m_r.readNumber(v)) fail(m_r.atEnd() ? QStringLiteral("the file ends early") : m_r.problem(), field);
-    else if (!std::isfinite(v)) fail(QStringLiteral("the value is not a finite number"), field);
-    return m_ok ? v : 0;
+    return number(field, NumberField::Double);
 }
 
 double ItemReader::realInSingleRange(const char* field)
 {
-    const double v = real(field);
-    if (!m_ok) return 0;
-    const QString why = singleRangeProblem(v);
-    if (!why.isEmpty()) {
-        fail(why, field);
-        return 0;
-    }
-    return v;
+    const double v = number(field, NumberField::Single);
+    if (m_ok && !fitsSingle(v)) fail(outOfRangeProblem(m_r.item(), NumberField::Single), field);
+    return m_ok ? v : 0;
 }
 
 float ItemReader::single(const char* field)
@@ -57,14 +46,14 @@ float ItemReader::single(const char* field)
 double ItemReader::real(const char* field, double lo, double hi)
 {
     const double v = real(field);
-    if (m_ok && !(v >= lo && v <= hi)) fail(outsideText(v, lo, hi), field);
+    if (m_ok && !(v >= lo && v <= hi)) fail(outsideText(m_r.item(), lo, hi), field);
     return m_ok ? v : 0;
 }
 
 float ItemReader::single(const char* field, double lo, double hi)
 {
     const float v = single(field);
-    if (m_ok && !(v >= lo && v <= hi)) fail(outsideText(v, lo, hi), field);
+    if (m_ok && !(v >= lo && v <= hi)) fail(outsideText(m_r.item(), lo, hi), field);
     return m_ok ? v : 0;
 }
 
@@ -72,8 +61,8 @@ int ItemReader::whole(const char* field, long lo, long hi)
 {
     long v = 0;
     if (!m_ok) return 0;
-    if (!m_r.readInt(v)) fail(m_r.atEnd() ? QStringLiteral("the file ends early") : m_r.problem(), field);
-    else if (v < lo || v > hi) fail(QStringLiteral("%1 is outside %2..%3").arg(v).arg(lo).arg(hi), field);
+    if (!m_r.readInt(v)) fail(m_r.endedEarly() ? QStringLiteral("the file ends early") : m_r.problem(), field);
+    else if (v < lo || v > hi) fail(outsideText(m_r.item(), lo, hi), field);
     return m_ok ? static_cast<int>(v) : 0;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Items of the population simulations' input and results files: written as the shared
 // number text (a sign position, the digits, one blank), read free-format in order. The
-// reader keeps the first failure with its line and the field it was reading; a single-
-// precision field refuses what does not fit a float, and no field takes a value that is
-// not finite.
+// reader keeps the first failure with its line and the field it was reading, naming the
+// item as written; a single-precision field refuses what does not fit a float, and no
+// field takes a value that is not finite.
 
 #include "FreeFormatReader.h"
 
@@ -15,13 +15,10 @@ QString itemReal(double v);     // up to 15 significant digits
 QString itemSingle(float v);    // up to 7
 QString itemWhole(long v);
 
-// Why a value cannot be stored in a single-precision field; empty when it can.
-QString singleRangeProblem(double v);
-
 struct ItemError {
     int line = 0;
     QString field;
-    QString text;               // "SexEff: 1E+39 is outside the single-precision range"
+    QString text;               // "Inbreeding: 1.0000001 is outside 0..1"
 };
 
 class ItemReader {
@@ -45,6 +42,7 @@ public:
     void fail(const QString& why, const char* field = nullptr, int line = 0);
 
 private:
+    double number(const char* field, NumberField kind);
     FreeFormatReader m_r;
     bool m_ok = true;
     ItemError m_err;

@@ -43,10 +43,7 @@ public:
             for (const QString& item : items) {
                 if (static_cast<int>(out.size()) == count) break;
                 double v = 0;
-                if (!parseNumber(item, v)) {
-                    problem = QStringLiteral("'%1' is not a number").arg(item);
-                    return false;
-                }
+                if (!parseNumber(item, v, &problem)) return false;
                 out.push_back(v);
             }
         }

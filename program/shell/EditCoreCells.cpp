@@ -5,9 +5,6 @@
 
 #include <QRegularExpression>
 
-#include <cmath>
-#include <limits>
-
 namespace tavir {
 namespace {
 
@@ -170,7 +167,7 @@ EditCoreStoreResult storeEditCoreCells(CoreData& data, const QStringList& texts,
             continue;
         }
         const auto v = editCoreCellNumber(texts.at(i));
-        const bool fits = v && (c.kind == CellKind::Double || std::abs(*v) <= std::numeric_limits<float>::max());
+        const bool fits = v && (c.kind == CellKind::Double || fitsSingle(*v));
         if (!fits) {
             r.ok = false;
             r.badCell = i;
@@ -195,8 +192,7 @@ QString editCoreBadCellMessage(const EditCoreCell& cell, const QString& text)
     // or for a double cell beyond any double).
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eEdD][+-]?\\d+)?$"));
     if (number.match(text.trimmed()).hasMatch()) {
-        const QString most = cell.kind == CellKind::Double ? numberText(std::numeric_limits<double>::max(), 15)
-                                                           : numberText(std::numeric_limits<float>::max());
+        const QString most = largestNumberText(cell.kind != CellKind::Double);
         return QStringLiteral("%1 is outside the range of %2 (-%3 to %3): please correct it.\rNothing was stored.")
             .arg(text.trimmed(), cell.what, most);
     }

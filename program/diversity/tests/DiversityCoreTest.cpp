@@ -401,6 +401,12 @@ TEST(DiversityFile, BadFilesAreRefused)
         EXPECT_FALSE(err.problem.isEmpty());
         EXPECT_TRUE(r.line == 0 || err.line == r.line) << err.line;
     }
+    // A bad last item is named as written, not taken for the end of the file.
+    ASSERT_TRUE(text.endsWith(QStringLiteral(" 0 \n")));
+    DiversityReadError err;
+    EXPECT_FALSE(readDiversityText(text.chopped(3) + QStringLiteral("1E400\n"), err));
+    EXPECT_EQ(err.problem, QStringLiteral("an allele frequency: '1E400' is outside the range of a double-precision number "
+                                          "(-1.7976931348623157E+308 to 1.7976931348623157E+308)"));
 }
 
 // A file too large to read is refused by its size, named once and without a line.

@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         (void)r.line();
         (void)r.problem();
+        (void)r.item();
         if (!ok && pick % 6 != 0 && pick % 6 != 5)
             (void)r.readLine(text);   // a refused item: go on on the next line
         pick = pick * 1103515245u + 12345u;

@@ -4,11 +4,13 @@
 #include "TextFile.h"
 
 #include <QTemporaryDir>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace tavir;
 
@@ -148,9 +150,12 @@ TEST(FreeFormatReader, WholeNumbersSayWhetherTheyAreFractionalOrOutOfRange)
         {"2147483647", true, 2147483647, ""},
         {"-2147483647", true, -2147483647, ""},
         {"2.5", false, 0, "'2.5' is not a whole number"},
+        // The item as written, not the value at 6 digits ("1e+11").
+        {"99999999999.5", false, 0, "'99999999999.5' is not a whole number"},
         {"-2147483648", false, 0, "'-2147483648' is outside the range of a whole-number field (-2147483647 to 2147483647)"},
         {"2147483648", false, 0, "'2147483648' is outside the range of a whole-number field (-2147483647 to 2147483647)"},
-        {"1E300", false, 0, "'1e+300' is outside the range of a whole-number field (-2147483647 to 2147483647)"},
+        {"1E300", false, 0, "'1E300' is outside the range of a whole-number field (-2147483647 to 2147483647)"},
+        {"21474836470D-1", true, 2147483647, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -164,9 +169,17 @@ TEST(FreeFormatReader, WholeNumbersSayWhetherTheyAreFractionalOrOutOfRange)
 
 TEST(FreeFormatReader, SinglePrecisionRefusesValuesBeyondItsRange)
 {
-    struct Row { const char* text; bool accepted; float value; } rows[] = {
-        {"3.4E38", true, 3.4e38f}, {"-3.4E38", true, -3.4e38f}, {"1E-50", true, 0.0f},
-        {"1E39", false, 0}, {"-1E39", false, 0}, {"1.8D308", false, 0}, {"1E400", false, 0},
+    const float most = std::numeric_limits<float>::max();
+    struct Row { const char* text; bool accepted; float value; const char* problem; } rows[] = {
+        {"3.4E38", true, 3.4e38f, ""}, {"-3.4E38", true, -3.4e38f, ""}, {"1E-50", true, 0.0f, ""},
+        // The largest float as its own text, and as a double field writes it, read as it.
+        {"3.4028235E38", true, most, ""}, {"-3.4028235E+38", true, -most, ""}, {"3.40282346638529E+38", true, most, ""},
+        {"3.4028236E38", false, 0,
+         "'3.4028236E38' is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)"},
+        {"1E39", false, 0, "'1E39' is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)"},
+        {"-1E39", false, 0, "'-1E39' is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)"},
+        {"1.8D308", false, 0, "'1.8D308' is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)"},
+        {"1E400", false, 0, "'1E400' is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -177,7 +190,40 @@ TEST(FreeFormatReader, SinglePrecisionRefusesValuesBeyondItsRange)
         EXPECT_EQ(r.readNumber(f), row.accepted);
         EXPECT_EQ(f, row.accepted ? row.value : 7.0f);   // a refused value leaves the field alone
         EXPECT_EQ(r.line(), 2);
-        EXPECT_EQ(r.problem().isEmpty(), row.accepted) << r.problem().toStdString();
+        EXPECT_EQ(r.problem().toStdString(), row.problem);
+    }
+}
+
+// Beyond the largest double a number is out of range; below the smallest it reads as 0, the
+// nearest double (a denormal reads as itself).
+TEST(FreeFormatReader, DoublePrecisionRangeEdges)
+{
+    const double most = std::numeric_limits<double>::max();
+    struct Row { const char* text; bool accepted; double value; const char* problem; } rows[] = {
+        {"1.7976931348623157E+308", true, most, ""}, {"-1.7976931348623158D308", true, -most, ""},
+        {"1000E305", true, 1e308, ""}, {".00001E313", true, 1e308, ""},
+        {"1E-400", true, 0, ""}, {"-1E-400", true, 0, ""}, {".001E-330", true, 0, ""}, {"0E999999", true, 0, ""},
+        {"4.94065645841247E-324", true, std::numeric_limits<double>::denorm_min(), ""},
+        {"1E400", false, 0,
+         "'1E400' is outside the range of a double-precision number (-1.7976931348623157E+308 to 1.7976931348623157E+308)"},
+        {"-1.8E308", false, 0,
+         "'-1.8E308' is outside the range of a double-precision number (-1.7976931348623157E+308 to 1.7976931348623157E+308)"},
+        {"10000E305", false, 0,
+         "'10000E305' is outside the range of a double-precision number (-1.7976931348623157E+308 to 1.7976931348623157E+308)"},
+        {".0001E313", false, 0,
+         "'.0001E313' is outside the range of a double-precision number (-1.7976931348623157E+308 to 1.7976931348623157E+308)"},
+        {"1E4O0", false, 0, "'1E4O0' is not a number"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        FreeFormatReader r{QLatin1String(row.text)};
+        double d = 7;
+        EXPECT_EQ(r.readNumber(d), row.accepted);
+        EXPECT_EQ(d, row.accepted ? row.value : 7.0);
+        EXPECT_EQ(r.problem().toStdString(), row.problem);
+        double parsed = 7;
+        EXPECT_EQ(parseNumber(QLatin1String(row.text), parsed), row.accepted);   // without a reader the same
+        EXPECT_EQ(parsed, d);
     }
 }
 
@@ -246,10 +292,16 @@ TEST(NumberText, ValIsAPrefixParse)
 {
     struct Row { const char* text; double value; } rows[] = {
         {"", 0}, {"abc", 0}, {"12abc", 12}, {" -3.5", -3.5}, {".25", 0.25}, {"1e3x", 1000},
-        {"1e", 1}, {"+", 0}, {"2,5", 2}, {"-.", 0}};
+        {"1e", 1}, {"+", 0}, {"2,5", 2}, {"-.", 0}, {"+1.5D2", 150}, {"1e400", 0}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
         EXPECT_DOUBLE_EQ(Val(r.text), r.value);
+    }
+    // The point stays the decimal sign under a locale with a decimal comma (where one is installed).
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+        EXPECT_EQ(Val(QStringLiteral("1.5")), 1.5);
+        std::setlocale(LC_NUMERIC, before.c_str());
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "EvsolveExchange.h"
 #include "PopulationEngine.h"
+#include "PopulationResults.h"
 #include "ResultItems.h"
 #include "TextFile.h"
 
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 using namespace tavir;
@@ -181,10 +183,10 @@ TEST(EvsolveExchange, ResultOutsideTheLibrarysLimitsIsRefused)
         {" No Error\r\n 1 -3\r\n 2 0\r\n", 1, EvsolveOutcome::Kind::Unreadable,
          "gives animal 1 an inbreeding coefficient of -3, outside 0 to 1 (line 2)"},
         {"No Error\r\n 1 1E300 0\r\n 2 0 0\r\n", 2, EvsolveOutcome::Kind::Unreadable,
-         "gives animal 1 a solution of 1e+300, beyond 999999 in size (line 2)"},
+         "gives animal 1 a solution of 1E300, beyond 999999 in size (line 2)"},
         {"No Error\r\n 1 0 0\r\n 2 -1000000 0\r\n", 2, EvsolveOutcome::Kind::Unreadable,
-         "gives animal 2 a solution of -1e+06, beyond 999999 in size (line 3)"},
-        // The value as read, not rounded into the range it breaks.
+         "gives animal 2 a solution of -1000000, beyond 999999 in size (line 3)"},
+        // The value as written, not rounded into the range it breaks.
         {"No Error\r\n 1 0 1.0000001\r\n 2 0 0\r\n", 2, EvsolveOutcome::Kind::Unreadable,
          "gives animal 1 an inbreeding coefficient of 1.0000001, outside 0 to 1 (line 2)"},
         {"No Error\r\n 1 1.0000000000000002\r\n 2 0\r\n", 1, EvsolveOutcome::Kind::Unreadable,
@@ -234,24 +236,70 @@ TEST(EvsolveExchange, ReadsOnceMoreAfterAWaitWithoutCallingAgain)
 
 TEST(ResultItems, SingleFieldsRefuseWhatAFloatCannotHold)
 {
-    struct Row { const char* text; bool ok; } rows[] = {
-        {"3.4E+38", true}, {"-3.4E+38", true}, {"1E-45", true},
-        {"3.5E+38", false}, {"-1E+39", false}, {"1E+309", false}, {"inf", false}, {"nan", false},
+    const char* beyond = "is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)";
+    struct Row { const char* text; bool ok; float value; const char* why; } rows[] = {
+        {"3.4E+38", true, 3.4e38f, ""}, {"-3.4E+38", true, -3.4e38f, ""}, {"1E-45", true, 1e-45f, ""},
+        // The edge every reader keeps: what rounds to the largest float.
+        {"3.4028235E38", true, std::numeric_limits<float>::max(), ""},
+        {"-3.40282346638529E+38", true, -std::numeric_limits<float>::max(), ""},
+        {"3.4028236E38", false, 0, beyond}, {"3.5E+38", false, 0, beyond}, {"-1E+39", false, 0, beyond},
+        {"1E+309", false, 0, beyond}, {"inf", false, 0, "is not a number"}, {"nan", false, 0, "is not a number"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
         ItemReader reader(QStringLiteral("1\r\n") + QString::fromLatin1(r.text));
         reader.whole("first");
-        reader.single("SexEff");
+        const float v = reader.single("SexEff");
         EXPECT_EQ(reader.ok(), r.ok);
+        EXPECT_EQ(v, r.value);
         if (!r.ok) {
             EXPECT_EQ(reader.error().line, 2);
             EXPECT_EQ(reader.error().field, QStringLiteral("SexEff"));
-            EXPECT_TRUE(reader.error().text.startsWith(QLatin1String("SexEff: ")));
+            EXPECT_EQ(reader.error().text, QStringLiteral("SexEff: '%1' %2").arg(QLatin1String(r.text), QLatin1String(r.why)));
         }
     }
     ItemReader doubles(QStringLiteral("1E+300 inf"));
     EXPECT_EQ(doubles.real("a"), 1e300);
     doubles.real("b");
     EXPECT_FALSE(doubles.ok());
+    // A double field of what a run draws in single precision reads back the largest float as
+    // the program writes it (3.40282346638529E+38).
+    ItemReader written(itemReal(std::numeric_limits<float>::max()) + itemReal(-std::numeric_limits<float>::max()));
+    EXPECT_EQ(written.realInSingleRange("YearMeanMale"), 3.40282346638529e38);
+    EXPECT_EQ(written.realInSingleRange("YearMeanFemale"), -3.40282346638529e38);
+    EXPECT_TRUE(written.ok());
+}
+
+// A refused item is named as written in the file, not as the value it became.
+TEST(ResultItems, RefusalsNameTheItemAsWritten)
+{
+    using Read = std::function<void(ItemReader&)>;
+    const Read inbreeding = [](ItemReader& r) { readInbreeding(r); };
+    const Read herit = [](ItemReader& r) { r.real("herit", 0, 1); };
+    const Read status = [](ItemReader& r) { r.whole("AnimalStatus", 0, 2); };
+    const Read mean = [](ItemReader& r) { r.realInSingleRange("YearMeanMale"); };
+    const Read meanPop = [](ItemReader& r) { r.real("MeanPop", -1e30, 1e30); };
+    struct Row { const Read& read; const char* text; const char* why; } rows[] = {
+        {inbreeding, "1.0000001", "Inbreeding: 1.0000001 is outside 0..1"},
+        {inbreeding, "-0.0000001", "Inbreeding: -0.0000001 is outside 0..1"},
+        {inbreeding, "1.0000001D0", "Inbreeding: 1.0000001D0 is outside 0..1"},
+        {herit, "1.00000000001", "herit: 1.00000000001 is outside 0..1"},
+        {status, "3.0", "AnimalStatus: 3.0 is outside 0..2"},
+        {status, "99999999999.5", "AnimalStatus: '99999999999.5' is not a whole number"},
+        {mean, "-4E38",
+         "YearMeanMale: '-4E38' is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)"},
+        {meanPop, "2E30", "MeanPop: 2E30 is outside -1E+30..1E+30"},
+        {meanPop, "1E400",
+         "MeanPop: '1E400' is outside the range of a double-precision number (-1.7976931348623157E+308 to "
+         "1.7976931348623157E+308)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        ItemReader r(QStringLiteral(" 0 \r\n ") + QLatin1String(row.text) + QStringLiteral(" \r\n"));
+        r.whole("first");
+        row.read(r);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.error().line, 2);
+        EXPECT_EQ(r.error().text.toStdString(), row.why);
+    }
 }

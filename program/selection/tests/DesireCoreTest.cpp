@@ -283,4 +283,8 @@ TEST(DesireFile, TraitCountRefusals)
     DesireReadError err;
     EXPECT_TRUE(parseDesireFile(QStringLiteral("t\r\nc\r\n1\r\n") + rest, err));
     EXPECT_FALSE(parseDesireFile(QStringLiteral("t\r\nc\r\n2\r\nnames\r\nA\r\n"), err));   // ends early
+    // A number beyond any double is named as written, out of range rather than no number.
+    EXPECT_FALSE(parseDesireFile(QStringLiteral("t\r\nc\r\n1\r\nnames\r\nA\r\necon\r\n1E400\r\n"), err));
+    EXPECT_EQ(err.describe(), QStringLiteral("line 7: '1E400' is outside the range of a double-precision number "
+                                             "(-1.7976931348623157E+308 to 1.7976931348623157E+308)"));
 }

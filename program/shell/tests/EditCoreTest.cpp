@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstring>
+#include <limits>
 
 using namespace tavir;
 
@@ -206,13 +207,16 @@ TEST_F(EditCore, OutOfRangeNumberIsToldWithItsRange)
 {
     const struct { const char* cell; const char* typed; const char* text; } rows[] = {
         {"Tstru(0)", "1E300",
-         "1E300 is outside the range of the number of breeding males (-3.402823E+38 to 3.402823E+38): please correct it."
+         "1E300 is outside the range of the number of breeding males (-3.4028235E+38 to 3.4028235E+38): please correct it."
          "\rNothing was stored."},
         {"Corrs(3)", " -4E38 ",
-         "-4E38 is outside the range of the genetic correlation of traits 1 and 3 (-3.402823E+38 to 3.402823E+38): please "
+         "-4E38 is outside the range of the genetic correlation of traits 1 and 3 (-3.4028235E+38 to 3.4028235E+38): please "
+         "correct it.\rNothing was stored."},
+        {"Tstru(0)", "3.4028236E38",
+         "3.4028236E38 is outside the range of the number of breeding males (-3.4028235E+38 to 3.4028235E+38): please "
          "correct it.\rNothing was stored."},
         {"Tew(0)", "1E400",
-         "1E400 is outside the range of the economic weight of trait 1 (-1.79769313486232E+308 to 1.79769313486232E+308): please "
+         "1E400 is outside the range of the economic weight of trait 1 (-1.7976931348623157E+308 to 1.7976931348623157E+308): please "
          "correct it.\rNothing was stored."},
         {"Tstru(0)", "abc", "\"abc\" is not a number: please correct the number of breeding males.\rNothing was stored."},
         {"Tstru(1)", "1,5", "\"1,5\" is not a number: please correct the number of breeding females.\rNothing was stored."},
@@ -233,11 +237,11 @@ TEST_F(EditCore, OutOfRangeNumberIsToldWithItsRange)
         type(w, r.cell, shown);
     }
     // Up to the largest single-precision number the field holds, the value is stored.
-    type(w, "Tstru(0)", "3.402823E+38");
+    type(w, "Tstru(0)", "3.4028235E+38");
     ui.messages.clear();
     w.okClicked();
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_FLOAT_EQ(core().PopBreedingMales, 3.402823E+38f);
+    EXPECT_EQ(core().PopBreedingMales, std::numeric_limits<float>::max());
 }
 
 TEST_F(EditCore, OneEditorAndFileOpenDisabledWhileItExists)

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 
 using namespace tavir;
 
@@ -86,23 +88,35 @@ TEST(ParamFile, DamagedFilesAreRefusedWithTheirLine)
 TEST(ParamFile, SinglePrecisionFieldBeyondItsRangeIsRefusedWithLineAndField)
 {
     const QStringList good = paramFileLines(CoreData::builtInDefault());
-    struct Row { QString from, to; int line; const char* field; } rows[] = {
-        {" 350 ", " 1E39 ", 19, "DirectMeans(2, 1)"},
-        {" 350 ", " -1.8E308 ", 19, "DirectMeans(2, 1)"},
-        {" 350 ", " 1E400 ", 19, "DirectMeans(2, 1)"},
+    ASSERT_TRUE(good[28].startsWith(" 1.5 "));   // the first economic weight
+    const QString single = QStringLiteral("is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)");
+    struct Row { int line; QString from, to, problem; } rows[] = {
+        {19, " 350 ", " 1E39 ", "DirectMeans(2, 1): '1E39' " + single},
+        {19, " 350 ", " 3.4028236E38 ", "DirectMeans(2, 1): '3.4028236E38' " + single},
+        {19, " 350 ", " -1.8E308 ", "DirectMeans(2, 1): '-1.8E308' " + single},
+        {19, " 350 ", " 1E400 ", "DirectMeans(2, 1): '1E400' " + single},
+        {29, " 1.5 ", " 1E400 ",
+         "EconWeights(1): '1E400' is outside the range of a double-precision number "
+         "(-1.7976931348623157E+308 to 1.7976931348623157E+308)"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.to.toStdString());
-        const QStringList lines = QStringList(good).replaceInStrings(r.from, r.to);
+        QStringList lines = good;
+        lines[r.line - 1].replace(r.from, r.to);
         ASSERT_NE(lines, good);
         ParamReadError err;
         EXPECT_FALSE(parseParamText(lines.join("\r\n"), err));
         EXPECT_EQ(err.line, r.line);
-        EXPECT_TRUE(err.problem.startsWith(QLatin1String(r.field) + ": ")) << err.problem.toStdString();
+        EXPECT_EQ(err.problem, r.problem);
     }
-    // The largest single-precision values still read.
-    ParamReadError err;
-    EXPECT_TRUE(parseParamText(QStringList(good).replaceInStrings(" 350 ", " 3.4E38 ").join("\r\n"), err));
+    // The largest single-precision value reads, as its own text and as a double field writes it.
+    for (const char* most : {" 3.4028235E38 ", " -3.40282346638529E+38 "}) {
+        SCOPED_TRACE(most);
+        ParamReadError err;
+        const auto back = parseParamText(QStringList(good).replaceInStrings(" 350 ", QLatin1String(most)).join("\r\n"), err);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(std::fabs(back->DirectMeans[2][1]), std::numeric_limits<float>::max());
+    }
 }
 
 class ParamFlow : public ::testing::Test {
