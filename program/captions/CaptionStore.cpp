@@ -15,6 +15,30 @@
 
 namespace tavir {
 
+namespace {
+
+// Whether a caption marks an access key: an "&" before a character ("&&" is a plain "&").
+bool marksAccessKey(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] != u'&') return true;
+        ++i;
+    }
+    return false;
+}
+
+// The control after w in its window's tab order that takes the focus by Tab.
+QWidget* nextTabStop(QWidget* w)
+{
+    for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
+        if (n->window() == w->window() && (n->focusPolicy() & Qt::TabFocus) && n->isEnabled()) return n;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 bool applyCaption(QObject* target, CaptionProperty property, const QString& text)
 {
     if (!target) return false;
@@ -33,7 +57,13 @@ bool applyCaption(QObject* target, CaptionProperty property, const QString& text
         if (auto* a = qobject_cast<QAction*>(target)) { a->setText(text); return true; }
         if (auto* g = qobject_cast<QGroupBox*>(target)) { g->setTitle(text); return true; }
         if (auto* b = qobject_cast<QAbstractButton*>(target)) { b->setText(text); return true; }
-        if (auto* l = qobject_cast<QLabel*>(target)) { l->setText(text); return true; }
+        if (auto* l = qobject_cast<QLabel*>(target)) {
+            l->setText(text);
+            // A label's access key takes the focus to the control after it, as a button's
+            // moves to the button; the label then shows the key marked, not the "&".
+            if (!l->buddy() && marksAccessKey(text)) l->setBuddy(nextTabStop(l));
+            return true;
+        }
         if (auto* e = qobject_cast<QLineEdit*>(target)) { e->setText(text); return true; }
         if (auto* p = qobject_cast<QPlainTextEdit*>(target)) { p->setPlainText(text); return true; }
         if (auto* t = qobject_cast<QTextEdit*>(target)) { t->setPlainText(text); return true; }

@@ -5,6 +5,7 @@
 #include "Captions.h"
 #include "CoreData.h"
 #include "LangTexts.h"
+#include "MarkBox.h"
 #include "NumberText.h"
 #include "ShellHost.h"
 #include "StrN.h"
@@ -57,14 +58,9 @@ CrossTableWindow::CrossTableWindow(UiServices& ui, int number, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     buildUi();
     SetCaptionsCrossTable(this);
-    // The marks are bare check boxes, as narrow as their box; their tool tips explain them.
-    for (QCheckBox* g : m_groups) g->setText(QString());
-    m_rows[0].observed->setText(QString());
     for (int c = 0; c < EffectCount; ++c)
         m_headings[c]->setText(LangTexts::instance().text(QStringLiteral("MV007_%1").arg(15 + c, 4, 10, QLatin1Char('0'))));
     m_windowTitle = windowTitle();
-    for (int i = 0; i < 3; ++i)
-        m_breedNumber->setItemText(i, LangTexts::instance().text(QStringLiteral("MV007_%1").arg(8 + i, 4, 10, QLatin1Char('0'))));
     m_breedNumber->setCurrentIndex(1);   // three breeds; runs setBreedCount
     setBreedCount(3);
     showTraitCaption("MV007_0014");
@@ -95,6 +91,7 @@ void CrossTableWindow::buildUi()
     auto* bar = new QHBoxLayout;
     m_breedNumber = new QComboBox(content);
     m_breedNumber->setObjectName(QStringLiteral("breedNumber"));
+    // The same three entries in every language.
     m_breedNumber->addItems({QStringLiteral("2 Breeds"), QStringLiteral("3 Breeds"), QStringLiteral("4 Breeds")});
     bar->addWidget(m_breedNumber);
     auto button = [&](const char* name, void (CrossTableWindow::*slot)()) {
@@ -130,7 +127,8 @@ void CrossTableWindow::buildUi()
         auto* holder = new QWidget(content);
         auto* inset = new QHBoxLayout(holder);
         inset->setContentsMargins(twipsToPixels(195), 0, 0, 0);
-        auto* mark = new QCheckBox(holder);
+        // The marks keep the captions the caption table gives them but show the box alone.
+        auto* mark = new MarkBox(210, holder);
         mark->setObjectName(QStringLiteral("obDataTop(%1)").arg(g));
         connect(mark, &QCheckBox::toggled, this, [this] {
             paintEffects();
@@ -230,7 +228,7 @@ void CrossTableWindow::buildRow(int r)
     row.merit->setReadOnly(true);
     row.merit->installEventFilter(this);
     grid->addWidget(row.merit, gr, ColMerit);
-    row.observed = new QCheckBox(content);
+    row.observed = new MarkBox(255, content);
     row.observed->setObjectName(QStringLiteral("obData(%1)").arg(r));
     connect(row.observed, &QCheckBox::toggled, this, [this, r](bool on) {
         Row& x = m_rows[static_cast<size_t>(r)];

@@ -4,6 +4,7 @@
 #include "Captions.h"
 #include "CoreData.h"
 #include "LangTexts.h"
+#include "MarkBox.h"
 #include "MaskEdBox.h"
 #include "ModuleWindows.h"
 #include "NumberText.h"
@@ -53,10 +54,7 @@ AgesWindow::AgesWindow(UiServices& ui, int number, QWidget* parent)
     setObjectName(QString::fromLatin1(Key));
     buildControls();
     SetCaptionsAges(this);
-    for (QCheckBox* c : {m_finite, m_whole}) {
-        findChild<QLabel*>(c->objectName() + QStringLiteral("Text"))->setText(c->text());
-        c->setText(QString());
-    }
+    for (QCheckBox* c : {m_finite, m_whole}) findChild<QLabel*>(c->objectName() + QStringLiteral("Text"))->setText(c->text());
     CoreData& d = tavir::core();
     d.BreedTraitPurpose = LT("MV001_0047");
     d.BreedsToChoose = 1;
@@ -150,9 +148,10 @@ void AgesWindow::buildControls()
     m_options->setFrameShape(QFrame::Box);
     m_options->setAutoFillBackground(true);
     auto* ol = new QVBoxLayout(m_options);
-    m_finite = new QCheckBox(m_options);
+    // The options keep their captions on their boxes, but show them in the labels beside.
+    m_finite = new MarkBox(0, m_options);
     m_finite->setObjectName(QStringLiteral("CheckFinite"));
-    m_whole = new QCheckBox(m_options);
+    m_whole = new MarkBox(0, m_options);
     m_whole->setObjectName(QStringLiteral("CheckWhole"));
     auto* hint = new QLabel(m_options);
     hint->setObjectName(QStringLiteral("Label10"));

@@ -5,6 +5,7 @@
 #include "CoreData.h"
 #include "DesireFile.h"
 #include "LangTexts.h"
+#include "MarkBox.h"
 #include "ModuleWindows.h"
 #include "NumberText.h"
 #include "Palette.h"
@@ -126,6 +127,11 @@ void DesireWindow::buildFrame()
     m_labelLeft->setObjectName(QStringLiteral("LabelLeft"));
     m_labelRight = new QLabel(m_frame);
     m_labelRight->setObjectName(QStringLiteral("LabelRight"));
+    m_objective1 = new QCheckBox(m_frame);
+    m_objective1->setObjectName(element("Objective", 1));
+    // The fix marks carry a caption but show the box alone, on every row.
+    m_fix1 = new MarkBox(255, m_frame);
+    m_fix1->setObjectName(element("FixDesire", 1));
     outer->addWidget(m_frame);
 
     m_canvas = new Canvas(this);
@@ -195,12 +201,17 @@ void DesireWindow::buildTraitGrid()
         m_gridWidgets.push_back(e);
         return e;
     };
+    // The first row's ticks are kept: their handlers of the last build go.
+    for (QCheckBox* first : {m_objective1, m_fix1}) disconnect(first, nullptr, this, nullptr);
     for (int i = 1; i <= n; ++i) {
-        auto* objective = new QCheckBox(m_frame);
-        objective->setObjectName(element("Objective", i));
+        QCheckBox* objective = m_objective1;
+        if (i > 1) {
+            objective = new QCheckBox(m_frame);
+            objective->setObjectName(element("Objective", i));
+            m_gridWidgets.push_back(objective);
+        }
         objective->setChecked(true);
         m_grid->addWidget(objective, i, 0);
-        m_gridWidgets.push_back(objective);
         edit("EcoText", i, i, 1, 46, false);
         edit("h2Text", i, i, 2, 40, false);
         edit("SDText", i, i, 3, 40, false);
@@ -210,10 +221,15 @@ void DesireWindow::buildTraitGrid()
         }
         edit("IndWtText", i, i, rightColumn, 46, true);
         edit("DesireText", i, i, rightColumn + 1, 46, false);
-        auto* fix = new QCheckBox(m_frame);
-        fix->setObjectName(element("FixDesire", i));
+        QCheckBox* fix = m_fix1;
+        if (i > 1) {
+            fix = new MarkBox(255, m_frame);
+            fix->setObjectName(element("FixDesire", i));
+            fix->setText(m_fix1->text());
+            m_gridWidgets.push_back(fix);
+        }
+        fix->setChecked(false);
         m_grid->addWidget(fix, i, rightColumn + 2);
-        m_gridWidgets.push_back(fix);
         edit("RespText", i, i, rightColumn + 3, 46, true);
         connectRow(i);
     }
@@ -234,6 +250,8 @@ void DesireWindow::buildTraitGrid()
     // A layout shows its new widgets only on a later turn of the event loop: show them now, so
     // the window is sized for the new grid, not the old one.
     for (QWidget* w : m_gridWidgets) w->show();
+    m_objective1->show();
+    m_fix1->show();
     fitWindow();
 }
 

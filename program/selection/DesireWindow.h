@@ -114,7 +114,9 @@ private:
     QLabel* m_labelLeft = nullptr;
     QLabel* m_labelRight = nullptr;
     QLabel* m_notice = nullptr;
-    std::vector<QWidget*> m_gridWidgets;          // every widget of the trait rows
+    std::vector<QWidget*> m_gridWidgets;          // every widget of the trait rows but the first row's ticks
+    QCheckBox* m_objective1 = nullptr;            // the first row's ticks live as long as the window; the
+    QCheckBox* m_fix1 = nullptr;                  // others take their settings from these
     Canvas* m_canvas = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "Twips.h"
 #include "UiServices.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -78,8 +79,9 @@ Index22Window::Index22Window(UiServices& ui, int number, QWidget* parent, std::f
 
     buildUi();
     m_canvas->setMinimumSize(minimumDrawingSize());
-    // Captioned once here rather than at every key press, so the title below stays.
-    SetCaptionsIndex22(this);
+    // No captions at load: the first key press in any Index window captions the newest one.
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     setWindowTitle(LT("MV014_0004") + d.BreedNames[breed].trimmed() + LT("MV014_0005"));
     // Never below what the drawing's texts need: the frame would cut the window's right part.
     resize(QSize(twipsToPixels(7200), twipsToPixels(7200)).expandedTo(minimumSizeHint()));
@@ -201,6 +203,18 @@ void Index22Window::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (m_placed) return;
     m_placed = true;
+}
+
+bool Index22Window::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && m_seesKeys) {
+        // Every key press captions the Index window opened last, whichever window has the
+        // keyboard; nothing once that window is closed.
+        WindowRegistry& registry = WindowRegistry::instance();
+        if (auto* newest = qobject_cast<QWidget*>(registry.window(Module::Index22, registry.count(Module::Index22))))
+            SetCaptionsIndex22(newest);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Index22Window::resizeEvent(QResizeEvent* e)
@@ -451,6 +465,7 @@ void Index22Window::clickResBut()
         m_resBut->hide();
         m_resBut->setEnabled(false);
         m_help->hide();
+        m_seesKeys = false;
         const IndexTraits& t = m_x.traits();
         setArea(1, 11.5, 99, 43, White);
         const double lineH = m_canvas->textHeight();

@@ -51,6 +51,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    // Sees every key pressed in the window before its controls do.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct TextLine { double x, y; QString text; int colour; };
@@ -76,6 +78,7 @@ private:
     bool m_placed = false;
     Area m_area;                          // the message and result area as last drawn
     bool m_showInstructions = true;
+    bool m_seesKeys = true;               // until the index weights are shown
 
     Canvas* m_canvas = nullptr;
     std::array<MaskEdBox*, 4> m_P{}, m_G{};

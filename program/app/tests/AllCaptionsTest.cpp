@@ -307,6 +307,77 @@ TEST_F(AllCaptions, EveryStoreOfEveryWindowFindsItsControlAndProperty)
 
 namespace {
 
+// The stores whose text a window's own load replaces, by window class: the texts the window
+// builds itself (captions with numbers and names, values and results, the settings' labels of
+// the simulations, the first pedigree's New button), the texts of a window captioned only at
+// its first key press (Index), and the Relatives button that each new pedigree layout resets.
+// Every other store keeps its text.
+const QMap<QString, QStringList>& replacedAtLoad()
+{
+    static const QMap<QString, QStringList> map = {
+        {"BreedTrait", {"FV002_0001", "FV002_0003", "FV002_0006", "FV002_0007", "FV002_0008", "FV002_0009",
+                        "FV002_0011", "FV002_0012", "FV002_0013", "FV002_0014"}},
+        {"CalcSelIndex", {"FV003_0006", "FV003_0007", "FV003_0008", "FV003_0009"}},
+        {"EditCore", {"FV011_0001"}},
+        {"Sel", {"FV026_0001"}},
+        {"Index22", {"FV014_0001", "FV014_0002", "FV014_0003", "FV014_0004"}},
+        {"Ellipse", {"FV012_0003", "FV012_0004", "FV012_0005", "FV012_0006", "FV012_0007", "FV012_0008", "FV012_0011",
+                     "FV012_0012", "FV012_0013", "FV012_0014", "FV012_0016", "FV012_0017", "FV012_0018", "FV012_0019",
+                     "FV012_0022"}},
+        {"Desire", {"FV009_0001", "FV009_0016", "FV009_0018"}},
+        {"Ages", {"FV001_0001"}},
+        {"Nucleus", {"FV021_0001", "FV021_0018", "FV021_0019", "FV021_0020", "FV021_0021", "FV021_0022", "FV021_0029",
+                     "FV021_0030", "FV021_0031"}},
+        {"Popsim", {"FV023_0001", "FV023_0045", "FV023_0068"}},
+        {"PopsimMT", {"FV024_0001", "FV024_0050", "FV024_0063", "FV024_0071"}},
+        {"PopQTL", {"FV022_0001", "FV022_0004", "FV022_0071", "FV022_0092"}},
+        {"Relatives", {"FV025_0001", "FV025_0002", "FV025_0019", "FV025_0021"}},
+        {"Connect", {"FV004_0001"}},
+        {"Loops", {"FV018_0001", "FV018_0008"}},
+        {"Cross", {"FV006_0001", "FV006_0004"}},
+        {"CrossTable", {"FV007_0001", "FV007_0030"}},
+        {"SireBr", {"FV027_0001", "FV027_0025", "FV027_0026", "FV027_0027", "FV027_0028"}},
+        {"Loci", {"FV017_0001"}},
+        {"Diversity", {"FV010_0001", "FV010_0017", "FV010_0018", "FV010_0019", "FV010_0020", "FV010_0021", "FV010_0030", "FV010_0037",
+                       "FV010_0038", "FV010_0046", "FV010_0047", "FV010_0048"}},
+    };
+    return map;
+}
+
+} // namespace
+
+// Windows opened with each key's text equal to the key: what their setters stored at load is
+// still there once they are open, but for what their own load replaces.
+TEST_F(AllCaptions, WindowsKeepTheStoredTextsTheirLoadDoesNotReplace)
+{
+    keysAsTexts();
+    std::vector<Built> windows = buildShellWindows();
+    windows.erase(windows.begin());   // the main window is captioned at each language load, not at its own
+    for (Built& b : buildModuleWindows()) windows.push_back(b);
+    for (const Built& b : windows) {
+        ASSERT_TRUE(b.window) << b.windowClass.toStdString();
+        SCOPED_TRACE(b.windowClass.toStdString());
+        const QStringList replaced = replacedAtLoad().value(b.windowClass);
+        for (const CaptionStore& s : captionTable(b.windowClass)) {
+            const QString key = QString::fromLatin1(s.key);
+            if (replaced.contains(key)) continue;
+            QObject* control = b.window;
+            if (s.property != CaptionProperty::WindowCaption) {
+                const QList<QObject*> found = controlsNamed(b.window, QString::fromLatin1(s.control));
+                ASSERT_EQ(found.size(), 1) << s.key;
+                control = found.front();
+            }
+            QString shown = readBack(b.window, control, s.property).value_or(QStringLiteral("(none)"));
+            // CrossTable keeps its caption text as the head of its title.
+            if (b.windowClass == QLatin1String("CrossTable") && s.property == CaptionProperty::WindowCaption)
+                shown = shown.left(key.size());
+            EXPECT_EQ(shown.toStdString(), key.toStdString()) << s.control << " " << propertyName(s.property);
+        }
+    }
+}
+
+namespace {
+
 // The access key of a caption: the character after a single "&" ("&&" is a plain ampersand).
 std::optional<QChar> accessKey(const QString& caption)
 {

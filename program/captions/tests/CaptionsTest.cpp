@@ -273,6 +273,34 @@ TEST_F(CaptionsTest, TextsArriveUnchangedAndMissingTextsBlankTheControl)
     EXPECT_EQ(results->text(), QStringLiteral("Medias"));
 }
 
+// An "&" in a label's text marks its access key, as on a button: the text stays as stored,
+// the label shows it without the "&", and the key takes the focus to the control after it.
+TEST_F(CaptionsTest, LabelAccessKeysLeadToTheNextControl)
+{
+    setText("FV026_0007", QStringLiteral("Media &inicial"));
+    setText("FV026_0008", QStringLiteral("Rock && roll"));
+    setText("FV026_0013", QStringLiteral("&Desvio"));
+    QWidget sel;
+    auto* initial = new QLabel(&sel);
+    initial->setObjectName(QStringLiteral("Label5"));
+    auto* off = new QLineEdit(&sel);
+    off->setEnabled(false);
+    auto* mean = new QLineEdit(&sel);
+    auto* size = new QLabel(&sel);
+    size->setObjectName(QStringLiteral("Label4"));
+    auto* sdBox = new QLineEdit(&sel);
+    auto* sd = new QLabel(&sel);
+    sd->setObjectName(QStringLiteral("Label3"));
+    sd->setBuddy(sdBox);
+    SetCaptionsSel(&sel);
+
+    EXPECT_EQ(initial->text(), QStringLiteral("Media &inicial"));
+    EXPECT_EQ(initial->buddy(), mean) << "the next control that takes the focus";
+    EXPECT_EQ(initial->sizeHint(), QLabel(QStringLiteral("Media inicial")).sizeHint());
+    EXPECT_EQ(size->buddy(), nullptr) << "\"&&\" marks no key";
+    EXPECT_EQ(sd->buddy(), sdBox) << "a label's own buddy stays";
+}
+
 TEST_F(CaptionsTest, SetterCaptionsOnlyTheWindowItIsGiven)
 {
     setText("FV017_0002", QStringLiteral("Again"));

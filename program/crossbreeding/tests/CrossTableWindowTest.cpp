@@ -7,9 +7,13 @@
 #include "CrossTableWindow.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
+#include "LayoutCheck.h"
+#include "MarkBox.h"
 #include "ScriptedUi.h"
+#include "Twips.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -66,6 +70,36 @@ TEST_F(CrossTableWindowTest, OpensWithThreeBreedsAndOneRow)
     EXPECT_TRUE(w->breedNumberEnabled());
     w->setBreedCount(4);
     EXPECT_TRUE(w->columnVisible(3));
+}
+
+// The marks keep the captions the caption table gives them and show the box alone, at the
+// design's width; the breed-number list is the same in every language.
+TEST_F(CrossTableWindowTest, MarksKeepTheirCaptionsUnseenAndTheBreedListStays)
+{
+    const struct { const char* mark; const char* key; int widthTwips; } marks[] = {
+        {"obDataTop(3)", "FV007_0004", 210}, {"obDataTop(2)", "FV007_0006", 210}, {"obDataTop(1)", "FV007_0008", 210},
+        {"obDataTop(0)", "FV007_0010", 210}, {"obData(0)", "FV007_0023", 255},
+    };
+    LangTexts& lt = LangTexts::instance();
+    for (const auto& m : marks) lt.store(QLatin1String(m.key), QStringLiteral("Observado ") + QLatin1String(m.mark));
+    for (const char* key : {"MV007_0008", "MV007_0009", "MV007_0010"}) lt.store(QLatin1String(key), QStringLiteral("Razas"));
+    w = std::make_unique<CrossTableWindow>(ui, 2);
+    w->show();
+    QCoreApplication::processEvents();
+    for (const auto& m : marks) {
+        SCOPED_TRACE(m.mark);
+        auto* box = w->findChild<QCheckBox*>(QLatin1String(m.mark));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text(), LT(m.key));
+        EXPECT_TRUE(qobject_cast<MarkBox*>(box)) << "a mark that draws no caption";
+        EXPECT_EQ(box->width(), box->sizeHint().width());
+        EXPECT_GE(box->width(), twipsToPixels(m.widthTwips));
+    }
+    auto* breeds = w->findChild<QComboBox*>(QStringLiteral("breedNumber"));
+    ASSERT_EQ(breeds->count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(breeds->itemText(i), QStringLiteral("%1 Breeds").arg(i + 2));
+    EXPECT_EQ(breeds->toolTip(), LT("FV007_0012"));
+    EXPECT_EQ(layoutProblems(w.get()), QStringList());
 }
 
 TEST_F(CrossTableWindowTest, BracketTicksFollowTheBreeds)

@@ -1,6 +1,7 @@
 #include "LayoutCheck.h"
 
 #include "Canvas.h"
+#include "MarkBox.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -90,7 +91,7 @@ std::optional<QString> captionProblem(const QWidget* w)
         if (fm.height() * lines > r.height() + 2)
             return QStringLiteral("text %1 px high, room %2").arg(fm.height() * lines).arg(r.height());
     } else if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
-        if (b->text().isEmpty()) return std::nullopt;
+        if (b->text().isEmpty() || qobject_cast<const MarkBox*>(w)) return std::nullopt;   // a mark draws no caption
         need = widest(fm, shown(b->text()));
         if (qobject_cast<const QCheckBox*>(w))
             need += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w)

@@ -26,8 +26,9 @@ struct LayoutCheckOptions {
 
 // One line per problem, naming the control(s); empty when the layout is sound. Controls are
 // labels, buttons, check and option boxes, text boxes, combo boxes, spin boxes and group
-// boxes; a control hidden, or wholly out of its window's view, is not checked. The contents
-// of a scroll area are checked whole, as scrolling shows them.
+// boxes; a control hidden, or wholly out of its window's view, is not checked, nor the caption
+// of a MarkBox, which never draws it. The contents of a scroll area are checked whole, as
+// scrolling shows them.
 QStringList layoutProblems(const QWidget* window, const LayoutCheckOptions& options = {});
 
 // A drawn-text problem a drawing makes on purpose.

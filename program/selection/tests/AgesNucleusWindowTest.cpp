@@ -6,6 +6,7 @@
 #include "GuiTestApp.h"
 #include "LangTexts.h"
 #include "LayoutCheck.h"
+#include "MarkBox.h"
 #include "MaskEdBox.h"
 #include "NumberText.h"
 #include "Palette.h"
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -221,6 +224,33 @@ TEST(AgesWindow, WholeNumberRatioWarnsOnceAcrossRedraws)
     QApplication::processEvents();
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_NEAR(w.matingRatio(), 100.0 / 3, 1e-12);
+}
+
+// The two options keep the captions their table gives them; the labels beside the boxes show
+// them wrapped, and a click on a label ticks its box.
+TEST(AgesWindow, OptionsKeepTheirCaptionsAndShowThemBeside)
+{
+    setUpCore();
+    LangTexts::instance().store(QStringLiteral("FV001_0004"), QStringLiteral("Solo animales enteros"));
+    ScriptedUi ui;
+    AgesWindow w(ui, 1);
+    w.show();
+    w.clickOptions();
+    QApplication::processEvents();
+    for (const char* name : {"CheckFinite", "CheckWhole"}) {
+        SCOPED_TRACE(name);
+        auto* box = w.findChild<QCheckBox*>(QLatin1String(name));
+        auto* beside = w.findChild<QLabel*>(QLatin1String(name) + QStringLiteral("Text"));
+        ASSERT_TRUE(box && beside);
+        EXPECT_EQ(box->text(), LT(qstrcmp(name, "CheckFinite") == 0 ? "FV001_0003" : "FV001_0004"));
+        EXPECT_EQ(beside->text(), box->text());
+        EXPECT_TRUE(qobject_cast<MarkBox*>(box)) << "the box draws no caption of its own";
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), beside->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(beside, &release);
+        EXPECT_TRUE(box->isChecked());
+    }
+    EXPECT_EQ(layoutProblems(&w), QStringList());
 }
 
 // At its smallest size the window cut the texts of the candidates box ("= 212." and

@@ -5,9 +5,12 @@
 #include "DesireFile.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
+#include "LayoutCheck.h"
+#include "MarkBox.h"
 #include "Palette.h"
 #include "ScriptedUi.h"
 #include "TextFile.h"
+#include "Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -103,6 +106,54 @@ TEST(DesireWindow, FixTickCopiesTheResponseAndDrawsTheSegment)
     fix->click();
     EXPECT_FALSE(w.desiredGain(1));
     EXPECT_EQ(w.box(QStringLiteral("DesireText"), 1)->text(), QStringLiteral("-    "));
+}
+
+// Every row's fix mark carries the caption the caption table gives the first one and shows
+// the box alone, whatever number of traits the grid is built for; the first row's objective
+// tick shows its trait's name.
+TEST(DesireWindow, FixMarksCarryTheirCaptionUnseenOnEveryRow)
+{
+    setUpCore();
+    LangTexts::instance().store(QStringLiteral("FV009_0008"), QStringLiteral("Fijar la ganancia"));
+    ScriptedUi ui;
+    DesireWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    DesireTraits six = w.traits();
+    six.resize(6);
+    for (int i = 1; i <= 6; ++i) {
+        six.label[static_cast<size_t>(i)] = QStringLiteral("Trait %1").arg(i);
+        six.sd[static_cast<size_t>(i)] = six.econ[static_cast<size_t>(i)] = 1;
+        six.h2[static_cast<size_t>(i)] = 0.3;
+    }
+    six.mirror();
+    DesireTraits two = w.traits();
+    two.resize(2);
+    for (DesireTraits* t : {static_cast<DesireTraits*>(nullptr), &six, &two}) {
+        if (t) w.setTraits(*t);
+        QApplication::processEvents();
+        const int n = w.traits().n;
+        SCOPED_TRACE(n);
+        EXPECT_EQ(w.tick(QStringLiteral("Objective"), 1)->text(), w.traits().label[1].trimmed());
+        for (int i = 1; i <= n; ++i) {
+            QCheckBox* fix = w.tick(QStringLiteral("FixDesire"), i);
+            ASSERT_TRUE(fix) << i;
+            EXPECT_EQ(fix->text(), QStringLiteral("Fijar la ganancia")) << i;
+            EXPECT_TRUE(qobject_cast<MarkBox*>(fix)) << i;
+            EXPECT_TRUE(fix->isVisibleTo(&w)) << i;
+            EXPECT_FALSE(fix->isChecked()) << i;
+            EXPECT_GE(fix->width(), twipsToPixels(255)) << i;
+            EXPECT_EQ(fix->width(), fix->sizeHint().width()) << i;
+        }
+        EXPECT_FALSE(w.tick(QStringLiteral("FixDesire"), n + 1));
+        EXPECT_EQ(layoutProblems(&w), QStringList());
+        // The kept first row works once per click after every build.
+        w.clickRun();
+        w.tick(QStringLiteral("FixDesire"), 1)->click();
+        ASSERT_TRUE(w.desiredGain(1));
+        w.tick(QStringLiteral("FixDesire"), 1)->click();
+        EXPECT_FALSE(w.desiredGain(1));
+    }
 }
 
 TEST(DesireWindow, NoCriterionAndSingularMatricesAreRefused)

@@ -22,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -264,7 +266,7 @@ TEST_F(SelectionWindowTest, IndexExerciseThroughHintsErrorsAndResults)
     w.show();
     pump();
     EXPECT_EQ(w.windowTitle(), LT("MV014_0004") + QStringLiteral("Angus") + LT("MV014_0005"));
-    EXPECT_EQ(w.hintButton()->text(), LT("FV014_0002"));
+    EXPECT_EQ(w.hintButton()->text(), QStringLiteral("&Hint"));
     {
         Index22Window other(ui, 2, nullptr, [] { return true; });
         EXPECT_EQ(applyCaptions(&other, captionTable(QStringLiteral("Index22"))), 4);
@@ -310,6 +312,47 @@ TEST_F(SelectionWindowTest, IndexExerciseThroughHintsErrorsAndResults)
     w.resize(w.width() + 60, w.height() + 40);
     pump();
     EXPECT_TRUE(w.messageLines().last().startsWith(LT("MV014_0041")));
+}
+
+// No captions at load: a key pressed in any Index window captions the one opened last, and
+// only that one; once it is closed a key press captions nothing.
+TEST_F(SelectionWindowTest, IndexKeyPressesCaptionTheNewestIndexWindow)
+{
+    const struct { const char* key; const char* text; } texts[] = {
+        {"FV014_0001", "Indice"}, {"FV014_0002", "&Pista"}, {"FV014_0003", "Errores: "}, {"FV014_0004", "Ayudas: "},
+    };
+    for (const auto& t : texts) LangTexts::instance().store(QLatin1String(t.key), QLatin1String(t.text));
+    WindowRegistry& registry = WindowRegistry::instance();
+    registry.resetForTests();
+    auto open = [&] {
+        auto* w = new Index22Window(ui, registry.reserve(Module::Index22), nullptr, [] { return true; });
+        registry.place(Module::Index22, registry.count(Module::Index22), w);
+        return w;
+    };
+    struct Shown { QString title, help, helps, errors; bool operator==(const Shown&) const = default; };
+    auto shown = [](Index22Window* w) {
+        return Shown{w->windowTitle(), w->hintButton()->text(), w->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+                     w->findChild<QLabel*>(QStringLiteral("Label2"))->text()};
+    };
+    auto press = [](QWidget* to) {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+        QCoreApplication::sendEvent(to, &e);
+    };
+    const Shown atLoad{LT("MV014_0004") + QStringLiteral("Angus") + LT("MV014_0005"), QStringLiteral("&Hint"),
+                       QStringLiteral("Helps: "), QStringLiteral("Errors: ")};
+    const Shown captioned{QStringLiteral("Indice"), QStringLiteral("&Pista"), QStringLiteral("Ayudas: "), QStringLiteral("Errores: ")};
+
+    std::unique_ptr<Index22Window> older(open());
+    EXPECT_EQ(shown(older.get()), atLoad);
+    QPointer<Index22Window> newer(open());
+    EXPECT_EQ(shown(newer), atLoad);
+    press(older->pCell(0));
+    EXPECT_EQ(shown(older.get()), atLoad) << "an older window is not captioned";
+    EXPECT_EQ(shown(newer), captioned);
+    delete newer;
+    press(older->gCell(1));
+    EXPECT_EQ(shown(older.get()), atLoad);
+    registry.resetForTests();
 }
 
 // With G complete, Enter in a cell checks G(2,2) again: right shows the result button with its
