@@ -174,7 +174,10 @@ TEST(PedflowReport, BlupRunWritesWeightsAndTrace)
 {
     TempFolder tmp;
     writeText("sim_in.txt", "\"blup\"\n\"b.txt\"\n4\n1\n1\n10,20\n2\n2\n0.25\n2\n3\n");
-    const RunOutcome outcome = runPedflow({99});
+    std::ostringstream t26, t27;
+    RunOptions options{99};
+    options.trace = [&](int unit) -> std::ostream& { return unit == 26 ? t26 : t27; };
+    const RunOutcome outcome = runPedflow(options);
     ASSERT_TRUE(outcome.ok) << outcome.message;
     const auto r = lines(readText("b.txt"));
     ASSERT_NE(findLine(r, "Selection method: BLUP (Wray&Hill, 1989) "), nullptr);
@@ -183,8 +186,9 @@ TEST(PedflowReport, BlupRunWritesWeightsAndTrace)
     EXPECT_EQ(self->size(), 24u + 6 * 11);
     EXPECT_EQ(findLine(r, "E(a) :"), nullptr);
     EXPECT_EQ(findLine(r, "beta :")->size(), 24u + 4 * 11);
-    EXPECT_EQ(lines(readText(Trace26File)).size(), 60u);
-    EXPECT_EQ(lines(readText(Trace27File)).size(), 27u);
+    EXPECT_EQ(lines(t26.str()).size(), 60u);
+    EXPECT_EQ(lines(t27.str()).size(), 27u);
+    EXPECT_FALSE(fs::exists(Trace26File));
 }
 
 // Small settings files that ask for huge runs or a report outside the work folder: each is
