@@ -29,8 +29,9 @@ QString mateBoxText(double v) { return numberText(v, 7); }
 
 std::optional<QString> mateBoxesProblem(const MateBoxes& b, const CoreData& data)
 {
-    // A genotype limit below 1 runs: the library stops at the first genotype group.
-    constexpr double noLowerBound = -2147483648.0;
+    // A genotype limit below 1 runs (the library stops at its first genotype group): only the
+    // range of the library's whole numbers bounds it below.
+    constexpr double int32Min = -2147483648.0;
     struct Whole { double v; const char* name; double lo, hi; } wholes[] = {
         {b.nSires, "Sires at home", 1, 1e6},
         {b.nDams, "Dams per sire", 1, 1e6},
@@ -38,13 +39,13 @@ std::optional<QString> mateBoxesProblem(const MateBoxes& b, const CoreData& data
         {b.openClose, "Home population open (1) or closed (0)", 0, 1},
         {b.closeFrom, "Generation closed from", 0, 99},
         {b.totGen, "Total generations", 0, 99},
-        {b.nGenotypes, "Maximum number of genotypes", noLowerBound, mate::kMaxGenotypes},
+        {b.nGenotypes, "Maximum number of genotypes", int32Min, mate::kMaxGenotypes},
         {b.ranSeed, "Random seed", -2147483647.0, 2147483647.0},
     };
     for (const Whole& w : wholes) {
         if (!std::isfinite(w.v) || w.v != std::floor(w.v))
             return QStringLiteral("%1 must be a whole number.").arg(QLatin1String(w.name));
-        if (w.lo == noLowerBound && (w.v < w.lo || w.v > w.hi))
+        if (w.lo == int32Min && w.v > w.hi)
             return QStringLiteral("%1 must be at most %2.").arg(QLatin1String(w.name), numberText(w.hi));
         if (w.v < w.lo || w.v > w.hi)
             return QStringLiteral("%1 must lie between %2 and %3.").arg(QLatin1String(w.name), numberText(w.lo), numberText(w.hi));
