@@ -237,16 +237,14 @@ void BM_FourTraitBlupFiles(benchmark::State& state)
 }
 BENCHMARK(BM_FourTraitBlupFiles)->Arg(32767)->Unit(benchmark::kMillisecond);
 
-// One evaluation per generation as the population grows (20 in all), each from the previous
-// one's solutions (argument 1) or from zero (0): the yearly evaluations of the population windows.
+// One evaluation per generation as the population grows (20 in all): the yearly evaluations of
+// the population windows.
 void BM_FourTraitBlupYearly(benchmark::State& state)
 {
     const EvsolveInput full = simulatedPopulation(8000);
-    const bool warm = state.range(0) != 0;
     const int perGeneration = 8000 / 20;
     long long rounds = 0;
     for (auto _ : state) {
-        EvsolveSolutions kept;
         rounds = 0;
         for (int n = perGeneration; n <= full.nanim; n += perGeneration) {
             EvsolveInput in = full;
@@ -255,7 +253,7 @@ void BM_FourTraitBlupYearly(benchmark::State& state)
             in.dam.resize(n);
             in.fixlev.resize(static_cast<std::size_t>(n) * in.nfix());
             in.yobs.resize(static_cast<std::size_t>(n) * in.ntrt);
-            const EvsolveResult r = warm ? solveEvsolve(in, kept) : solveEvsolve(in);
+            const EvsolveResult r = solveEvsolve(in);
             if (!r.ok)
                 state.SkipWithError(r.problem.c_str());
             rounds += r.rounds;
@@ -263,7 +261,7 @@ void BM_FourTraitBlupYearly(benchmark::State& state)
     }
     state.counters["rounds"] = static_cast<double>(rounds);
 }
-BENCHMARK(BM_FourTraitBlupYearly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FourTraitBlupYearly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -227,8 +227,6 @@ bool readBlupFile(RecordReader& r, EvsolveInput& in)
             return false;
         if (e.nlevel < 1)
             return r.fail("a fixed effect has fewer than one level");
-        if (e.nlevel > EvsolveWorkFiles::MaxLevels)
-            return r.fail("a fixed effect has more than " + std::to_string(EvsolveWorkFiles::MaxLevels) + " levels");
         e.name.resize(std::min<std::size_t>(e.name.size(), 20));
         in.fixed.push_back(std::move(e));
     }
@@ -254,7 +252,8 @@ bool readBlupFile(RecordReader& r, EvsolveInput& in)
         return tooManyEquations(equations);
     if (!readMatrixRows(r, in.ntrt, in.gcov) || !readMatrixRows(r, in.ntrt, in.rcov))
         return false;
-    // Each level in use costs an equation: a level is bounded by the records that can use it.
+    // Each level up to the highest in use costs an equation; levels above it have no data and
+    // get none. Counted in 64 bits, checked once the records are read.
     std::vector<int> highest(in.fixed.size(), 1);
     for (int a = 1; a <= in.nanim; ++a) {
         r.startRecord();
@@ -266,9 +265,6 @@ bool readBlupFile(RecordReader& r, EvsolveInput& in)
                 return false;
             if (level > in.fixed[k].nlevel)
                 return r.fail("animal " + std::to_string(a) + " has a level above its effect's count");
-            if (level > in.nanim)
-                return r.fail("animal " + std::to_string(a) + " has level " + std::to_string(level)
-                              + ", above the number of animals");
             highest[k] = std::max(highest[k], level);
             in.fixlev.push_back(std::max(level, 1));
         }
@@ -286,7 +282,7 @@ bool readBlupFile(RecordReader& r, EvsolveInput& in)
         }
     }
     for (int h : highest)
-        equations += h - 1;
+        equations += static_cast<long long>(h) - 1;
     if (equations > EvsolveWorkFiles::MaxEquations)
         return tooManyEquations(equations);
     return true;

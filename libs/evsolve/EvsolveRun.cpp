@@ -8,35 +8,16 @@
 #include <fstream>
 #include <mutex>
 #include <string>
-#include <utility>
 
 namespace tavir {
-
-namespace {
-
-// The solutions of the last successful evaluation, kept while the library stays loaded: the
-// starting point of the next one where it extends the same data (a yearly evaluation).
-struct KeptSolutions {
-    std::mutex lock;
-    EvsolveSolutions solutions;
-};
-
-KeptSolutions& keptSolutions()
-{
-    static KeptSolutions kept;
-    return kept;
-}
-
-}  // namespace
 
 EvsolveRun::EvsolveRun(std::filesystem::path folder) : m_folder(std::move(folder)) {}
 
 void EvsolveRun::run()
 {
-    KeptSolutions& kept = keptSolutions();
-    const std::lock_guard<std::mutex> hold(kept.lock);
-    // Taken out for this call: whatever fails below, nothing is kept for the next one.
-    EvsolveSolutions solutions = std::exchange(kept.solutions, EvsolveSolutions{});
+    // One call at a time: calls share their files.
+    static std::mutex oneCall;
+    const std::lock_guard<std::mutex> hold(oneCall);
     const std::filesystem::path out = m_folder / EvsolveWorkFiles::ResultFile;
     // The failure status comes first, so a run that stops anywhere leaves "Error".
     if (!replaceFile(out, evsolveErrorText()))
@@ -58,9 +39,9 @@ void EvsolveRun::run()
     const std::optional<EvsolveInput> in = readEvsolveInput(text, err);
     if (!in)
         return;
-    const EvsolveResult result = solveEvsolve(*in, solutions);
-    if (result.ok && replaceFile(out, evsolveResultText(*in, result)))
-        kept.solutions = std::move(solutions);
+    const EvsolveResult result = solveEvsolve(*in);
+    if (result.ok)
+        replaceFile(out, evsolveResultText(*in, result));
 }
 
 }  // namespace tavir

@@ -4,8 +4,7 @@
 namespace tavir {
 
 // One call of the library: reads "evsolve.tmp" in the folder, computes and writes "evsolve.out".
-// The one thing a call leaves behind is its solutions, the starting point of a later call that
-// extends the same model and data (EvsolveSolutions); results differ only within the stopping rule.
+// Nothing lasts from one call to the next.
 class EvsolveRun {
 public:
     explicit EvsolveRun(std::filesystem::path folder);

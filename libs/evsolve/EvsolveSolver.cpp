@@ -240,7 +240,6 @@ public:
             fixBase[k] = eq - 2;
             eq += used[k] - 1;
         }
-        m_levelsUsed = used;
         for (int c = 0; c < ncov; ++c) {
             m_covBase.push_back(eq);
             eq += in.covariates[c].ncovterm;
@@ -359,9 +358,6 @@ public:
 
     int neq() const { return m_neq; }
     int nna() const { return m_nna; }
-    const std::vector<int>& levelBase() const { return m_fixBase; }
-    const std::vector<int>& levelsUsed() const { return m_levelsUsed; }
-    const std::vector<int>& covariateBase() const { return m_covBase; }
 
     const std::vector<double>& diagRecords() const { return m_diagRecords; }
     const std::vector<double>& diagPedigree() const { return m_diagPedigree; }
@@ -506,7 +502,7 @@ private:
 
     const EvsolveInput& m_in;
     std::vector<int> m_covBase;
-    std::vector<int> m_fixBase, m_levelsUsed;
+    std::vector<int> m_fixBase;
     std::vector<int> m_fixCol;
     std::vector<double> m_inverseDelta;
     std::vector<double> m_diagRecords, m_diagPedigree;
@@ -961,89 +957,10 @@ EvsolveResult failed(EvsolveResult r, const char* why)
     return r;
 }
 
-// Whether `now` extends the data of `before`: the same model, the earlier animals first with
-// everything they had, and animals added. The same data again starts from zero, so a run repeated
-// with the same seed gives the same numbers whatever ran before it.
-bool extends(const EvsolveInput& now, const EvsolveInput& before)
-{
-    if (now.fileMode != before.fileMode || now.ntrt != before.ntrt || now.nanim <= before.nanim
-        || now.gcov != before.gcov || now.rcov != before.rcov || now.nfix() != before.nfix()
-        || now.ncov() != before.ncov())
-        return false;
-    for (int c = 0; c < now.ncov(); ++c)
-        if (now.covariates[c].ncovterm != before.covariates[c].ncovterm)
-            return false;
-    auto samePrefix = [](const auto& a, const auto& b) {
-        return a.size() >= b.size() && std::equal(b.begin(), b.end(), a.begin());
-    };
-    return samePrefix(now.sire, before.sire) && samePrefix(now.dam, before.dam)
-           && samePrefix(now.fixlev, before.fixlev) && samePrefix(now.covval, before.covval)
-           && samePrefix(now.yobs, before.yobs);
-}
-
-// Whether the kept solutions have every equation startingPoint copies from: the sizes of the model
-// they were stored with, for nt traits.
-bool keptFits(const EvsolveSolutions& kept, const EvsolveInput& in, int nt)
-{
-    const EvsolveInput& before = kept.input;
-    if (nt < 1 || before.nanim < 0 || kept.nna < 1 || kept.levelBase.size() != static_cast<std::size_t>(in.nfix())
-        || kept.levelsUsed.size() != kept.levelBase.size()
-        || kept.covBase.size() != static_cast<std::size_t>(in.ncov()))
-        return false;
-    const long long equations = static_cast<long long>(kept.x.size()) / nt;
-    if (static_cast<long long>(kept.x.size()) != equations * nt || kept.nna + static_cast<long long>(before.nanim) != equations)
-        return false;
-    for (int k = 0; k < in.nfix(); ++k)
-        if (kept.levelsUsed[k] >= 2 && (kept.levelBase[k] + 2LL < 1 || kept.levelBase[k] + static_cast<long long>(kept.levelsUsed[k]) >= kept.nna))
-            return false;
-    for (int c = 0; c < in.ncov(); ++c)
-        if (in.covariates[c].ncovterm > 0
-            && (kept.covBase[c] < 1 || kept.covBase[c] + static_cast<long long>(in.covariates[c].ncovterm) > kept.nna))
-            return false;
-    return true;
-}
-
-// The starting point from the kept solutions: every equation the earlier model had keeps its
-// solution; a new level starts at 0 and a new animal at its parents' average.
-std::vector<double> startingPoint(const MixedModel& model, const EvsolveSolutions& kept, int nt)
-{
-    const EvsolveInput& in = model.input();
-    std::vector<double> x(static_cast<std::size_t>(model.neq()) * nt, 0.0);
-    auto copy = [&](int to, int from) {
-        std::copy_n(&kept.x[static_cast<std::size_t>(from) * nt], nt, &x[static_cast<std::size_t>(to) * nt]);
-    };
-    copy(0, 0);
-    for (int k = 0; k < in.nfix(); ++k)
-        for (int level = 2; level <= std::min(kept.levelsUsed[k], model.levelsUsed()[k]); ++level)
-            copy(model.levelBase()[k] + level, kept.levelBase[k] + level);
-    for (int c = 0; c < in.ncov(); ++c)
-        for (int term = 0; term < in.covariates[c].ncovterm; ++term)
-            copy(model.covariateBase()[c] + term, kept.covBase[c] + term);
-    const int nna = model.nna(), before = kept.input.nanim;
-    for (int a = 0; a < before; ++a)
-        copy(nna + a, kept.nna + a);
-    for (int a = before; a < in.nanim; ++a)
-        for (int t = 0; t < nt; ++t) {
-            double pa = 0;
-            for (const int p : {in.sire[a], in.dam[a]})
-                if (p)
-                    pa += 0.5 * x[static_cast<std::size_t>(nna + p - 1) * nt + t];
-            x[static_cast<std::size_t>(nna + a) * nt + t] = pa;
-        }
-    return x;
-}
-
 }  // namespace
 
 EvsolveResult solveEvsolve(const EvsolveInput& in)
 {
-    EvsolveSolutions none;
-    return solveEvsolve(in, none);
-}
-
-EvsolveResult solveEvsolve(const EvsolveInput& in, EvsolveSolutions& kept)
-{
-    const EvsolveSolutions previous = std::exchange(kept, EvsolveSolutions{});
     EvsolveResult result;
     if (!in.inbreedingOnly() && (in.ntrt < 1 || in.ntrt > EvsolveWorkFiles::MaxTraits))
         return failed(std::move(result), "a BLUP run needs 1 to 4 traits");
@@ -1079,9 +996,7 @@ EvsolveResult solveEvsolve(const EvsolveInput& in, EvsolveSolutions& kept)
         }
 
     const MixedModel model(in, result.fcoef);
-    std::vector<double> x;
-    if (previous.valid && extends(in, previous.input) && keptFits(previous, in, nt))
-        x = startingPoint(model, previous, nt);
+    std::vector<double> x;   // from zero
     if (!ITERSOLVE(model, model.rightHandSides(canonical, nt), alpha, nt, x, result.rounds))
         return failed(std::move(result), "the iteration did not converge");
 
@@ -1101,13 +1016,6 @@ EvsolveResult solveEvsolve(const EvsolveInput& in, EvsolveSolutions& kept)
         }
     if (!fits)
         return failed(std::move(result), "a solution is larger than 999999 or not finite");
-    kept.input = in;
-    kept.levelBase = model.levelBase();
-    kept.levelsUsed = model.levelsUsed();
-    kept.covBase = model.covariateBase();
-    kept.nna = model.nna();
-    kept.x = std::move(x);
-    kept.valid = true;
     result.ok = true;
     return result;
 }

@@ -53,25 +53,8 @@ struct EvsolveResult {
     int rounds = 0;               // rounds of the iteration (mode 1)
 };
 
-// The solutions of the last successful mode-1 evaluation, the starting point of the next one
-// when that one extends the same model and data: the same traits and covariance matrices, the
-// same fixed effects and covariates, and every earlier animal with the same parents, levels,
-// covariates and records, and new animals added at the end (a yearly evaluation). Anything else,
-// the same data again included, starts from zero. Only the starting point changes; the stopping rule is the same.
-struct EvsolveSolutions {
-    bool valid = false;
-    EvsolveInput input;             // the data the solutions belong to
-    std::vector<int> levelBase;     // per fixed effect: level l >= 2 is equation levelBase + l
-    std::vector<int> levelsUsed;    // per fixed effect: its highest level in use
-    std::vector<int> covBase;       // per covariate: equation of its first term
-    int nna = 0;                    // equations before the animals'
-    std::vector<double> x;          // canonical solutions by equation, traits interleaved
-};
-
-// The whole computation of one work file; no files, no output but the singular-matrix line.
+// The whole computation of one work file, from zero solutions; no files, no output but the
+// singular-matrix line.
 EvsolveResult solveEvsolve(const EvsolveInput& in);
-// The same, starting from `kept` where it fits. `kept` is emptied first and holds this call's
-// solutions only when it succeeds, so a failed call leaves nothing to be reused.
-EvsolveResult solveEvsolve(const EvsolveInput& in, EvsolveSolutions& kept);
 
 }  // namespace tavir

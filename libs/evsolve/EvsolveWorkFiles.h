@@ -37,8 +37,7 @@ struct EvsolveWorkFiles {
     static constexpr int MaxFixedEffects = 20;
     static constexpr int MaxCovariates = 20;
     static constexpr int MaxCovariateTerms = 100;
-    static constexpr int MaxLevels = MaxAnimals;  // NLEVEL; a level in use is also at most NANIM
-    static constexpr long long MaxEquations = 300000;  // mode 1: mean, levels in use, terms, animals
+    static constexpr long long MaxEquations = 300000;  // mode 1: mean, levels up to the highest in use, terms, animals
     static constexpr long long MaxWorkFileBytes = 1LL << 30;  // a larger "evsolve.tmp" is not read
     static constexpr double MaxSolution = 999999.0;  // a larger animal solution fails the run
 

@@ -1,13 +1,14 @@
-// The C entry points of the mate library: mate() runs the simulation in the current
-// folder, mate_status() tells how the last run ended.
+// The one C entry point of the mate library: mate() runs the simulation in the current
+// folder. Its report "mate.out" tells how the run ended: a run stopped at a limit ends it
+// with the stop line, and a run that cannot start writes none and gives its reason on
+// standard output.
 
 #include "MateRun.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <iostream>
 #include <mutex>
 #include <string>
 
@@ -15,8 +16,7 @@
 
 namespace {
 
-std::mutex g_lock;
-tavir::mate::MateOutcome g_last{tavir::mate::MateCode::NotRun, "mate has not run"};
+std::mutex g_lock;   // one run at a time: runs share their files
 
 // MATE_SEED, when set to a whole number, replaces the clock's seed so a run asking for a
 // clock seed can be repeated.
@@ -41,27 +41,13 @@ MATE_EXPORT void mate(void)
         const std::lock_guard<std::mutex> guard(g_lock);
         tavir::mate::MateOptions options;
         options.clockSeed = seedFromEnvironment();
-        g_last = tavir::mate::runMate(".", options);
+        const tavir::mate::MateOutcome outcome = tavir::mate::runMate(".", options);
+        using tavir::mate::MateCode;
+        if (outcome.code != MateCode::Finished && outcome.code != MateCode::LimitStop
+            && outcome.code != MateCode::NoMating)
+            std::cout << ' ' << outcome.message << std::endl;
     } catch (...) {
-        // Only a failure to lock or to copy a message can land here; the run itself never throws.
-        try {
-            g_last = {tavir::mate::MateCode::InternalError, "unexpected failure"};
-        } catch (...) {
-        }
-    }
-}
-
-MATE_EXPORT int mate_status(char* buf, int len)
-{
-    try {
-        const std::lock_guard<std::mutex> guard(g_lock);
-        if (buf && len > 0) {
-            const std::size_t n = std::min(g_last.message.size(), static_cast<std::size_t>(len - 1));
-            std::memcpy(buf, g_last.message.data(), n);
-            buf[n] = '\0';
-        }
-        return static_cast<int>(g_last.code);
-    } catch (...) {
-        return static_cast<int>(tavir::mate::MateCode::InternalError);
+        // Only a failure to lock or to write the console line can land here; the run itself
+        // never throws, and without a report the caller knows the run failed.
     }
 }

@@ -86,8 +86,9 @@ MateRun::MateRun(const MateSettings& settings, std::int32_t seed) : m_s(settings
     m_AAA.assign(m_s.NDCTOT, 0.0);
     m_BMV.assign(m_s.NDCTOT, 0.0);
     m_SELINDEX.assign(m_s.NDCTOT, 0.0);
-    m_maleGroups.reserve(m_s.NDGENO);
-    m_femaleGroups.reserve(m_s.NDGENO);
+    const auto groups = static_cast<std::size_t>(std::max(m_s.NDGENO, 0));
+    m_maleGroups.reserve(groups);
+    m_femaleGroups.reserve(groups);
 }
 
 void MateRun::stop(MateCode code, const std::string& line)

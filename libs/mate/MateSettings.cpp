@@ -130,8 +130,8 @@ void MateSettings::derive()
 
 std::optional<std::string> MateSettings::problem() const
 {
-    if (NDGENO < 1 || NDGENO > kMaxGenotypes)
-        return "the number of genotypes must be 1 to " + std::to_string(kMaxGenotypes);
+    if (NDGENO > kMaxGenotypes)
+        return "the number of genotypes must be at most " + std::to_string(kMaxGenotypes);
     if (NSIRES < 1)
         return "the number of sires must be at least 1";
     if (NDAMS < 1)
@@ -142,8 +142,6 @@ std::optional<std::string> MateSettings::problem() const
         return "the numbers of foreign candidates must not be negative";
     if (NGEN < 0 || NGEN > kMaxGenerations)
         return "the number of generations must be 0 to " + std::to_string(kMaxGenerations);
-    if (SDP < 0)
-        return "the phenotypic standard deviation must not be negative";
     // Sizes in 64 bits, each factor bounded first, so that no product can wrap.
     const std::int64_t fams = std::int64_t{NSIRES} * NDAMS;
     const std::int64_t evenProgeny = NPROG / 2 * 2;

@@ -23,12 +23,16 @@ constexpr std::int32_t kMaxGenotypes = 1000;        // NDGENO: keeps the group-b
 constexpr std::int64_t kMaxCandidates = 1'000'000;  // candidate slots per generation (NDCTOT)
 constexpr std::int64_t kMaxProgeny = 1'000'000;     // progeny per generation (NPROG x NFAMS)
 constexpr std::int32_t kMaxGenerations = 1000;      // a run blocks its caller until it ends
-constexpr double kMaxMagnitude = 1e9;               // any real value in "mate.dat"
+// Any real value in "mate.dat". An index value multiplies up to four of them (weight, the
+// correlation between environments, the standard deviation and the root of a correlation)
+// and is kept in single precision: within this bound it stays far below the single-precision
+// range, beyond it the values of matings could become infinite and the choice meaningless.
+constexpr double kMaxMagnitude = 1e9;
 
 struct MateSettings {
     // Record by record, as read (NPROG already made even, H2 clamped to 0..1).
     std::int32_t NTRAITS = 1;
-    std::int32_t NDGENO = 150;
+    std::int32_t NDGENO = 150;   // below 1, the first genotype group of a generation stops the run
     std::int32_t NRANDOM = 0;
     std::int32_t NSIRES = 10, NDAMS = 5, NPROG = 4;
     std::int32_t NFM = 10, NFF = 50;

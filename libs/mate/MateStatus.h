@@ -1,5 +1,5 @@
 #pragma once
-// How a run of the mate library ended, as mate_status() reports it.
+// How a run of the mate library ended.
 
 #include <stdexcept>
 #include <string>
@@ -8,7 +8,6 @@ namespace tavir::mate {
 
 enum class MateCode : int {
     Finished = 0,
-    NotRun = 1,          // no run in this process yet
     BadInput = 2,        // "mate.dat" missing, unreadable or holding a value the run cannot use
     NotPosDef = 3,       // a correlation matrix that is not positive definite
     LimitStop = 4,       // a table limit was reached; the report ends with the stop line
@@ -18,7 +17,7 @@ enum class MateCode : int {
 };
 
 struct MateOutcome {
-    MateCode code = MateCode::NotRun;
+    MateCode code = MateCode::Finished;
     std::string message;
 };
 

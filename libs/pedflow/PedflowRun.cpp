@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <unistd.h>
 
 namespace pedflow {
@@ -95,13 +96,20 @@ void run(const RunOptions& options)
     std::array<float, 3> b_wts = s.b_wts;
     BlupWeights blup;
     if (s.sel_method == 3) {
-        std::ofstream t26(Trace26File, std::ios::binary | std::ios::trunc);
-        std::ofstream t27(Trace27File, std::ios::binary | std::ios::trunc);
+        std::ostringstream dropped26, dropped27;
+        std::ostream& t26 = options.trace ? options.trace(26) : dropped26;
+        std::ostream& t27 = options.trace ? options.trace(27) : dropped27;
         if (!t26 || !t27)
-            throw PedflowStop("cannot create the BLUP trace files");
-        blup = qtkplv_set(s, t26, t27);
-        t26.close();
-        t27.close();
+            throw PedflowStop("cannot write the BLUP trace files");
+        try {
+            blup = qtkplv_set(s, t26, t27);
+        } catch (...) {
+            t26.flush();
+            t27.flush();
+            throw;
+        }
+        t26.flush();
+        t27.flush();
         if (!t26 || !t27)
             throw PedflowStop("cannot write the BLUP trace files");
     } else if (s.sel_method == 2 && s.opt_wts == 1) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace pedflow {
@@ -10,6 +12,9 @@ struct RunOptions {
     // Replaces the clock count (hundredths of a second since midnight) that
     // the seeds are made from, so that a run can be repeated.
     std::optional<std::int64_t> clockCount;
+    // Trace streams 26 and 27 of the BLUP set-up, asked for only by a run that writes them
+    // (selection method 3); without it the trace is dropped.
+    std::function<std::ostream&(int unit)> trace = {};
 };
 
 struct RunOutcome {
@@ -21,7 +26,7 @@ struct RunOutcome {
 // the report, the drawing files and the status file "pedflow.out". Never throws.
 RunOutcome runPedflow(const RunOptions& options);
 
-// Trace files of the BLUP set-up (selection method 3).
+// Files the entry point connects the BLUP set-up's trace streams to (selection method 3).
 inline constexpr const char* Trace26File = "blup_trace26.txt";
 inline constexpr const char* Trace27File = "blup_trace27.txt";
 

@@ -238,9 +238,6 @@ PedflowSettings readSettings(std::istream& in, std::vector<std::string>& notices
     if (s.anc_gen < 1 || s.anc_gen > s.n_gen)
         throw PedflowStop("ERROR, ancestor generation lower than one, or higher than"
                           " total number of generations");
-    // The rates per generation divide by the generations after the ancestors.
-    if (s.anc_gen == s.n_gen)
-        throw PedflowStop("ERROR, ancestor generation must be below the total number of generations");
 
     r.startRecord();
     s.n_ageclass = static_cast<int>(r.integer("n_ageclass"));

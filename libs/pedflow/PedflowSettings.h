@@ -25,7 +25,7 @@ struct PedflowSettings {
     std::string out_field;       // report name as the report's "FILE = " line shows it (12 characters)
     std::string out_file;        // report name without the surrounding blanks
     int n_gen = 0;
-    int anc_gen = 0;             // 1 .. n_gen - 1
+    int anc_gen = 0;             // 1 .. n_gen
     int n_ageclass = 0;
     std::vector<int> n_males;    // parents per age class, index 0 = age class 1
     std::vector<int> n_females;

@@ -92,19 +92,22 @@ void Simulation::run_replicate(int irep)
     res.var_a = static_cast<float>(real_var(bv));
     res.var_p = static_cast<float>(real_var(phen));
 
-    // 7. Contributions; with their sum the generation interval.
+    // 7. Contributions; with their sum the generation interval. When the ancestors are the
+    // last generation, no descendant carries their genes: no interval, and no rates per
+    // generation step either (8, 10), all three 0.
     calc_r(irep);
     float sumAlpha = 0.0f;
     for (float a : res.alpha)
         sumAlpha += a;
-    res.gen_interval = 1.0f / sumAlpha;
+    res.gen_interval = sumAlpha > 0.0f ? 1.0f / sumAlpha : 0.0f;
+    const int cohorts = m_s.n_gen - m_s.anc_gen;
 
     // 8. Genetic gain per generation step.
     std::vector<float> last;
     for (int i = first_id(m_s.n_gen); i <= m_nAnimals; ++i)
         last.push_back(m_animals[sz(i)].bv);
-    const float steps = 1.0f / static_cast<float>(m_s.n_gen - m_s.anc_gen);
-    res.deltaG = static_cast<float>((real_mean(last) - real_mean(bv)) * steps);
+    const float steps = cohorts > 0 ? 1.0f / static_cast<float>(cohorts) : 0.0f;
+    res.deltaG = cohorts > 0 ? static_cast<float>((real_mean(last) - real_mean(bv)) * steps) : 0.0f;
 
     // 9-10. Inbreeding and its rate per generation step.
     inbreeding();
@@ -116,7 +119,7 @@ void Simulation::run_replicate(int irep)
     for (int i = first_id(m_s.n_gen); i <= m_nAnimals; ++i)
         f.push_back(m_animals[sz(i)].fcoef);
     const float Ft = static_cast<float>(dp_mean(f));
-    res.deltaF = 1.0f - std::pow((1.0f - Ft) / (1.0f - F0), steps);
+    res.deltaF = cohorts > 0 ? 1.0f - std::pow((1.0f - Ft) / (1.0f - F0), steps) : 0.0f;
 
     // 11. Regressions of the contributions.
     if (m_s.sel_method == 3)

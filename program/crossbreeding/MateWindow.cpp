@@ -44,7 +44,6 @@ MateWindow::MateWindow(UiServices& ui, QWidget* parent) : QWidget(parent), m_ui(
         why = r.detail;
         return r.ok();
     };
-    m_status = [] { return readMateStatus(QStringLiteral("mate")); };
 
     // Everything scrolls when the window is made smaller than its boxes.
     auto* scroll = new QScrollArea(this);
@@ -110,11 +109,7 @@ MateWindow::MateWindow(UiServices& ui, QWidget* parent) : QWidget(parent), m_ui(
     resize(content->sizeHint().expandedTo(QSize(twipsToPixels(4480), twipsToPixels(5760) - 30)));
 }
 
-void MateWindow::setLibraryRunner(LibraryRunner run, std::function<MateStatus()> status)
-{
-    m_runLibrary = std::move(run);
-    m_status = std::move(status);
-}
+void MateWindow::setLibraryRunner(LibraryRunner run) { m_runLibrary = std::move(run); }
 
 void MateWindow::setBox(const char* name, const QString& text)
 {
@@ -185,14 +180,14 @@ void MateWindow::runLibrary()
         return;
     }
     setWindowTitle(LT("MV020_0002"));
-    const MateStatus status = m_status();
-    if (status.known && status.code != 0)
-        m_ui.warn(QStringLiteral("The mate library stopped:\r%1").arg(status.message), windowTitle());
+    // The report tells how the run ended: none was written when the run could not start,
+    // and a run stopped at a limit ends it with the stop line.
     if (!QFile::exists(ReportFile)) {
-        if (!status.known || status.code == 0)
-            m_ui.warn(QStringLiteral("The mate library wrote no report %1.").arg(ReportFile), windowTitle());
+        m_ui.warn(QStringLiteral("The mate library could not run and wrote no report %1.").arg(ReportFile), windowTitle());
         return;
     }
+    if (const std::optional<QString> stop = mateStopLine(ReportFile))
+        m_ui.warn(QStringLiteral("The mate library stopped:\r%1").arg(*stop), windowTitle());
     if (!m_ui.editTextFile(QDir::current().absoluteFilePath(ReportFile)))
         m_ui.warn(QStringLiteral("The report %1 could not be opened in the text window.").arg(ReportFile), windowTitle());
 }

@@ -40,8 +40,8 @@ public:
 
     MateBoxes boxes() const;
     bool callPending() const { return m_callPending; }
-    // Tests replace the call of the library and the reading of its status.
-    void setLibraryRunner(LibraryRunner run, std::function<MateStatus()> status);
+    // Tests replace the call of the library.
+    void setLibraryRunner(LibraryRunner run);
 
 private:
     UiServices& m_ui;
@@ -50,7 +50,6 @@ private:
     QPushButton* m_run = nullptr;
     bool m_callPending = false;
     LibraryRunner m_runLibrary;
-    std::function<MateStatus()> m_status;
 };
 
 } // namespace tavir

@@ -5,9 +5,7 @@
 #include "MateSettings.h"
 #include "NumberText.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
+#include <QFile>
 
 #include <cmath>
 
@@ -31,6 +29,9 @@ QString mateBoxText(double v) { return numberText(v, 7); }
 
 std::optional<QString> mateBoxesProblem(const MateBoxes& b, const CoreData& data)
 {
+    // A genotype limit below 1 runs (the library stops at its first genotype group): only the
+    // range of the library's whole numbers bounds it below.
+    constexpr double int32Min = -2147483648.0;
     struct Whole { double v; const char* name; double lo, hi; } wholes[] = {
         {b.nSires, "Sires at home", 1, 1e6},
         {b.nDams, "Dams per sire", 1, 1e6},
@@ -38,12 +39,14 @@ std::optional<QString> mateBoxesProblem(const MateBoxes& b, const CoreData& data
         {b.openClose, "Home population open (1) or closed (0)", 0, 1},
         {b.closeFrom, "Generation closed from", 0, 99},
         {b.totGen, "Total generations", 0, 99},
-        {b.nGenotypes, "Maximum number of genotypes", 1, mate::kMaxGenotypes},
+        {b.nGenotypes, "Maximum number of genotypes", int32Min, mate::kMaxGenotypes},
         {b.ranSeed, "Random seed", -2147483647.0, 2147483647.0},
     };
     for (const Whole& w : wholes) {
         if (!std::isfinite(w.v) || w.v != std::floor(w.v))
             return QStringLiteral("%1 must be a whole number.").arg(QLatin1String(w.name));
+        if (w.lo == int32Min && w.v > w.hi)
+            return QStringLiteral("%1 must be at most %2.").arg(QLatin1String(w.name), numberText(w.hi));
         if (w.v < w.lo || w.v > w.hi)
             return QStringLiteral("%1 must lie between %2 and %3.").arg(QLatin1String(w.name), numberText(w.lo), numberText(w.hi));
     }
@@ -94,21 +97,22 @@ QStringList mateDatLines(const MateBoxes& b, const CoreData& d)
     };
 }
 
-MateStatus readMateStatus(const QString& library, const QString& folder)
+std::optional<QString> mateStopLine(const QString& reportPath)
 {
-    QString dir = folder;
-    if (dir.isEmpty()) dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    QLibrary lib(QDir(dir).absoluteFilePath(library));
-    MateStatus s;
-    if (!lib.load()) return s;
-    using Status = int (*)(char*, int);
-    auto f = reinterpret_cast<Status>(lib.resolve("mate_status"));
-    if (!f) return s;
-    char buf[512] = {};
-    s.known = true;
-    s.code = f(buf, sizeof buf);
-    s.message = QString::fromLocal8Bit(buf);
-    return s;
+    QFile f(reportPath);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    // The end of the report is enough: its last line is all that counts.
+    constexpr qint64 tail = 4096;
+    if (f.size() > tail && !f.seek(f.size() - tail)) return std::nullopt;
+    const QStringList lines = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'));
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const QString line = it->trimmed();
+        if (line.isEmpty()) continue;
+        // A generation line starts with its number (asterisks from 100 on).
+        if (line[0].isDigit() || line[0] == QLatin1Char('*')) return std::nullopt;
+        return line;
+    }
+    return std::nullopt;
 }
 
 } // namespace tavir

@@ -1,7 +1,7 @@
 #pragma once
 // The Mate window's side of the mate library: the box defaults from the core data, the
 // checks the boxes must pass, the work file "mate.dat" (trait 1, breeds 1..4), and how the
-// library's last run ended.
+// library's run ended, from its report.
 
 #include <QString>
 #include <QStringList>
@@ -34,12 +34,9 @@ std::optional<QString> mateBoxesProblem(const MateBoxes& boxes, const CoreData& 
 // The fourteen records of "mate.dat".
 QStringList mateDatLines(const MateBoxes& boxes, const CoreData& data);
 
-// How the library's last run ended (its mate_status export).
-struct MateStatus {
-    bool known = false;   // the library has no status export
-    int code = 0;         // 0 finished
-    QString message;
-};
-MateStatus readMateStatus(const QString& library, const QString& folder = QString());
+// The line that ends the library's report when its run stopped before the last generation (a
+// limit of its tables), or nullopt when the report ends with a generation line as a finished
+// run leaves it (or cannot be read: opening it then says why).
+std::optional<QString> mateStopLine(const QString& reportPath);
 
 } // namespace tavir

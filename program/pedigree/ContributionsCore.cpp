@@ -16,6 +16,7 @@ namespace {
 const QString kWorkFile = QStringLiteral("sim_in.txt");
 const QString kPedFile = QStringLiteral("peddraw.txt");
 const QString kGraphFile = QStringLiteral("grdraw.txt");
+const QString kStatusFile = QStringLiteral("pedflow.out");
 const QString kLibrary = QStringLiteral("pedflow");
 
 QString plainNumber(double v) { return QString::number(v, 'g', 7); }
@@ -210,6 +211,18 @@ RegressionLine ClipRegressionLine(double x1, double x2, double slope, double top
     return l;
 }
 
+std::optional<QString> pedflowStatusProblem()
+{
+    QStringList lines;
+    QString error;
+    if (!readTextLines(kStatusFile, TextFileKind::WorkFile, lines, &error))
+        return QStringLiteral("The gene-flow library left no status in %1: %2").arg(kStatusFile, error);
+    if (!lines.isEmpty() && lines[0] == QLatin1String("OK")) return std::nullopt;
+    if (!lines.isEmpty() && lines[0] == QLatin1String("ERROR") && lines.size() > 1 && !lines[1].isEmpty())
+        return lines[1];
+    return QStringLiteral("%1 does not hold a status of the gene-flow library.").arg(kStatusFile);
+}
+
 std::optional<ContributionsRun> runContributions(const ContributionsSettings& s, const QString& libraryFolder, QString& why)
 {
     QString error;
@@ -217,10 +230,10 @@ std::optional<ContributionsRun> runContributions(const ContributionsSettings& s,
         why = QStringLiteral("The work file %1 cannot be written in the current folder: %2").arg(kWorkFile, error);
         return std::nullopt;
     }
-    // Old drawing files must not pass for the results of this run.
-    for (const QString& f : {kPedFile, kGraphFile})
+    // Old drawing files and an old status must not pass for this run's.
+    for (const QString& f : {kPedFile, kGraphFile, kStatusFile})
         if (QFile::exists(f) && !QFile::remove(f)) {
-            why = QStringLiteral("The old drawing file %1 cannot be deleted.").arg(f);
+            why = QStringLiteral("The old file %1 of the gene-flow library cannot be deleted.").arg(f);
             return std::nullopt;
         }
     const LibraryCallResult call = callLibraryEntry(kLibrary, "simp_tvr", libraryFolder);
@@ -228,13 +241,8 @@ std::optional<ContributionsRun> runContributions(const ContributionsSettings& s,
         why = call.detail;
         return std::nullopt;
     }
-    const std::optional<QString> status = callLibraryTextEntry(kLibrary, "simp_tvr_error", libraryFolder);
-    if (!status) {
-        why = QStringLiteral("the library gives no status");
-        return std::nullopt;
-    }
-    if (!status->isEmpty()) {
-        why = *status;
+    if (auto problem = pedflowStatusProblem()) {
+        why = *problem;
         return std::nullopt;
     }
     ContributionsRun run;

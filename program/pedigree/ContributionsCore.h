@@ -90,9 +90,15 @@ struct ContributionsRun {
     ContributionsGraph graph;
 };
 
+// How the library's last run in the current folder ended, from its status file "pedflow.out"
+// ("OK", or "ERROR" and the reason on the next line): nullopt when it succeeded, else the
+// reason, or what is wrong with a missing or unreadable status.
+std::optional<QString> pedflowStatusProblem();
+
 // Runs the library: writes "sim_in.txt" in the current folder, deletes the old drawing
-// files, calls `simp_tvr` of the pedflow library in libraryFolder (empty: the program's
-// folder), checks its status and reads the drawing files. On failure why says what went wrong.
+// files and status, calls `simp_tvr` of the pedflow library in libraryFolder (empty: the
+// program's folder), checks its status and reads the drawing files. On failure why says what
+// went wrong.
 std::optional<ContributionsRun> runContributions(const ContributionsSettings& s, const QString& libraryFolder,
                                                  QString& why);
 

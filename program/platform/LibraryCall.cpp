@@ -44,16 +44,4 @@ LibraryCallResult callLibraryEntry(const QString& library, const char* entry, co
     return {};
 }
 
-std::optional<QString> callLibraryTextEntry(const QString& library, const char* entry, const QString& folder)
-{
-    QString error;
-    const std::shared_ptr<QLibrary> lib = loadLibrary(library, folder, error);
-    if (!lib) return std::nullopt;
-    using Entry = const char* (*)();
-    auto f = reinterpret_cast<Entry>(lib->resolve(entry));
-    if (!f) return std::nullopt;
-    const char* text = f();
-    return text ? QString::fromLocal8Bit(text) : QString();
-}
-
 } // namespace tavir

@@ -1,8 +1,8 @@
 // Whole library runs, one after another in one process as the population simulations call
 // them: the input is up to four work files separated by lines "%%"; each is written as
-// "evsolve.tmp" and run, so that a later file that extends an earlier one starts from the
-// kept solutions. A work file it reads is also run again on its first half of the animals
-// and then whole, which extends the data by construction. Each input starts from nothing kept.
+// "evsolve.tmp" and run. A work file it reads is first run on its first half of the animals, as
+// last year's evaluation; then every file is run twice, and the two result files must agree: no
+// call leaves anything behind for the next.
 #include "EvsolveInput.h"
 #include "EvsolveRun.h"
 #include "EvsolveWorkFiles.h"
@@ -47,8 +47,9 @@ std::string read(const std::string& name)
     return s.str();
 }
 
-// Runs one work file and checks that the result starts with one of the library's status lines.
-void runOnce(std::string_view work)
+// Runs one work file, checks that the result starts with one of the library's status lines and
+// returns it.
+std::string runOnce(std::string_view work)
 {
     write(tavir::EvsolveWorkFiles::WorkFile, work);
     tavir::EvsolveRun(folder()).run();
@@ -56,6 +57,7 @@ void runOnce(std::string_view work)
     if (out.rfind(tavir::EvsolveWorkFiles::StatusError, 0) != 0 && out.rfind(tavir::EvsolveWorkFiles::StatusDoneBlup, 0) != 0
         && out.rfind(tavir::EvsolveWorkFiles::StatusDoneInbreeding, 0) != 0)
         std::abort();
+    return out;
 }
 
 // The work file of the first `keep` animals: the header records as they stand, then the
@@ -84,9 +86,6 @@ std::string firstAnimals(const tavir::EvsolveInput& in, std::string_view work, i
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view all(reinterpret_cast<const char*>(data), size);
-    // Nothing kept from an earlier input: a failed run leaves nothing behind.
-    std::filesystem::remove(folder() / tavir::EvsolveWorkFiles::WorkFile);
-    tavir::EvsolveRun(folder()).run();
 
     std::size_t at = 0;
     for (int part = 0; part < 4 && at <= all.size(); ++part) {
@@ -100,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!half.empty())
                 runOnce(half);
         }
-        runOnce(work);
+        if (runOnce(work) != runOnce(work))
+            std::abort();
     }
     return 0;
 }

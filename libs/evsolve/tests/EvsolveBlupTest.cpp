@@ -168,123 +168,13 @@ TEST(EvsolveBlup, ManyLevelsAgreeWithDirectSolve)
     expectSameSolutions(r.soln, evtest::directMultiTraitSolve(in));
 }
 
-namespace {
-
-// The first n animals of the data, as last year's evaluation saw them.
-EvsolveInput firstAnimals(const EvsolveInput& in, int n)
-{
-    EvsolveInput p = in;
-    p.nanim = n;
-    p.sire.resize(n);
-    p.dam.resize(n);
-    p.fixlev.resize(static_cast<std::size_t>(n) * in.nfix());
-    p.covval.resize(static_cast<std::size_t>(n) * in.ncov());
-    p.yobs.resize(static_cast<std::size_t>(n) * in.ntrt);
-    return p;
-}
-
-} // namespace
-
-TEST(EvsolveBlup, StartsFromThePreviousSolutionsOnlyWhereTheDataExtendThem)
-{
-    const EvsolveInput in = evtest::generatedData(90, 4, covariance({0.3, 0.4, 0.2, 0.5}, 0.7),
-                                                  covariance({3.0, 3.0, 2.5, 2.0}, 0.2), true, 21);
-    const std::vector<double> direct = evtest::directMultiTraitSolve(in);
-    const EvsolveResult cold = solveEvsolve(in);
-    ASSERT_TRUE(cold.ok) << cold.problem;
-
-    // Last year's animals with the same records, and this year's born since: a warm start.
-    EvsolveSolutions kept;
-    ASSERT_TRUE(solveEvsolve(firstAnimals(in, 70), kept).ok);
-    ASSERT_TRUE(kept.valid);
-    const EvsolveResult warm = solveEvsolve(in, kept);
-    ASSERT_TRUE(warm.ok) << warm.problem;
-    expectSameSolutions(warm.soln, direct);
-
-    // One newborn more: the kept solutions are nearly right, and they are used.
-    ASSERT_TRUE(solveEvsolve(firstAnimals(in, 89), kept).ok);
-    const EvsolveResult oneMore = solveEvsolve(in, kept);
-    ASSERT_TRUE(oneMore.ok);
-    expectSameSolutions(oneMore.soln, direct);
-    EXPECT_LT(oneMore.rounds, cold.rounds);
-
-    // The same data again start from zero: a repeated run gives the same numbers.
-    const EvsolveResult again = solveEvsolve(in, kept);
-    ASSERT_TRUE(again.ok);
-    EXPECT_EQ(again.rounds, cold.rounds);
-    EXPECT_EQ(again.soln, cold.soln);
-    ASSERT_TRUE(kept.valid);
-
-    // An earlier animal's record changed, or other covariances: no reuse, the cold route exactly.
-    EvsolveInput changed = in;
-    changed.yobs[5] += 1.0;
-    ASSERT_TRUE(solveEvsolve(firstAnimals(in, 70), kept).ok);
-    const EvsolveResult fresh = solveEvsolve(changed, kept);
-    const EvsolveResult freshCold = solveEvsolve(changed);
-    ASSERT_TRUE(fresh.ok && freshCold.ok);
-    EXPECT_EQ(fresh.rounds, freshCold.rounds);
-    EXPECT_EQ(fresh.soln, freshCold.soln);
-    EvsolveInput otherModel = in;
-    otherModel.gcov[0] *= 1.5;
-    const EvsolveResult model = solveEvsolve(otherModel, kept);
-    ASSERT_TRUE(model.ok);
-    EXPECT_EQ(model.soln, solveEvsolve(otherModel).soln);
-
-    // A failed call leaves nothing behind.
-    EvsolveInput broken = in;
-    broken.rcov.assign(broken.rcov.size(), 0.0);
-    EXPECT_FALSE(solveEvsolve(broken, kept).ok);
-    EXPECT_FALSE(kept.valid);
-}
-
-// A mode-1 run with no trait has nothing to solve; called twice, the second extending the first,
-// it once started from an empty kept solution.
-TEST(EvsolveBlup, NoTraitIsRefusedAndKeepsNothing)
+// A mode-1 run with no trait has nothing to solve.
+TEST(EvsolveBlup, NoTraitIsRefused)
 {
     EvsolveInput none;
     none.fileMode = 1;
     none.nanim = 2;
     none.sire = {0, 0};
     none.dam = {0, 1};
-    EvsolveSolutions kept;
-    const EvsolveResult first = solveEvsolve(none, kept);
-    EXPECT_FALSE(first.ok);
-    EXPECT_FALSE(kept.valid);
-    none.nanim = 3;
-    none.sire.push_back(2);
-    none.dam.push_back(1);
-    EXPECT_FALSE(solveEvsolve(none, kept).ok);
-    EXPECT_FALSE(kept.valid);
-}
-
-// The warm start copies from the kept solutions only when they have every equation it reads;
-// otherwise the run starts from zero and gives the cold numbers.
-TEST(EvsolveBlup, WarmStartChecksTheKeptSizes)
-{
-    const EvsolveInput in = evtest::generatedData(40, 2, covariance({0.3, 0.4}, 0.5), covariance({2.0, 3.0}, 0.2),
-                                                  true, 5);
-    const EvsolveResult cold = solveEvsolve(in);
-    ASSERT_TRUE(cold.ok) << cold.problem;
-    struct Row {
-        const char* name;
-        void (*damage)(EvsolveSolutions&);
-    } rows[] = {
-        {"no solutions", [](EvsolveSolutions& k) { k.x.clear(); }},
-        {"one equation short", [](EvsolveSolutions& k) { k.x.resize(k.x.size() - 2); }},
-        {"solutions of one trait", [](EvsolveSolutions& k) { k.x.resize(k.x.size() / 2); }},
-        {"no fixed-effect bases", [](EvsolveSolutions& k) { k.levelBase.clear(); }},
-        {"a level beyond the kept equations", [](EvsolveSolutions& k) { k.levelsUsed.assign(k.levelsUsed.size(), 1000); }},
-        {"no covariate bases", [](EvsolveSolutions& k) { k.covBase.clear(); }},
-        {"no equations before the animals", [](EvsolveSolutions& k) { k.nna = 0; }},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EvsolveSolutions kept;
-        ASSERT_TRUE(solveEvsolve(firstAnimals(in, 30), kept).ok);
-        row.damage(kept);
-        const EvsolveResult r = solveEvsolve(in, kept);
-        ASSERT_TRUE(r.ok) << r.problem;
-        EXPECT_EQ(r.rounds, cold.rounds);
-        EXPECT_EQ(r.soln, cold.soln);
-    }
+    EXPECT_FALSE(solveEvsolve(none).ok);
 }

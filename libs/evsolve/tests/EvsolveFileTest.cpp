@@ -109,6 +109,25 @@ TEST(EvsolveFiles, BlupResultLayout)
     EXPECT_EQ(runInFolder(lf), out);
 }
 
+// A level code may stand above the number of animals (a year, say): the levels below it that no
+// record uses change nothing.
+TEST(EvsolveFiles, LevelCodesAboveTheAnimalCountAreTaken)
+{
+    auto work = [](int level) {
+        const std::string l = std::to_string(level);
+        return " 1 \n 3  1  1  0 \n 'Year' " + l + " \n 1 \n 2 \n 0  0  1  10 \n 0  0  " + l + "  12 \n 1  2  " + l
+               + "  11 \n";
+    };
+    const std::string coded = runInFolder(work(2000));
+    ASSERT_EQ(coded.substr(0, 10), "No Error\r\n");
+    const auto a = numbersPerLine(coded), b = numbersPerLine(runInFolder(work(2)));
+    ASSERT_EQ(a.size(), 3u);
+    ASSERT_EQ(b.size(), 3u);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::size_t j = 0; j < a[i].size(); ++j)
+            EXPECT_NEAR(a[i][j], b[i][j], 2e-6) << i << " " << j;
+}
+
 TEST(EvsolveFiles, WideSolutionsStaySeparated)
 {
     // Solutions of -999995 and 999995 (mean 0, α = 1): within the size limit, so written in
@@ -178,11 +197,12 @@ TEST(EvsolveFiles, HostileCountsRefusedBeforeAllocating)
         std::string work;
         const char* reason;
     } rows[] = {
-        {" 1 \n 2  1  1  0 \n 'Year' 40000000 \n 1 \n 1 \n 0  0  36530760  1 \n 0  0  1  2 \n", "more than 999999 levels"},
-        {" 1 \n 2  1  1  0 \n 'Year' 999999 \n 1 \n 1 \n 0  0  999999  1 \n 0  0  1  2 \n", "above the number of animals"},
-        {" 1 \n 1  1  1  0 \n 'Year' 2000000000 \n 1 \n 1 \n 0  0  2000000000 \n", "more than 999999 levels"},
-        {" 1 \n 2  1  2  0 \n 'A' 2147483647 \n 'B' 2147483647 \n 1 \n 1 \n 0  0  2147483000  2147483000  1 \n",
-         "more than 999999 levels"},
+        {" 1 \n 2  1  1  0 \n 'Year' 40000000 \n 1 \n 1 \n 0  0  36530760  1 \n 0  0  1  2 \n",
+         "the model has 36530762 equations, above the limit of 300000"},
+        {" 1 \n 1  1  1  0 \n 'Year' 2000000000 \n 1 \n 1 \n 0  0  2000000000  1 \n",
+         "the model has 2000000001 equations, above the limit of 300000"},
+        {" 1 \n 1  1  2  0 \n 'A' 2147483647 \n 'B' 2147483647 \n 1 \n 1 \n 0  0  2147483000  2147483000  1 \n",
+         "the model has 4294966000 equations, above the limit of 300000"},
         {" 1 \n 1  1  21  0 \n", "more than 20 fixed effects"},
         {" 1 \n 1  1  0  2147483647 \n", "more than 20 covariates"},
         {" 1 \n 1  1  0  1 \n 'W' 101 \n", "number of terms is out of range"},

@@ -1,4 +1,4 @@
-// The C entry points as the program calls them.
+// The C entry point as the program calls it: the report tells how the run ended.
 
 #include "MateTestSupport.h"
 
@@ -8,42 +8,53 @@
 #include <string>
 
 extern "C" void mate(void);
-extern "C" int mate_status(char* buf, int len);
 
 using tavir::mate::testing::DatFile;
 using tavir::mate::testing::readFile;
 using tavir::mate::testing::WorkFolder;
 
-TEST(MateLibrary, ReportsEachOutcomeWithoutEndingTheHost)
+namespace {
+
+std::string lastLine(const std::string& text)
+{
+    const std::size_t end = text.find_last_not_of('\n');
+    const std::size_t start = text.rfind('\n', end);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+// Runs mate() and returns what it wrote on standard output.
+std::string runCapturingConsole()
+{
+    ::testing::internal::CaptureStdout();
+    mate();
+    return ::testing::internal::GetCapturedStdout();
+}
+
+} // namespace
+
+TEST(MateLibrary, EachOutcomeShowsInTheReportWithoutEndingTheHost)
 {
     WorkFolder folder;
-    char buf[64];
-    mate();   // no mate.dat
-    EXPECT_EQ(mate_status(buf, sizeof buf), 2);
-    EXPECT_STREQ(buf, "mate.dat cannot be opened");
-    EXPECT_EQ(mate_status(buf, 5), 2);
-    EXPECT_STREQ(buf, "mate");   // cut to the buffer, NUL included
-    EXPECT_EQ(mate_status(nullptr, 0), 2);
+    EXPECT_EQ(runCapturingConsole(), " mate.dat cannot be opened\n");   // no mate.dat
+    EXPECT_FALSE(std::filesystem::exists("mate.out"));
 
     DatFile dat;
     dat.ra = -1;
     dat.write();
-    mate();
-    EXPECT_EQ(mate_status(buf, sizeof buf), 3);
-    EXPECT_STREQ(buf, "DECOMP ERROR: NOT POS,DEF");
-    EXPECT_FALSE(std::filesystem::exists("mate.out"));
+    std::ofstream("mate.out") << "earlier report\n";
+    EXPECT_EQ(runCapturingConsole(), " DECOMP ERROR: NOT POS,DEF\n");
+    EXPECT_EQ(readFile("mate.out"), "earlier report\n");
 
     dat.ra = 1;
     dat.genotypes = 2;
     dat.write();
-    mate();
-    EXPECT_EQ(mate_status(buf, sizeof buf), 4);
-    EXPECT_STREQ(buf, "TOO MANY MALE GENOTYPES -  3 ++");
+    EXPECT_EQ(runCapturingConsole(), "");
+    EXPECT_EQ(lastLine(readFile("mate.out")), " TOO MANY MALE GENOTYPES -  3 ++");
 
     dat.genotypes = 150;
     dat.write();
-    mate();
-    EXPECT_EQ(mate_status(buf, sizeof buf), 0);
+    EXPECT_EQ(runCapturingConsole(), "");
+    EXPECT_EQ(lastLine(readFile("mate.out")).substr(0, 4), "   5");
 }
 
 TEST(MateLibrary, SeedFromEnvironmentRepeatsAClockSeededRun)
@@ -54,8 +65,8 @@ TEST(MateLibrary, SeedFromEnvironmentRepeatsAClockSeededRun)
     dat.write();
     ASSERT_EQ(setenv("MATE_SEED", "321", 1), 0);
     mate();
-    ASSERT_EQ(mate_status(nullptr, 0), 0);
     const std::string first = readFile("mate.out");
+    ASSERT_EQ(lastLine(first).substr(0, 4), "   5");
     mate();
     EXPECT_EQ(readFile("mate.out"), first);
     unsetenv("MATE_SEED");

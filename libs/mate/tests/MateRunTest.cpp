@@ -249,6 +249,9 @@ TEST(MateRun, StopsEndTheRunWithAStatus)
         {"genetic correlation 0", [](DatFile& d) { d.ra = 0; }, MateCode::NotPosDef, nullptr},
         {"negative environmental correlation", [](DatFile& d) { d.re = -0.5; }, MateCode::NotPosDef, nullptr},
         {"male genotypes", [](DatFile& d) { d.genotypes = 3; }, MateCode::LimitStop, " TOO MANY MALE GENOTYPES -  4 ++"},
+        {"no genotype", [](DatFile& d) { d.genotypes = 0; }, MateCode::LimitStop, " TOO MANY MALE GENOTYPES -  1 ++"},
+        {"negative genotype limit", [](DatFile& d) { d.genotypes = -3; }, MateCode::LimitStop,
+         " TOO MANY MALE GENOTYPES -  1 ++"},
         {"female genotypes", [](DatFile& d) { d.genotypes = 5; d.nfm = 0; }, MateCode::LimitStop,
          " TOO MANY FEMALE GENOTYPES   6"},
         {"males in a genotype", [](DatFile& d) { d.nfm = 60; }, MateCode::LimitStop,
@@ -278,8 +281,25 @@ TEST(MateRun, StopsEndTheRunWithAStatus)
         EXPECT_EQ(lines.back(), r.lastLine);
         EXPECT_EQ(" " + outcome.message, r.lastLine);
         EXPECT_EQ(lines[21].substr(0, 6), "  GEN ");
+        ASSERT_EQ(lines.size(), 25u);   // every stop comes in generation 1, after generation 0
+        EXPECT_EQ(lines[23].substr(0, 4), "   0");
     }
     WorkFolder empty;
     EXPECT_EQ(runMate(".").code, MateCode::BadInput);
     EXPECT_EQ(runMate(".").message, "mate.dat cannot be opened");
+}
+
+// A negative standard deviation only turns the deviates round: the run goes to its end.
+TEST(MateRun, NegativeStandardDeviationRuns)
+{
+    WorkFolder folder;
+    DatFile dat;
+    dat.sdp = -10;
+    dat.write();
+    const MateOutcome outcome = runMate(".");
+    ASSERT_EQ(outcome.code, MateCode::Finished) << outcome.message;
+    const auto lines = linesOf(readFile("mate.out"));
+    ASSERT_EQ(lines.size(), 20u + 3u + 6u);
+    EXPECT_EQ(lines[6], " WITHIN BREED PHENOTYPIC STD. DEV. .....  -10.00");
+    EXPECT_EQ(lines.back().substr(0, 4), "   5");
 }

@@ -51,6 +51,14 @@ TEST(MateSettings, ForcesTraitsEvenProgenyAndClampsHeritability)
     s = readMateSettings(dat.text(), err);
     ASSERT_TRUE(s) << err.message;
     EXPECT_DOUBLE_EQ(s->H2, 0.0);
+
+    // A genotype limit below 1 and a negative standard deviation are read as they stand.
+    dat.genotypes = -3;
+    dat.sdp = -10;
+    s = readMateSettings(dat.text(), err);
+    ASSERT_TRUE(s) << err.message;
+    EXPECT_EQ(s->NDGENO, -3);
+    EXPECT_DOUBLE_EQ(s->SDP, -10);
 }
 
 TEST(MateSettings, RecordsSkipLeftoversAndContinueOnNextLine)
@@ -80,15 +88,13 @@ TEST(MateSettings, RefusesWhatCannotRun)
         {"no dams", [](DatFile& d) { d.dams = 0; }, "dams per sire must be at least 1"},
         {"one progeny", [](DatFile& d) { d.progeny = 1; }, "progeny per dam must be at least 2"},
         {"negative imports", [](DatFile& d) { d.nfm = -1; }, "foreign candidates"},
-        {"no genotypes", [](DatFile& d) { d.genotypes = 0; }, "number of genotypes must be 1 to 1000"},
-        {"too many genotypes", [](DatFile& d) { d.genotypes = 1001; }, "number of genotypes must be 1 to 1000"},
+        {"too many genotypes", [](DatFile& d) { d.genotypes = 1001; }, "number of genotypes must be at most 1000"},
         {"negative generations", [](DatFile& d) { d.generations = -1; }, "generations must be 0 to 1000"},
         {"too many progeny", [](DatFile& d) { d.sires = 1000; d.dams = 600; d.nff = 600000; }, "above the limit of 1000000"},
         {"too many candidates", [](DatFile& d) { d.nff = 100000; }, "candidates per generation number 1000300"},
         {"sizes past 32 bits", [](DatFile& d) { d.sires = 2000000000; d.dams = 2000000000; }, "above the limit"},
         {"beyond int32", [](DatFile& d) { d.sires = 3e9; }, "line 2: '3000000000' is out of range"},
         {"beyond int16", [](DatFile& d) { d.open = 40000; }, "line 12: '40000' is out of range"},
-        {"negative SD", [](DatFile& d) { d.sdp = -1; }, "standard deviation must not be negative"},
         {"huge value", [](DatFile& d) { d.g[2] = 1e300; }, "line 5: '1e+300' is out of range"},
     };
     for (const Row& r : rows) {

@@ -118,11 +118,35 @@ TEST(PedflowReport, ManyClassesWrapTenValuesALineAndReplicatesGiveStandardErrors
     EXPECT_EQ(*findLine(r, "Averaged over "), "Averaged over               3 replicates.");
 }
 
+// The ancestors are the last generation: no cohort follows them, so the generation interval and
+// the rates per generation are 0, not a division by zero.
+TEST(PedflowReport, AncestorsInTheLastGenerationGiveZeroRates)
+{
+    TempFolder tmp;
+    writeText("sim_in.txt", "\"r\"\n\"z.txt\"\n6\n6\n1\n2,4\n1\n1\n0.7\n2\n1\n");
+    const RunOutcome outcome = runPedflow({5});
+    ASSERT_TRUE(outcome.ok) << outcome.message;
+    const std::string text = readText("z.txt");
+    for (const char* bad : {"NaN", "Inf"})
+        EXPECT_EQ(text.find(bad), std::string::npos) << bad;
+    const auto r = lines(text);
+    const std::string animals = findLine(r, "Total number of animals generated")->substr(49);
+    EXPECT_EQ(findLine(r, "Last ID. in gen.  6 : ")->substr(49), animals);
+    EXPECT_EQ(*findLine(r, "No. of cohorts between ancestors and descendents "),
+              "No. of cohorts between ancestors and descendents      0");
+    for (const char* label : {"Generation interval :", "se.mean deltaG :", "deltaG :", "deltaG per gen. :",
+                              "deltaF :", "deltaF per gen. :", "se.mean deltaF :"}) {
+        std::string expected = label;
+        expected.resize(24, ' ');
+        EXPECT_EQ(*findLine(r, label), expected + " 0.0000E+00");
+    }
+    EXPECT_EQ(lines(readText("peddraw.txt")).size(), 6u);
+    EXPECT_EQ(lines(readText("grdraw.txt")).size(), 6u);
+}
+
 TEST(PedflowReport, FailedRunLeavesAnErrorStatusAndNoDrawingFiles)
 {
     struct Row { std::string settings; const char* message; bool reportExists; } rows[] = {
-        {"\"r\"\n\"z.txt\"\n6\n6\n1\n2,4\n1\n1\n0.7\n1\n1\n",
-         "ERROR, ancestor generation must be below the total number of generations", false},
         {"\"r\"\n\"z.txt\"\n6\n1\n1\n2,5\n1\n1\n0.7\n1\n1\n", "error, non-integer mating ratio", true},
         {"\"r\"\n\"z.txt\"\n6\n1\n1\n10,20\n2\n2\n0\n1\n3\n", "SUBROUTINE INVERT : MATRIX IS SINGULAR", false},
         {"\"r\"\n\"\"\n6\n1\n1\n2,4\n1\n1\n0.7\n1\n1\n",
@@ -150,7 +174,10 @@ TEST(PedflowReport, BlupRunWritesWeightsAndTrace)
 {
     TempFolder tmp;
     writeText("sim_in.txt", "\"blup\"\n\"b.txt\"\n4\n1\n1\n10,20\n2\n2\n0.25\n2\n3\n");
-    const RunOutcome outcome = runPedflow({99});
+    std::ostringstream t26, t27;
+    RunOptions options{99};
+    options.trace = [&](int unit) -> std::ostream& { return unit == 26 ? t26 : t27; };
+    const RunOutcome outcome = runPedflow(options);
     ASSERT_TRUE(outcome.ok) << outcome.message;
     const auto r = lines(readText("b.txt"));
     ASSERT_NE(findLine(r, "Selection method: BLUP (Wray&Hill, 1989) "), nullptr);
@@ -159,8 +186,9 @@ TEST(PedflowReport, BlupRunWritesWeightsAndTrace)
     EXPECT_EQ(self->size(), 24u + 6 * 11);
     EXPECT_EQ(findLine(r, "E(a) :"), nullptr);
     EXPECT_EQ(findLine(r, "beta :")->size(), 24u + 4 * 11);
-    EXPECT_EQ(lines(readText(Trace26File)).size(), 60u);
-    EXPECT_EQ(lines(readText(Trace27File)).size(), 27u);
+    EXPECT_EQ(lines(t26.str()).size(), 60u);
+    EXPECT_EQ(lines(t27.str()).size(), 27u);
+    EXPECT_FALSE(fs::exists(Trace26File));
 }
 
 // Small settings files that ask for huge runs or a report outside the work folder: each is

@@ -48,7 +48,6 @@ TEST(PedflowSettings, RefusedSettingsEndTheRunWithTheirConsoleLine)
          "ERROR, ancestor generation lower than one, or higher than total number of generations"},
         {"6\n7\n1\n2,4\n1\n1\n0.5\n1\n1\n",
          "ERROR, ancestor generation lower than one, or higher than total number of generations"},
-        {"6\n6\n1\n2,4\n1\n1\n0.5\n1\n1\n", "ERROR, ancestor generation must be below the total number of generations"},
         {"6\n1\n0\n2,4\n1\n1\n0.5\n1\n1\n", "ERROR!!, less than one agegroup"},
         {"6\n1\n1\n-1,5\n1\n1\n0.5\n1\n1\n", "ERROR!!, attempt to enter negative numbers of parents"},
         {"6\n1\n1\n0,5\n1\n1\n0.5\n1\n1\n", "error, number of males or females equals zero"},
@@ -76,7 +75,9 @@ TEST(PedflowSettings, RefusedSettingsEndTheRunWithTheirConsoleLine)
 
 TEST(PedflowSettings, AcceptedEdgesAndDerivedCounts)
 {
-    // Heritability 0 and 1 are accepted; method 3 with a mating ratio of 2 runs.
+    // Heritability 0 and 1 are accepted, and the last generation as the ancestors; method 3
+    // with a mating ratio of 2 runs.
+    EXPECT_EQ(read(file("6\n6\n1\n2,4\n1\n1\n0.5\n1\n1\n")).anc_gen, 6);
     EXPECT_EQ(read(file("6\n1\n1\n2,4\n1\n1\n0\n1\n1\n")).heritab, 0.0f);
     EXPECT_EQ(read(file("6\n1\n1\n2,4\n1\n1\n1\n1\n1\n")).heritab, 1.0f);
     EXPECT_EQ(read(file("6\n1\n1\n10,20\n1\n1\n0.5\n1\n3\n")).sel_method, 3);

@@ -65,26 +65,57 @@ TEST_F(MateWindowTest, RunsTheLibraryAndOpensItsReport)
     EXPECT_EQ(ui.busyDepth, 0);
 }
 
-TEST_F(MateWindowTest, FailedRunShowsItsMessageAndNoStaleReport)
+// How the run ended comes from the report: a stop line at its end is shown, and then the
+// report; no report at all is a failure. An earlier report never passes for this run's.
+TEST_F(MateWindowTest, StoppedOrFailedRunIsToldFromTheReport)
 {
-    ASSERT_TRUE(writeTextFile("mate.out", "an earlier report\r\n"));
-    w->setLibraryRunner([](QString&) { return true; }, [] { return MateStatus{true, 4, "a table limit was reached"}; });
+    struct Row { const char* report; const char* says; bool opened; } rows[] = {
+        {" NUMBER OF SIRES IN THE HOME POPULATION.   10\n    0     100.0\n TOO MANY MALE GENOTYPES -  4 ++\n",
+         "TOO MANY MALE GENOTYPES -  4 ++", true},
+        {nullptr, "wrote no report", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.says);
+        ui.messages.clear();
+        ui.opened.clear();
+        ASSERT_TRUE(writeTextFile("mate.out", "an earlier report\r\n"));
+        w->setLibraryRunner([&r](QString&) {
+            if (r.report) writeTextFile("mate.out", QString::fromLatin1(r.report));
+            return true;
+        });
+        w->clickRun();
+        w->runLibrary();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(ui.messages[0].text.contains(QLatin1String(r.says))) << ui.messages[0].text.toStdString();
+        EXPECT_EQ(QFile::exists("mate.out"), r.opened);
+        EXPECT_EQ(ui.opened.size(), r.opened ? 1 : 0);
+    }
+}
+
+// A genotype limit of 0 runs in the library, which writes the settings and generation 0 and
+// then stops at the first genotype group.
+TEST_F(MateWindowTest, GenotypeLimitZeroRunsToTheLibrarysStop)
+{
+    w->setBox("nGenotypes", "0");
+    w->setBox("RanSeed", "7");
     w->clickRun();
+    ASSERT_TRUE(w->callPending()) << messages().toStdString();
     w->runLibrary();
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_TRUE(ui.messages[0].text.contains("a table limit was reached"));
-    EXPECT_FALSE(QFile::exists("mate.out"));
-    EXPECT_TRUE(ui.opened.isEmpty());
+    EXPECT_TRUE(ui.messages[0].text.contains("TOO MANY MALE GENOTYPES -  1 ++")) << messages().toStdString();
+    ASSERT_EQ(ui.opened.size(), 1);
+    QStringList report;
+    ASSERT_TRUE(readTextLines("mate.out", TextFileKind::WorkFile, report));
+    ASSERT_EQ(report.size(), 25);
+    EXPECT_TRUE(report[23].startsWith("   0")) << report[23].toStdString();
 }
 
 TEST_F(MateWindowTest, MissingLibraryIsTold)
 {
-    w->setLibraryRunner(
-        [](QString& why) {
-            why = "libmate.so: cannot open shared object file";
-            return false;
-        },
-        [] { return MateStatus{}; });
+    w->setLibraryRunner([](QString& why) {
+        why = "libmate.so: cannot open shared object file";
+        return false;
+    });
     w->clickRun();
     w->runLibrary();
     ASSERT_EQ(ui.messages.size(), 1u);

@@ -7,6 +7,7 @@
 #include "TextFile.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -98,6 +99,37 @@ TEST(MateWork, BoxesAreCheckedBeforeTheRun)
     MateBoxes b = mateDefaults(d);
     b.costM = 1e300;
     EXPECT_TRUE(mateBoxesProblem(b, d).has_value());
+    // A genotype limit below 1 is the library's to run.
+    for (double limit : {0.0, -3.0}) {
+        b = mateDefaults(d);
+        b.nGenotypes = limit;
+        EXPECT_FALSE(mateBoxesProblem(b, d).has_value()) << limit;
+    }
+}
+
+// A finished report ends with the line of its last generation; a stopped one with its stop line.
+TEST(MateWork, StopLineEndsAStoppedReport)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mate.out");
+    const QString head = QStringLiteral(" NUMBER OF SIRES IN THE HOME POPULATION.   10\r\n \r\n  GEN     BGV\r\n \r\n"
+                                        "   0     100.0      0.0      0.1    100.1      0    0  1.00  0.00  0.00  0.00 \r\n");
+    struct Row { QString tail; const char* stop; } rows[] = {
+        {"", nullptr},
+        {"  ** 100.0\r\n", nullptr},
+        {" TOO MANY SIRES IN GENOTYPE  100000000 AT ALLOCATION\r\n", "TOO MANY SIRES IN GENOTYPE  100000000 AT ALLOCATION"},
+        {" \r\n 3 MALE GENOTYPES\r\n TOO MANY FEMALE GENOTYPES   6\r\n \r\n", "TOO MANY FEMALE GENOTYPES   6"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tail.toStdString());
+        ASSERT_TRUE(writeTextFile(path, head + r.tail));
+        const std::optional<QString> stop = mateStopLine(path);
+        ASSERT_EQ(stop.has_value(), r.stop != nullptr);
+        if (stop) {
+            EXPECT_EQ(stop->toStdString(), r.stop);
+        }
+    }
+    EXPECT_FALSE(mateStopLine(dir.filePath("none.out")).has_value());
 }
 
 // A herd of a million sires with a million dams each was refused with a message about line 3

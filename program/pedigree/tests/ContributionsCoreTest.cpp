@@ -197,11 +197,44 @@ TEST(ContributionsCore, MissingLibraryIsReportedAndOldDrawingsAreGone)
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     ASSERT_TRUE(writeTextFile(QStringLiteral("peddraw.txt"), QStringLiteral("1,0,0,1\n")));
     ASSERT_TRUE(writeTextFile(QStringLiteral("grdraw.txt"), QStringLiteral("0,1\n")));
+    ASSERT_TRUE(writeTextFile(QStringLiteral("pedflow.out"), QStringLiteral("OK\n\n")));
     QString why;
     EXPECT_FALSE(runContributions(ContributionsSettings{}, dir.path(), why));
     EXPECT_FALSE(why.isEmpty());
     EXPECT_FALSE(QFile::exists(QStringLiteral("peddraw.txt")));
     EXPECT_FALSE(QFile::exists(QStringLiteral("grdraw.txt")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("pedflow.out")));
+    QDir::setCurrent(old);
+}
+
+// The library's status file says how its run ended; only "OK" passes, and a missing or
+// unreadable status is a failure too.
+TEST(ContributionsCore, LibraryStatusFromItsStatusFile)
+{
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    struct Row { const char* status; const char* problem; } rows[] = {
+        {"OK\n\n", nullptr},
+        {"OK\r\n", nullptr},
+        {"ERROR\nerror, non-integer mating ratio\n", "error, non-integer mating ratio"},
+        {"ERROR\n\n", "pedflow.out does not hold a status of the gene-flow library."},
+        {"", "pedflow.out does not hold a status of the gene-flow library."},
+        {"ok\n", "pedflow.out does not hold a status of the gene-flow library."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.status);
+        ASSERT_TRUE(writeTextFile(QStringLiteral("pedflow.out"), QString::fromLatin1(r.status)));
+        const std::optional<QString> problem = pedflowStatusProblem();
+        ASSERT_EQ(problem.has_value(), r.problem != nullptr);
+        if (problem) {
+            EXPECT_EQ(problem->toStdString(), r.problem);
+        }
+    }
+    QFile::remove(QStringLiteral("pedflow.out"));
+    const std::optional<QString> missing = pedflowStatusProblem();
+    ASSERT_TRUE(missing);
+    EXPECT_TRUE(missing->startsWith(QStringLiteral("The gene-flow library left no status in pedflow.out"))) << missing->toStdString();
     QDir::setCurrent(old);
 }
 
