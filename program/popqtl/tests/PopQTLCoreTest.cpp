@@ -323,6 +323,7 @@ TEST(PopQTLBlup, LibraryFailureStopsTheYearAndKeepsNewbornsAtZero)
 
 TEST(PopQTLBlup, LibraryErrorIsToldAndTheYearGoesOn)
 {
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
     PopQTLSettings s = baseSettings();
     s.QtlKnown = true;
     expectLibraryErrorToldAndTheYearGoesOn<PopQTLCore>(s, LT("MV022_0127"), LT("MV022_0018"));
@@ -331,6 +332,7 @@ TEST(PopQTLBlup, LibraryErrorIsToldAndTheYearGoesOn)
 // Both results are read again at once; the BLUP's caption has a blank before the attempt.
 TEST(PopQTLYear, UnreadableResultsAreReadAgain)
 {
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
     PopQTLSettings blup = baseSettings(), inbreeding = baseSettings();
     blup.CriterionCode = 4;
     inbreeding.InbreedingOption = 2;

@@ -255,12 +255,14 @@ TEST(PopsimMTResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
 
 TEST(PopsimMTYearLoop, LibraryErrorIsToldAndTheYearGoesOn)
 {
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
     expectLibraryErrorToldAndTheYearGoesOn<PopsimMTCore>(baseSettings(), LT("MV024_0124"), LT("MV024_0018"));
 }
 
 // Both results are read again at once.
 TEST(PopsimMTYearLoop, UnreadableResultsAreReadAgain)
 {
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
     PopsimMTSettings blup = baseSettings(), inbreeding = baseSettings();
     blup.CriterionCode = 4;
     inbreeding.InbreedingOption = 2;
