@@ -42,10 +42,7 @@ GenotypeValues genotypeValues(double q, const QtlEffects& e1, const QtlEffects& 
     return g;
 }
 
-PopQTLCore::PopQTLCore(Random& random, UiServices& engineUi) : FourTraitRun(random, engineUi, kKeys)
-{
-    library.errorWord = LT("MV022_0017");
-}
+PopQTLCore::PopQTLCore(Random& random, UiServices& engineUi) : FourTraitRun(random, engineUi, kKeys) {}
 
 float PopQTLCore::qtlEffect(const PopQTLAnimal& a, size_t t) const
 {

@@ -223,8 +223,10 @@ protected:
         const Settings& s = this->s;
         for (size_t t = 0; t < kMTTraits; ++t) {
             a.TrueBV[t] = parentMean[t] + g[t] * GenSD[t] * mendelian;
-            a.Phenotype[t] = static_cast<float>(ResSD[t] * r[t] + a.TrueBV[t] + s.MaternalDeviations[t] + yearEffect[t]
-                                                + extraSign * s.SexEff[t] / 2);
+            // Summed in the order of the base (with its sex effect) or of the young.
+            a.Phenotype[t] = static_cast<float>(
+                extraSign != 0 ? ResSD[t] * r[t] + a.TrueBV[t] + s.MaternalDeviations[t] + yearEffect[t] + extraSign * s.SexEff[t] / 2
+                               : yearEffect[t] + s.MaternalDeviations[t] + a.TrueBV[t] + ResSD[t] * r[t]);
         }
     }
 
