@@ -346,7 +346,7 @@ TEST(PopQTLYear, CoreDataReadAsTheRunGoes)
 
 TEST(PopQTLRunStart, EmptyBaseYearsHoldNoRange)
 {
-    expectEmptyBaseYearsHoldNoRange<PopQTLCore>(baseSettings(), popQTLResultsLines);
+    expectEmptyBaseYearsHoldNoRange<PopQTLCore>(baseSettings(), popQTLResultsLines, parsePopQTLResults);
 }
 
 TEST(PopQTLRunStart, RefusedStartStillSeedsAndANegativeSeedContinuesTheSequence)

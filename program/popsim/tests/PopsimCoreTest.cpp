@@ -221,7 +221,7 @@ TEST(PopsimRunStart, BaseCohortsAsWorkedOut)
 
 TEST(PopsimRunStart, EmptyBaseYearsHoldNoRange)
 {
-    expectEmptyBaseYearsHoldNoRange<PopsimCore>(baseSettings(), popsimResultsLines);
+    expectEmptyBaseYearsHoldNoRange<PopsimCore>(baseSettings(), popsimResultsLines, parsePopsimResults);
 }
 
 TEST(PopsimRunStart, RefusedStartStillSeedsAndANegativeSeedRestarts)

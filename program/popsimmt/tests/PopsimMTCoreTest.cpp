@@ -276,7 +276,7 @@ TEST(PopsimMTYearLoop, CoreDataReadAsTheRunGoes)
 
 TEST(PopsimMTRunStart, EmptyBaseYearsHoldNoRange)
 {
-    expectEmptyBaseYearsHoldNoRange<PopsimMTCore>(baseSettings(), popsimMTResultsLines);
+    expectEmptyBaseYearsHoldNoRange<PopsimMTCore>(baseSettings(), popsimMTResultsLines, parsePopsimMTResults);
 }
 
 TEST(PopsimMTRunStart, RefusedStartStillSeedsAndANegativeSeedRestarts)

@@ -263,9 +263,11 @@ void expectMaidenLittersInThePedigreeWindow(Settings s)
 // Regression: a base year without animals was given the range k + 1, k (" 1  0 " for the
 // first). With one sire of one dam over breeding ages 2 to 4 and no young, the years of ages
 // 4, 3 and 1 have no base animals: their ranges are 0 0 in the run and in the results file
-// (lines), and the first selection still finds the pair born two years before the run.
-template <class Core, class Settings, class Lines>
-void expectEmptyBaseYearsHoldNoRange(Settings s, Lines lines)
+// (lines), which reads back as written, and the first selection still finds the pair born
+// two years before the run.
+template <class Core, class Settings, class Results>
+void expectEmptyBaseYearsHoldNoRange(Settings s, QStringList (*lines)(const Core&),
+                                     std::optional<Results> (*parse)(const QString&, PopulationResultsError&))
 {
     s.nSires = 1; s.nDams = 1;
     s.MaleFirstDrop = s.FemaleFirstDrop = 2;
@@ -288,6 +290,7 @@ void expectEmptyBaseYearsHoldNoRange(Settings s, Lines lines)
         EXPECT_EQ(f.core.year(first + k).YearLastAnimal, ranges[k][1]);
         EXPECT_EQ(file[rangeLine + k], QStringLiteral(" %1  %2 ").arg(ranges[k][0]).arg(ranges[k][1]));
     }
+    expectResultsReadBackAsWritten(f.core, lines, parse);
     f.core.computeBaseCriterion();
     const YearReport r = f.core.simulateYear();
     EXPECT_FALSE(r.failed) << r.messages.join(u'\n').toStdString();
