@@ -13,8 +13,10 @@ namespace {
 
 const FourTraitKeys kKeys{{"MV022_0077", "MV022_0078", "MV022_0079", "MV022_0080", "MV022_0082", "MV022_0083",
                            "MV022_0021", " (%1 correlations, trait %2)", 85},
-                          RunKeys{"MV022", kPopQTLMaxAnimals, 116, 117, 134},
-                          15, 133, 129, 127, 128, 130, 131, true};
+                          // A negative seed continues the generator's current sequence.
+                          RunKeys{.family = "MV022", .maxAnimals = kPopQTLMaxAnimals, .selecting = 116, .shortfall = 117, .years = 134,
+                                  .negativeSeedContinues = true},
+                          15, 133, 129, 127, 128, 130, 131, true, true};
 
 double clampedFrequency(double q) { return q >= 0 ? std::min(q, 1.0) : 0.0; }   // NaN gives 0
 
@@ -40,10 +42,7 @@ GenotypeValues genotypeValues(double q, const QtlEffects& e1, const QtlEffects& 
     return g;
 }
 
-PopQTLCore::PopQTLCore(Random& random, UiServices& engineUi) : FourTraitRun(random, engineUi, kKeys)
-{
-    library.errorWord = LT("MV022_0017");
-}
+PopQTLCore::PopQTLCore(Random& random, UiServices& engineUi) : FourTraitRun(random, engineUi, kKeys) {}
 
 float PopQTLCore::qtlEffect(const PopQTLAnimal& a, size_t t) const
 {

@@ -27,7 +27,7 @@ std::optional<PopQTLInput> parsePopQTLInput(const QString& content, PopQTLInputE
         in.QtlEffect2[t] = r.single(two[t]);
     }
     in.QtlWeight = r.single("QtlWeight");
-    return readFourTraitRest(r, in, 2, QStringLiteral("PopQTL.inp"), err, notes);
+    return readFourTraitRest(r, in, QStringLiteral("PopQTL.inp"), err, notes);
 }
 
 std::optional<PopQTLInput> readPopQTLInput(const QString& path, PopQTLInputError& err, QStringList* notes)

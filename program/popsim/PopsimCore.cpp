@@ -16,7 +16,12 @@ namespace {
 
 double litterOf(const PopsimSettings& s) { return expectedLitter(s, s.LitterProbAdult); }
 
-const RunKeys kRunKeys{"MV023", kPopsimMaxAnimals, 116, 117, 129};
+// An unreadable BLUP result of the library is read again after two seconds.
+const RunKeys kRunKeys{.family = "MV023", .maxAnimals = kPopsimMaxAnimals, .selecting = 116, .shortfall = 117, .years = 129,
+                       .blupRetryWaitMs = 2000};
+
+// Records are kept in single precision: larger values would make them infinite.
+constexpr double kMaxValue = 1e30;
 
 } // namespace
 
@@ -47,18 +52,35 @@ QString PopsimCore::levelText(int value)
     return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value);
 }
 
+std::optional<QString> PopsimCore::traitProblem(double mean, double herit, double stdDev)
+{
+    if (!(herit >= 0 && herit <= 1)) return QStringLiteral("The heritability must lie between 0 and 1.");
+    if (!(stdDev >= 0)) return QStringLiteral("Standard deviations cannot be negative.");
+    if (!(std::fabs(mean) <= kMaxValue && stdDev <= kMaxValue))
+        return QStringLiteral("The trait mean, standard deviations and sex effect cannot exceed 1E+30 in size.");
+    return std::nullopt;
+}
+
 std::optional<PopsimRefusal> PopsimCore::checkSettings(const PopsimSettings& s)
 {
     if (auto why = checkLittersAndAges(s, s.LitterProbMaiden, s.LitterProbAdult, kRunKeys.family, 83)) return why;
     // The trait's parameters, which the checks above leave open.
-    if (!(s.herit >= 0 && s.herit <= 1)) return plainRefusal(QStringLiteral("The heritability must lie between 0 and 1."));
-    if (!(s.StdDev >= 0) || !(s.YSD >= 0))
-        return plainRefusal(QStringLiteral("Standard deviations cannot be negative."));
-    // Records are kept in single precision: larger values would make them infinite.
-    if (!(std::fabs(s.MeanPop) <= 1e30 && s.StdDev <= 1e30 && s.YSD <= 1e30 && std::fabs(s.SexEff) <= 1e30f))
+    if (auto why = traitProblem(s.MeanPop, s.herit, s.StdDev)) return plainRefusal(*why);
+    if (!(s.YSD >= 0)) return plainRefusal(QStringLiteral("Standard deviations cannot be negative."));
+    if (!(s.YSD <= kMaxValue && std::fabs(s.SexEff) <= float(kMaxValue)))
         return plainRefusal(QStringLiteral("The trait mean, standard deviations and sex effect cannot exceed 1E+30 in size."));
     if (auto why = checkCapacity(s, litterOf(s), kRunKeys)) return why;
-    return checkPedigreeWindow(s, litterOf(s));
+    return checkPedigreeWindow(s, litterOf(s), largerLitter(s, s.LitterProbMaiden, s.LitterProbAdult));
+}
+
+std::optional<QString> PopsimCore::takeTraitFields(double mean, double herit, double stdDev)
+{
+    if (auto why = traitProblem(mean, herit, stdDev))
+        return QStringLiteral("The run keeps its trait mean, heritability and standard deviation: %1").arg(*why);
+    s.MeanPop = mean;
+    s.herit = herit;
+    s.StdDev = stdDev;
+    return std::nullopt;
 }
 
 std::optional<PopsimRefusal> PopsimCore::startRun(const PopsimSettings& settings)
@@ -196,6 +218,10 @@ bool PopsimCore::blupEngine(bool fitAnimal, PopsimYearReport& report)
     }
     req.recorded = BlupRequest::recordsUnless(req.phenotypes, 0);
     req.factors = {yearF, sexF};
+    // The engine's rule for the ends of the range holds for the run's heritability from here
+    // on (the library's covariances and the results file take it too).
+    if (s.herit == 0) s.herit = 0.0001;
+    else if (s.herit == 1) s.herit = 0.9999;
     req.heritability = s.herit;
     req.fitMean = true;
     req.fitAnimal = fitAnimal;
@@ -219,7 +245,8 @@ bool PopsimCore::blupEngine(bool fitAnimal, PopsimYearReport& report)
 bool PopsimCore::evsolveBlup(PopsimYearReport& report)
 {
     library.onRetry = [this](int attempt) { sayText(LT("MV023_0072") + QString::number(attempt)); };
-    const EvsolveOutcome r = library.run(evsolvefiles::blupLines(*this, LT("MV023_0079"), LT("MV023_0080")), AnimalCount(), 2);
+    const EvsolveOutcome r = library.run(evsolvefiles::blupLines(*this, LT("MV023_0079"), LT("MV023_0080")), AnimalCount(), 2,
+                                         m_keys.blupRetryWaitMs);
     for (int i = 1; i <= r.goodRows; ++i) {
         const auto& row = r.rows[static_cast<size_t>(i - 1)];
         animals[static_cast<size_t>(i)].EBV = row[0];

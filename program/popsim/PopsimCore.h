@@ -58,6 +58,13 @@ public:
 
     // The refusals of a run start, in their order; nullopt when the run can start.
     static std::optional<PopsimRefusal> checkSettings(const PopsimSettings& s);
+    // Why a trait mean, heritability and standard deviation cannot be a run's; nothing when
+    // they can.
+    static std::optional<QString> traitProblem(double mean, double herit, double stdDev);
+    // The trait chosen anew: the run's mean, heritability and standard deviation from here
+    // on (its BLUP and results file use them; the genetic and residual standard deviations
+    // keep their run-start values). Values a run start refuses are not taken: why comes back.
+    std::optional<QString> takeTraitFields(double mean, double herit, double stdDev);
     // Seeds the generator, checks, and builds the base population. On a refusal nothing
     // of an earlier run changes. The criterion of the base comes from computeBaseCriterion.
     std::optional<PopsimRefusal> startRun(const PopsimSettings& s);
@@ -74,7 +81,8 @@ public:
 
 private:
     friend class PopulationRun<PopsimCore, PopsimAnimal, PopsimYear, PopsimSettings>;
-    std::optional<PopulationRefusal> prepare(const PopsimSettings& s, QStringList*) const { return checkSettings(s); }
+    std::optional<PopulationRefusal> prepareTraits(const PopsimSettings&, QStringList*) const { return std::nullopt; }
+    std::optional<PopulationRefusal> checkStart(const PopsimSettings& s) const { return checkSettings(s); }
     void takePrepared();
     double youngPerClass() const;
     double maxAnimals() const;

@@ -11,7 +11,7 @@ std::optional<PopsimInput> parsePopsimInput(const QString& content, PopsimInputE
     const int routeLine = r.line();
     in.InbreedingOption = r.whole("InbreedingOption");
     int criterionLine = 0;
-    readRunItems(r, in, criterionLine, 32767, [&] {
+    readRunItems(r, in, criterionLine, [&] {
         in.YSD = r.real("YSD");
         in.SexEff = r.single("SexEff");
     });

@@ -191,6 +191,9 @@ void PopsimWindow::changeTrait()
     // Cancel reloads the unchanged choice; either way every box is rewritten.
     if (chosen) takeTrait(d.ChosenTraits[1], d.ChosenBreeds[1]);
     else takeTrait(m_trait, m_breed);
+    // A run shown (in progress or read) takes them as well, for its BLUP and results file.
+    if (m_core.AnimalCount() > 0)
+        if (auto why = m_core.takeTraitFields(m_settings.MeanPop, m_settings.herit, m_settings.StdDev)) m_ui.inform(*why);
     showParameters();
     const int t = m_trait, b = m_breed;
     setWindowTitle(LT("MV023_0021") + QLatin1Char(' ') + QString::number(m_windowNumber) + QStringLiteral(" - ")

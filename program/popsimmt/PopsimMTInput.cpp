@@ -8,7 +8,7 @@ std::optional<PopsimMTInput> parsePopsimMTInput(const QString& content, PopsimMT
     PopsimMTInput in;
     if (!readInputOpening(r, "DLL001", in, err)) return std::nullopt;
     in.InbreedingOption = r.whole("InbreedingOption");
-    return readFourTraitRest(r, in, 32767, QStringLiteral("PopsimMT.inp"), err, notes);
+    return readFourTraitRest(r, in, QStringLiteral("PopsimMT.inp"), err, notes);
 }
 
 std::optional<PopsimMTInput> readPopsimMTInput(const QString& path, PopsimMTInputError& err, QStringList* notes)

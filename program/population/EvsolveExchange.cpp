@@ -14,7 +14,7 @@ namespace tavir {
 const QString EvsolveExchange::WorkFile = QStringLiteral("evsolve.tmp");
 const QString EvsolveExchange::ResultFile = QStringLiteral("evsolve.out");
 
-EvsolveOutcome EvsolveExchange::run(const QStringList& workLines, int animals, int values)
+EvsolveOutcome EvsolveExchange::run(const QStringList& workLines, int animals, int values, int retryWaitMs)
 {
     EvsolveOutcome out;
     QFile::remove(ResultFile);
@@ -31,7 +31,10 @@ EvsolveOutcome EvsolveExchange::run(const QStringList& workLines, int animals, i
     out = readResult(ResultFile, animals, values, errorWord);
     if (out.kind == EvsolveOutcome::Kind::Unreadable && readAttempts > 1) {
         if (onRetry) onRetry(1);
-        if (retryWaitMs > 0) QThread::msleep(static_cast<unsigned long>(retryWaitMs));
+        if (retryWaitMs > 0) {
+            if (wait) wait(retryWaitMs);
+            else QThread::msleep(static_cast<unsigned long>(retryWaitMs));
+        }
         out = readResult(ResultFile, animals, values, errorWord);
     }
     return out;
@@ -65,6 +68,7 @@ EvsolveOutcome EvsolveExchange::readResult(const QString& path, int animals, int
     }
     std::vector<std::vector<double>> rows(static_cast<size_t>(animals), std::vector<double>(static_cast<size_t>(values)));
     int good = 0, mismatch = 0;
+    double mismatchNumber = 0;
     auto unreadable = [&](int i) {
         out.why = QStringLiteral("The result file %1 has no readable record for animal %2 (line %3).").arg(path).arg(i).arg(r.line());
         return out;
@@ -88,11 +92,15 @@ EvsolveOutcome EvsolveExchange::readResult(const QString& path, int animals, int
             }
         }
         if (number == i && mismatch == 0) good = i;
-        else if (mismatch == 0) mismatch = i;
+        else if (mismatch == 0) {
+            mismatch = i;
+            mismatchNumber = number;
+        }
     }
     out.rows = std::move(rows);
     out.goodRows = good;
     out.mismatchAt = mismatch;
+    out.mismatchNumber = mismatchNumber;
     out.kind = mismatch ? EvsolveOutcome::Kind::Mismatch : EvsolveOutcome::Kind::Read;
     return out;
 }

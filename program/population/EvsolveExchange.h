@@ -2,8 +2,8 @@
 // One round trip to the evsolve library: write the work file "evsolve.tmp", delete the old
 // "evsolve.out", call the entry point, read the result. The result is read into a fresh
 // table that the caller takes over only as far as it is sound. A result that cannot be
-// opened or read is tried once more after a short wait (the library may still be closing
-// it); the library is not called again.
+// opened or read is read once more, after the wait the caller asks for; the library is not
+// called again.
 
 #include "LibraryCall.h"
 
@@ -25,6 +25,7 @@ struct EvsolveOutcome {
     std::vector<std::vector<double>> rows;   // per animal 1..n (index i - 1), `values` numbers
     int goodRows = 0;                        // leading rows whose animal number is right
     int mismatchAt = 0;                      // first animal whose record carries another number
+    double mismatchNumber = 0;               // the number that record carries
     QString why;                             // for Unreadable and NotCalled: what failed
     bool ok() const { return kind == Kind::Read; }
 };
@@ -37,8 +38,9 @@ public:
     // The library call; tests put a stand-in here. Empty: `evsolve` in `folder`.
     std::function<LibraryCallResult()> call;
     QString folder;                     // where the library lies; empty: beside the program
-    int retryWaitMs = 2000;
-    // Readings of the result: 2 reads an unreadable result once more after the wait, 1 never.
+    // The wait before the second reading; tests put a stand-in here. Empty: the thread sleeps.
+    std::function<void(int ms)> wait;
+    // Readings of the result: 2 reads an unreadable result once more, 1 never.
     int readAttempts = 2;
     // Told before the second attempt at reading, with the attempt number (1).
     std::function<void(int attempt)> onRetry;
@@ -47,7 +49,8 @@ public:
     // leading blanks.
     QString errorWord = QStringLiteral("Error");
 
-    EvsolveOutcome run(const QStringList& workLines, int animals, int values);
+    // An unreadable result is read again after retryWaitMs milliseconds.
+    EvsolveOutcome run(const QStringList& workLines, int animals, int values, int retryWaitMs = 0);
 
     // Reads a result file; exposed for tests.
     static EvsolveOutcome readResult(const QString& path, int animals, int values, const QString& errorWord);

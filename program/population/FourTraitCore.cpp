@@ -80,6 +80,12 @@ std::optional<PopulationRefusal> prepareTraits(const FourTraitSettings& s, const
         out.resSD[i] = s.PhenSD[i] * std::sqrt(1 - h2);
         if (!(out.resSD[i] > 0)) return plainRefusal(LT(keys.noResidualBefore) + traitNumber(t) + LT(keys.noResidualAfter));
     }
+    // The results file carries the phenotypic correlations, and its reader takes them within -1..1.
+    for (int t = 0; t < kMTTraits; ++t)
+        for (int u = 0; u < kMTTraits; ++u)
+            if (!(std::fabs(s.PhenCorr[t][u]) <= 1))
+                return plainRefusal(QStringLiteral("The phenotypic correlation of traits %1 and %2 (%3) must lie between -1 "
+                                                   "and 1. Correct it in the core data.").arg(t + 1).arg(u + 1).arg(s.PhenCorr[t][u]));
     // Residual correlations from the phenotypic and genetic covariances.
     for (int t = 0; t < kMTTraits; ++t) {
         for (int u = 0; u < kMTTraits; ++u) {
@@ -112,7 +118,35 @@ std::optional<PopulationRefusal> checkYearAndSexEffects(const FourTraitSettings&
     for (size_t t = 0; t < kMTTraits; ++t)
         if (!(s.YSD[t] <= kMaxEffect && std::fabs(s.SexEff[t]) <= kMaxEffect))
             return plainRefusal(QStringLiteral("Year-effect standard deviations and sex effects cannot exceed 1E+30 in size."));
+    for (size_t t = 0; t < kMTTraits; ++t)
+        if (!(std::fabs(s.DirectMeans[t]) <= kMaxEffect && std::fabs(s.MaternalDeviations[t]) <= kMaxEffect))
+            return plainRefusal(QStringLiteral("The first breed's means and maternal deviations in the core data cannot exceed "
+                                               "1E+30 in size."));
     return std::nullopt;
+}
+
+void takeLiveWeights(FourTraitSettings& s, const CoreData& d)
+{
+    for (int t = 1; t <= kMTTraits; ++t) {
+        s.IndexWeights[static_cast<size_t>(t - 1)] = d.IndexWeights[t];
+        s.EconWeights[static_cast<size_t>(t - 1)] = d.EconWeights[t];
+    }
+}
+
+bool takeLiveMaternalDeviations(FourTraitSettings& s, const CoreData& d)
+{
+    for (int t = 1; t <= kMTTraits; ++t)
+        if (!(std::fabs(d.MaternalDeviations[t][1]) <= kMaxEffect)) return false;
+    for (int t = 1; t <= kMTTraits; ++t) s.MaternalDeviations[static_cast<size_t>(t - 1)] = d.MaternalDeviations[t][1];
+    return true;
+}
+
+Matrix4 liveGenCorr(const CoreData& d)
+{
+    Matrix4 g{};
+    for (int t = 1; t <= kMTTraits; ++t)
+        for (int u = 1; u <= kMTTraits; ++u) g[static_cast<size_t>(t - 1)][static_cast<size_t>(u - 1)] = d.GenCorr[t][u];
+    return g;
 }
 
 Traits drawYearEffects(Random& random, const Traits& ysd)

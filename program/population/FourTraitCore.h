@@ -100,9 +100,17 @@ double multiTraitMaxAnimals(const FourTraitSettings& s);
 // are set to the limit and told in warnings.
 std::optional<PopulationRefusal> prepareTraits(const FourTraitSettings& s, const MultiTraitKeys& keys,
                                                MultiTraitFactors& out, QStringList* warnings);
-// Year-effect standard deviations below 0, and year and sex effects beyond the single-
-// precision records.
+// Year-effect standard deviations below 0, and year and sex effects, the first breed's means
+// and maternal deviations beyond the single-precision records.
 std::optional<PopulationRefusal> checkYearAndSexEffects(const FourTraitSettings& s);
+
+// What a run takes of the core data as it goes (the values of the run start otherwise): the
+// index and economic weights, and the first breed's maternal deviations, which are not taken
+// when one is beyond the records' 1E+30 (false then).
+void takeLiveWeights(FourTraitSettings& s, const CoreData& d);
+bool takeLiveMaternalDeviations(FourTraitSettings& s, const CoreData& d);
+// The genetic correlations of the core data.
+Matrix4 liveGenCorr(const CoreData& d);
 
 // One year's effect per trait.
 Traits drawYearEffects(Random& random, const Traits& ysd);
@@ -121,6 +129,7 @@ struct FourTraitKeys {
     int breeding;               // progress caption of the births
     int blup, blupRetry, blupError, blupMismatch, yearName, sexName;
     bool spacedLevels;          // a blank before the year and the sex level of the BLUP work file
+    bool spacedCounts;          // a blank between the BLUP messages and their numbers
 };
 
 // The four-trait run of the shared engine. Derived supplies what its genes add, through
@@ -142,21 +151,26 @@ public:
     {
     }
 
-    // Derived parameters and the refusals of a run start, in their order: a heritability
-    // outside 0..1, a trait without residual variance, correlations that cannot be factored,
-    // the checks of the litters and ages, the year and sex effects, the module's own, the
-    // capacity and the pedigree window. Residual correlations outside -1..1 are set to the
-    // limit and told in warnings.
-    std::optional<PopulationRefusal> prepare(const Settings& s, QStringList* warnings)
+    // Derived parameters and the refusals before the seed, in their order: a heritability
+    // outside 0..1, a trait without residual variance, a phenotypic correlation outside
+    // -1..1, correlations that cannot be factored. Residual correlations outside -1..1 are set
+    // to the limit and told in warnings.
+    std::optional<PopulationRefusal> prepareTraits(const Settings& s, QStringList* warnings)
     {
-        if (auto why = prepareTraits(s, m_fourKeys.checks, m_prepared, warnings)) return why;
+        return tavir::prepareTraits(s, m_fourKeys.checks, m_prepared, warnings);
+    }
+    // The refusals after the seed, in their order: the checks of the litters and ages, the
+    // year and sex effects, means and maternal deviations, the module's own, the capacity
+    // and the pedigree window.
+    std::optional<PopulationRefusal> checkStart(const Settings& s)
+    {
         if (auto why = checkLittersAndAges(s, s.LitterProbMaiden, s.LitterProbAdult, this->m_keys.family,
                                            m_fourKeys.checks.litterAges))
             return why;
         if (auto why = checkYearAndSexEffects(s)) return why;
         if (auto why = self().checkOwn(s)) return why;
         if (auto why = checkCapacity(s, multiTraitExpectedLitter(s), this->m_keys)) return why;
-        return checkPedigreeWindow(s, multiTraitExpectedLitter(s));
+        return checkPedigreeWindow(s, multiTraitExpectedLitter(s), largerLitter(s, s.LitterProbMaiden, s.LitterProbAdult));
     }
 
     // The multi-trait BLUP work file of the current state; exposed for tests.
@@ -164,7 +178,8 @@ public:
     {
         const int n = this->AnimalCount();
         QStringList lines = multiTraitBlupHead(n, this->text(m_fourKeys.yearName), this->CurrentYear - this->FirstYear + 1,
-                                               this->text(m_fourKeys.sexName), this->s.GenCorr, GenSD, ResCorr, ResSD);
+                                               this->text(m_fourKeys.sexName), liveData ? liveGenCorr(*liveData) : this->s.GenCorr,
+                                               GenSD, ResCorr, ResSD);
         const QString gap = m_fourKeys.spacedLevels ? QStringLiteral(" ") : QString();
         for (int i = 1; i <= n; ++i) {
             const Animal& a = this->animals[static_cast<size_t>(i)];
@@ -178,10 +193,16 @@ public:
 
     Traits GenSD{}, ResSD{};
     Matrix4 ResCorr{}, GenCholesky{}, ResCholesky{};
+    // The core data a run reads as it goes: the index and economic weights, the first breed's
+    // maternal deviations and the genetic correlations of the BLUP. None: the values of the
+    // run start. The standard deviations, the residual correlations, both factors, the ages
+    // and survival rates stay those of the run start.
+    const CoreData* liveData = nullptr;
 
 protected:
     void takePrepared()
     {
+        m_maternalKept = false;
         GenSD = m_prepared.genSD;
         ResSD = m_prepared.resSD;
         ResCorr = m_prepared.resCorr;
@@ -202,8 +223,10 @@ protected:
         const Settings& s = this->s;
         for (size_t t = 0; t < kMTTraits; ++t) {
             a.TrueBV[t] = parentMean[t] + g[t] * GenSD[t] * mendelian;
-            a.Phenotype[t] = static_cast<float>(ResSD[t] * r[t] + a.TrueBV[t] + s.MaternalDeviations[t] + yearEffect[t]
-                                                + extraSign * s.SexEff[t] / 2);
+            // Summed in the order of the base (with its sex effect) or of the young.
+            a.Phenotype[t] = static_cast<float>(
+                extraSign != 0 ? ResSD[t] * r[t] + a.TrueBV[t] + s.MaternalDeviations[t] + yearEffect[t] + extraSign * s.SexEff[t] / 2
+                               : yearEffect[t] + s.MaternalDeviations[t] + a.TrueBV[t] + ResSD[t] * r[t]);
         }
     }
 
@@ -230,6 +253,11 @@ protected:
     void breedOffspring(YearReport& report)
     {
         this->say(m_fourKeys.breeding);
+        if (liveData && !takeLiveMaternalDeviations(this->s, *liveData) && !m_maternalKept) {
+            m_maternalKept = true;
+            report.messages << QStringLiteral("A maternal deviation of the first breed in the core data is beyond 1E+30 in "
+                                              "size; the run keeps the maternal deviations it has.");
+        }
         const Settings& s = this->s;
         const int c = this->CurrentYear;
         const Traits yearEffect = drawYearEffects(this->m_random, s.YSD);
@@ -272,6 +300,7 @@ protected:
         const Settings& s = this->s;
         const int n = this->AnimalCount();
         const int from = std::max(1, this->FirstAliveAnimal);
+        if (liveData) takeLiveWeights(this->s, *liveData);
         self().criterionStart();
         switch (s.CriterionCode) {
         case 1:
@@ -298,8 +327,11 @@ protected:
 
     bool evsolveBlup(YearReport& report)
     {
-        this->library.onRetry = [this](int attempt) { this->sayText(this->text(m_fourKeys.blupRetry) + QString::number(attempt)); };
-        const EvsolveOutcome r = this->library.run(blupLines(), this->AnimalCount(), kMTTraits + 1);
+        const QString gap = m_fourKeys.spacedCounts ? QStringLiteral(" ") : QString();
+        this->library.onRetry = [this, gap](int attempt) {
+            this->sayText(this->text(m_fourKeys.blupRetry) + gap + QString::number(attempt));
+        };
+        const EvsolveOutcome r = this->library.run(blupLines(), this->AnimalCount(), kMTTraits + 1, this->m_keys.blupRetryWaitMs);
         for (int i = 1; i <= r.goodRows; ++i) {
             const auto& row = r.rows[static_cast<size_t>(i - 1)];
             Animal& a = this->animals[static_cast<size_t>(i)];
@@ -307,7 +339,7 @@ protected:
             a.Inbreeding = static_cast<float>(row[kMTTraits]);
         }
         if (r.ok()) return true;
-        reportLibraryFailure(r, report, this->text(m_fourKeys.blupError), this->text(m_fourKeys.blupMismatch));
+        reportLibraryFailure(r, report, this->text(m_fourKeys.blupError), this->text(m_fourKeys.blupMismatch) + gap);
         return false;
     }
 
@@ -324,7 +356,8 @@ private:
     const Derived& self() const { return static_cast<const Derived&>(*this); }
 
     FourTraitKeys m_fourKeys;
-    MultiTraitFactors m_prepared;   // derived values of the last prepare()
+    MultiTraitFactors m_prepared;   // derived values of the last prepareTraits()
+    bool m_maternalKept = false;    // a maternal deviation beyond 1E+30 was not taken this run (told once)
 };
 
 } // namespace tavir

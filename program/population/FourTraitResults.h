@@ -95,7 +95,7 @@ std::optional<Results> parseMultiTraitResults(const QString& content, Population
         }
     }
     readHerd(r, s, maxAnimals);
-    readBreedingItems(r, s, s.LitterProbMaiden, s.LitterProbAdult, 3);
+    readBreedingItems(r, s, s.LitterProbMaiden, s.LitterProbAdult, {1, 2, 4});
     const int n = readYearsLine(r, res, maxAnimals);
     if (r.ok() && f.readSettings) f.readSettings(r, s);
     readYearMeans(r, res, [](ItemReader& r, FourTraitYear& y) {

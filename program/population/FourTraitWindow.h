@@ -77,6 +77,7 @@ protected:
     FourTraitWindowOf(UiServices& ui, int windowNumber, const PopulationWindow::Keys& keys, QWidget* parent, Parts parts)
         : PopulationWindowOf<FourTraitWindow, Core, Settings, Results, Input>(ui, windowNumber, keys, parent, std::move(parts))
     {
+        this->m_core.liveData = &tavir::core();   // weights, maternal deviations and genetic correlations as they stand
     }
 
     // The boxes into s; a module with boxes of its own reads them and then the common ones.

@@ -91,6 +91,40 @@ double expectedLitter(const PopulationSettings& s, const std::array<P, 5>& adult
     for (size_t k = 0; k < 5; ++k) e += s.LitterSize[k] * adultProbs[k];
     return e;
 }
+// Young of a litter: its mean and variance over the litter classes.
+struct LitterMoments {
+    double mean = 0, variance = 0;
+};
+// The moments of one set of class probabilities; a fractional litter size gives its whole young.
+template <class P>
+LitterMoments litterMoments(const PopulationSettings& s, const std::array<P, 5>& probs)
+{
+    double m = 0, m2 = 0;
+    for (size_t k = 0; k < 5; ++k) {
+        const double young = std::floor(s.LitterSize[k]);
+        m += young * probs[k];
+        m2 += young * young * probs[k];
+    }
+    return {m, std::max(0.0, m2 - m * m)};
+}
+// The larger mean and the larger variance of the maiden and the adult litters.
+template <class P>
+LitterMoments largerLitter(const PopulationSettings& s, const std::array<P, 5>& maiden, const std::array<P, 5>& adult)
+{
+    const LitterMoments a = litterMoments(s, maiden), b = litterMoments(s, adult);
+    return {std::max(a.mean, b.mean), std::max(a.variance, b.variance)};
+}
+// Base animals of one sex aged `age` years: the breeding ages firstAge..lastAge share the
+// parents (the youngest of them one more each while some are left over), each younger age
+// holds `young`, older ages none.
+inline int baseCohortCount(int parents, int firstAge, int lastAge, int young, int age)
+{
+    if (age >= firstAge && age <= lastAge) {
+        const int n = lastAge - firstAge + 1;
+        return parents / n + (age < firstAge + parents % n ? 1 : 0);
+    }
+    return age >= 1 && age < firstAge ? young : 0;
+}
 // Young of one sex in each age class below the first drop: half a year's crop, rounded.
 double youngPerClass(const PopulationSettings& s, double expectedLitter);
 // Records a run may need (expectedLitter young per litter), for planning the base and the
@@ -110,7 +144,8 @@ struct PopulationAnimal {
 };
 
 struct PopulationYear {
-    int YearFirstAnimal = 0, YearLastAnimal = 0;   // an empty year has last = first - 1
+    // A simulated year without young has last = first - 1; a base year without animals 0 0.
+    int YearFirstAnimal = 0, YearLastAnimal = 0;
     int BaseMaleCount = 0, BaseFemaleCount = 0;
     bool operator==(const PopulationYear&) const = default;
 };
@@ -158,12 +193,15 @@ public:
     const Year& year(int y) const { return years.at(static_cast<size_t>(y - FirstYear)); }
     bool hasYear(int y) const { return y >= FirstYear && y - FirstYear < static_cast<int>(years.size()); }
     int LastYear() const { return FirstYear + static_cast<int>(years.size()) - 1; }
-    // Last animal born in year y, clamped to the record.
+    // Last animal born in or before year y, clamped to the record. A base year without
+    // animals holds 0 0, so the last animal comes from the years before it.
     int yearLast(int y) const
     {
         if (y < FirstYear) return 0;
         if (!hasYear(y)) return AnimalCount();
-        return std::clamp(year(y).YearLastAnimal, 0, AnimalCount());
+        int last = 0;
+        for (int k = y; k >= FirstYear; --k) last = std::max(last, year(k).YearLastAnimal);
+        return std::clamp(last, 0, AnimalCount());
     }
 
     // The run's state; windows read it for drawing and the results file.
@@ -190,13 +228,9 @@ public:
         DamList.assign(static_cast<size_t>(DamCount) + 1, 0);
         auto counts = [&](int parents, float firstF, float lastF, bool male) {
             const int first = whole(firstF), last = whole(lastF);
-            const int n = last - first + 1;
-            for (int a = first; a <= last; ++a) {
-                const int c = parents / n + (a < first + (parents - n * (parents / n)) ? 1 : 0);
-                (male ? year(s.YearGo - a).BaseMaleCount : year(s.YearGo - a).BaseFemaleCount) = c;
-            }
-            for (int a = first - 1; a >= 1; --a)
-                (male ? year(s.YearGo - a).BaseMaleCount : year(s.YearGo - a).BaseFemaleCount) = static_cast<int>(young);
+            for (int a = 1; a <= last; ++a)
+                (male ? year(s.YearGo - a).BaseMaleCount : year(s.YearGo - a).BaseFemaleCount) =
+                    baseCohortCount(parents, first, last, static_cast<int>(young), a);
         };
         counts(s.nSires, s.MaleFirstDrop, s.MaleLastDrop, true);
         counts(DamCount, s.FemaleFirstDrop, s.FemaleLastDrop, false);
@@ -208,11 +242,12 @@ public:
     }
 
     // One base cohort: make(sex) appends one animal of that sex; parents of breeding age are
-    // listed as they come.
+    // listed as they come. A year without base animals keeps the range 0 0.
     template <class Make>
     void buildBaseCohort(const PopulationSettings& s, int y, int& sireCount, int& damCount, Make make)
     {
         Year& yr = year(y);
+        if (yr.BaseMaleCount + yr.BaseFemaleCount == 0) return;
         yr.YearFirstAnimal = AnimalCount() + 1;
         for (int k = 0; k < yr.BaseMaleCount; ++k) {
             make(1);

@@ -50,9 +50,9 @@ bool readInputOpening(ItemReader& r, const char* tag, Input& in, PopulationInput
 
 // The items from RecordSire to NumYears and the litter sizes, as every file has them
 // (criterionLine: where the criterion was read); `effects` reads the module's year and sex
-// effects between FixedUsed and CriterionCode.
+// effects between FixedUsed and CriterionCode. The codes are taken as they stand.
 template <class Input, class Effects>
-void readRunItems(ItemReader& r, Input& in, int& criterionLine, long matingHi, Effects effects)
+void readRunItems(ItemReader& r, Input& in, int& criterionLine, Effects effects)
 {
     in.RecordSire = r.whole("RecordSire");
     in.RecordDam = r.whole("RecordDam");
@@ -61,8 +61,8 @@ void readRunItems(ItemReader& r, Input& in, int& criterionLine, long matingHi, E
     effects();
     in.CriterionCode = r.whole("CriterionCode");
     criterionLine = r.line();
-    in.MatingCode = r.whole("MatingCode", matingHi == 2 ? 1 : -32768, matingHi);
-    in.ReplacementPolicy = r.whole("ReplacementPolicy", matingHi == 2 ? 1 : -32768, matingHi);
+    in.MatingCode = r.whole("MatingCode");
+    in.ReplacementPolicy = r.whole("ReplacementPolicy");
     in.YearGo = r.whole("YearGo");
     in.NumYears = r.whole("NumYears");
     static const char* sizes[] = {"LitterSize(0)", "LitterSize(1)", "LitterSize(2)", "LitterSize(3)", "LitterSize(4)"};
@@ -93,11 +93,11 @@ void readFourTraitEffects(ItemReader& r, Input& in)
 // and the litter probabilities; nullopt with err set on a failure. A criterion other than 1,
 // 2 and 4 is told in notes (with file and line) and 1 is used.
 template <class Input>
-std::optional<Input> readFourTraitRest(ItemReader& r, Input& in, long matingHi, const QString& file,
-                                       PopulationInputError& err, QStringList* notes)
+std::optional<Input> readFourTraitRest(ItemReader& r, Input& in, const QString& file, PopulationInputError& err,
+                                       QStringList* notes)
 {
     int criterionLine = 0;
-    readRunItems(r, in, criterionLine, matingHi, [&] { readFourTraitEffects(r, in); });
+    readRunItems(r, in, criterionLine, [&] { readFourTraitEffects(r, in); });
     readLitterProbabilities(r, in.LitterProbMaiden, in.LitterProbAdult);
     if (!inputItemsRead(r, err)) return std::nullopt;
     if (in.CriterionCode == 1 || in.CriterionCode == 2 || in.CriterionCode == 4) return in;

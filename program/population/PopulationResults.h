@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -80,16 +81,17 @@ void readHerd(ItemReader& r, PopulationSettings& s, int maxAnimals);
 
 // The reverse of writeBreedingLines, with the run start's limits: litter sizes 0..1000,
 // probabilities 0..1 summing to 1, ages from 1 to 100 with the last not before the first,
-// survival 0..1. missingCriterion: a criterion code 1..4 the simulation does not have (0: none).
+// survival 0..1. The mating and replacement codes are taken as a run holds them (any code
+// an input file gives); criteria: the codes a run of the simulation can hold, empty for any.
 template <class P>
 void readBreedingItems(ItemReader& r, PopulationSettings& s, std::array<P, 5>& maiden, std::array<P, 5>& adult,
-                       int missingCriterion = 0)
+                       std::initializer_list<int> criteria = {})
 {
-    s.CriterionCode = r.whole("CriterionCode", 1, 4);
-    if (r.ok() && s.CriterionCode == missingCriterion)
-        r.fail(QStringLiteral("criterion %1 is not one of this window's").arg(missingCriterion), "CriterionCode");
-    s.MatingCode = r.whole("MatingCode", 1, 2);
-    s.ReplacementPolicy = r.whole("ReplacementPolicy", 1, 2);
+    s.CriterionCode = r.whole("CriterionCode");
+    if (r.ok() && criteria.size() && std::find(criteria.begin(), criteria.end(), s.CriterionCode) == criteria.end())
+        r.fail(QStringLiteral("criterion %1 is not one of this window's").arg(s.CriterionCode), "CriterionCode");
+    s.MatingCode = r.whole("MatingCode");
+    s.ReplacementPolicy = r.whole("ReplacementPolicy");
     for (double& v : s.LitterSize) v = r.real("LitterSize", 0, 1000);
     auto probabilities = [&](std::array<P, 5>& p, const char* field) {
         P sum = 0;

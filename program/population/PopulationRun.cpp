@@ -29,16 +29,39 @@ std::optional<PopulationRefusal> checkCapacity(const PopulationSettings& s, doub
     return std::nullopt;
 }
 
-std::optional<PopulationRefusal> checkPedigreeWindow(const PopulationSettings& s, double expectedLitter)
+double pedigreeWindowNeed(const PopulationSettings& s, double expectedLitter, const LitterMoments& litter)
+{
+    // Births of a year vary from litter to litter: room for this many standard deviations.
+    constexpr double kChance = 4;
+    const int oldest = static_cast<int>(std::lround(std::max(s.MaleLastDrop, s.FemaleLastDrop)));
+    const double dams = double(s.nSires) * s.nDams;
+    const int young = static_cast<int>(youngPerClass(s, expectedLitter));
+    auto base = [&](int age) {
+        return double(baseCohortCount(s.nSires, int(std::lround(s.MaleFirstDrop)), int(std::lround(s.MaleLastDrop)), young, age))
+            + baseCohortCount(static_cast<int>(dams), int(std::lround(s.FemaleFirstDrop)), int(std::lround(s.FemaleLastDrop)),
+                              young, age);
+    };
+    // In the j-th year of the run (from 0) the window holds the base cohorts aged up to
+    // oldest - j at the run start and the births of j + 1 years.
+    double need = 0;
+    for (int j = 0; j <= oldest; ++j) {
+        double kept = 0;
+        for (int age = 1; age <= oldest - j; ++age) kept += base(age);
+        const double litters = (j + 1) * dams;
+        need = std::max(need, kept + litters * litter.mean + kChance * std::sqrt(litters * litter.variance));
+    }
+    return std::ceil(need);
+}
+
+std::optional<PopulationRefusal> checkPedigreeWindow(const PopulationSettings& s, double expectedLitter,
+                                                     const LitterMoments& litter)
 {
     if (s.PedigreeWindow != 1) return std::nullopt;
-    const double dams = double(s.nSires) * s.nDams;
-    const double oldest = std::max(s.MaleLastDrop, s.FemaleLastDrop);
-    const double need =
-        std::ceil(std::max(baseAnimalsFor(s, expectedLitter), s.nSires + dams) + (oldest + 1) * 1.25 * dams * expectedLitter);
+    const double need = pedigreeWindowNeed(s, expectedLitter, litter);
     if (s.PedigreeWindowSize < need)
-        return plainRefusal(QStringLiteral("The pedigree window of %1 animals is too small for the animals that can be alive "
-                                           "at once; it must keep at least %2 animals.").arg(s.PedigreeWindowSize).arg(need));
+        return plainRefusal(QStringLiteral("The pedigree window of %1 animals is too small: it must keep the records born "
+                                           "since the oldest animal that can still be alive, at least %2 animals.")
+                                .arg(numberText(s.PedigreeWindowSize, 15), numberText(need, 15)));
     return std::nullopt;
 }
 

@@ -6,8 +6,9 @@
 // state taken over from a results file. A simulation derives from
 // PopulationRun<Itself, Animal, Year, Settings> and supplies its own
 // checks, base animals, litters and criterion:
-//   std::optional<PopulationRefusal> prepare(const Settings&, QStringList* warnings);
-//   void takePrepared();                       // derived values of the last prepare()
+//   std::optional<PopulationRefusal> prepareTraits(const Settings&, QStringList* warnings);   // before the seed
+//   std::optional<PopulationRefusal> checkStart(const Settings&);                            // after it
+//   void takePrepared();                       // derived values of the last prepareTraits()
 //   double youngPerClass() const; double maxAnimals() const;   // of s, for planning the base
 //   void buildCohort(int year, int& sireCount, int& damCount);
 //   void breedOffspring(YearReport&);          // may halt the run
@@ -35,7 +36,8 @@ class UiServices;
 // The key of a window's message family: familyKey("MV024", 7) is "MV024_0007".
 QString familyKey(const char* family, int number);
 
-// The message keys (numbers in the simulation's family) the shared run shows.
+// The message keys (numbers in the simulation's family) the shared run shows, and the rules
+// in which the simulations' runs differ.
 struct RunKeys {
     const char* family;     // "MV023"
     int maxAnimals;         // the most animals on record
@@ -44,6 +46,12 @@ struct RunKeys {
     int years;              // a run start's years beyond 16 bits, before the year
     int inbreeding = 16;    // progress caption of the inbreeding run, then retry, library error, mismatch
     int inbreedingRetry = 20, inbreedingError = 18, inbreedingMismatch = 19;
+    // The wait before an unreadable BLUP result of the library is read again (an inbreeding
+    // result is read again at once).
+    int blupRetryWaitMs = 0;
+    // A negative seed takes one draw and continues the generator's sequence; otherwise it
+    // restarts the generator at the sequence the value fixes, as a positive one does.
+    bool negativeSeedContinues = false;
 };
 
 // The number text of the messages: a blank before a value that is not negative.
@@ -82,9 +90,14 @@ std::optional<PopulationRefusal> checkLittersAndAges(const PopulationSettings& s
 // message names the year beyond); more than keys.maxAnimals animals on record.
 std::optional<PopulationRefusal> checkCapacity(const PopulationSettings& s, double expectedLitter, const RunKeys& keys);
 
-// A pedigree window (when on) must keep every animal that can be alive: the births of the
-// oldest breeding age's year up to this year, with room for large litters, and the base.
-std::optional<PopulationRefusal> checkPedigreeWindow(const PopulationSettings& s, double expectedLitter);
+// The records a pedigree window must keep: in each year, every record born since the oldest
+// animal that can still be alive (the births of the oldest breeding age's year up to this
+// one, with the base cohorts among them), with litters of the larger expected size and a
+// margin for chance. expectedLitter: the adult litter the base cohorts are planned with.
+double pedigreeWindowNeed(const PopulationSettings& s, double expectedLitter, const LitterMoments& litter);
+// A pedigree window (when on) smaller than pedigreeWindowNeed is refused.
+std::optional<PopulationRefusal> checkPedigreeWindow(const PopulationSettings& s, double expectedLitter,
+                                                     const LitterMoments& litter);
 
 // Tells a failed library run in the report: the library's own error (the year goes on), or,
 // failing the year, a result that does not match (mismatchLead before the animal number) or
@@ -119,13 +132,17 @@ public:
     bool runComplete() const { return m_hasRun && this->CurrentYear >= s.YearGo + s.NumYears; }
     bool halted() const { return m_halted; }
 
-    // Checks, seeds and builds the base population; on a refusal nothing of an earlier run
-    // changes. Warnings of the checks (values set to a limit) come in `warnings`.
+    // Derives the trait parameters, seeds the generator, checks, and builds the base
+    // population. The seed comes before the checks, so a start they refuse has still seeded
+    // the generator; on a refusal nothing of an earlier run changes. Warnings of the trait
+    // parameters (values set to a limit) come in `warnings`.
     std::optional<PopulationRefusal> startRun(const Settings& settings, YearReport& warnings)
     {
-        if (auto why = self().prepare(settings, &warnings.messages)) return why;
+        auto why = self().prepareTraits(settings, &warnings.messages);
         if (!warnings.messages.isEmpty()) warnings.beep = true;
-        m_random.applyRunSeed(settings.Rseed);
+        if (why) return why;
+        seed(settings.Rseed);
+        if ((why = self().checkStart(settings))) return why;
         s = settings;
         self().takePrepared();
         m_hasRun = true;
@@ -185,6 +202,8 @@ public:
     EvsolveExchange library;        // the evsolve round trip (its folder, the call, the retry)
     // Told what the year is doing (a caption text), before each stage.
     std::function<void(const QString&)> progress;
+    // Told the window's title while the inbreeding run reads its result again.
+    std::function<void(const QString&)> titleShown;
 
 protected:
     QString text(int number) const { return LangTexts::instance().text(familyKey(m_keys.family, number)); }
@@ -205,14 +224,27 @@ protected:
         return s.InbreedingOption == 2 || (s.InbreedingOption == 1 && this->CurrentYear == s.YearGo + s.NumYears);
     }
 
-    // Inbreeding coefficients of every animal through the library; the coefficients read
-    // before a failure are kept.
+    // Seeds the generator by the run's seed: 0 from the clock, else by the module's rule.
+    void seed(int rseed)
+    {
+        if (rseed < 0 && m_keys.negativeSeedContinues) m_random.uniform();   // the draw is not used
+        else m_random.applyRunSeed(rseed);
+    }
+
+    // Inbreeding coefficients of every animal through the library; an unreadable result is
+    // read again at once, with the window's title saying so. The coefficients read before a
+    // failure are kept, and that of the first record whose number is out of place, unless
+    // the number names another animal of the run.
     bool inbreedingStep(YearReport& report)
     {
         say(m_keys.inbreeding);
-        library.onRetry = [this](int attempt) { sayText(text(m_keys.inbreedingRetry) + QString::number(attempt)); };
+        library.onRetry = [this](int attempt) {
+            if (titleShown) titleShown(text(m_keys.inbreedingRetry) + QString::number(attempt));
+        };
         const EvsolveOutcome r = library.run(pedigreeWorkLines(this->animals), this->AnimalCount(), 1);
-        for (int i = 1; i <= r.goodRows; ++i)
+        int taken = r.goodRows;
+        if (r.kind == EvsolveOutcome::Kind::Mismatch && !namesAnimal(r.mismatchNumber)) taken = r.mismatchAt;
+        for (int i = 1; i <= taken; ++i)
             this->animals[static_cast<size_t>(i)].Inbreeding = static_cast<float>(r.rows[static_cast<size_t>(i - 1)][0]);
         if (r.ok()) return true;
         reportLibraryFailure(r, report, text(m_keys.inbreedingError), text(m_keys.inbreedingMismatch) + QLatin1Char(' '));
@@ -233,11 +265,11 @@ protected:
             }
         }
         this->shiftPedigreeWindow(s.PedigreeWindowSize);
-        // The youngest cohorts of breeding age must still have animals on record.
+        // The candidates of breeding age (born in or before the youngest breeding age's year)
+        // must still be on record.
         const int c = this->CurrentYear;
         const int maleYear = this->whole(c - (s.MaleFirstDrop - 1.0)), femaleYear = this->whole(c - (s.FemaleFirstDrop - 1.0));
-        const bool ok = (this->hasYear(maleYear) && this->year(maleYear).YearLastAnimal >= 1)
-            && (this->hasYear(femaleYear) && this->year(femaleYear).YearLastAnimal >= 1) && this->FirstAliveAnimal >= 1;
+        const bool ok = this->yearLast(maleYear) >= 1 && this->yearLast(femaleYear) >= 1 && this->FirstAliveAnimal >= 1;
         if (!ok) {
             this->halt(report, QStringLiteral("The pedigree window of %1 animals no longer holds the candidates of breeding "
                                               "age; the run stops here.").arg(s.PedigreeWindowSize));
@@ -275,6 +307,11 @@ protected:
 
 private:
     Derived& self() { return static_cast<Derived&>(*this); }
+    // Whether a number read from a result is an animal of the run.
+    bool namesAnimal(double number) const
+    {
+        return number >= 1 && number <= this->AnimalCount() && number == std::floor(number);
+    }
 };
 
 } // namespace tavir

@@ -321,6 +321,7 @@ protected:
         this->m_inputFile = m_parts.input.name;
         this->m_runCaptionKey = QString::fromLatin1(m_parts.start.startCaption);
         m_core.progress = [this](const QString& caption) { this->showProgress(caption); };
+        m_core.titleShown = [this](const QString& title) { this->setWindowTitle(title); };
     }
     bool loadInput() override
     {

@@ -66,6 +66,17 @@ TEST(PopQTLInput, ShippedFileReadsScalesAndPasses)
 
     expectInputPassesTheRunStart<PopQTLCore>(*in);
 
+    // Mating and replacement codes other than 1 and 2 are taken as they stand, as in the
+    // other simulations' files.
+    QString odd;
+    ASSERT_TRUE(readTextFile(QStringLiteral(TAVIR_DATA_DIR "/PopQTL.inp"), TextFileKind::InputFile, odd));
+    ASSERT_TRUE(odd.contains(QLatin1String("\r\n2, 1, 1\r\n")));
+    odd.replace(QStringLiteral("\r\n2, 1, 1\r\n"), QStringLiteral("\r\n2, 3, 0\r\n"));
+    auto codes = parsePopQTLInput(odd, err);
+    ASSERT_TRUE(codes) << err.line << " " << err.detail.toStdString();
+    EXPECT_EQ(codes->MatingCode, 3);
+    EXPECT_EQ(codes->ReplacementPolicy, 0);
+
     // The tag of the other two input files is refused.
     QString text;
     ASSERT_TRUE(readTextFile(QStringLiteral(TAVIR_DATA_DIR "/PopQTL.inp"), TextFileKind::InputFile, text));
@@ -295,7 +306,6 @@ TEST(PopQTLBlup, LibraryFailureStopsTheYearAndKeepsNewbornsAtZero)
         ++calls;
         return LibraryCallResult{};   // no result file written: unreadable
     };
-    f.core.library.retryWaitMs = 0;
     QStringList captions;
     f.core.progress = [&captions](const QString& c) { captions << c; };
     YearReport w;
@@ -304,39 +314,54 @@ TEST(PopQTLBlup, LibraryFailureStopsTheYearAndKeepsNewbornsAtZero)
     EXPECT_TRUE(r.failed);
     EXPECT_FALSE(r.messages.isEmpty());
     EXPECT_EQ(calls, 1);
-    // An unreadable result is read once more right away, as in the other simulations.
-    EXPECT_TRUE(captions.join(u'|').contains(LT("MV022_0129") + QLatin1Char('1')));
+    // An unreadable result is read once more right away.
+    EXPECT_TRUE(captions.contains(LT("MV022_0129") + QStringLiteral(" 1")));
     EXPECT_TRUE(captions.contains(LT("MV022_0133")));
     for (int i = 1; i <= f.core.AnimalCount(); ++i)
         for (size_t t = 0; t < 4; ++t) ASSERT_EQ(f.core.animals[static_cast<size_t>(i)].EBV[t], 0.0);
 }
 
-// The library's own error status is told and the year goes on with the breeding values
-// kept: a run to the end does not pause on it.
 TEST(PopQTLBlup, LibraryErrorIsToldAndTheYearGoesOn)
 {
-    ensureCoreApp();
-    InTempDir temp;
-    Fixture f;
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
     PopQTLSettings s = baseSettings();
-    s.CriterionCode = 4;
     s.QtlKnown = true;
-    f.core.library.call = [] {
-        writeTextLines(QStringLiteral("evsolve.out"), {QStringLiteral("Error")});
-        return LibraryCallResult{};
-    };
-    YearReport w;
-    ASSERT_FALSE(f.core.startRun(s, w));
-    for (auto& a : f.core.animals) a.EBV = {0.5, 0.5, 0.5, 0.5};
-    const int before = f.core.AnimalCount();
-    for (int year = 1; year <= 2; ++year) {
-        const YearReport r = f.core.simulateYear();
-        EXPECT_TRUE(r.simulated);
-        EXPECT_FALSE(r.failed);
-        EXPECT_TRUE(r.messages.contains(LT("MV022_0127"))) << r.messages.join(u'\n').toStdString();
-    }
-    EXPECT_FALSE(f.core.halted());
-    for (int i = 1; i <= before; ++i) EXPECT_EQ(f.core.animals[i].EBV[0], 0.5) << i;
+    expectLibraryErrorToldAndTheYearGoesOn<PopQTLCore>(s, LT("MV022_0127"), LT("MV022_0018"));
+}
+
+// Both results are read again at once; the BLUP's caption has a blank before the attempt.
+TEST(PopQTLYear, UnreadableResultsAreReadAgain)
+{
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    PopQTLSettings blup = baseSettings(), inbreeding = baseSettings();
+    blup.CriterionCode = 4;
+    inbreeding.InbreedingOption = 2;
+    expectUnreadableResultsReadAgain<PopQTLCore>(blup, LT("MV022_0129") + QLatin1Char(' '), 0, inbreeding, LT("MV022_0020"));
+}
+
+TEST(PopQTLYear, CoreDataReadAsTheRunGoes)
+{
+    expectCoreDataReadAsTheRunGoes<PopQTLCore>(baseSettings(), popQTLResultsLines);
+}
+
+TEST(PopQTLRunStart, EmptyBaseYearsHoldNoRange)
+{
+    expectEmptyBaseYearsHoldNoRange<PopQTLCore>(baseSettings(), popQTLResultsLines, parsePopQTLResults);
+}
+
+TEST(PopQTLRunStart, RefusedStartStillSeedsAndANegativeSeedContinuesTheSequence)
+{
+    expectRefusedStartStillSeeds<PopQTLCore>(baseSettings(), true);
+}
+
+TEST(PopQTLRunStart, MaidenLittersCountInThePedigreeWindow)
+{
+    expectMaidenLittersInThePedigreeWindow<PopQTLCore>(baseSettings());
+}
+
+TEST(PopQTLResults, OddMatingAndReplacementCodesReadBack)
+{
+    expectOddCodesReadBack<PopQTLCore>(baseSettings(), popQTLResultsLines, parsePopQTLResults);
 }
 
 TEST(PopQTLRunStart, RefusalsAndStops)
@@ -482,7 +507,6 @@ TEST(PopQTLResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
                                   {"TrueBV", firstAnimal + 1, 0, "1E300"},
                                   {"Phenotype", firstAnimal + 2, 1, "-1E39"},
                                   {"ReservedTraitValue", firstAnimal + 3, 2, "-4E38"},
-                                  {"EBV", firstAnimal + 4, 3, "1E300"},
                                   {"TrueBV", firstAnimal + 6, 0, "inf"},
                               },
                               parsePopQTLResults);

@@ -68,18 +68,6 @@ int runCountingLostAnimals(PopsimCore& core, QStringList& told)
     return lost;
 }
 
-// The smallest pedigree window a run start takes for s, as its refusal of a window of 1 names it.
-double smallestWindowTaken(PopsimCore& core, PopsimSettings s)
-{
-    s.PedigreeWindow = 1;
-    s.PedigreeWindowSize = 1;
-    const auto why = core.startRun(s);
-    if (!why) return 0;
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("at least (\\d+) animals")).match(why->text);
-    EXPECT_TRUE(m.hasMatch()) << why->text.toStdString();
-    return m.captured(1).toDouble();
-}
-
 } // namespace
 
 TEST(PopsimInput, ShippedFileReadsAndPassesTheRunStart)
@@ -231,20 +219,19 @@ TEST(PopsimRunStart, BaseCohortsAsWorkedOut)
     EXPECT_EQ(c.AnimalCount(), 5 + 40 + 2 * young);
 }
 
-TEST(PopsimRunStart, EmptyBaseYearGetsAnEmptyRange)
+TEST(PopsimRunStart, EmptyBaseYearsHoldNoRange)
 {
-    Fixture f;
-    PopsimSettings s = baseSettings();
-    s.nSires = 1;                     // one sire over three ages: ages 3 and 4 hold no male
-    s.FemaleLastDrop = 4;
-    s.nDams = 1;
-    s.LitterSize = {0, 0, 0, 0, 0};
-    ASSERT_FALSE(f.core.startRun(s));
-    for (int y = f.core.FirstYear; y < s.YearGo; ++y) {
-        const PopsimYear& yr = f.core.year(y);
-        EXPECT_GE(yr.YearFirstAnimal, 1) << y;
-        EXPECT_EQ(yr.YearLastAnimal - yr.YearFirstAnimal + 1, yr.BaseMaleCount + yr.BaseFemaleCount) << y;
-    }
+    expectEmptyBaseYearsHoldNoRange<PopsimCore>(baseSettings(), popsimResultsLines, parsePopsimResults);
+}
+
+TEST(PopsimRunStart, RefusedStartStillSeedsAndANegativeSeedRestarts)
+{
+    expectRefusedStartStillSeeds<PopsimCore>(baseSettings(), false);
+}
+
+TEST(PopsimRunStart, MaidenLittersCountInThePedigreeWindow)
+{
+    expectMaidenLittersInThePedigreeWindow<PopsimCore>(baseSettings());
 }
 
 TEST(PopsimYearLoop, FixedSeedRepeatsTheRun)
@@ -356,7 +343,7 @@ TEST(PopsimYearLoop, PedigreeWindowRenumbersAndKeepsTheSameRun)
     ASSERT_FALSE(full.core.startRun(s));
     PopsimSettings w = s;
     w.PedigreeWindow = 1;
-    w.PedigreeWindowSize = 556;   // the smallest window these settings take
+    w.PedigreeWindowSize = 556;   // a window these settings take
     { auto why = windowed.core.startRun(w); ASSERT_FALSE(why) << why->text.toStdString(); }
     bool shifted = false;
     // Up to the first shift both runs draw the same numbers.
@@ -388,8 +375,8 @@ TEST(PopsimYearLoop, PedigreeWindowRenumbersAndKeepsTheSameRun)
 // of phenotypic selection in a window of the base and one year's young (167 animals) lost
 // hundreds of living animals, and still over a hundred in a window of 267. The run start
 // refuses such windows and names the smallest it takes; in that one the run keeps every
-// living animal to its last year.
-TEST(PopsimYearLoop, PedigreeWindowNeverDropsALivingAnimal)
+// living animal to its last year without the window step having to stop it.
+TEST(PopsimYearLoop, SmallestWindowTheRunStartTakesKeepsEveryLivingAnimal)
 {
     ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
     PopsimSettings s = shippedSettings();
@@ -402,7 +389,8 @@ TEST(PopsimYearLoop, PedigreeWindowNeverDropsALivingAnimal)
         s.PedigreeWindowSize = window;
         const auto why = f.core.startRun(s);
         ASSERT_TRUE(why);
-        EXPECT_TRUE(why->text.contains(QLatin1String("too small for the animals that can be alive"))) << why->text.toStdString();
+        EXPECT_TRUE(why->text.contains(QLatin1String("must keep the records born since the oldest animal that can still be alive")))
+            << why->text.toStdString();
         EXPECT_FALSE(f.core.hasRun());
     }
     Fixture f;
@@ -416,25 +404,24 @@ TEST(PopsimYearLoop, PedigreeWindowNeverDropsALivingAnimal)
     EXPECT_EQ(f.core.AnimalCount(), static_cast<int>(s.PedigreeWindowSize)) << "the window moved";
 }
 
-// The run start's bound allows for litters a quarter above the expected: a window it takes
-// can still be overfilled by a run of large litters. The run then stops with a message at
-// the year that would drop a living animal, and drops none.
-TEST(PopsimYearLoop, WindowOverfilledByLargeLittersStopsTheRun)
+// The run start's bound allows for chance in the litters, not for every run of them: a window
+// can still overfill (here it is made smaller once the run has started). The run then stops
+// with a message at the year that would drop a living animal, and drops none.
+TEST(PopsimYearLoop, WindowThatStillOverfillsStopsTheRun)
 {
     ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
     Fixture f;
     PopsimSettings s = shippedSettings();
     s.nSires = 2; s.nDams = 4;
     s.MaleSurvival = s.FemaleSurvival = 1;
-    s.LitterSize = {1, 1, 1, 1, 12};   // one litter in ten of twelve young
-    s.LitterProbMaiden = s.LitterProbAdult = {0.9f, 0, 0, 0, 0.1f};
-    s.CriterionCode = 1; s.InbreedingOption = 0; s.NumYears = 60; s.Rseed = 7;
+    s.CriterionCode = 1; s.InbreedingOption = 0; s.NumYears = 20; s.Rseed = 7;
     s.PedigreeWindow = 1;
     s.PedigreeWindowSize = smallestWindowTaken(f.core, s);
     ASSERT_FALSE(f.core.startRun(s));
+    f.core.s.PedigreeWindowSize = s.PedigreeWindowSize / 2;
     QStringList told;
     EXPECT_EQ(runCountingLostAnimals(f.core, told), 0);
-    ASSERT_TRUE(f.core.halted()) << "this seed's litters overfill the window";
+    ASSERT_TRUE(f.core.halted());
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(QLatin1String("is still alive"))) << told[0].toStdString();
     EXPECT_LT(f.core.CurrentYear, s.YearGo + s.NumYears);
@@ -705,13 +692,16 @@ TEST(PopsimYearLoop, LibraryFailuresSayWhatFailedByKey)
 {
     // A stand-in library writes the result file; the year reports by key and keeps what it must.
     // The library's own error is told and the year goes on (a run to the end does not pause);
-    // a result that does not match fails the year.
+    // a result that does not match fails the year, taking the records before the first that
+    // is out of place (the inbreeding run that one too, when its number names no animal).
     enum class Route { Inbreeding, Blup };
-    struct Case { const char* name; Route route; const char* status; int misplace; const char* key; bool beep; int taken; bool failed; } cases[] = {
-        {"inbreeding: Error", Route::Inbreeding, "Error", 0, "MV023_0018", false, 0, false},
-        {"inbreeding: misplaced animal 3", Route::Inbreeding, "No Error", 3, "MV023_0019", true, 2, true},
-        {"BLUP: Error", Route::Blup, "  Error", 0, "MV023_0068", false, 0, false},
-        {"BLUP: misplaced last animal", Route::Blup, "No Error", -1, "MV023_0071", true, -1, true},
+    struct Case { const char* name; Route route; const char* status; int misplace; bool noAnimal; const char* key; bool beep; int taken; bool failed; } cases[] = {
+        {"inbreeding: Error", Route::Inbreeding, "Error", 0, false, "MV023_0018", false, 0, false},
+        {"inbreeding: record 3 of animal 4", Route::Inbreeding, "No Error", 3, false, "MV023_0019", true, 2, true},
+        {"inbreeding: record 3 of animal 0", Route::Inbreeding, "No Error", 3, true, "MV023_0019", true, 3, true},
+        {"BLUP: Error", Route::Blup, "  Error", 0, false, "MV023_0068", false, 0, false},
+        {"BLUP: misplaced last animal", Route::Blup, "No Error", -1, false, "MV023_0071", true, -1, true},
+        {"BLUP: record 3 of animal 0", Route::Blup, "No Error", 3, true, "MV023_0071", true, 2, true},
     };
     ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
     for (const Case& c : cases) {
@@ -726,13 +716,13 @@ TEST(PopsimYearLoop, LibraryFailuresSayWhatFailedByKey)
         for (auto& a : f.core.animals) { a.Inbreeding = 0.5f; a.EBV = 0.5; }
         const int values = c.route == Route::Blup ? 2 : 1;
         int misplaced = 0;
-        f.core.library.retryWaitMs = 0;
         f.core.library.call = [&] {
             const int n = f.core.AnimalCount();
             misplaced = c.misplace < 0 ? n : c.misplace;
             QStringList lines{QString::fromLatin1(c.status)};
             for (int i = 1; i <= n; ++i)
-                lines << QStringLiteral(" %1  .25 %2").arg(i == misplaced ? i + 1 : i).arg(values == 2 ? QStringLiteral(" .125 ") : QString());
+                lines << QStringLiteral(" %1  .25 %2").arg(i != misplaced ? i : c.noAnimal ? 0 : i + 1)
+                             .arg(values == 2 ? QStringLiteral(" .125 ") : QString());
             writeTextLines(QStringLiteral("evsolve.out"), lines);
             return LibraryCallResult{};
         };
@@ -768,7 +758,7 @@ TEST(PopsimYearLoop, LibraryFailuresSayWhatFailedByKey)
     }
 }
 
-TEST(PopsimYearLoop, ProgressCaptionsAndOneRetryOfTheRead)
+TEST(PopsimYearLoop, ProgressCaptionsOfAYear)
 {
     ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
     InTempDir temp;
@@ -778,23 +768,79 @@ TEST(PopsimYearLoop, ProgressCaptionsAndOneRetryOfTheRead)
     s.BlupRoute = 1;
     ASSERT_FALSE(f.core.startRun(s));
     QStringList said;
-    f.core.progress = [&](const QString& caption) {
-        said << caption;
-        // The result file appears while the window waits to read again.
-        if (caption == LT("MV023_0072") + QStringLiteral("1")) {
-            QStringList lines{QStringLiteral("No Error")};
-            for (int i = 1; i <= f.core.AnimalCount(); ++i) lines << QStringLiteral(" %1  .25  0 ").arg(i);
-            writeTextLines(QStringLiteral("evsolve.out"), lines);
-        }
+    f.core.progress = [&](const QString& caption) { said << caption; };
+    f.core.library.call = [&] {
+        QStringList lines{QStringLiteral("No Error")};
+        for (int i = 1; i <= f.core.AnimalCount(); ++i) lines << QStringLiteral(" %1  .25  0 ").arg(i);
+        writeTextLines(QStringLiteral("evsolve.out"), lines);
+        return LibraryCallResult{};
     };
-    f.core.library.retryWaitMs = 0;
-    int calls = 0;
-    f.core.library.call = [&] { ++calls; return LibraryCallResult{}; };
     const PopsimYearReport r = f.core.simulateYear();
     EXPECT_FALSE(r.failed) << r.messages.join(u'\n').toStdString();
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(said, (QStringList{LT("MV023_0015"), LT("MV023_0128"), LT("MV023_0072") + QStringLiteral("1"), LT("MV023_0116")}));
+    EXPECT_EQ(said, (QStringList{LT("MV023_0015"), LT("MV023_0128"), LT("MV023_0116")}));
     EXPECT_EQ(f.core.animals[1].EBV, 0.25);
+}
+
+// The BLUP's result is read again after two seconds, the inbreeding run's at once.
+TEST(PopsimYearLoop, UnreadableResultsAreReadAgain)
+{
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    PopsimSettings blup = baseSettings(), inbreeding = baseSettings();
+    blup.CriterionCode = 4;
+    blup.BlupRoute = 1;
+    inbreeding.InbreedingOption = 2;
+    expectUnreadableResultsReadAgain<PopsimCore>(blup, LT("MV023_0072"), 2000, inbreeding, LT("MV023_0020"));
+}
+
+// Change trait during a run: the BLUP and the results file take the new mean, heritability
+// and standard deviation; the genetic and residual SDs stay. Values a run start refuses are
+// not taken, and said so.
+TEST(PopsimYearLoop, TraitChangedDuringARunReachesItsBlupAndResultsFile)
+{
+    Fixture f;
+    PopsimSettings s = baseSettings();
+    s.CriterionCode = 4;
+    s.BlupRoute = 1;
+    ASSERT_FALSE(f.core.startRun(s));
+    const double genSD = f.core.GenSD;
+    EXPECT_FALSE(f.core.takeTraitFields(50, 0.5, 20));
+    const QStringList work = evsolvefiles::blupLines(f.core, QStringLiteral("Year"), QStringLiteral("Sex"));
+    EXPECT_EQ(work[4], printNumber(20.0 * 20 * 0.5, 15));
+    EXPECT_EQ(work[5], printNumber(0.5 * 20 * 20, 15));
+    EXPECT_TRUE(popsimResultsLines(f.core)[0].startsWith(QStringLiteral(" 50  20  .5 ")));
+    EXPECT_EQ(f.core.GenSD, genSD);
+    const auto why = f.core.takeTraitFields(60, 1.5, 20);
+    ASSERT_TRUE(why);
+    EXPECT_TRUE(why->contains(QLatin1String("heritability"))) << why->toStdString();
+    EXPECT_EQ(f.core.s.herit, 0.5);
+    EXPECT_EQ(f.core.s.MeanPop, 50);
+}
+
+// The program's BLUP takes a heritability of exactly 0 or 1 as 0.0001 or 0.9999, and the run
+// keeps that value from then on (the library's covariances and the results file use it).
+TEST(PopsimCriterion, HeritabilityAtAnEndBecomesTheEnginesValue)
+{
+    struct Row { double herit, taken; } rows[] = {{0, 0.0001}, {1, 0.9999}, {0.3, 0.3}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.herit);
+        Fixture f;
+        PopsimSettings s = baseSettings();
+        s.CriterionCode = 3;
+        ASSERT_FALSE(f.core.startRun(s));
+        ASSERT_FALSE(f.core.takeTraitFields(s.MeanPop, r.herit, s.StdDev));
+        EXPECT_EQ(f.core.s.herit, r.herit) << "taken as it is until the BLUP runs";
+        ASSERT_FALSE(f.core.computeBaseCriterion().failed);
+        EXPECT_EQ(f.core.s.herit, r.taken);
+        EXPECT_EQ(evsolvefiles::blupLines(f.core, QStringLiteral("Year"), QStringLiteral("Sex"))[4],
+                  printNumber(s.StdDev * s.StdDev * r.taken, 15));
+    }
+}
+
+TEST(PopsimResults, OddMatingReplacementAndCriterionCodesReadBack)
+{
+    PopsimSettings s = baseSettings();
+    s.CriterionCode = 0;   // an input file's code the run takes: it leaves the criterion as it is
+    expectOddCodesReadBack<PopsimCore>(s, popsimResultsLines, parsePopsimResults);
 }
 
 // The same seed writes the same results file as the kept one, animal for animal: under the

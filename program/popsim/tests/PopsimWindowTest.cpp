@@ -256,6 +256,36 @@ TEST_F(PopsimWindowTest, ChangeTraitAsksForOneTraitAndOneBreed)
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// The trait chosen during a run reaches the run's BLUP and results file; one whose values a
+// run start refuses is told and leaves the run's values.
+TEST_F(PopsimWindowTest, TraitChangedDuringARunReachesTheRun)
+{
+    ScriptedUi ui;
+    PopsimWindow w(ui, 1);
+    setBox(w, "NumYears", QStringLiteral("3"));
+    w.clickRun();
+    ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
+    CoreData& d = core();
+    int trait = 2;
+    w.setBreedTraitDialog([&] {
+        d.ChosenTraits = {0, static_cast<short>(trait), 0, 0, 0};
+        d.ChosenBreeds = {0, 3, 0, 0, 0};
+        return true;
+    });
+    auto* change = w.findChild<QPushButton*>(QStringLiteral("ChangeTrait"));
+    change->click();
+    EXPECT_EQ(w.core().s.MeanPop, double(d.DirectMeans[2][3] + d.MaternalDeviations[2][3]));
+    EXPECT_EQ(w.core().s.herit, double(d.Heritabilities[2]));
+    EXPECT_EQ(w.core().s.StdDev, double(d.PhenSD[2]));
+    EXPECT_TRUE(ui.messages.empty());
+    d.Heritabilities[4] = 1.5f;
+    trait = 4;
+    change->click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.contains(QLatin1String("The run keeps its trait mean"))) << ui.messages[0].text.toStdString();
+    EXPECT_EQ(w.core().s.herit, double(d.Heritabilities[2]));
+}
+
 namespace {
 
 // Share of the canvas drawing in one colour.

@@ -253,47 +253,45 @@ TEST(PopsimMTResults, ValuesBeyondWhatARunWritesAreRefusedWithLineAndField)
     expectKeptResultsFilesRead(QStringLiteral(TAVIR_TEST_DATA), {"seeded_index.txt", "seeded_blup.txt"}, parsePopsimMTResults);
 }
 
-// The library's own error status is told and the year goes on, with the breeding values and
-// coefficients kept: a run to the end does not pause on it.
 TEST(PopsimMTYearLoop, LibraryErrorIsToldAndTheYearGoesOn)
 {
-    ensureCoreApp();
-    struct Case { const char* name; int criterion, inbreeding; const char* key; } cases[] = {
-        {"BLUP", 4, 0, "MV024_0124"},
-        {"inbreeding", 2, 2, "MV024_0018"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        InTempDir temp;
-        Fixture f;
-        PopsimMTSettings s = baseSettings();
-        s.CriterionCode = c.criterion;
-        s.InbreedingOption = c.inbreeding;
-        int calls = 0;
-        f.core.library.call = [&calls] {
-            ++calls;
-            writeTextLines(QStringLiteral("evsolve.out"), {QStringLiteral(" Error")});
-            return LibraryCallResult{};
-        };
-        YearReport warnings;
-        ASSERT_FALSE(f.core.startRun(s, warnings));
-        for (auto& a : f.core.animals) { a.EBV = {0.5, 0.5, 0.5, 0.5}; a.Inbreeding = 0.25f; }
-        const int before = f.core.AnimalCount();
-        for (int year = 1; year <= 2; ++year) {
-            SCOPED_TRACE(year);
-            const YearReport r = f.core.simulateYear();
-            EXPECT_TRUE(r.simulated);
-            EXPECT_FALSE(r.failed);
-            EXPECT_TRUE(r.messages.contains(LT(c.key))) << r.messages.join(u'\n').toStdString();
-            EXPECT_EQ(calls, year);
-        }
-        EXPECT_FALSE(f.core.halted());
-        EXPECT_EQ(f.core.CurrentYear, s.YearGo + 1);
-        for (int i = 1; i <= before; ++i) {
-            EXPECT_EQ(f.core.animals[i].EBV[0], 0.5) << i;
-            EXPECT_EQ(f.core.animals[i].Inbreeding, 0.25f) << i;
-        }
-    }
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    expectLibraryErrorToldAndTheYearGoesOn<PopsimMTCore>(baseSettings(), LT("MV024_0124"), LT("MV024_0018"));
+}
+
+// Both results are read again at once.
+TEST(PopsimMTYearLoop, UnreadableResultsAreReadAgain)
+{
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    PopsimMTSettings blup = baseSettings(), inbreeding = baseSettings();
+    blup.CriterionCode = 4;
+    inbreeding.InbreedingOption = 2;
+    expectUnreadableResultsReadAgain<PopsimMTCore>(blup, LT("MV024_0126"), 0, inbreeding, LT("MV024_0020"));
+}
+
+TEST(PopsimMTYearLoop, CoreDataReadAsTheRunGoes)
+{
+    expectCoreDataReadAsTheRunGoes<PopsimMTCore>(baseSettings(), popsimMTResultsLines);
+}
+
+TEST(PopsimMTRunStart, EmptyBaseYearsHoldNoRange)
+{
+    expectEmptyBaseYearsHoldNoRange<PopsimMTCore>(baseSettings(), popsimMTResultsLines, parsePopsimMTResults);
+}
+
+TEST(PopsimMTRunStart, RefusedStartStillSeedsAndANegativeSeedRestarts)
+{
+    expectRefusedStartStillSeeds<PopsimMTCore>(baseSettings(), false);
+}
+
+TEST(PopsimMTRunStart, MaidenLittersCountInThePedigreeWindow)
+{
+    expectMaidenLittersInThePedigreeWindow<PopsimMTCore>(baseSettings());
+}
+
+TEST(PopsimMTResults, OddMatingAndReplacementCodesReadBack)
+{
+    expectOddCodesReadBack<PopsimMTCore>(baseSettings(), popsimMTResultsLines, parsePopsimMTResults);
 }
 
 TEST(PopsimMTBlup, UncorrelatedTraitsGiveFourSingleTraitEvaluations)
@@ -345,9 +343,9 @@ TEST(PopsimMTResults, SeededRunsWriteTheKeptFiles)
 }
 
 // Regression: the pedigree window was checked only against the base and one year's births,
-// so a run accepted a window that later dropped living dams. One rule for the four-trait
-// simulations: a window too small for the animals that can be alive at once is refused at
-// the run start, and a run never drops a living animal (it stops instead).
+// so a run accepted a window that later dropped living dams. One rule for the simulations: a
+// window too small for the records born since the oldest animal that can still be alive is
+// refused at the run start, and a run never drops a living animal (it stops instead).
 TEST(PopsimMTRunStart, PedigreeWindowKeepsEveryLivingAnimal)
 {
     ensureCoreApp();
@@ -359,7 +357,8 @@ TEST(PopsimMTRunStart, PedigreeWindowKeepsEveryLivingAnimal)
     YearReport warnings;
     auto why = f.core.startRun(s, warnings);
     ASSERT_TRUE(why);
-    EXPECT_TRUE(why->text.contains(QLatin1String("too small for the animals that can be alive"))) << why->text.toStdString();
+    EXPECT_TRUE(why->text.contains(QLatin1String("must keep the records born since the oldest animal that can still be alive")))
+        << why->text.toStdString();
     EXPECT_FALSE(f.core.hasRun());
 
     s.PedigreeWindowSize = 600;

@@ -1,9 +1,11 @@
 // Shared population machinery: litter classes at their boundaries, ranking with real ties,
-// the evsolve result reader and the single-precision items of the results files.
+// the records a pedigree window must keep, the evsolve result reader and the single-precision
+// items of the results files.
 
 #include "EvsolveExchange.h"
 #include "PopulationEngine.h"
 #include "PopulationResults.h"
+#include "PopulationRun.h"
 #include "ResultItems.h"
 #include "TextFile.h"
 
@@ -141,17 +143,52 @@ TEST(PopulationEngine, NaNCriteriaRankLast)
     EXPECT_EQ(big.SireList, (std::vector<int>{0, 400, 394}));   // the two best numbered males
 }
 
+// One sire of four dams breeding at ages 2 and 3. In the j-th year the window holds the base
+// cohorts aged up to 3 - j at the start (the young: half the adults' expected crop per sex)
+// and the births of j + 1 years at the larger expected litter, with four standard deviations
+// of those births for chance. Worked by hand:
+//  - litters of exactly 1 (maidens) and 2 (adults): base 8 + 3 + 2; years 0..3 need 21, 27,
+//    32, 32;
+//  - maidens 2, adults 1 or 2 (variance .25): base 6 + 3 + 2; the fourth year needs
+//    32 + 4 x sqrt(16 x .25) = 40;
+//  - litters of .1 (variance .09): no young in the base, which with 5 parents outweighs
+//    every crop: 5 + .4 + 4 x .6 = 7.8, taken as 8.
+TEST(PopulationRun, PedigreeWindowNeedAsWorkedOut)
+{
+    struct Row { const char* what; std::array<double, 5> maiden, adult; double need; } rows[] = {
+        {"fixed litters", {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, 32},
+        {"adult litters vary", {0, 0, 1, 0, 0}, {0, 0.5, 0.5, 0, 0}, 40},
+        {"the base outweighs the crops", {0.9, 0.1, 0, 0, 0}, {0.9, 0.1, 0, 0, 0}, 8},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        PopulationSettings s;
+        s.nSires = 1; s.nDams = 4;
+        s.MaleFirstDrop = s.FemaleFirstDrop = 2;
+        s.MaleLastDrop = s.FemaleLastDrop = 3;
+        s.LitterSize = {0, 1, 2, 3, 4};
+        const LitterMoments litter = largerLitter(s, r.maiden, r.adult);
+        EXPECT_EQ(pedigreeWindowNeed(s, expectedLitter(s, r.adult), litter), r.need);
+        s.PedigreeWindow = 1;
+        s.PedigreeWindowSize = r.need;
+        EXPECT_FALSE(checkPedigreeWindow(s, expectedLitter(s, r.adult), litter));
+        s.PedigreeWindowSize = r.need - 1;
+        EXPECT_TRUE(checkPedigreeWindow(s, expectedLitter(s, r.adult), litter));
+    }
+}
+
 TEST(EvsolveExchange, ResultFileCases)
 {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("evsolve.out"));
-    struct Row { const char* text; EvsolveOutcome::Kind kind; int good; int mismatchAt; } rows[] = {
-        {"No Error\r\n 1 .5 0\r\n 2 -.25 .125\r\n", EvsolveOutcome::Kind::Read, 2, 0},
-        {"   Error: heritability\r\n", EvsolveOutcome::Kind::LibraryError, 0, 0},   // leading blanks removed
-        {"No Error\r\n 1 .5 0\r\n 3 -.25 .125\r\n", EvsolveOutcome::Kind::Mismatch, 1, 2},
-        {"No Error\r\n 1 .5 0\r\n", EvsolveOutcome::Kind::Unreadable, 0, 0},        // ends early
-        {"No Error\r\n 1 .5 x\r\n 2 0 0\r\n", EvsolveOutcome::Kind::Unreadable, 0, 0},
-        {"", EvsolveOutcome::Kind::Unreadable, 0, 0},
+    struct Row { const char* text; EvsolveOutcome::Kind kind; int good; int mismatchAt; double mismatchNumber; } rows[] = {
+        {"No Error\r\n 1 .5 0\r\n 2 -.25 .125\r\n", EvsolveOutcome::Kind::Read, 2, 0, 0},
+        {"   Error: heritability\r\n", EvsolveOutcome::Kind::LibraryError, 0, 0, 0},   // leading blanks removed
+        {"No Error\r\n 1 .5 0\r\n 3 -.25 .125\r\n", EvsolveOutcome::Kind::Mismatch, 1, 2, 3},
+        {"No Error\r\n 0 .5 0\r\n 1 -.25 .125\r\n", EvsolveOutcome::Kind::Mismatch, 0, 1, 0},
+        {"No Error\r\n 1 .5 0\r\n", EvsolveOutcome::Kind::Unreadable, 0, 0, 0},        // ends early
+        {"No Error\r\n 1 .5 x\r\n 2 0 0\r\n", EvsolveOutcome::Kind::Unreadable, 0, 0, 0},
+        {"", EvsolveOutcome::Kind::Unreadable, 0, 0, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -160,6 +197,7 @@ TEST(EvsolveExchange, ResultFileCases)
         EXPECT_EQ(o.kind, r.kind);
         EXPECT_EQ(o.goodRows, r.good);
         EXPECT_EQ(o.mismatchAt, r.mismatchAt);
+        EXPECT_EQ(o.mismatchNumber, r.mismatchNumber);
     }
     const EvsolveOutcome missing = EvsolveExchange::readResult(QDir(dir.path()).filePath(QStringLiteral("none")), 2, 2, QStringLiteral("Error"));
     EXPECT_EQ(missing.kind, EvsolveOutcome::Kind::Unreadable);
@@ -207,13 +245,15 @@ TEST(EvsolveExchange, ResultOutsideTheLibrarysLimitsIsRefused)
     }
 }
 
-TEST(EvsolveExchange, ReadsOnceMoreAfterAWaitWithoutCallingAgain)
+// An unreadable result is read once more, after the wait the caller asks for (none: at once).
+TEST(EvsolveExchange, ReadsOnceMoreAfterTheWaitAskedForWithoutCallingAgain)
 {
     QTemporaryDir dir;
     const QString old = QDir::currentPath();
     QDir::setCurrent(dir.path());
     EvsolveExchange x;
-    x.retryWaitMs = 0;
+    QList<int> waits;
+    x.wait = [&](int ms) { waits << ms; };
     int calls = 0, retries = 0;
     x.call = [&] { ++calls; return LibraryCallResult{}; };   // the library wrote nothing yet
     x.onRetry = [&](int attempt) {
@@ -221,16 +261,18 @@ TEST(EvsolveExchange, ReadsOnceMoreAfterAWaitWithoutCallingAgain)
         EXPECT_EQ(attempt, 1);
         writeTextFile(EvsolveExchange::ResultFile, QStringLiteral("No Error\r\n 1 .75\r\n"));
     };
-    const EvsolveOutcome o = x.run({QStringLiteral(" 2 "), QStringLiteral(" 1 "), QStringLiteral(" 0  0 ")}, 1, 1);
+    const EvsolveOutcome o = x.run({QStringLiteral(" 2 "), QStringLiteral(" 1 "), QStringLiteral(" 0  0 ")}, 1, 1, 2000);
     EXPECT_TRUE(o.ok());
     EXPECT_EQ(o.rows.at(0).at(0), 0.75);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(retries, 1);
-    // Still nothing after the retry: unreadable, one retry only.
+    EXPECT_EQ(waits, QList<int>{2000});
+    // Still nothing after the retry: unreadable, one retry only, read again at once.
     QFile::remove(EvsolveExchange::ResultFile);
     x.onRetry = [&](int) { ++retries; };
     EXPECT_EQ(x.run({}, 1, 1).kind, EvsolveOutcome::Kind::Unreadable);
     EXPECT_EQ(retries, 2);
+    EXPECT_EQ(waits, QList<int>{2000});
     QDir::setCurrent(old);
 }
 

@@ -8,12 +8,16 @@
 #include "CoreTestApp.h"
 #include "KeptResultsFile.h"
 #include "LangTexts.h"
+#include "LibraryCall.h"
 #include "PopulationResults.h"
 #include "PopulationRun.h"
 #include "Random.h"
 #include "ScriptedUi.h"
 #include "TextFile.h"
 
+#include <QFile>
+#include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -208,6 +212,269 @@ void expectSeededRunsWriteTheKeptFiles(Settings s, const std::vector<SeededCase>
         YearReport warnings;
         ASSERT_FALSE(f.core.startRun(s, warnings));
         expectRunWritesTheKeptFile(f.core, folder + QLatin1Char('/') + QLatin1String(c.file), lines);
+    }
+}
+
+// The smallest pedigree window a run start takes for s, as its refusal of a window of 1 names it.
+template <class Core, class Settings>
+double smallestWindowTaken(Core& core, Settings s)
+{
+    s.PedigreeWindow = 1;
+    s.PedigreeWindowSize = 1;
+    YearReport warnings;
+    const auto why = core.startRun(s, warnings);
+    if (!why) return 0;
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("at least (\\d+) animals")).match(why->text);
+    EXPECT_TRUE(m.hasMatch()) << why->text.toStdString();
+    return m.captured(1).toDouble();
+}
+
+// Regression: the pedigree window was bounded by the adult litters alone, so maiden litters
+// of 4 with adult litters of 0 passed the run start and stopped the run in its first year. A
+// window below what the first years' births need is refused, saying what it must keep; the
+// smallest one taken runs its years.
+template <class Core, class Settings>
+void expectMaidenLittersInThePedigreeWindow(Settings s)
+{
+    using P = typename decltype(s.LitterProbMaiden)::value_type;
+    s.LitterSize = {0, 1, 2, 3, 4};
+    s.LitterProbMaiden = {0, 0, 0, 0, P(1)};
+    s.LitterProbAdult = {P(1), 0, 0, 0, 0};
+    s.NumYears = 6;
+    s.PedigreeWindow = 1;
+    s.PedigreeWindowSize = 100;   // the base and more, but not the maidens' first crop
+    CoreFixture<Core> f;
+    YearReport warnings;
+    const auto why = f.core.startRun(s, warnings);
+    ASSERT_TRUE(why);
+    EXPECT_TRUE(why->text.contains(QLatin1String("must keep the records born since the oldest animal that can still be alive")))
+        << why->text.toStdString();
+    EXPECT_FALSE(f.core.hasRun());
+    s.PedigreeWindowSize = smallestWindowTaken(f.core, s);
+    ASSERT_GT(s.PedigreeWindowSize, 100);
+    ASSERT_FALSE(f.core.startRun(s, warnings));
+    f.core.computeBaseCriterion();
+    while (!f.core.runComplete()) {
+        const YearReport r = f.core.simulateYear();
+        ASSERT_FALSE(r.failed) << r.messages.join(u'\n').toStdString();
+    }
+}
+
+// Regression: a base year without animals was given the range k + 1, k (" 1  0 " for the
+// first). With one sire of one dam over breeding ages 2 to 4 and no young, the years of ages
+// 4, 3 and 1 have no base animals: their ranges are 0 0 in the run and in the results file
+// (lines), which reads back as written, and the first selection still finds the pair born
+// two years before the run.
+template <class Core, class Settings, class Results>
+void expectEmptyBaseYearsHoldNoRange(Settings s, QStringList (*lines)(const Core&),
+                                     std::optional<Results> (*parse)(const QString&, PopulationResultsError&))
+{
+    s.nSires = 1; s.nDams = 1;
+    s.MaleFirstDrop = s.FemaleFirstDrop = 2;
+    s.MaleLastDrop = s.FemaleLastDrop = 4;
+    s.LitterSize = {0, 0, 0, 0, 0};
+    s.MaleSurvival = s.FemaleSurvival = 1;
+    s.NumYears = 2;
+    CoreFixture<Core> f;
+    YearReport warnings;
+    ASSERT_FALSE(f.core.startRun(s, warnings));
+    const int first = s.YearGo - 4;
+    ASSERT_EQ(f.core.FirstYear, first);
+    const int ranges[4][2] = {{0, 0}, {0, 0}, {1, 2}, {0, 0}};
+    const QStringList file = lines(f.core);
+    const int rangeLine = file.indexOf(QStringLiteral(" 1  2 ")) - 2;   // the ranges of the four base years
+    ASSERT_GE(rangeLine, 0);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(first + k);
+        EXPECT_EQ(f.core.year(first + k).YearFirstAnimal, ranges[k][0]);
+        EXPECT_EQ(f.core.year(first + k).YearLastAnimal, ranges[k][1]);
+        EXPECT_EQ(file[rangeLine + k], QStringLiteral(" %1  %2 ").arg(ranges[k][0]).arg(ranges[k][1]));
+    }
+    expectResultsReadBackAsWritten(f.core, lines, parse);
+    f.core.computeBaseCriterion();
+    const YearReport r = f.core.simulateYear();
+    EXPECT_FALSE(r.failed) << r.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
+    EXPECT_EQ(f.core.SireList.at(1), 1);
+    EXPECT_EQ(f.core.DamList.at(1), 2);
+}
+
+// The generator is seeded before the checks: a start refused by one of them has seeded it by
+// the run's seed, a positive one restarting it at the sequence the value fixes, a negative
+// one as the module's rule says (one draw on from the current sequence when it continues).
+template <class Core, class Settings>
+void expectRefusedStartStillSeeds(Settings s, bool negativeContinues)
+{
+    using P = typename decltype(s.LitterProbMaiden)::value_type;
+    s.LitterProbMaiden = {P(0.5), 0, 0, 0, 0};   // refused: they do not add up to 1
+    for (int seed : {7, -7}) {
+        SCOPED_TRACE(seed);
+        CoreFixture<Core> f;
+        for (int k = 0; k < 3; ++k) f.random.uniform();   // some way into the sequence
+        Random expected = f.random;
+        if (seed < 0 && negativeContinues) expected.uniform();
+        else expected.applyRunSeed(seed);
+        s.Rseed = seed;
+        YearReport warnings;
+        const auto why = f.core.startRun(s, warnings);
+        ASSERT_TRUE(why);
+        EXPECT_FALSE(why->messageKey.isEmpty()) << "a check of the litters refused it";
+        EXPECT_EQ(f.random.uniform(), expected.uniform());
+    }
+}
+
+// An unreadable result is read once more without calling the library again: the BLUP's
+// after the module's wait, the graph frame's caption saying so (blupRetry, the attempt); the
+// inbreeding run's at once, the window's title saying so (inbreedingRetry, the attempt).
+template <class Core, class Settings>
+void expectUnreadableResultsReadAgain(const Settings& blup, const QString& blupRetry, int blupWait,
+                                      const Settings& inbreeding, const QString& inbreedingRetry)
+{
+    ensureCoreApp();
+    struct Case { const char* name; const Settings& s; QString said; bool inTitle; QList<int> waits; } cases[] = {
+        {"BLUP", blup, blupRetry + QLatin1Char('1'), false, blupWait > 0 ? QList<int>{blupWait} : QList<int>{}},
+        {"inbreeding", inbreeding, inbreedingRetry + QLatin1Char('1'), true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InTempDir temp;
+        CoreFixture<Core> f;
+        YearReport warnings;
+        ASSERT_FALSE(f.core.startRun(c.s, warnings));
+        // The library's result appears only when it is read the second time.
+        int calls = 0;
+        f.core.library.call = [&calls] {
+            ++calls;
+            const LibraryCallResult r = callLibraryEntry(QStringLiteral("evsolve"), "evsolve");
+            QFile::rename(QStringLiteral("evsolve.out"), QStringLiteral("evsolve.later"));
+            return r;
+        };
+        QStringList captions, titles;
+        QList<int> waits;
+        auto appear = [] { QFile::rename(QStringLiteral("evsolve.later"), QStringLiteral("evsolve.out")); };
+        f.core.progress = [&](const QString& t) { captions << t; if (t == c.said) appear(); };
+        f.core.titleShown = [&](const QString& t) { titles << t; appear(); };
+        f.core.library.wait = [&waits](int ms) { waits << ms; };
+        const YearReport r = f.core.simulateYear();
+        EXPECT_FALSE(r.failed) << r.messages.join(u'\n').toStdString();
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(titles, c.inTitle ? QStringList{c.said} : QStringList{});
+        EXPECT_EQ(captions.contains(c.said), !c.inTitle) << captions.join(u'|').toStdString();
+        EXPECT_EQ(waits, c.waits);
+    }
+}
+
+// Regression: an input file's mating or replacement code other than 1 and 2 (which the run
+// takes, mating as assortative, replacement as parent selection) made a results file that
+// its reader refused. A run with such codes (in s) writes a file that reads back as written.
+template <class Core, class Settings, class Results>
+void expectOddCodesReadBack(Settings s, QStringList (*lines)(const Core&),
+                            std::optional<Results> (*parse)(const QString&, PopulationResultsError&))
+{
+    s.MatingCode = 3;
+    s.ReplacementPolicy = 0;
+    CoreFixture<Core> f;
+    YearReport warnings;
+    ASSERT_FALSE(f.core.startRun(s, warnings));
+    f.core.computeBaseCriterion();
+    ASSERT_FALSE(f.core.simulateYear().failed);
+    const auto res = expectResultsReadBackAsWritten(f.core, lines, parse);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->settings.MatingCode, 3);
+    EXPECT_EQ(res->settings.ReplacementPolicy, 0);
+}
+
+// The library's own error status is told and the year goes on, with the breeding values and
+// coefficients kept: a run to the end does not pause on it. For the BLUP (criterion 4, the
+// message blupError) and the inbreeding run (every year, inbreedingError).
+template <class Core, class Settings>
+void expectLibraryErrorToldAndTheYearGoesOn(const Settings& base, const QString& blupError, const QString& inbreedingError)
+{
+    ensureCoreApp();
+    struct Case { const char* name; int criterion, inbreeding; QString said; } cases[] = {
+        {"BLUP", 4, 0, blupError},
+        {"inbreeding", 2, 2, inbreedingError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InTempDir temp;
+        CoreFixture<Core> f;
+        Settings s = base;
+        s.CriterionCode = c.criterion;
+        s.InbreedingOption = c.inbreeding;
+        int calls = 0;
+        f.core.library.call = [&calls] {
+            ++calls;
+            writeTextLines(QStringLiteral("evsolve.out"), {QStringLiteral(" Error")});
+            return LibraryCallResult{};
+        };
+        YearReport warnings;
+        ASSERT_FALSE(f.core.startRun(s, warnings));
+        for (auto& a : f.core.animals) { a.EBV = {0.5, 0.5, 0.5, 0.5}; a.Inbreeding = 0.25f; }
+        const int before = f.core.AnimalCount();
+        for (int year = 1; year <= 2; ++year) {
+            SCOPED_TRACE(year);
+            const YearReport r = f.core.simulateYear();
+            EXPECT_TRUE(r.simulated);
+            EXPECT_FALSE(r.failed);
+            EXPECT_TRUE(r.messages.contains(c.said)) << r.messages.join(u'\n').toStdString();
+            EXPECT_EQ(calls, year);
+        }
+        EXPECT_FALSE(f.core.halted());
+        EXPECT_EQ(f.core.CurrentYear, s.YearGo + 1);
+        for (int i = 1; i <= before; ++i) {
+            EXPECT_EQ(f.core.animals[i].EBV[0], 0.5) << i;
+            EXPECT_EQ(f.core.animals[i].Inbreeding, 0.25f) << i;
+        }
+    }
+}
+
+// The index and economic weights, the first breed's maternal deviations and the genetic
+// correlations of the BLUP come from the core data as a four-trait run goes on; the results
+// file (lines) keeps the correlations of the run start. A maternal deviation beyond 1E+30 is
+// not taken, and told once.
+template <class Core, class Settings, class Lines>
+void expectCoreDataReadAsTheRunGoes(Settings s, Lines lines)
+{
+    CoreFixture<Core> f;
+    s.CriterionCode = 2;
+    YearReport warnings;
+    ASSERT_FALSE(f.core.startRun(s, warnings));
+    CoreData d = CoreData::builtInDefault();
+    for (int t = 1; t <= 4; ++t) {
+        d.IndexWeights[t] = t == 2 ? 1 : 0;
+        d.EconWeights[t] = t;
+        d.MaternalDeviations[t][1] = t == 1 ? 1000 : 0;
+        for (int u = 1; u <= 4; ++u) d.GenCorr[t][u] = t == u ? 1 : 0.25f;
+    }
+    f.core.liveData = &d;
+    f.core.computeBaseCriterion();
+    for (int i = f.core.FirstAliveAnimal; i <= f.core.AnimalCount(); ++i)
+        ASSERT_EQ(f.core.animals[i].CriterionCopy, f.core.animals[i].Phenotype[1]) << "the index on trait 2 alone, animal " << i;
+    ASSERT_FALSE(f.core.simulateYear().failed);
+    EXPECT_EQ(f.core.s.EconWeights, (std::array<double, 4>{1, 2, 3, 4}));
+    // The young's phenotypes of trait 1 carry the new maternal deviation.
+    const auto& born = f.core.year(f.core.CurrentYear);
+    double deviation = 0;
+    for (int i = born.YearFirstAnimal; i <= born.YearLastAnimal; ++i)
+        deviation += f.core.animals[i].Phenotype[0] - f.core.animals[i].TrueBV[0];
+    ASSERT_GT(born.YearLastAnimal, born.YearFirstAnimal);
+    EXPECT_NEAR(deviation / (born.YearLastAnimal - born.YearFirstAnimal + 1), 1000, 30);
+    const QStringList work = f.core.blupLines();
+    QString gcov;
+    for (size_t j = 0; j < 4; ++j) gcov += printNumber((j == 0 ? 1 : 0.25) * f.core.GenSD[0] * f.core.GenSD[j], 15);
+    EXPECT_EQ(work[4], gcov);
+    QString corr;
+    for (size_t j = 0; j < 4; ++j) corr += itemSingle(float(s.GenCorr[0][j])) + itemSingle(float(s.PhenCorr[0][j]));
+    EXPECT_EQ(lines(f.core)[5], corr);
+
+    d.MaternalDeviations[3][1] = 3e38f;
+    for (int year = 1; year <= 2; ++year) {
+        SCOPED_TRACE(year);
+        const YearReport r = f.core.simulateYear();
+        EXPECT_FALSE(r.failed);
+        EXPECT_EQ(r.messages.join(u'|').contains(QLatin1String("maternal deviation")), year == 1) << r.messages.join(u'|').toStdString();
+        EXPECT_EQ(f.core.s.MaternalDeviations, (std::array<double, 4>{1000, 0, 0, 0}));
     }
 }
 
