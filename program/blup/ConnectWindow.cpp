@@ -36,9 +36,6 @@ QColor phenColour() { return qbColor(10); }
 QColor herdColour() { return qbColor(3); }
 QColor clearedColour() { return qbColor(12); }
 
-// A number as the boxes show it: a blank in front of one that is not negative (" .25").
-QString boxText(double v) { return (v >= 0 ? QStringLiteral(" ") : QString()) + numberText(v); }
-
 QLabel* keyLabel(QWidget* parent, const char* name, const QColor& colour, QRect r)
 {
     auto* l = new QLabel(parent);
@@ -81,10 +78,10 @@ ConnectWindow::ConnectWindow(UiServices& ui, int number, QWidget* parent)
     float x = 10.0f * cd.PhenSD[1];
     if (x > 50) x = 100;
     if (x < 99) x = 10;
-    m_genetic->setText(boxText(x));
-    m_environmental->setText(boxText(-2.0 * x));
-    m_heritability->setText(boxText(cd.Heritabilities[1]));
-    m_stdDev->setText(boxText(cd.PhenSD[1]));
+    m_genetic->setText(strForm(x));
+    m_environmental->setText(strForm(-2.0 * x));
+    m_heritability->setText(strForm(cd.Heritabilities[1]));
+    m_stdDev->setText(strForm(cd.PhenSD[1]));
     m_sets->setCurrentIndex(4);
 
     restartDesign(5, readParams());
@@ -367,7 +364,7 @@ void ConnectWindow::DrawDiagram()
                 box(a, y + 2 * band, b, y + 3 * band, phenColour());
             }
         }
-        c.text(W / 2 - 175, y + 50, boxText(p + 1));
+        c.text(W / 2 - 175, y + 50, strForm(p + 1));
     }
 
     // Lines from the progeny to their sires: the current set always, the others on request.
@@ -422,7 +419,7 @@ void ConnectWindow::DrawDiagram()
             c.text(left + 0.2 * P, yb + 60, num(values[i]));
         }
     }
-    c.text(W / 2 - 175, y0 + 350, boxText(cur + 1));
+    c.text(W / 2 - 175, y0 + 350, strForm(cur + 1));
 
     // Legend: the two estimated superiorities of herd 2.
     const double yl = l.legendTop();

@@ -33,9 +33,6 @@ QRect twipsRect(int left, int top, int width, int height)
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
-// A phenotype as the editor writes it: a blank in front of a number that is not negative.
-QString signedText(double v) { return (v >= 0 ? QStringLiteral(" ") : QString()) + numberText(v); }
-
 QString keyText(const char* key) { return LT(key); }
 
 } // namespace
@@ -455,7 +452,7 @@ void RelativesWindow::GlobHerit_Click()
 {
     for (;;) {
         const std::optional<QString> answer =
-            m_ui.inputBox(LT("MV025_0025"), LT("MV025_0026"), signedText(m_core.heritability()));
+            m_ui.inputBox(LT("MV025_0025"), LT("MV025_0026"), strForm(m_core.heritability()));
         if (!answer || answer->trimmed().isEmpty()) break;
         const double v = Val(*answer);
         if (v >= 0 && v <= 1) {
@@ -475,7 +472,7 @@ void RelativesWindow::GlobHerit_Click()
 void RelativesWindow::GlobPhen_Click()
 {
     const std::optional<QString> answer =
-        m_ui.inputBox(LT("MV025_0030"), LT("MV025_0031"), signedText(m_core.defaultPhenotype()));
+        m_ui.inputBox(LT("MV025_0030"), LT("MV025_0031"), strForm(m_core.defaultPhenotype()));
     if (answer && !answer->trimmed().isEmpty()) {
         const double v = std::nearbyint(Val(*answer));   // halves to the even neighbour
         if (v >= -32768 && v <= 32767) m_core.setDefaultPhenotype(static_cast<int>(v));
@@ -606,7 +603,7 @@ void RelativesWindow::PhenPic_MouseDown(double x)
     if (x < 30 || (x > 30 && x < 60)) {
         double& v = m_shownPhen[k - 1];
         v += x < 30 ? -step : step;
-        m_tphen[k - 1]->setText(signedText(v));
+        m_tphen[k - 1]->setText(strForm(v));
         return;
     }
     // Accept: every phenotype changed since the last accept counts now.
