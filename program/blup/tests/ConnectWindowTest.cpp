@@ -26,6 +26,13 @@ void loadEnglish()
     ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
 }
 
+// The first trait's values the window opens with.
+void setFirstTrait(double phenSd, double heritability)
+{
+    core().PhenSD[1] = phenSd;
+    core().Heritabilities[1] = heritability;
+}
+
 // A press at (x, y) in twips.
 void press(Canvas* c, double x, double y)
 {
@@ -73,8 +80,7 @@ TEST(ConnectWindow, MovesSiresWithTheMouseAndReevaluates)
     ensureGuiApp();
     loadEnglish();
     CoreData& cd = core();
-    cd.PhenSD[1] = 5;
-    cd.Heritabilities[1] = 0.25f;
+    setFirstTrait(5, 0.25);
     cd.TraitNames[1][1] = QStringLiteral("Weight ");
     cd.BreedNames[1] = QStringLiteral("Merino");
     ScriptedUi ui;
@@ -167,6 +173,7 @@ TEST(ConnectWindow, ClosingBeforeTheEvaluationRunsDropsIt)
 {
     ensureGuiApp();
     loadEnglish();
+    setFirstTrait(5, 0.25);
     ScriptedUi ui;
     auto* w = new ConnectWindow(ui, 1);
     w->setAttribute(Qt::WA_DeleteOnClose);
@@ -189,6 +196,7 @@ TEST(ConnectWindow, TypedHeritabilityIsUsedWhenASireIsPlacedAndRewrittenAtRun)
 {
     ensureGuiApp();
     loadEnglish();
+    setFirstTrait(5, 0.25);
     struct Row { const char* typed; double used; const char* message; const char* afterRun; } rows[] = {
         {"0.30", 0.3, nullptr, ".3"},
         {"1.5", 0.9999, "MV004_0022", "1"},
@@ -229,6 +237,7 @@ TEST(ConnectWindow, LowestRowBandSelectsTheCurrentSetsHerdRow)
 {
     ensureGuiApp();
     loadEnglish();
+    setFirstTrait(5, 0.25);
     for (int sets : {5, 1}) {
         SCOPED_TRACE(sets);
         ScriptedUi ui;
