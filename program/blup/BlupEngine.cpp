@@ -44,9 +44,7 @@ QStringList BuildFactorLevels(const BlupFactor& factor, const std::vector<bool>&
     levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
     if (levels.size() > kBlupLevelLimit) {
         levels.resize(kBlupLevelLimit);
-        QString text = LT("MV028_0004") + u' ' + numberText(kBlupLevelLimit);
-        if (!factor.name.isEmpty()) text += u'\r' + factor.name;
-        ui.inform(text);
+        ui.inform(LT("MV028_0004") + strForm(kBlupLevelLimit));
     }
     return levels;
 }
@@ -159,7 +157,7 @@ BlupResult BlupEvaluate(const BlupRequest& rq, UiServices& ui)
     result.lambda = (1.0 - h2) / h2;
     if (rq.fitAnimal || rq.route == BlupRoute::ExternalProgram) {
         if (const auto animal = pedigreeProblem(rq.sires, rq.dams)) {
-            ui.warn(LT("MV028_0011") + u' ' + numberText(*animal));
+            ui.warn(LT("MV028_0011") + strForm(*animal));
             result.status = BlupStatus::PedigreeOutOfOrder;
             return result;
         }

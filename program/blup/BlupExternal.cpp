@@ -32,9 +32,10 @@ bool writeBlupWorkFile(const QString& path, const BlupModel& model, double missi
     lines << printNumber(model.fixedColumns) + printNumber(n) + printNumber(model.fitAnimal ? 1 : 0)
                  + printNumber(model.lambda, 15) + printNumber(missingCode, 15);
     for (int i = 0; i < n; ++i) {
+        // Phenotypes and design rows are single-precision fields: 7 digits.
         QString line = printNumber(i + 1) + printNumber(model.sires[i]) + printNumber(model.dams[i])
-                       + printNumber(model.recorded[i] ? model.phenotypes[i] : missingCode, 15);
-        for (int j = 0; j < model.fixedColumns; ++j) line += printNumber(model.x(i, j), 15);
+                       + printNumber(model.recorded[i] ? model.phenotypes[i] : missingCode);
+        for (int j = 0; j < model.fixedColumns; ++j) line += printNumber(model.x(i, j));
         lines << line;
     }
     return writeTextLines(path, lines, error);

@@ -10,7 +10,8 @@ namespace tavir {
 
 // "blup.tmp": a line with the fixed columns, n, the animal flag, lambda and the missing
 // code, then one line per animal: number, sire, dam, phenotype (the missing code when the
-// animal has no record) and its design row. Numbers as the print statement writes them.
+// animal has no record) and its design row. Numbers as the print statement writes them, the
+// single-precision fields (phenotypes, design rows) to 7 digits, lambda and the code to 15.
 bool writeBlupWorkFile(const QString& path, const BlupModel& model, double missingCode, QString* error = nullptr);
 // The most fixed-effect columns "blup.tmp" may hold: no more than the dense routes' largest
 // order (an engine request has far fewer: a mean, up to kBlupLevelLimit levels per factor and

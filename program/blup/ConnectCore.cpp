@@ -1,5 +1,6 @@
 #include "ConnectCore.h"
 
+#include "LangTexts.h"
 #include "Random.h"
 
 #include <cassert>
@@ -15,8 +16,8 @@ ConnectCore::ConnectCore(int sets)
     const int n = animalCount();
     m_sire.assign(n + 1, 0);
     m_simulatedSire.assign(n + 1, 0);
-    m_tbv.assign(n + 1, 0.0);
-    m_phen.assign(n + 1, 0.0);
+    m_tbv.assign(n + 1, 0.0f);
+    m_phen.assign(n + 1, 0.0f);
     m_ebv.assign(n + 1, 0.0);
     m_cov.assign(n + 1, 0.0);
     restoreOriginalDesign();
@@ -85,10 +86,10 @@ void ConnectCore::simulate(const ConnectParams& prm, Random& random)
 {
     buildPedigree();
     m_simulatedSire = m_sire;
-    const double genSd = std::sqrt(prm.heritability) * prm.sdPhenotypic;
+    const float genSd = static_cast<float>(std::sqrt(prm.heritability) * prm.sdPhenotypic);
     // A progeny's value spreads around half its sire's by its dam's half and Mendelian sampling.
-    const double mendelianSd = genSd * std::sqrt(0.75);
-    const double resSd = std::sqrt(1.0 - prm.heritability) * prm.sdPhenotypic;
+    const float mendelianSd = static_cast<float>(genSd * std::sqrt(0.75));
+    const float resSd = static_cast<float>(std::sqrt(1.0 - prm.heritability) * prm.sdPhenotypic);
     const double g = prm.genetic;
     const double e = prm.environmental;
     const int first1 = Sires + 1, last1 = Sires + Slots * m_sets;
@@ -96,11 +97,11 @@ void ConnectCore::simulate(const ConnectParams& prm, Random& random)
     auto bvDeviate = [&] { return random.BoxMullerPlain().sinPart; };
     auto resDeviate = [&] { return random.BoxMullerPlain().cosPart; };
     // Draws for animals a..b, then shifts them to average exactly `mean`.
-    auto drawCentred = [&](int a, int b, double sd, double mean) {
+    auto drawCentred = [&](int a, int b, float sd, double mean) {
         double sum = 0;
-        for (int i = a; i <= b; ++i) sum += (m_tbv[i] = bvDeviate() * sd);
+        for (int i = a; i <= b; ++i) sum += (m_tbv[i] = static_cast<float>(bvDeviate() * sd));
         const double shift = mean - sum / (b - a + 1);
-        for (int i = a; i <= b; ++i) m_tbv[i] += shift;
+        for (int i = a; i <= b; ++i) m_tbv[i] = static_cast<float>(m_tbv[i] + shift);
     };
 
     drawCentred(1, 5, genSd, -g / 2);
@@ -114,9 +115,10 @@ void ConnectCore::simulate(const ConnectParams& prm, Random& random)
     for (int i = first1; i <= last2; ++i) {
         const double damFraction = i <= last1 ? 0.0 : 0.5;
         m_cov[i] = damFraction + 0.5 * m_cov[m_sire[i]];
-        m_tbv[i] += 0.5 * m_tbv[m_sire[i]];
+        m_tbv[i] = static_cast<float>(m_tbv[i] + 0.5 * m_tbv[m_sire[i]]);
     }
-    for (int i = first1; i <= last2; ++i) m_phen[i] = m_tbv[i] + resDeviate() * resSd + (i <= last1 ? -e / 2 : e / 2);
+    for (int i = first1; i <= last2; ++i)
+        m_phen[i] = static_cast<float>(m_tbv[i] + resDeviate() * resSd + (i <= last1 ? -e / 2 : e / 2));
     for (int i = 1; i <= Sires; ++i) m_phen[i] = 0;
 }
 
@@ -132,9 +134,9 @@ ConnectEvaluation ConnectCore::evaluate(double heritability, UiServices& ui)
     for (int i = Sires + 1; i <= n; ++i) {
         // A new sire replaces the old one's half; the progeny keeps its own deviation and residual.
         const int now = m_sire[i], before = m_simulatedSire[i];
-        const double d = m_tbv[now] / 2 - m_tbv[before] / 2;
-        m_tbv[i] += d;
-        m_phen[i] += d;
+        const double d = m_tbv[now] / 2.0 - m_tbv[before] / 2.0;
+        m_tbv[i] = static_cast<float>(m_tbv[i] + d);
+        m_phen[i] = static_cast<float>(m_phen[i] + d);
         m_cov[i] += m_cov[now] / 2 - m_cov[before] / 2;
         m_simulatedSire[i] = now;
         if (m_cov[i] != 0.0 && m_cov[i] != 1.0) ev.covariateFitted = true;
@@ -147,17 +149,18 @@ ConnectEvaluation ConnectCore::evaluate(double heritability, UiServices& ui)
     // Sires have no record; every progeny has one, whatever its value.
     rq.recorded.assign(n, true);
     for (int i = 0; i < Sires; ++i) rq.recorded[i] = false;
-    BlupFactor herd{QStringLiteral("herd"), true, std::vector<QString>(n)};
+    BlupFactor herd{LT("MV004_0024"), true, std::vector<QString>(n)};
     for (int i = 1; i <= n; ++i)
         herd.levels[i - 1] = i <= Sires ? QStringLiteral("0") : (i <= Sires + Slots * m_sets ? QStringLiteral("1") : QStringLiteral("2"));
     rq.factors = {herd};
-    rq.covariates = {{QStringLiteral("group"), ev.covariateFitted, std::vector<double>(m_cov.begin() + 1, m_cov.end())}};
+    rq.covariates = {{LT("MV004_0025"), ev.covariateFitted, std::vector<double>(m_cov.begin() + 1, m_cov.end())}};
     rq.heritability = heritability;
     rq.fitMean = true;
     rq.fitAnimal = true;
     rq.route = BlupRoute::Direct;
     const BlupResult r = BlupEvaluate(rq, ui);
     ev.status = r.status;
+    ev.heritability = r.heritability;
     if (!r.solved() || static_cast<int>(r.values.size()) != n || r.solutions.size() < 2) {
         std::fill(m_ebv.begin(), m_ebv.end(), 0.0);
         return m_eval = ev;
@@ -166,7 +169,7 @@ ConnectEvaluation ConnectCore::evaluate(double heritability, UiServices& ui)
     ev.dependent = r.rank < equations;
     // Level "2" has the first column (+1), level "1" is coded -1: the solution is half the difference.
     const bool level2First = !r.levels.empty() && !r.levels[0].isEmpty() && r.levels[0].front() == QLatin1String("2");
-    ev.estEnvironmental = (level2First ? 2 : -2) * r.solutions[1];
+    ev.estEnvironmental = static_cast<float>((level2First ? 2 : -2) * r.solutions[1]);
     const double b = ev.covariateFitted && r.solutions.size() > 2 ? r.solutions[2] : 0.0;
     ev.estGenetic = b;
     // The EBVs take the group effect too, centred between the groups.

@@ -28,6 +28,7 @@ struct ConnectEvaluation {
     bool dependent = false;        // herd and genetic group confounded: not all effects estimable
     double estGenetic = 0;         // estimated superiorities of herd 2
     double estEnvironmental = 0;
+    double heritability = 0;       // as the engine used it
 };
 
 class ConnectCore {
@@ -82,7 +83,8 @@ private:
     // Per animal, index 1..n (0 unused).
     std::vector<int> m_sire;
     std::vector<int> m_simulatedSire; // the sire the animal's values were last computed with
-    std::vector<double> m_tbv, m_phen, m_ebv, m_cov;
+    std::vector<float> m_tbv, m_phen;    // true values and records are kept in single precision
+    std::vector<double> m_ebv, m_cov;
     ConnectEvaluation m_eval;
 };
 

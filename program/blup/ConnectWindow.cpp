@@ -36,9 +36,6 @@ QColor phenColour() { return qbColor(10); }
 QColor herdColour() { return qbColor(3); }
 QColor clearedColour() { return qbColor(12); }
 
-// A number as the boxes show it: a blank in front of one that is not negative (" .25").
-QString boxText(double v) { return (v >= 0 ? QStringLiteral(" ") : QString()) + numberText(v); }
-
 QLabel* keyLabel(QWidget* parent, const char* name, const QColor& colour, QRect r)
 {
     auto* l = new QLabel(parent);
@@ -81,13 +78,13 @@ ConnectWindow::ConnectWindow(UiServices& ui, int number, QWidget* parent)
     float x = 10.0f * cd.PhenSD[1];
     if (x > 50) x = 100;
     if (x < 99) x = 10;
-    m_genetic->setText(boxText(x));
-    m_environmental->setText(boxText(-2.0 * x));
-    m_heritability->setText(boxText(cd.Heritabilities[1]));
-    m_stdDev->setText(boxText(cd.PhenSD[1]));
+    m_genetic->setText(strForm(x));
+    m_environmental->setText(strForm(-2.0 * x));
+    m_heritability->setText(strForm(cd.Heritabilities[1]));
+    m_stdDev->setText(strForm(cd.PhenSD[1]));
     m_sets->setCurrentIndex(4);
 
-    restartDesign(5, readParams(), checkedHeritability());
+    restartDesign(5, readParams());
     loading.reset();
     DrawDiagram();
 }
@@ -152,15 +149,20 @@ void ConnectWindow::buildControls()
     keyLabel(m_canvas, "EBVKey", ebvColour(), QRect(592, 15, 66, 13));
     keyLabel(m_canvas, "PhenKey", phenColour(), QRect(592, 28, 66, 13));
 
-    // The editable box reports one pick twice on Return (and once more when it loses focus
-    // after typing): the reports of one turn of the event loop make one pick.
+    // A pick of an entry of the list starts a new design; a number typed into the box waits
+    // for Run. The box reports Return and leaving the box after typing as picks too: those
+    // reports come from its line edit, whose signals reach us around the box's own handlers.
+    m_sets->setInsertPolicy(QComboBox::NoInsert);
+    auto* typed = new QLineEdit;
+    for (auto signal : {&QLineEdit::returnPressed, &QLineEdit::editingFinished})
+        connect(typed, signal, this, [this] { m_setsTyped = true; });
+    m_sets->setLineEdit(typed);
+    for (auto signal : {&QLineEdit::returnPressed, &QLineEdit::editingFinished})
+        connect(typed, signal, this, [this] { m_setsTyped = false; });
+    m_sets->setCompleter(nullptr);
+    // Handled on the next turn of the event loop, once the list has closed.
     connect(m_sets, &QComboBox::activated, this, [this] {
-        if (m_setsPickPending) return;
-        m_setsPickPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_setsPickPending = false;
-            NumberOfSets_Click();
-        });
+        if (!m_setsTyped) QTimer::singleShot(0, this, &ConnectWindow::NumberOfSets_Click);
     });
     connect(m_reset, &QPushButton::clicked, this, &ConnectWindow::resetButton_Click);
     connect(m_showFull, &QPushButton::clicked, this, &ConnectWindow::ShowFull_Click);
@@ -188,22 +190,19 @@ void ConnectWindow::restartWithBoxes()
     m_currentSet = 0;
     m_pending = {};
     m_showFull->setEnabled(true);
-    const std::optional<ConnectParams> p = readParams();
-    const double h2 = checkedHeritability();
-    runLater([this, n = static_cast<int>(sets), p, h2] {
-        restartDesign(n, p, h2);
+    const ConnectParams p = readParams();
+    runLater([this, n = static_cast<int>(sets), p] {
+        restartDesign(n, p);
         DrawDiagram();
     });
 }
 
-void ConnectWindow::restartDesign(int sets, const std::optional<ConnectParams>& params, double heritability)
+void ConnectWindow::restartDesign(int sets, const ConnectParams& params)
 {
     m_core.emplace(sets);
     m_pending = {};
-    if (params) {
-        m_core->simulate(*params, Random::global());
-        m_core->evaluate(heritability, m_ui);
-    }
+    m_core->simulate(params, Random::global());
+    m_core->evaluate(params.heritability, m_ui);
 }
 
 void ConnectWindow::runLater(std::function<void()> work)
@@ -218,12 +217,14 @@ void ConnectWindow::finishWork()
     if (m_runner.isRunning()) m_runner.runToEnd();
 }
 
-std::optional<ConnectParams> ConnectWindow::readParams()
+ConnectParams ConnectWindow::readParams()
 {
     ConnectParams p;
     p.genetic = Val(m_genetic->text());
     p.environmental = Val(m_environmental->text());
-    p.heritability = checkedHeritability();
+    p.heritability = heritabilityInUse();
+    // A new simulation shows the heritability it runs with.
+    m_heritability->setText(numberText(p.heritability));
     p.sdPhenotypic = Val(m_stdDev->text());
     if (p.sdPhenotypic == 0) {
         p.sdPhenotypic = 1;
@@ -237,12 +238,12 @@ std::optional<ConnectParams> ConnectWindow::readParams()
     return p;
 }
 
-double ConnectWindow::checkedHeritability()
+double ConnectWindow::heritabilityInUse()
 {
+    // Outside 0..1 the variance ratio of the evaluation would be negative: the limit is used.
     double h2 = Val(m_heritability->text());
     const QString reason = LT(h2 < 0 ? "MV004_0021" : "MV004_0022");
     ClampAndWarn(m_ui, h2, 0, 1, reason, nullptr, std::function<QString(double)>{});
-    m_heritability->setText(numberText(h2));
     return h2;
 }
 
@@ -307,7 +308,8 @@ void ConnectWindow::placeSire(int sire)
     }
     m_pending = {};
     DrawDiagram();
-    const double h2 = checkedHeritability();
+    // The heritability as typed now, its box left as it stands.
+    const double h2 = heritabilityInUse();
     runLater([this, h2] {
         m_core->evaluate(h2, m_ui);
         DrawDiagram();
@@ -323,7 +325,7 @@ void ConnectWindow::DrawDiagram()
     const ConnectCore& d = *m_core;
     const ConnectLayout l = layout();
     const double W = l.width(), H = l.height(), R = l.right();
-    const double P = l.progenyWidth();
+    const double P = l.progenyWidth(), G = l.progenyGap();
     const int S = d.setCount();
     const int cur = m_currentSet;
     auto box = [&](double x1, double y1, double x2, double y2, const QColor& fill) {
@@ -338,17 +340,18 @@ void ConnectWindow::DrawDiagram()
     for (int s = 1; s <= ConnectCore::Sires; ++s) {
         box(l.sireLeft(s), 900, l.sireRight(s), 1200, tbvColour());
         box(l.sireLeft(s), 1200, l.sireRight(s), 1500, ebvColour());
-        c.text(l.sireLeft(s) + 40, 960, num(d.trueBV(s)));
-        c.text(l.sireLeft(s) + 40, 1260, num(d.ebv(s)));
+        c.text(l.sireTextX(s), 960, num(d.trueBV(s)));
+        c.text(l.sireTextX(s), 1260, num(d.ebv(s)));
     }
     c.text(W / 2 - 310, 650, LT("MV004_0008"));
-    c.text(W / 2 - 520, H / 3.5 - 250, LT("MV004_0009"));
+    c.text(W / 2 - 520, H / 3.5, LT("MV004_0009"));
 
     // Herd backgrounds.
-    c.filledBox(l.progenyGap() * 0.5, H / 3.1, l.herdBlockWidth(), H * 1.79 / 2, herdColour());
-    c.filledBox(R - l.progenyGap() * 0.5, H / 3.1, R - l.herdBlockWidth(), H * 1.79 / 2, herdColour());
+    c.filledBox(G * 0.5, H / 3.1, l.herdBlockWidth(), H * 1.79 / 2, herdColour());
+    c.filledBox(R - G * 0.5, H / 3.1, R - l.herdBlockWidth(), H * 1.79 / 2, herdColour());
 
     // Lower rows: the sets after the current one, without values.
+    const double band = ConnectLayout::LowerRowHeight;
     for (int k = 1; k < S; ++k) {
         const int p = l.setAtPosition(k);
         const double y = l.lowerRowTop(k);
@@ -356,28 +359,27 @@ void ConnectWindow::DrawDiagram()
             const QColor tbv = d.slotSire(herd, p, 1) == ConnectCore::Cleared ? clearedColour() : tbvColour();
             for (int j = 1; j <= ConnectCore::Slots; ++j) {
                 const double a = l.slotLeft(herd, j), b = l.slotRight(herd, j);
-                const double band = l.lowerBandHeight();
                 box(a, y, b, y + band, tbv);
                 box(a, y + band, b, y + 2 * band, ebvColour());
                 box(a, y + 2 * band, b, y + 3 * band, phenColour());
             }
         }
-        c.text(W / 2 - 175, y + 1.5 * l.lowerBandHeight() - 100, boxText(p + 1));
+        c.text(W / 2 - 175, y + 50, strForm(p + 1));
     }
 
     // Lines from the progeny to their sires: the current set always, the others on request.
-    auto lineToSire = [&](int herd, int set, int j, double y) {
+    auto lineToSire = [&](int herd, int set, int j, double y, bool current) {
         const int s = d.slotSire(herd, set, j);
         if (s < 1) return;
-        const double x = (l.slotLeft(herd, j) + l.slotRight(herd, j)) / 2;
-        c.line(x, y, l.anchorX(s), ConnectLayout::AnchorY, d.slotEdited(herd, set, j) ? kLinkEdited : kLinkOriginal);
+        c.line(l.lineStartX(herd, j, current), y, l.anchorX(s), ConnectLayout::AnchorY,
+               d.slotEdited(herd, set, j) ? kLinkEdited : kLinkOriginal);
     };
     for (int herd = 1; herd <= 2; ++herd)
-        for (int j = 1; j <= ConnectCore::Slots; ++j) lineToSire(herd, cur, j, l.currentTop());
+        for (int j = 1; j <= ConnectCore::Slots; ++j) lineToSire(herd, cur, j, l.currentTop(), true);
     if (m_showAllLinks)
         for (int k = 1; k < S; ++k)
             for (int herd = 1; herd <= 2; ++herd)
-                for (int j = 1; j <= ConnectCore::Slots; ++j) lineToSire(herd, l.setAtPosition(k), j, l.lowerRowTop(k));
+                for (int j = 1; j <= ConnectCore::Slots; ++j) lineToSire(herd, l.setAtPosition(k), j, l.lowerRowTop(k), false);
 
     // The current set in full.
     const double y0 = l.currentTop();
@@ -388,52 +390,50 @@ void ConnectWindow::DrawDiagram()
             box(a, y0, b, y0 + 300, d.slotSire(herd, cur, j) == ConnectCore::Cleared ? clearedColour() : tbvColour());
             box(a, y0 + 300, b, y0 + 600, ebvColour());
             box(a, y0 + 600, b, y0 + 900, phenColour());
-            const double tx = a + 0.1 * P;
+            const double tx = l.slotTextX(herd, j);
             c.text(tx, y0 + 60, num(d.trueBV(n)));
             c.text(tx, y0 + 360, num(d.ebv(n)));
             c.text(tx, y0 + 660, num(d.phenotype(n)));
         }
     }
-    c.text(W / 2 - 175, y0 + 350, boxText(cur + 1));
 
-    // Means of each herd's progeny over all sets.
+    // Means of each herd's progeny over all sets, summed in single precision.
     const double yb = l.meansTop();
-    const double G = l.progenyGap();
     for (int herd = 1; herd <= 2; ++herd) {
-        double tbv = 0, ebv = 0, phen = 0;
+        float tbv = 0, ebv = 0, phen = 0;
         for (int p = 0; p < S; ++p)
             for (int j = 1; j <= ConnectCore::Slots; ++j) {
                 const int n = d.animalOf(herd, p, j);
-                tbv += d.trueBV(n);
-                ebv += d.ebv(n);
-                phen += d.phenotype(n);
+                tbv += static_cast<float>(d.trueBV(n));
+                ebv += static_cast<float>(d.ebv(n));
+                phen += static_cast<float>(d.phenotype(n));
             }
         const double count = ConnectCore::Slots * S;
-        const double e = herd == 1 ? std::nearbyint(l.herdBlockWidth() - G * 0.5) : std::nearbyint(R - G);
-        c.text(herd == 1 ? G : R - (l.herdBlockWidth() - G * 0.5), yb - ConnectLayout::MeansCaptionHeight, herd == 1 ? m_herd1MeansLabel : m_herd2MeansLabel);
+        c.text(herd == 1 ? G : R - (l.herdBlockWidth() - G * 0.5), yb + 60, herd == 1 ? m_herd1MeansLabel : m_herd2MeansLabel);
         const double values[] = {tbv / count, ebv / count, phen / count};
         const QColor colours[] = {tbvColour(), ebvColour(), phenColour()};
+        const double e = l.meansRight(herd);
         for (int i = 0; i < 3; ++i) {
             const double left = e - (3 - i) * P;
             box(left, yb, left + P, yb + 300, colours[i]);
-            c.text(left + 0.1 * P, yb + 60, num(values[i]));
+            c.text(left + 0.2 * P, yb + 60, num(values[i]));
         }
     }
+    c.text(W / 2 - 175, y0 + 350, strForm(cur + 1));
 
     // Legend: the two estimated superiorities of herd 2.
     const double yl = l.legendTop();
     const ConnectEvaluation& ev = d.lastEvaluation();
-    const QString genetic = LT("MV004_0011") + num(ev.estGenetic);
-    const QString environmental = LT("MV004_0012") + num(ev.estEnvironmental);
-    // Each box is at least as wide as its text, so a long number is never cut off.
-    const double geneticWidth = std::max(1500.0, c.textWidth(genetic) + 120);
-    const double environmentalWidth = std::max(2000.0, c.textWidth(environmental) + 120);
-    box(W / 2.5, yl - 40, W / 2.5 + geneticWidth, yl + 240, ebvColour());
-    box(W / 1.7, yl - 40, W / 1.7 + environmentalWidth, yl + 240, phenColour());
+    c.filledBox(W / 2.5, yl - 40, W / 2.5 + 1500, yl + 240, ebvColour());
+    c.filledBox(W / 1.7, yl - 40, W / 1.7 + 2000, yl + 240, phenColour());
+    c.setFillStyle(Canvas::FillStyle::Transparent);
+    c.box(W / 2.5, yl - 40, W / 2.5 + 1500, yl + 240, qbColor(0));
+    c.box(W / 1.7, yl - 40, W / 1.7 + 2000, yl + 240, qbColor(0));
     c.text(W / 10, yl, LT("MV004_0010"));
-    c.text(W / 2.5 + 40, yl, genetic);
-    c.text(W / 1.7 + 40, yl, environmental);
+    c.text(W / 2.5, yl, LT("MV004_0011") + num(ev.estGenetic));
+    c.text(W / 1.7, yl, LT("MV004_0012") + num(ev.estEnvironmental));
 
+    // The herd labels over the lines.
     c.text(P * 2.5, H / 3.5, m_herd1Label);
     c.text(R - P * 3.2, H / 3.5, m_herd2Label);
     unsetCursor();

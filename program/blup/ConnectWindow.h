@@ -58,12 +58,13 @@ private:
     };
 
     void buildControls();
-    // Reads and checks the number of sets; starts a new design when it is usable.
+    // Reads and checks the number of sets and the parameters; starts a new design.
     void restartWithBoxes();
-    void restartDesign(int sets, const std::optional<ConnectParams>& params, double heritability);
-    std::optional<ConnectParams> readParams();
-    // The heritability box, checked (0..1, a message and the limit when outside).
-    double checkedHeritability();
+    void restartDesign(int sets, const ConnectParams& params);
+    // The four parameter boxes, checked; the heritability box shows the value used.
+    ConnectParams readParams();
+    // The heritability box's number, held to 0..1 with a beep and a message.
+    double heritabilityInUse();
     // Runs work on the next turn of the event loop under the wait cursor; a close before
     // then drops it with the window.
     void runLater(std::function<void()> work);
@@ -83,7 +84,7 @@ private:
     StepRunner m_runner;
     LoadingState m_loading;          // no drawing on resize until the first design is evaluated
     bool m_showAllLinks = false;
-    bool m_setsPickPending = false;   // a pick of the sets box waiting to be handled
+    bool m_setsTyped = false;         // the sets box reports a typed number, not a pick
     int m_currentSet = 0;
     Pending m_pending;
     QString m_herd1Label, m_herd2Label, m_herd1MeansLabel, m_herd2MeansLabel;

@@ -12,7 +12,8 @@ namespace {
 constexpr double kDependentRatio = 1e-8;
 constexpr double kSmallPivot = 1e-5;
 
-QString num(double v) { return u' ' + numberText(v, 15); }
+// Appended numbers keep a blank in front for the sign: " 2", "-3".
+QString num(double v, int digits = 15) { return strForm(v, digits); }
 
 } // namespace
 
@@ -23,7 +24,7 @@ int InvertSymmetric(std::vector<double>& m, int n, UiServices* report, double pi
         const double d = m[0];
         const bool swept = std::fabs(d) > pivotTolerance;
         m[0] = swept ? 1.0 / d : 0.0;
-        if (d < -pivotTolerance && report) report->inform(LT("MV028_0005") + num(d));
+        if (d < -pivotTolerance && report) report->inform(LT("MV028_0005") + num(d, 7));
         return swept ? 1 : 0;
     }
 

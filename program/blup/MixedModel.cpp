@@ -210,7 +210,7 @@ MmeSolution SolveMme(const SparseRows& rows, const std::vector<double>& rhs, Ite
 void reportNoConvergence(UiServices& ui, int rounds)
 {
     ui.beep();
-    ui.inform(LT("MV028_0012") + u' ' + numberText(rounds));
+    ui.inform(LT("MV028_0012") + strForm(rounds));
 }
 
 namespace {

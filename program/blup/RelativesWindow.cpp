@@ -33,9 +33,6 @@ QRect twipsRect(int left, int top, int width, int height)
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
-// A phenotype as the editor writes it: a blank in front of a number that is not negative.
-QString signedText(double v) { return (v >= 0 ? QStringLiteral(" ") : QString()) + numberText(v); }
-
 QString keyText(const char* key) { return LT(key); }
 
 } // namespace
@@ -86,19 +83,20 @@ void RelativesWindow::buildControls()
         b->setFont(bf);
         return b;
     };
+    // Each control ends where the next one starts, so none lies over another.
     m_pedTen = button("PedTen", twipsRect(0, 5100, 1815, 360));
     m_pedSixteen = button("Pedsixteen", twipsRect(0, 5460, 1815, 360));
     m_pedCustom = button("PedCustom", twipsRect(0, 5820, 1815, 375));
     m_allLinks = button("AllLinks", twipsRect(6285, 5100, 2415, 270));
     m_fitMean = button("FitMeanButton", twipsRect(6285, 5370, 2415, 270));
-    m_globPhen = button("GlobPhen", twipsRect(6285, 5640, 2415, 270));
-    m_globHerit = button("GlobHerit", twipsRect(6285, 5910, 2415, 270));
+    m_globPhen = button("GlobPhen", twipsRect(6285, 5640, 2415, 260));
+    m_globHerit = button("GlobHerit", twipsRect(6285, 5900, 2415, 285));
     m_optInb = new QRadioButton(m_canvas);
     m_optInb->setObjectName(QStringLiteral("OptInb"));
-    m_optInb->setGeometry(twipsRect(6285, 4860, 1380, 240));   // clear of EBVs and the buttons below
+    m_optInb->setGeometry(twipsRect(6285, 4860, 1320, 240));
     m_optEbv = new QRadioButton(m_canvas);
     m_optEbv->setObjectName(QStringLiteral("OptEbv"));
-    m_optEbv->setGeometry(twipsRect(7725, 4860, 975, 240));
+    m_optEbv->setGeometry(twipsRect(7605, 4860, 1100, 240));
     for (QRadioButton* r : {m_optInb, m_optEbv}) {
         QPalette p = r->palette();
         p.setColor(QPalette::WindowText, Qt::white);
@@ -142,9 +140,9 @@ void RelativesWindow::placeButtons()
         w->move(twipsToPixels(left), std::max(0, twipsToPixels(top) + dy));
         fitCaption(w);
     }
-    for (auto [w, left, top] : {std::tuple<QWidget*, int, int>{m_optInb, 6285, 4860}, {m_optEbv, 7725, 4860},
+    for (auto [w, left, top] : {std::tuple<QWidget*, int, int>{m_optInb, 6285, 4860}, {m_optEbv, 7605, 4860},
                                 {m_allLinks, 6285, 5100}, {m_fitMean, 6285, 5370}, {m_globPhen, 6285, 5640},
-                                {m_globHerit, 6285, 5910}}) {
+                                {m_globHerit, 6285, 5900}}) {
         w->move(std::max(0, twipsToPixels(left) + dx), std::max(0, twipsToPixels(top) + dy));
         fitCaption(w);
     }
@@ -238,10 +236,13 @@ QPointF RelativesWindow::topCentre(int k) const
 void RelativesWindow::showPedigree()
 {
     m_phenPic->hide();
-    // Every layout switches all links on, so the button offers to switch them off again.
-    m_allLinksOn = true;
-    m_allLinks->setText(LT("MV025_0004"));
-    fitCaption(m_allLinks);
+    // Every layout switches all links on; a button left offering to switch them on offers to
+    // switch them off again.
+    if (!m_allLinksOn) {
+        m_allLinksOn = true;
+        m_allLinks->setText(LT("MV025_0004"));
+        fitCaption(m_allLinks);
+    }
     m_shownPhen.clear();
     for (int k = 1; k <= m_core.animalCount(); ++k) m_shownPhen.push_back(m_core.animal(k).phenotype);
     setLabelCount(m_core.animalCount());
@@ -333,18 +334,19 @@ void RelativesWindow::drawCustom()
 
 void RelativesWindow::drawPhenEditorFace()
 {
+    // x from 0 to 100, y from 100 at the top to 0: minus below x = 30, plus to 60, accept beyond.
     m_phenPic->setBackColor(rgbColor(255, 0, 0));
     m_phenPic->setScaleCorners(0, 100, 100, 0);
     m_phenPic->clear();
-    QFont f = font();
-    m_phenPic->setDrawFont(f);
+    m_phenPic->setDrawFont(font());
     m_phenPic->setForeColor(Qt::black);
-    m_phenPic->text(8, 100, QStringLiteral("-"));
-    m_phenPic->text(36, 100, QStringLiteral("+"));
+    m_phenPic->setFontSize(12);
+    m_phenPic->text(5, 120, QStringLiteral("-"), Canvas::TextEnd::SameLine);
+    m_phenPic->setCurrentY(100);
+    m_phenPic->setFontSize(8.25);
+    m_phenPic->print(QStringLiteral("+"), Canvas::TextEnd::SameLine);
     m_phenPic->setForeColor(qbColor(15));
-    f.setBold(false);   // the accept zone is a third of a small box
-    m_phenPic->setDrawFont(f);
-    m_phenPic->text(60, 100, LT("MV025_0011"));
+    m_phenPic->text(55, 100, LT("MV025_0011"));
 }
 
 void RelativesWindow::recomputeResults(const char* meanKey)
@@ -455,7 +457,7 @@ void RelativesWindow::GlobHerit_Click()
 {
     for (;;) {
         const std::optional<QString> answer =
-            m_ui.inputBox(LT("MV025_0025"), LT("MV025_0026"), signedText(m_core.heritability()));
+            m_ui.inputBox(LT("MV025_0025"), LT("MV025_0026"), strForm(m_core.heritability()));
         if (!answer || answer->trimmed().isEmpty()) break;
         const double v = Val(*answer);
         if (v >= 0 && v <= 1) {
@@ -475,7 +477,7 @@ void RelativesWindow::GlobHerit_Click()
 void RelativesWindow::GlobPhen_Click()
 {
     const std::optional<QString> answer =
-        m_ui.inputBox(LT("MV025_0030"), LT("MV025_0031"), signedText(m_core.defaultPhenotype()));
+        m_ui.inputBox(LT("MV025_0030"), LT("MV025_0031"), strForm(m_core.defaultPhenotype()));
     if (answer && !answer->trimmed().isEmpty()) {
         const double v = std::nearbyint(Val(*answer));   // halves to the even neighbour
         if (v >= -32768 && v <= 32767) m_core.setDefaultPhenotype(static_cast<int>(v));
@@ -606,7 +608,7 @@ void RelativesWindow::PhenPic_MouseDown(double x)
     if (x < 30 || (x > 30 && x < 60)) {
         double& v = m_shownPhen[k - 1];
         v += x < 30 ? -step : step;
-        m_tphen[k - 1]->setText(signedText(v));
+        m_tphen[k - 1]->setText(strForm(v));
         return;
     }
     // Accept: every phenotype changed since the last accept counts now.

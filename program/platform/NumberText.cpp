@@ -249,6 +249,13 @@ QString printNumber(double value, int digits)
     return QString::fromLatin1(out, n);
 }
 
+QString strForm(double value, int digits)
+{
+    QString s = printNumber(value, digits);
+    s.chop(1);
+    return s;
+}
+
 PrintLine& PrintLine::nextZone()
 {
     // Text that ends on a zone boundary already stands at the next zone start.

@@ -42,6 +42,9 @@ QString printNumber(double value, int digits = 7);
 // The bare number text (no surrounding blanks): "-.4", "1E-05".
 QString numberText(double value, int digits = 7);
 
+// A number's Str form: printNumber without the blank behind (" .25", "-2").
+QString strForm(double value, int digits = 7);
+
 // A line of print zones 14 characters wide (columns 1, 15, 29, ...).
 class PrintLine {
 public:

@@ -121,9 +121,8 @@ TEST(BlupEvaluate, LevelLimitToldOnceAndNothingPastIt)
     LangTexts::instance().store("MV028_0004", "Too many levels, limit");
     ScriptedUi ui;
     BlupRequest rq = fixedOnly(y, levels);
-    rq.factors[0].name = "herd";
     const BlupResult res = BlupEvaluate(rq, ui);
-    EXPECT_EQ(ui.texts(), QStringList{"Too many levels, limit 100\rherd"});
+    EXPECT_EQ(ui.texts(), QStringList{"Too many levels, limit 100"});
     ASSERT_EQ(res.levels[0].size(), 100);
     EXPECT_EQ(res.levels[0].front(), "L129");
     EXPECT_EQ(res.levels[0].back(), "L030");

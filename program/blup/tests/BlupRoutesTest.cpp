@@ -218,11 +218,13 @@ TEST_F(BlupRoutes, ExternalWorkFileLayout)
     m.sires.assign(10, 0);
     m.dams.assign(10, 0);
     m.phenotypes.assign(10, 0.5);
+    m.phenotypes[2] = 2.123456789;
     m.recorded.assign(10, true);
     m.recorded[1] = false;
     m.design.assign(30, 0.0);
     m.design[0] = 1;
     m.design[1] = -1;
+    m.design[8] = -0.123456789;
     ASSERT_TRUE(writeBlupWorkFile("blup.tmp", m, 0));
     QStringList lines;
     ASSERT_TRUE(readTextLines("blup.tmp", TextFileKind::WorkFile, lines));
@@ -230,6 +232,8 @@ TEST_F(BlupRoutes, ExternalWorkFileLayout)
     EXPECT_EQ(lines[0], " 3  10  1  3  0 ");
     EXPECT_EQ(lines[1], " 1  0  0  .5  1 -1  0 ");
     EXPECT_EQ(lines[2], " 2  0  0  0  0  0  0 ");
+    // Phenotypes and design rows are single-precision fields.
+    EXPECT_EQ(lines[3], " 3  0  0  2.123457  0  0 -.1234568 ");
     QFile f("blup.tmp");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith(" 3  10  1  3  0 \r\n"));

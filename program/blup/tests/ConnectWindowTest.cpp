@@ -26,6 +26,13 @@ void loadEnglish()
     ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
 }
 
+// The first trait's values the window opens with.
+void setFirstTrait(double phenSd, double heritability)
+{
+    core().PhenSD[1] = phenSd;
+    core().Heritabilities[1] = heritability;
+}
+
 // A press at (x, y) in twips.
 void press(Canvas* c, double x, double y)
 {
@@ -38,6 +45,22 @@ void pressSlot(ConnectWindow& w, int herd, int j)
 {
     const ConnectLayout l = w.layout();
     press(w.canvas(), (l.slotLeft(herd, j) + l.slotRight(herd, j)) / 2, l.currentTop() + 150);
+}
+
+void sendKey(QWidget* to, int key, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(to, &release);
+}
+
+// The middle of row band r (1..S) of the lower half, as the window stands.
+double bandMiddle(const ConnectWindow& w, int r)
+{
+    const ConnectLayout l = w.layout();
+    const int s = w.core().setCount();
+    return l.height() * (0.9 + (r - 0.1) / (s + 2)) / 2;
 }
 
 // The sire that fills the chosen slot; the evaluation runs on the next turn of the event loop.
@@ -57,8 +80,7 @@ TEST(ConnectWindow, MovesSiresWithTheMouseAndReevaluates)
     ensureGuiApp();
     loadEnglish();
     CoreData& cd = core();
-    cd.PhenSD[1] = 5;
-    cd.Heritabilities[1] = 0.25f;
+    setFirstTrait(5, 0.25);
     cd.TraitNames[1][1] = QStringLiteral("Weight ");
     cd.BreedNames[1] = QStringLiteral("Merino");
     ScriptedUi ui;
@@ -99,23 +121,40 @@ TEST(ConnectWindow, MovesSiresWithTheMouseAndReevaluates)
         EXPECT_EQ(w.currentSet(), 2);
     }
 
-    // One pick of the sets box that the box reports twice asks once.
+    // A number typed into the sets box waits for Run, whether Return ends it or the box is
+    // left; it is not added to the list either.
     {
         auto* sets = w.findChild<QComboBox*>(QStringLiteral("NumberOfSets"));
+        QLineEdit* edit = sets->lineEdit();
         const size_t asked = ui.messages.size();
+        edit->selectAll();
+        sendKey(edit, Qt::Key_3, QStringLiteral("3"));
+        sendKey(edit, Qt::Key_Return);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &out);
+        QApplication::processEvents();
+        w.finishWork();
+        EXPECT_EQ(ui.messages.size(), asked);
+        EXPECT_EQ(w.core().setCount(), 5);
+        EXPECT_FALSE(w.core().isOriginal());
+        EXPECT_EQ(sets->count(), ConnectCore::MaxSets);
+        EXPECT_EQ(edit->text(), QStringLiteral("3"));
+        // A pick of an entry of the list asks once; No keeps the design, the box shows the pick.
         ui.answer(MsgAnswer::No);
-        emit sets->activated(sets->currentIndex());
-        emit sets->activated(sets->currentIndex());
+        sendKey(sets, Qt::Key_Down);
         QApplication::processEvents();
         EXPECT_EQ(ui.messages.size(), asked + 1);
-        EXPECT_FALSE(w.core().isOriginal());
+        EXPECT_EQ(ui.messages.back().text, LT("MV004_0013"));
+        EXPECT_EQ(w.core().setCount(), 5);
+        EXPECT_EQ(sets->currentText(), QStringLiteral("4"));
     }
 
-    // Run on an edited design asks first; No keeps it.
+    // Run on an edited design asks first; No keeps it; Yes takes the box's number.
     ui.answer(MsgAnswer::No);
     w.findChild<QPushButton*>(QStringLiteral("resetButton"))->click();
     EXPECT_FALSE(w.core().isOriginal());
 
+    EXPECT_EQ(w.core().setCount(), 5);
     // A typed number of sets outside 1..10 is set to the limit with a message; Yes restarts.
     w.findChild<QComboBox*>(QStringLiteral("NumberOfSets"))->setEditText(QStringLiteral("12"));
     ui.answer(MsgAnswer::Yes);
@@ -126,12 +165,6 @@ TEST(ConnectWindow, MovesSiresWithTheMouseAndReevaluates)
     EXPECT_EQ(w.currentSet(), 0);
     EXPECT_EQ(w.findChild<QComboBox*>(QStringLiteral("NumberOfSets"))->currentText(), QStringLiteral("10"));
 
-    // The heritability box is checked at the next evaluation too.
-    w.findChild<QLineEdit*>(QStringLiteral("HeritabilityTextBox"))->setText(QStringLiteral("1.5"));
-    pressSlot(w, 1, 3);
-    pressSire(w, 3);
-    EXPECT_EQ(ui.messages.back().text, LT("MV004_0022"));
-    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("HeritabilityTextBox"))->text(), QStringLiteral("1"));
     EXPECT_TRUE(ui.answers.empty());
     EXPECT_EQ(ui.yields, 0);   // the event loop never runs nested inside a handler
 }
@@ -140,6 +173,7 @@ TEST(ConnectWindow, ClosingBeforeTheEvaluationRunsDropsIt)
 {
     ensureGuiApp();
     loadEnglish();
+    setFirstTrait(5, 0.25);
     ScriptedUi ui;
     auto* w = new ConnectWindow(ui, 1);
     w->setAttribute(Qt::WA_DeleteOnClose);
@@ -154,4 +188,90 @@ TEST(ConnectWindow, ClosingBeforeTheEvaluationRunsDropsIt)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     EXPECT_EQ(ui.yields, 0);
+}
+
+// A sire placed evaluates with the heritability as typed and leaves its box alone; outside
+// 0..1 the limit is used with a beep and a message. Run rewrites the box with the value used.
+TEST(ConnectWindow, TypedHeritabilityIsUsedWhenASireIsPlacedAndRewrittenAtRun)
+{
+    ensureGuiApp();
+    loadEnglish();
+    setFirstTrait(5, 0.25);
+    struct Row { const char* typed; double used; const char* message; const char* afterRun; } rows[] = {
+        {"0.30", 0.3, nullptr, ".3"},
+        {"1.5", 0.9999, "MV004_0022", "1"},
+        {"-0.2", 0.0001, "MV004_0021", "0"},
+        {"0", 0.0001, nullptr, "0"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        ScriptedUi ui;
+        ConnectWindow w(ui, 1);
+        w.show();
+        QApplication::processEvents();
+        auto* box = w.findChild<QLineEdit*>(QStringLiteral("HeritabilityTextBox"));
+        EXPECT_EQ(box->text(), QStringLiteral(".25"));   // as the simulation at load wrote it
+        box->setText(QString::fromLatin1(r.typed));
+        pressSlot(w, 1, 2);
+        pressSire(w, 8);
+        EXPECT_DOUBLE_EQ(w.core().lastEvaluation().heritability, r.used);
+        EXPECT_EQ(box->text(), QString::fromLatin1(r.typed));
+        const QStringList expected = r.message ? QStringList{LT(r.message)} : QStringList{};
+        EXPECT_EQ(ui.texts(), expected);
+        EXPECT_EQ(ui.beeps, r.message ? 1 : 0);
+
+        ui.messages.clear();
+        ui.answer(MsgAnswer::Yes);
+        w.resetButton_Click();
+        w.finishWork();
+        EXPECT_EQ(box->text(), QString::fromLatin1(r.afterRun));
+        EXPECT_DOUBLE_EQ(w.core().lastEvaluation().heritability, r.used);
+        EXPECT_EQ(ui.texts(), QStringList{LT("MV004_0016")} + expected);
+    }
+}
+
+// With all links shown the lowest row band of the lower half, r = S, is the current set
+// itself: a press there in a herd's block clears that herd's slots of the current set, and
+// with one set it is the only way to a herd's row.
+TEST(ConnectWindow, LowestRowBandSelectsTheCurrentSetsHerdRow)
+{
+    ensureGuiApp();
+    loadEnglish();
+    setFirstTrait(5, 0.25);
+    for (int sets : {5, 1}) {
+        SCOPED_TRACE(sets);
+        ScriptedUi ui;
+        ConnectWindow w(ui, 1);
+        w.show();
+        QApplication::processEvents();
+        auto* box = w.findChild<QComboBox*>(QStringLiteral("NumberOfSets"));
+        box->setCurrentIndex(sets - 1);
+        emit box->activated(sets - 1);
+        QApplication::processEvents();
+        w.finishWork();
+        ASSERT_EQ(w.core().setCount(), sets);
+        const int current = sets > 1 ? 3 : 0;
+        if (sets > 1) {
+            // A press between the herds on band S leaves the current set where it is.
+            press(w.canvas(), w.layout().width() / 2 - 75, bandMiddle(w, current));   // from set 0
+            ASSERT_EQ(w.currentSet(), current);
+            press(w.canvas(), w.layout().width() / 2 - 75, bandMiddle(w, sets));
+            EXPECT_EQ(w.currentSet(), current);
+        }
+        // Links hidden: the herd blocks do nothing.
+        const ConnectLayout l = w.layout();
+        press(w.canvas(), l.right() - 300, bandMiddle(w, sets));
+        EXPECT_TRUE(w.core().isOriginal());
+
+        auto* showFull = w.findChild<QPushButton*>(QStringLiteral("ShowFull"));
+        showFull->click();
+        press(w.canvas(), l.right() - 300, bandMiddle(w, sets));
+        for (int j = 1; j <= ConnectCore::Slots; ++j) EXPECT_EQ(w.core().slotSire(2, current, j), ConnectCore::Cleared);
+        EXPECT_EQ(w.core().slotSire(1, current, 1), 1);
+        EXPECT_FALSE(showFull->isEnabled());
+        pressSire(w, 3);
+        for (int j = 1; j <= ConnectCore::Slots; ++j) EXPECT_EQ(w.core().slotSire(2, current, j), 3);
+        EXPECT_TRUE(showFull->isEnabled());
+        EXPECT_TRUE(w.core().lastEvaluation().covariateFitted);
+    }
 }

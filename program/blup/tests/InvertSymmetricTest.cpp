@@ -23,11 +23,11 @@ TEST(InvertSymmetric, Cases)
         {"positive definite", 2, {4, 2, 2, 3}, {0.375, -0.25, -0.25, 0.5}, 2, {}},
         {"two identical rows", 2, {1, 1, 1, 1}, {1, 0, 0, 0}, 1, {"<9> 2\r<10> 1"}},
         {"order 1, zero", 1, {0}, {0}, 0, {}},
-        {"order 1, negative", 1, {-2}, {-0.5}, 1, {"<5> -2"}},
+        {"order 1, negative", 1, {-2}, {-0.5}, 1, {"<5>-2"}},
         {"order 0", 0, {}, {}, 0, {}},
         // Equal largest diagonals: row 1 goes first, and row 2 then falls to 0.
         {"tie goes to the first row", 3, {2, 2, 0, 2, 2, 0, 0, 0, 1}, {0.5, 0, 0, 0, 0, 0, 0, 0, 1}, 2, {"<9> 3\r<10> 2"}},
-        {"indefinite", 2, {1, 2, 2, 1}, {-1.0 / 3, 2.0 / 3, 2.0 / 3, -1.0 / 3}, 2, {"<7> 2 2 -3", "<8> 1"}},
+        {"indefinite", 2, {1, 2, 2, 1}, {-1.0 / 3, 2.0 / 3, 2.0 / 3, -1.0 / 3}, 2, {"<7> 2 2-3", "<8> 1"}},
         {"small pivot", 2, {1e-6, 0, 0, 1}, {1e6, 0, 0, 1}, 2, {"<6> 2 1E-06"}},
     };
     for (Row& r : rows) {

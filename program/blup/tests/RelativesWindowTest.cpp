@@ -150,21 +150,32 @@ TEST(RelativesWindow, CustomPedigreeDrawnWithTheMouse)
     EXPECT_TRUE(ui.answers.empty());
 }
 
+// A new layout switches every link on; the all-links button is put back only when it was
+// left offering to switch them on.
 TEST(RelativesWindow, NewLayoutSwitchesTheAllLinksButtonBack)
 {
     ensureGuiApp();
     loadEnglish();
+    LangTexts::instance().store("FV025_0002", "at start");
+    LangTexts::instance().store("MV025_0002", "now off");
+    LangTexts::instance().store("MV025_0004", "now on");
     ScriptedUi ui;
     RelativesWindow w(ui, 1);
     auto* all = w.findChild<QPushButton*>("AllLinks");
+    EXPECT_EQ(all->text(), "at start");
+    w.PedTen_Click();
+    EXPECT_EQ(all->text(), "at start");
     w.AllLinks_Click();                                   // all off
     EXPECT_FALSE(w.core().animal(9).sireLinkOn);
-    w.PedTen_Click();                                     // the new layout has every link on
-    EXPECT_TRUE(w.core().animal(5).sireLinkOn);
-    EXPECT_EQ(all->text(), LT("MV025_0004"));
+    EXPECT_EQ(all->text(), "now off");
+    w.Pedsixteen_Click();                                 // the new layout has every link on
+    EXPECT_TRUE(w.core().animal(9).sireLinkOn);
+    EXPECT_EQ(all->text(), "now on");
+    w.PedTen_Click();
     w.AllLinks_Click();                                   // one click switches them off again
     EXPECT_FALSE(w.core().animal(5).sireLinkOn);
     EXPECT_EQ(results(w), "0 0 0 0 0 0 0 0 0");
+    loadEnglish();
 }
 
 TEST(RelativesWindow, PhenotypeEditorFollowsItsAnimalOnResize)
