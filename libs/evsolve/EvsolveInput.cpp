@@ -1,18 +1,19 @@
 #include "EvsolveInput.h"
 
 #include "EvsolveWorkFiles.h"
+#include "WorkNumbers.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <limits>
 
 namespace tavir {
 namespace {
 
-bool isSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; }
+using worknumbers::Field;
+using worknumbers::outOfRangeText;
+using worknumbers::Reading;
+using worknumbers::readWhole;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; }
 
 // Reads records the way a free-format read does: each record begins on a new line, its values
 // may run over several lines, and whatever follows its last value on that line is skipped.
@@ -36,59 +37,28 @@ public:
         std::string_view t;
         if (!token(t, "a whole number"))
             return false;
-        std::size_t i = (t.front() == '+' || t.front() == '-') ? 1 : 0;
-        bool ok = i < t.size();
-        for (std::size_t j = i; j < t.size(); ++j)
-            ok = ok && isDigit(t[j]);
-        long long v = 0;
-        if (ok) {
-            const char* first = t.data() + (t.front() == '+' ? 1 : 0);
-            const auto [end, ec] = std::from_chars(first, t.data() + t.size(), v);
-            ok = ec == std::errc() && end == t.data() + t.size()
-                 && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
-        }
-        if (!ok)
+        std::int32_t v = 0;
+        const Reading r = readWhole(t, v);
+        if (r == Reading::OutOfRange)
+            return fail(outOfRangeText(t, Field::Whole));
+        if (r != Reading::Number)
             return fail("'" + std::string(t) + "' is not a whole number");
-        value = static_cast<int>(v);
+        value = v;
         return true;
     }
 
+    // Held in double precision: beyond the largest double a value is out of range, below the
+    // smallest it reads as 0.
     bool readReal(double& value)
     {
         std::string_view t;
         if (!token(t, "a number"))
             return false;
-        // Accept [sign] digits [. digits] [E|D [sign] digits]; from_chars alone would also take
-        // "inf" and "nan".
-        std::string s(t);
-        std::size_t i = 0;
-        if (s[i] == '+' || s[i] == '-')
-            ++i;
-        std::size_t mantissa = 0;
-        while (i < s.size() && isDigit(s[i])) { ++i; ++mantissa; }
-        if (i < s.size() && s[i] == '.') {
-            ++i;
-            while (i < s.size() && isDigit(s[i])) { ++i; ++mantissa; }
-        }
-        bool ok = mantissa > 0;
-        if (ok && i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-            s[i++] = 'e';
-            if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-                ++i;
-            std::size_t power = 0;
-            while (i < s.size() && isDigit(s[i])) { ++i; ++power; }
-            ok = power > 0;
-        }
-        ok = ok && i == s.size();
-        const char* first = s.data() + (s.front() == '+' ? 1 : 0);
-        double v = 0;
-        if (ok) {
-            const auto [end, ec] = std::from_chars(first, s.data() + s.size(), v);
-            ok = ec == std::errc() && end == s.data() + s.size() && std::isfinite(v);
-        }
-        if (!ok)
+        const Reading r = worknumbers::readReal(t, value);
+        if (r == Reading::OutOfRange)
+            return fail(outOfRangeText(t, Field::Double));
+        if (r != Reading::Number)
             return fail("'" + std::string(t) + "' is not a number");
-        value = v;
         return true;
     }
 

@@ -1,16 +1,15 @@
 #include "MateReport.h"
 
+#include "WorkNumbers.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <numeric>
 
 namespace tavir::mate {
 
 std::string fixedField(int w, int d, double value)
 {
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%.*f", d, value);
-    std::string s = (n > 0 && n < static_cast<int>(sizeof buf)) ? std::string(buf, n) : std::string(w + 1, '*');
+    std::string s = worknumbers::fixedText(value, d);
     if (static_cast<int>(s.size()) > w) {
         if (s.rfind("0.", 0) == 0)
             s.erase(0, 1);

@@ -1,6 +1,7 @@
 #include "MateSettings.h"
 
-#include <charconv>
+#include "WorkNumbers.h"
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -8,6 +9,9 @@
 namespace tavir::mate {
 
 namespace {
+
+using tavir::worknumbers::Reading;
+using tavir::worknumbers::readReal;
 
 // Free-format records: values separated by blanks, tabs or commas; a record starts on a
 // new line, values left on its last line are skipped, and a short line continues on the
@@ -62,17 +66,16 @@ private:
 
 std::string where(int line) { return "mate.dat line " + std::to_string(line) + ": "; }
 
+// A real as written, "." its decimal sign whatever the locale; beyond the largest double, as
+// beyond kMaxMagnitude, it is out of range, and below the smallest it reads as 0.
 bool toReal(std::pair<std::string_view, int> field, double& value, ReadError& err)
 {
-    std::string_view t = field.first;
-    if (!t.empty() && t.front() == '+')
-        t.remove_prefix(1);
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value)) {
+    const Reading r = readReal(field.first, value);
+    if (r == Reading::NotANumber) {
         err.message = where(field.second) + "'" + std::string(field.first) + "' is not a number";
         return false;
     }
-    if (std::fabs(value) > kMaxMagnitude) {
+    if (r == Reading::OutOfRange || std::fabs(value) > kMaxMagnitude) {
         err.message = where(field.second) + "'" + std::string(field.first) + "' is out of range";
         return false;
     }
@@ -82,16 +85,13 @@ bool toReal(std::pair<std::string_view, int> field, double& value, ReadError& er
 template <typename Int>
 bool toWhole(std::pair<std::string_view, int> field, Int& value, ReadError& err)
 {
-    std::string_view t = field.first;
-    if (!t.empty() && t.front() == '+')
-        t.remove_prefix(1);
     double v = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v) || v != std::trunc(v)) {
+    const Reading r = readReal(field.first, v);
+    if (r == Reading::NotANumber || (r == Reading::Number && v != std::trunc(v))) {
         err.message = where(field.second) + "'" + std::string(field.first) + "' is not a whole number";
         return false;
     }
-    if (v < static_cast<double>(std::numeric_limits<Int>::min()) ||
+    if (r == Reading::OutOfRange || v < static_cast<double>(std::numeric_limits<Int>::min()) ||
         v > static_cast<double>(std::numeric_limits<Int>::max())) {
         err.message = where(field.second) + "'" + std::string(field.first) + "' is out of range";
         return false;

@@ -2,13 +2,10 @@
 
 #include "PedflowSimulation.h"
 #include "PedflowStop.h"
+#include "WorkNumbers.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <iostream>
-#include <limits>
 
 namespace pedflow {
 
@@ -18,6 +15,12 @@ void consoleLine(const std::string& line)
 }
 
 namespace {
+
+using tavir::worknumbers::Field;
+using tavir::worknumbers::Reading;
+using tavir::worknumbers::readReal;
+using tavir::worknumbers::readWhole;
+using tavir::worknumbers::outOfRangeText;
 
 const char* const WorkFile = "sim_in.txt";
 
@@ -42,29 +45,21 @@ public:
     long long integer(const char* what)
     {
         const std::string t = token(what);
-        std::size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
-        bool ok = i < t.size() && t.size() - i <= 12;
-        for (std::size_t j = i; ok && j < t.size(); ++j)
-            ok = t[j] >= '0' && t[j] <= '9';
-        if (!ok)
-            throw notNumber(t, what);
-        const long long v = std::stoll(t);
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-            throw notNumber(t, what);
+        std::int32_t v = 0;
+        const Reading r = readWhole(t, v);
+        if (r != Reading::Number)
+            throw refused(r, t, Field::Whole, what);
         return v;
     }
 
+    // Every real of the settings is single precision.
     double real(const char* what)
     {
-        std::string t = token(what);
-        std::replace(t.begin(), t.end(), 'd', 'e');
-        std::replace(t.begin(), t.end(), 'D', 'e');
-        const bool plain = t.find_first_not_of("0123456789+-.eE") == std::string::npos;
-        char* end = nullptr;
-        errno = 0;
-        const double v = plain ? std::strtod(t.c_str(), &end) : 0.0;
-        if (!plain || end != t.c_str() + t.size() || errno != 0 || !std::isfinite(v))
-            throw notNumber(t, what);
+        const std::string t = token(what);
+        double v = 0;
+        const Reading r = readReal(t, v, Field::Single);
+        if (r != Reading::Number)
+            throw refused(r, t, Field::Single, what);
         return v;
     }
 
@@ -104,10 +99,13 @@ private:
         return m_tokens[m_next++];
     }
 
-    PedflowStop notNumber(const std::string& t, const char* what) const
+    // The item as written: not a number, or beyond its field's range.
+    PedflowStop refused(Reading r, const std::string& t, Field field, const char* what) const
     {
-        return PedflowStop(std::string(WorkFile) + " line " + std::to_string(m_lineNo) + ": '" + t
-                           + "' is not a valid value for " + what);
+        const std::string where = std::string(WorkFile) + " line " + std::to_string(m_lineNo);
+        if (r == Reading::OutOfRange)
+            return PedflowStop(where + ", " + what + ": " + outOfRangeText(t, field));
+        return PedflowStop(where + ": '" + t + "' is not a valid value for " + what);
     }
 
     std::istream& m_in;

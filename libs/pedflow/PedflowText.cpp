@@ -1,12 +1,17 @@
 #include "PedflowText.h"
 
+#include "WorkNumbers.h"
+
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace pedflow {
 
 namespace {
+
+using tavir::worknumbers::fixedText;
+using tavir::worknumbers::generalText;
+using tavir::worknumbers::scientificText;
 
 std::string fit(const std::string& text, int width)
 {
@@ -35,9 +40,7 @@ std::string fmtF(double value, int width, int decimals)
 {
     if (!std::isfinite(value))
         return special(value, width);
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    std::string text = buf;
+    std::string text = fixedText(value, decimals);
     if (text == "-" + std::string("0.") + std::string(static_cast<std::size_t>(decimals), '0'))
         text.erase(0, 1);   // no negative zero
     // The leading zero goes when the field has no room for it.
@@ -59,25 +62,27 @@ std::string fmtE(double value, int width, int decimals)
     if (value == 0.0) {
         mantissa = "0." + std::string(static_cast<std::size_t>(decimals), '0');
     } else {
-        // d.ddd e(x) from printf, re-scaled to 0.dddd e(x+1).
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.*e", decimals - 1, std::fabs(value));
-        const std::string s = buf;
+        // d.ddd e(x), re-scaled to 0.dddd e(x+1).
+        const std::string s = scientificText(std::fabs(value), decimals - 1);
         const std::size_t e = s.find('e');
         std::string digits = s.substr(0, 1) + (decimals > 1 ? s.substr(2, e - 2) : std::string());
-        exponent = std::stoi(s.substr(e + 1)) + 1;
+        const char* power = s.data() + e + 1;
+        if (*power == '+')
+            ++power;
+        std::from_chars(power, s.data() + s.size(), exponent);
+        exponent += 1;
         mantissa = (value < 0 ? "-." : "0.") + digits;
     }
-    std::string exp;
     const int ae = std::abs(exponent);
-    char buf[16];
-    if (ae <= 99)
-        std::snprintf(buf, sizeof buf, "E%c%02d", exponent < 0 ? '-' : '+', ae);
-    else if (ae <= 999)
-        std::snprintf(buf, sizeof buf, "%c%03d", exponent < 0 ? '-' : '+', ae);
-    else
+    if (ae > 999)
         return std::string(static_cast<std::size_t>(width), '*');
-    exp = buf;
+    // E+dd, or the sign and three digits when the exponent needs them.
+    std::string exp = ae <= 99 ? std::string("E") : std::string();
+    exp += exponent < 0 ? '-' : '+';
+    if (ae > 99)
+        exp += static_cast<char>('0' + ae / 100);
+    exp += static_cast<char>('0' + ae / 10 % 10);
+    exp += static_cast<char>('0' + ae % 10);
     std::string text = mantissa + exp;
     if (static_cast<int>(text.size()) > width && text.rfind("0.", 0) == 0)
         text.erase(0, 1);
@@ -86,13 +91,15 @@ std::string fmtE(double value, int width, int decimals)
 
 std::string freeForm(float value)
 {
-    char buf[64];
+    std::string text;
     for (int precision = 6; precision <= 9; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
-        if (std::strtof(buf, nullptr) == value)
+        text = generalText(value, precision);
+        float back = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), back);
+        if (ec == std::errc() && back == value)
             break;
     }
-    return buf;
+    return text;
 }
 
 void placeAt(std::string& line, int column)

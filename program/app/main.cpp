@@ -7,9 +7,12 @@
 #include <QApplication>
 #include <QDir>
 
+#include <clocale>
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");   // Qt set the user's locale; C number calls keep "."
     QCoreApplication::setOrganizationName(QStringLiteral("Tavir"));
     QCoreApplication::setApplicationName(QStringLiteral("Tavir"));
 

@@ -1,3 +1,5 @@
+#include "DecimalCommaLocale.h"
+#include "EvsolveInput.h"
 #include "EvsolveRun.h"
 #include "EvsolveTestSupport.h"
 
@@ -111,6 +113,66 @@ TEST(EvsolveFiles, BlupResultLayout)
 
 // A level code may stand above the number of animals (a year, say): the levels below it that no
 // record uses change nothing.
+// A host with a decimal comma in the C library's locale (a German desktop): the library reads
+// ".3" and writes "0.25000" as under "C", byte for byte.
+TEST(EvsolveFiles, DecimalCommaLocaleReadsAndWritesTheSameBytes)
+{
+    EvsolveLibrary lib;
+    ASSERT_TRUE(lib.loaded()) << dlerror();
+    const std::string works[] = {
+        " 2 \r\n 4 \r\n 0  0 \r\n 0  0 \r\n 1  2 \r\n 3  1 \r\n",
+        " 1 " + kFourTraitHeader.substr(3) + " 0  0   1    1   10.5  20  15  12 \r\n 0  0   2    2   11  2.2D1  14  13 \r\n"
+            " 1  2   1    2   12  19  16.25  11 \r\n",
+    };
+    auto run = [&lib](const std::string& work) {
+        TempFolder folder;
+        folder.write("evsolve.tmp", work);
+        lib.call();
+        return folder.read("evsolve.out");
+    };
+    const std::string underC[] = {run(works[0]), run(works[1])};
+    ASSERT_EQ(underC[0], " No Error\r\n     1 0.00000\r\n     2 0.00000\r\n     3 0.00000\r\n     4 0.25000\r\n");
+    ASSERT_EQ(underC[1].substr(0, 10), "No Error\r\n");
+
+    DecimalCommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << DecimalCommaLocale::Missing;
+    EXPECT_EQ(run(works[0]), underC[0]);
+    EXPECT_EQ(run(works[1]), underC[1]);
+}
+
+// A refused item is named as written. Beyond the largest double a number is out of range; below
+// the smallest it reads as 0.
+TEST(EvsolveFiles, ReaderNamesItemsAsWritten)
+{
+    const char* const beyond = "is outside the range of a double-precision number (-1.7976931348623157E+308 to "
+                               "1.7976931348623157E+308)";
+    struct Row { std::string observation; double value; std::string problem; } rows[] = {
+        {"1E-400", 0, ""}, {"-1D-400", 0, ""}, {"1D-2", 0.01, ""}, {"+2.5", 2.5, ""},
+        {"4.94065645841247E-324", std::numeric_limits<double>::denorm_min(), ""},
+        {"1E400", 0, std::string("'1E400' ") + beyond}, {"-1D400", 0, std::string("'-1D400' ") + beyond},
+        {"1D", 0, "'1D' is not a number"}, {"nan", 0, "'nan' is not a number"}, {"+-1", 0, "'+-1' is not a number"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.observation);
+        EvsolveReadError err;
+        const auto in = readEvsolveInput(" 1 \n 1  1  0  0 \n 1 \n 1 \n 0  0  " + row.observation + " \n", err);
+        EXPECT_EQ(err.problem, row.problem);
+        if (row.problem.empty()) {
+            ASSERT_TRUE(in);
+            EXPECT_EQ(in->yobs, std::vector<double>{row.value});
+        } else {
+            EXPECT_FALSE(in);
+            EXPECT_EQ(err.line, 5);
+        }
+    }
+    EvsolveReadError err;
+    EXPECT_FALSE(readEvsolveInput(" 2 \n 2147483648 \n", err));
+    EXPECT_EQ(err.problem, "'2147483648' is outside the range of a whole-number field (-2147483647 to 2147483647)");
+    EXPECT_FALSE(readEvsolveInput(" 2 \n 2.0 \n", err));
+    EXPECT_EQ(err.problem, "'2.0' is not a whole number");
+}
+
 TEST(EvsolveFiles, LevelCodesAboveTheAnimalCountAreTaken)
 {
     auto work = [](int level) {

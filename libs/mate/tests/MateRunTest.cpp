@@ -1,3 +1,4 @@
+#include "DecimalCommaLocale.h"
 #include "MateRun.h"
 #include "MateTestSupport.h"
 
@@ -185,6 +186,19 @@ TEST(MateRun, ReportMatchesGoldenFile)
     EXPECT_EQ(lines[21], "  GEN     BGV      BMV  (P-Xb effects) P    IMPS IMPD    P1    P2    P3    P4 ");
     EXPECT_EQ(lines[23].size(), 78u);
     EXPECT_EQ(lines[23].substr(0, 16), "   0     100.0  ");
+}
+
+// A host with a decimal comma in the C library's locale (a German desktop) gets the same report.
+TEST(MateRun, DecimalCommaLocaleWritesTheGoldenReport)
+{
+    WorkFolder folder;
+    goldenSettings().write();
+    DecimalCommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << DecimalCommaLocale::Missing;
+    const MateOutcome outcome = runMate(".");
+    ASSERT_EQ(outcome.code, MateCode::Finished) << outcome.message;
+    EXPECT_EQ(readFile("mate.out"), goldenReport());
 }
 
 // The level does not change the run, only what is shown: level 1 is the golden report

@@ -125,3 +125,34 @@ TEST(MateSettings, RefusesWhatCannotRun)
         EXPECT_NE(err.message.find(t.message), std::string::npos) << err.message;
     }
 }
+
+// Items are read as the file writes them, with "." whatever the locale, D exponents too; a value
+// below the smallest double reads as 0, one beyond the largest is out of range, named as written.
+TEST(MateSettings, NumbersReadAsWrittenWithTheirRange)
+{
+    auto text = [](const std::string& g1, const std::string& generations) {
+        return "1 150 0\n10 5 4\n10 50\n10 .3 0\n" + g1 + " 2 3 4\n0 0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n"
+               "1 .3 1\n1\n1\n1 0\n0 0\n" + generations + " 0\n";
+    };
+    struct Row { std::string g1, generations; double value; const char* message; } rows[] = {
+        {"1E-400", "5", 0, nullptr}, {"-1D-400", "5", 0, nullptr}, {"1.5D1", "5", 15, nullptr},
+        {"+2.5", "5", 2.5, nullptr}, {"7", "1E-400", 7, nullptr},
+        {"1E400", "5", 0, "mate.dat line 5: '1E400' is out of range"},
+        {"-1D400", "5", 0, "mate.dat line 5: '-1D400' is out of range"},
+        {"+-5", "5", 0, "mate.dat line 5: '+-5' is not a number"},
+        {"7", "1E400", 0, "mate.dat line 14: '1E400' is out of range"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.g1 + " " + row.generations);
+        ReadError err;
+        const auto s = readMateSettings(text(row.g1, row.generations), err);
+        if (row.message) {
+            EXPECT_FALSE(s);
+            EXPECT_EQ(err.message, row.message);
+        } else {
+            ASSERT_TRUE(s) << err.message;
+            EXPECT_EQ(s->G[0], row.value);
+            EXPECT_EQ(s->NGEN, row.generations == "5" ? 5 : 0);
+        }
+    }
+}

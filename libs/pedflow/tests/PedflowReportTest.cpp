@@ -1,4 +1,5 @@
 #include "PedflowRun.h"
+#include "DecimalCommaLocale.h"
 #include "PedflowText.h"
 #include "TempFolder.h"
 
@@ -78,6 +79,35 @@ TEST(PedflowReport, FixedSeedRunReproducesItsFilesByteForByte)
     EXPECT_EQ(lines(ped).size(), 6u * 9u);
     EXPECT_EQ(lines(ped)[0].size(), 41u);
     EXPECT_EQ(lines(gr)[0].size(), 19u);
+}
+
+// A host may run with a decimal comma in the C library's locale (a German desktop): the run
+// still reads its settings with points and writes every file and trace byte for byte as under "C".
+TEST(PedflowReport, DecimalCommaLocaleReadsAndWritesTheSameBytes)
+{
+    const std::string sibIndex = "\"r\"\n\"z.txt\"\n6\n1\n1\n2,4\n1\n1\n0.25\n2\n2\n0\n0.5,.25,1.5D-1\n";
+    const std::string blup = "\"blup\"\n\"z.txt\"\n4\n1\n1\n10,20\n2\n2\n0.35\n2\n3\n";
+    auto run = [](const std::string& settings) {
+        TempFolder tmp;
+        writeText("sim_in.txt", settings);
+        std::ostringstream t26, t27;
+        RunOptions options{31};
+        options.trace = [&](int unit) -> std::ostream& { return unit == 26 ? t26 : t27; };
+        std::string all = runPedflow(options).message + '|';
+        for (const char* file : {"z.txt", "peddraw.txt", "pedcheck.txt", "grdraw.txt"})
+            all += readText(file) + '|';
+        return all + t26.str() + '|' + t27.str();
+    };
+    const std::string underC[] = {run(sibIndex), run(blup)};
+    EXPECT_NE(underC[0].find("Heritability :" + std::string(35, ' ') + "  0.25\n"), std::string::npos);
+    EXPECT_NE(underC[0].find("sib index weights :" + std::string(5, ' ') + "     0.5000     0.2500     0.1500\n"),
+              std::string::npos);
+
+    DecimalCommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << DecimalCommaLocale::Missing;
+    EXPECT_EQ(run(sibIndex), underC[0]);
+    EXPECT_EQ(run(blup), underC[1]);
 }
 
 TEST(PedflowReport, ContributionsDefaultRunMatchesGoldenReport)

@@ -63,6 +63,14 @@ TEST(PedflowSettings, RefusedSettingsEndTheRunWithTheirConsoleLine)
          "BLUP IS NOT AVAILABLE FOR A MATING RATIO OF 1\nTHIS RESULTS IN A SINGULAR COV MATRIX OF INFORMATION SOURCES"},
         {"6\n1\n1\n2,4\n1\n1\nabc\n1\n1\n", "sim_in.txt line 9: 'abc' is not a valid value for heritab"},
         {"6\n1\n1\n2,4\n1.5\n1\n0.5\n1\n1\n", "sim_in.txt line 7: '1.5' is not a valid value for n_moff"},
+        // A refused item is named as written; beyond its field's range it is out of range.
+        {"6\n1\n1\n2,4\n1\n1\n1D-2x\n1\n1\n", "sim_in.txt line 9: '1D-2x' is not a valid value for heritab"},
+        {"6\n1\n1\n2,4\n1\n1\n1E400\n1\n1\n",
+         "sim_in.txt line 9, heritab: '1E400' is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)"},
+        {"6\n1\n1\n2,4\n1\n1\n0.5\n1\n2\n0\n1,-1D39,1\n",
+         "sim_in.txt line 13, b_wts: '-1D39' is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)"},
+        {"99999999999\n1\n1\n2,4\n1\n1\n0.5\n1\n1\n",
+         "sim_in.txt line 3, n_gen: '99999999999' is outside the range of a whole-number field (-2147483647 to 2147483647)"},
         {"6\n1\n1\n2,4\n1\n1\n0.5\n1\n", "sim_in.txt: the file ends before sel_method"},
         {"6\n1\n1\n2,4\n1\n1\n0.5\n1\n2\n0\n1,1\n", "sim_in.txt: the file ends before b_wts"},
     };
@@ -80,6 +88,9 @@ TEST(PedflowSettings, AcceptedEdgesAndDerivedCounts)
     EXPECT_EQ(read(file("6\n6\n1\n2,4\n1\n1\n0.5\n1\n1\n")).anc_gen, 6);
     EXPECT_EQ(read(file("6\n1\n1\n2,4\n1\n1\n0\n1\n1\n")).heritab, 0.0f);
     EXPECT_EQ(read(file("6\n1\n1\n2,4\n1\n1\n1\n1\n1\n")).heritab, 1.0f);
+    // D exponents; a value below the smallest double reads as 0.
+    EXPECT_EQ(read(file("6\n1\n1\n2,4\n1\n1\n2.5D-1\n1\n1\n")).heritab, 0.25f);
+    EXPECT_EQ(read(file("6\n1\n1\n2,4\n1\n1\n1E-400\n1\n1\n")).heritab, 0.0f);
     EXPECT_EQ(read(file("6\n1\n1\n10,20\n1\n1\n0.5\n1\n3\n")).sel_method, 3);
 
     // Two age classes: males of classes 1 and 2, then the females; a record that
