@@ -60,9 +60,11 @@ Launcher::Launcher(UiServices& ui, Actions actions, QWidget* parent)
     button("LaunchHelp", 3, [this] { m_ui.showHelp(mainHelpFile(), 0); });
     button("LaunchTech", 4, [this] { m_ui.showHelp(techHelpFile(), 0); });
     button("LaunchClose", 5, [this] { hide(); });
+    // The page stays while the program's close is refused (a text window's Cancel); the main
+    // window hides it when it goes on.
     button("Launchexit", 6, [this] {
-        hide();
         if (m_actions.exitProgram) m_actions.exitProgram();
+        else hide();
     });
 
     // Form_Load: captions, then the list, filled once for the life of the page.

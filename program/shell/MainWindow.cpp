@@ -14,6 +14,7 @@
 #include "ProgramIcon.h"
 #include "ShellHost.h"
 #include "TextFile.h"
+#include "TextFileWindow.h"
 #include "UiServices.h"
 
 #include <QApplication>
@@ -673,7 +674,19 @@ void MainWindow::afterLanguageChange() { SetCaptionsTavir(this); }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // Closing the main window ends the program: nothing is asked and nothing is saved.
+    // Closing the main window ends the program: nothing is saved, and nothing is asked but a
+    // text window's question about its unsaved changes. Every such window asks before any
+    // window closes, so a Cancel keeps the program open with everything as it was.
+    QList<TextFileWindow*> edited;
+    for (QMdiSubWindow* s : m_mdi->subWindowList())
+        if (auto* text = qobject_cast<TextFileWindow*>(s->widget())) {
+            if (!text->confirmClose()) {
+                event->ignore();
+                return;
+            }
+            edited << text;
+        }
+    for (TextFileWindow* text : edited) text->setCloseConfirmed();
     event->accept();
     // Each child hears of the close first, so a running simulation stops after the year in
     // progress instead of running on unseen until its last year.

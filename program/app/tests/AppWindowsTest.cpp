@@ -918,3 +918,43 @@ TEST_F(AppWindows, AltLetterPressesTheActiveChildsButton)
             EXPECT_FALSE(mainMenu->isVisible()) << mainMenu->title().toStdString();
     }
 }
+
+#include "TextFileWindow.h"
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+// A population window's File > Exit ends the program through the main window's close: a text
+// window that keeps its edit keeps the program open, and the run in progress goes on.
+TEST_F(AppWindows, PopulationExitRefusedByATextWindowLeavesTheRunGoing)
+{
+    auto* popsim = qobject_cast<PopulationWindow*>(OpenModuleWindow(Module::Popsim));
+    ASSERT_TRUE(popsim);
+    popsim->findChild<QLineEdit*>("NumYears")->setText(QStringLiteral("30"));
+    popsim->clickRun();
+    settle([popsim] { return popsim->running(); });
+    popsim->clickZip(false);
+    ASSERT_TRUE(popsim->running());
+    const QString path = work.filePath("notes.txt");
+    writeTextLines(path, {"notes"});
+    QPointer<TextFileWindow> text = showTextFileWindow(ui, path, [this](QWidget* t) { window->addChildWindow(t); });
+    ASSERT_TRUE(text);
+    text->editor()->appendPlainText(QStringLiteral("edited"));
+    const QString edited = text->editor()->toPlainText();
+    QAction* exitItem = popsim->findChild<QAction*>("mnuFileExit");
+    ASSERT_TRUE(exitItem);
+    ui.messages.clear();
+
+    ui.answer(MsgAnswer::Cancel);
+    EXPECT_EQ(exitCodeOf([exitItem] { exitItem->trigger(); }), 7);
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->editor()->toPlainText(), edited);
+    EXPECT_TRUE(popsim->running());
+    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 2);
+
+    ui.answer(MsgAnswer::Ok);
+    EXPECT_EQ(exitCodeOf([exitItem] { exitItem->trigger(); }), 0);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(ui.answers.empty());
+}

@@ -10,6 +10,7 @@
 #include "ScriptedUi.h"
 #include "ShellHost.h"
 #include "TextFile.h"
+#include "TextFileWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QCloseEvent>
 #include <QPointer>
+#include <QPlainTextEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -269,6 +271,64 @@ TEST_F(MainWindowTest, ClosingTheMainWindowAsksEveryChildToClose)
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(busy);
+}
+
+// A text window with unsaved changes asks before the program ends; a Cancel in any of them
+// keeps the program open with every window and every edit as it was, however the program is
+// ended. The windows ask once each, all before any window closes.
+TEST_F(MainWindowTest, CancelInAnEditedTextWindowKeepsTheProgramOpen)
+{
+    const QString question = QStringLiteral("The text has changed since it was last saved.\rClose it without saving?");
+    const struct { const char* route; std::function<void(MainWindow&)> end; } routes[] = {
+        {"close box", [](MainWindow& w) { w.close(); }},
+        {"File > Exit", [](MainWindow& w) { w.findChild<QAction*>("mnuFileExit")->trigger(); }},
+        {"start page's Exit", [](MainWindow& w) {
+             w.mnuViewLaunch_Click();
+             w.launcher()->findChild<QPushButton*>("Launchexit")->click();
+         }},
+    };
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.route);
+        MainWindow& w = start();
+        QPointer<QWidget> module = OpenModuleWindow(Module::Relatives);
+        QList<QPointer<TextFileWindow>> texts;
+        for (const char* name : {"one.txt", "two.txt"}) {
+            writeTextLines(work.filePath(name), {"report"});
+            texts << showTextFileWindow(ui, work.filePath(name), [&w](QWidget* t) { w.addChildWindow(t); });
+            ASSERT_TRUE(texts.back());
+            texts.back()->editor()->appendPlainText(QStringLiteral("edited"));
+        }
+        const QString edited = texts.back()->editor()->toPlainText();
+        ui.messages.clear();
+        // The first may go, the second is kept: nothing closes.
+        ui.answer(MsgAnswer::Ok);
+        ui.answer(MsgAnswer::Cancel);
+        EXPECT_EQ(exitCodeOf([&] { r.end(w); }), 7);
+        EXPECT_EQ(ui.texts(), (QStringList{question, question}));
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(module && module->isVisible());
+        EXPECT_EQ(w.mdiArea()->subWindowList().size(), 3);
+        for (const auto& t : texts) {
+            ASSERT_TRUE(t);
+            EXPECT_EQ(t->editor()->toPlainText(), edited);
+            EXPECT_TRUE(t->isWindowModified());
+        }
+        if (w.launcher()) {
+            EXPECT_EQ(w.launcher()->isVisible(), QLatin1String(r.route) == "start page's Exit");
+        }
+        // Both agree: the program ends, and nobody is asked twice.
+        ui.messages.clear();
+        ui.answer(MsgAnswer::Ok);
+        ui.answer(MsgAnswer::Ok);
+        EXPECT_EQ(exitCodeOf([&] { r.end(w); }), 0);
+        EXPECT_EQ(ui.texts(), (QStringList{question, question}));
+        EXPECT_FALSE(w.isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+        EXPECT_TRUE(ui.answers.empty());
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Closed with no event loop running (as a test closes it), the main window must not leave the
