@@ -358,7 +358,11 @@ void MainWindow::cascadeChildren()
 {
     const QList<QMdiSubWindow*> shown = arrangedChildren();
     if (shown.isEmpty()) return;
-    const QRect area = m_mdi->viewport()->rect();
+    // The cascade starts at the view's top left corner with the area's scroll bars at their
+    // origin, and fills the area as it is without them: they go once every window is inside.
+    m_mdi->horizontalScrollBar()->setValue(0);
+    m_mdi->verticalScrollBar()->setValue(0);
+    const QRect area(QPoint(0, 0), m_mdi->maximumViewportSize());
     // One step down shows a whole title bar (with its frame edge) above the next window.
     const QWidget* first = shown.front();
     const int step = qMax(16, shown.front()->widget() ? shown.front()->widget()->y()

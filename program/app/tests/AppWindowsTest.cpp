@@ -693,22 +693,38 @@ void expectTiled(MainWindow& main, const std::vector<QMdiSubWindow*>& frames, co
 
 } // namespace
 
-TEST_F(AppWindows, CascadeAfterTileHorizontallyGivesEveryWindowAUsableSizeAndShowsEachTitleBar)
+// Cascade after Tile with the area scrolled to its end: the cascade starts at the area's top
+// left corner, no window keeps a strip's size, each title bar shows, and the area scrolls
+// only where a window does not fit.
+TEST_F(AppWindows, CascadeAfterTileAndScrollGivesEveryWindowAUsableSizeAndShowsEachTitleBar)
 {
-    for (const QSize screen : {QSize(1280, 1024), QSize(1024, 768)}) {
+    const struct { QSize screen; size_t windows; } rows[] = {
+        {{1280, 1024}, 19}, {{1024, 768}, 19}, {{1280, 1024}, 8}, {{1024, 768}, 8},
+    };
+    for (const auto& r : rows) {
         if (!window) SetUp();
-        SCOPED_TRACE(screen.width());
-        window->resize(screen - QSize(0, 60));   // the desktop's own panels take some height
+        SCOPED_TRACE(::testing::Message() << r.windows << " windows in " << r.screen.width() << "x" << r.screen.height());
+        window->resize(r.screen - QSize(0, 60));   // the desktop's own panels take some height
         QCoreApplication::processEvents();
-        const std::vector<QMdiSubWindow*> frames = openOneOfEach();
+        std::vector<QMdiSubWindow*> frames = openOneOfEach();
         ASSERT_EQ(frames.size(), 19u);
+        for (size_t i = r.windows; i < frames.size(); ++i) frames[i]->close();
+        frames.resize(r.windows);
+        QCoreApplication::processEvents();
         std::map<QMdiSubWindow*, QSize> usable;
         for (QMdiSubWindow* f : frames) usable[f] = usableMinimumSize(f);
 
         triggerWindowItem(*window, "mnuWinTileH");
         expectTiled(*window, frames, usable);
+        QMdiArea& mdi = *window->mdiArea();
+        ASSERT_TRUE(mdi.horizontalScrollBar()->maximum() > 0 || mdi.verticalScrollBar()->maximum() > 0);
+        mdi.horizontalScrollBar()->setValue(mdi.horizontalScrollBar()->maximum());
+        mdi.verticalScrollBar()->setValue(mdi.verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
         triggerWindowItem(*window, "mnuWinCas");
         std::set<std::pair<int, int>> corners;
+        QRect bounds;
+        bool allFit = true;
         for (QMdiSubWindow* f : frames) {
             SCOPED_TRACE(windowClassName(f->widget()).toStdString());
             EXPECT_FALSE(f->isMaximized() || f->isMinimized());
@@ -721,10 +737,22 @@ TEST_F(AppWindows, CascadeAfterTileHorizontallyGivesEveryWindowAUsableSizeAndSho
                 expectInside(f->geometry(), area(), "after Cascade");
             } else if (f->width() <= area().width()) {
                 expectInside(titleBar(f), area(), "title bar after Cascade");
+                allFit = false;
             } else {
                 EXPECT_TRUE(area().contains(f->pos()));
+                allFit = false;
             }
+            EXPECT_TRUE(scrollableArea(mdi).contains(f->geometry())) << "out of the area's reach";
             EXPECT_TRUE(corners.insert({f->x(), f->y()}).second) << "two windows on one spot";
+            bounds |= f->geometry();
+        }
+        // No empty band above or beside the cascade, and no scroll bar where every window fits.
+        EXPECT_EQ(bounds.topLeft(), QPoint(0, 0));
+        EXPECT_EQ(mdi.horizontalScrollBar()->value(), mdi.horizontalScrollBar()->minimum());
+        EXPECT_EQ(mdi.verticalScrollBar()->value(), mdi.verticalScrollBar()->minimum());
+        if (allFit) {
+            EXPECT_FALSE(mdi.horizontalScrollBar()->isVisible());
+            EXPECT_FALSE(mdi.verticalScrollBar()->isVisible());
         }
         // Each title bar shows: no later window covers the start of an earlier one's title.
         for (size_t i = 0; i < frames.size(); ++i)
