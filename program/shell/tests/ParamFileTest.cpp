@@ -174,7 +174,9 @@ TEST_F(ParamFlow, SaveAsksBeforeReplacingADefaultFile)
             SCOPED_TRACE(::testing::Message() << r.name << (exists ? " (there)" : " (new)"));
             const QString path = dir.filePath(r.name);
             QFile::remove(path);
-            if (exists) ASSERT_TRUE(writeTextLines(path, {"original"}));
+            if (exists) {
+                ASSERT_TRUE(writeTextLines(path, {"original"}));
+            }
             for (const MsgAnswer answer : {MsgAnswer::Cancel, MsgAnswer::Ok}) {
                 if (!r.asks && answer == MsgAnswer::Cancel) continue;
                 ui.messages.clear();
