@@ -77,11 +77,8 @@ MainWindow::MainWindow(UiServices& ui, ShellPaths paths, QWidget* parent)
     qApp->installEventFilter(this);   // a child's buttons, for keys the main bar shares
     resize(1000, 720);
 
-    // Every read and write of a parameter file sets the caption; the editor names the file too.
-    m_files.setMainCaption = [this](const QString& caption) {
-        setWindowTitle(caption);
-        if (EditCoreWindow* editor = editCoreWindow()) editor->showParamFileName();
-    };
+    // Every read and write of a parameter file sets the caption.
+    m_files.setMainCaption = [this](const QString& caption) { setWindowTitle(caption); };
     m_files.listCoreData = [] { ListCoreData(); };
 
     // F1 in any window or dialog of the program, modal ones included.
