@@ -636,7 +636,7 @@ void MainWindow::mnuViewLaunch_Click()
         actions.exitProgram = [this] { close(); };
         m_launcher = new Launcher(m_ui, std::move(actions), this);
     }
-    m_launcher->showOver(this);
+    m_launcher->showPage();
 }
 
 void MainWindow::Mnu_SetLang_Click()

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -221,9 +222,12 @@ TEST_F(MainWindowTest, LanguageDialog)
     EXPECT_EQ(setting, QStringList{"LO:11"});
 }
 
+// The start page opens modules counted with the menu's; its heading is the language file's
+// text as it stands; it is placed once, by the main window's size and not its position.
 TEST_F(MainWindowTest, StartPageOpensModulesAndCountsWithTheMenu)
 {
     MainWindow& w = start();
+    w.move(300, 200);
     action("mnuModPopsim")->trigger();
     action("mnuModPopsim")->trigger();
     action("mnuViewLaunch")->trigger();
@@ -231,6 +235,9 @@ TEST_F(MainWindowTest, StartPageOpensModulesAndCountsWithTheMenu)
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(page->windowTitle(), "Tavir Launcher");
+    EXPECT_EQ(page->findChild<QLabel*>("Label1")->text(), LT("FV016_0008"));
+    EXPECT_TRUE(LT("FV016_0008").startsWith("    "));
+    EXPECT_EQ(page->pos(), QPoint(w.width() / 2 - page->width() / 2, w.height() / 2 - page->height() / 2));
     ASSERT_EQ(page->list()->count(), 18);
     EXPECT_EQ(page->list()->item(12)->text(), LT("MV016_0013"));
     page->LaunchMod_Click(12);
@@ -238,8 +245,12 @@ TEST_F(MainWindowTest, StartPageOpensModulesAndCountsWithTheMenu)
     EXPECT_EQ(WindowRegistry::instance().count(Module::Popsim), 3);
     page->LaunchMod_Click(8);
     EXPECT_EQ(WindowRegistry::instance().count(Module::Index22), 1);
+    // Moved by the user, and the main window resized: the page shows again where it was left.
+    page->move(5, 7);
+    w.resize(w.width() + 200, w.height() + 100);
     action("mnuViewLaunch")->trigger();
     EXPECT_EQ(w.launcher(), page);
+    EXPECT_EQ(page->pos(), QPoint(5, 7));
     EXPECT_EQ(page->list()->count(), 18);
     for (int i = 0; i < 18; ++i) EXPECT_EQ(Launcher::moduleAt(i) == Module::Popsim, i == 12);
 }
