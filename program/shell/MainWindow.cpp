@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 
 #include "Captions.h"
-#include "EditCore.h"
 #include "Frm_Splash.h"
 #include "HelpContext.h"
 #include "HelpMenu.h"
