@@ -98,11 +98,16 @@ void TextFileWindow::closeWindow()
     else close();
 }
 
+bool TextFileWindow::confirmClose()
+{
+    if (m_closeConfirmed || !m_text->document()->isModified()) return true;
+    return m_ui.askOkCancel(QStringLiteral("The text has changed since it was last saved.\rClose it without saving?"),
+                            windowTitle().remove(QStringLiteral("[*]")));
+}
+
 void TextFileWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_text->document()->isModified()
-        && !m_ui.askOkCancel(QStringLiteral("The text has changed since it was last saved.\rClose it without saving?"),
-                             windowTitle().remove(QStringLiteral("[*]")))) {
+    if (!confirmClose()) {
         event->ignore();
         return;
     }

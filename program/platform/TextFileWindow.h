@@ -29,6 +29,13 @@ public:
     // Writes the text to the file; false after telling the user why, and then the file is unchanged.
     bool save();
 
+    // Whether the window may close: true when its text is saved or the user agrees to drop the
+    // changes; false when the user keeps them (Cancel).
+    bool confirmClose();
+    // The user has agreed to close (a program-wide close that asked every window first): the
+    // window closes without asking again.
+    void setCloseConfirmed() { m_closeConfirmed = true; }
+
     const QString& path() const { return m_path; }
     const QString& lineEnd() const { return m_lineEnd; }
     QPlainTextEdit* editor() const { return m_text; }
@@ -45,6 +52,7 @@ private:
     QPlainTextEdit* m_text;
     QPushButton* m_save;
     QPushButton* m_close;
+    bool m_closeConfirmed = false;
 };
 
 // Opens path in a new text window and hands it to host (the main window's child-window area), or

@@ -765,8 +765,8 @@ void PopulationWindow::closeEvent(QCloseEvent* e)
 
 void PopulationWindow::exitProgram()
 {
-    m_driver.requestStop();   // a zip run in progress ends with its year
-    // The main window closes every child, this one too: not while this menu's handler runs.
+    // The main window closes every child, this one too (a run stops after its year), but not
+    // while this menu's handler runs; a refused close leaves the run going.
     QWidget* target = shellHost().mainWindow ? shellHost().mainWindow.data() : window();
     QMetaObject::invokeMethod(target, &QWidget::close, Qt::QueuedConnection);
 }

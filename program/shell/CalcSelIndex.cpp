@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <algorithm>
@@ -38,7 +39,18 @@ QString threeDecimals(double value)
 
 } // namespace
 
-QString pictureNumber(double value) { return threeDecimals(value); }
+QString pictureNumber(double value, const QString& decimalSign)
+{
+    const double r = std::round(value * 1000.0) / 1000.0;
+    if (!std::isfinite(r)) return QString::number(value);
+    // The point stays behind a whole number ("5."); zero has no sign.
+    QString s = QString::number(std::fabs(r), 'f', 3);
+    while (s.endsWith(u'0')) s.chop(1);
+    s.replace(u'.', decimalSign);
+    return r < 0 ? u'-' + s : s;
+}
+
+QString pictureNumber(double value) { return pictureNumber(value, QLocale().decimalPoint()); }
 
 QString plainWeight(double value)
 {

@@ -26,9 +26,11 @@ struct PrintedText {
     bool follows = false;   // printed right after the previous text (x unused)
 };
 
-// The picture "###0.###": at most three decimals, at least one digit before the point,
-// "." as the point, no thousands separator.
+// The picture "###0.###": at most three decimals, at least one digit before the decimal sign,
+// no thousands separator, and the sign kept behind a whole number ("5."); the user's decimal
+// sign, or the one given.
 QString pictureNumber(double value);
+QString pictureNumber(double value, const QString& decimalSign);
 // A weight rounded to three decimals as a plain number: a blank or "-" in front, no zero
 // before the point.
 QString plainWeight(double value);

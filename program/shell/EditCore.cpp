@@ -8,6 +8,7 @@
 #include "LangTexts.h"
 #include "MaskEdBox.h"
 #include "ShellHost.h"
+#include "StrN.h"
 #include "Twips.h"
 #include "UiServices.h"
 
@@ -139,7 +140,8 @@ EditCoreWindow::EditCoreWindow(QWidget* parent) : QWidget(parent)
     BusyCursor busy(shellUi());
     resize(twipsToPixels(8600), twipsToPixels(6600));
     const CoreData& d = core();
-    showParamFileName();
+    // The file of the core data when the editor opens; a later save elsewhere leaves it.
+    setWindowTitle(LT("MV011_0001") + d.ParamFileName);
     m_shown = editCoreCellTexts(d);
     for (int i = 0; i < static_cast<int>(m_cells.size()); ++i) showCell(i);
     traitbar[0]->setText(LT("MV011_0002"));
@@ -198,8 +200,6 @@ bool EditCoreWindow::storeCoreData()
     return true;
 }
 
-void EditCoreWindow::showParamFileName() { setWindowTitle(LT("MV011_0001") + core().ParamFileName); }
-
 void EditCoreWindow::okClicked() { storeCoreData(); }
 
 void EditCoreWindow::saveClicked()
@@ -212,10 +212,12 @@ void EditCoreWindow::recalcClicked()
 {
     if (!store(true)) return;
     ShowCalcSelIndex();
+    // The new weights in short: the fields keep every digit, and the cells are written back
+    // only when the user types over them.
     const CoreData& d = core();
     for (int i = 0; i < 4; ++i) {
         const int index = editCoreCellIndex(QStringLiteral("Tiw(%1)").arg(i));
-        m_shown[index] = editCoreCellText(editCoreCells().at(static_cast<size_t>(index)), d);
+        m_shown[index] = strN(5, d.IndexWeights[static_cast<size_t>(i + 1)]);
         showCell(index);
     }
     ListCoreData();

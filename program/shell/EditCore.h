@@ -28,8 +28,6 @@ public:
     void okClicked();        // store; the window stays open
     void saveClicked();      // store, then the main window's File > Save
     void recalcClicked();    // store the index inputs, selection-index dialog, new weights
-    // The caption names the parameter file the core data last came from or went to.
-    void showParamFileName();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -110,19 +110,10 @@ QString editCoreCellText(const EditCoreCell& cell, const CoreData& data)
     case CellKind::Single:
     case CellKind::Double: {
         const double v = cell.kind == CellKind::Single ? double(*cell.single(d)) : *cell.real(d);
-        QString t;
-        if (cell.name.startsWith(QLatin1String("Tiw("))) {
-            // A computed weight has fifteen digits, far more than its cell shows: the cell shows
-            // the short text (three significant digits when that overflows), while the field
-            // keeps every digit until the user types over the cell.
-            t = strN(5, v).trimmed();
-            bool number = false;
-            t.toDouble(&number);
-            if (!number && !t.startsWith(u'.') && !t.startsWith(QLatin1String("-."))) t = numberText(v, 3);
-            return t;   // no blank in front: the cell has room for the number only
-        } else {
-            t = numberText(v, cell.kind == CellKind::Single ? 7 : 15);
-        }
+        // The economic weights in short; the field keeps every digit until the user types
+        // over the cell.
+        if (cell.name.startsWith(QLatin1String("Tew("))) return strN(5, v);
+        const QString t = numberText(v, cell.kind == CellKind::Single ? 7 : 15);
         return t.startsWith(u'-') ? t : u' ' + t;
     }
     case CellKind::Correlation: {

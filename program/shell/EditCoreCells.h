@@ -15,7 +15,7 @@ namespace tavir {
 enum class CellKind {
     Name,          // text field, stored as typed
     Single,        // single-precision number, 7 significant digits shown
-    Double,        // EconWeights, IndexWeights: 15 significant digits shown
+    Double,        // EconWeights (shown by strN(5)), IndexWeights (15 significant digits shown)
     Correlation,   // upper-triangle correlation, shown with a zero before the point
 };
 

@@ -60,27 +60,28 @@ Launcher::Launcher(UiServices& ui, Actions actions, QWidget* parent)
     button("LaunchHelp", 3, [this] { m_ui.showHelp(mainHelpFile(), 0); });
     button("LaunchTech", 4, [this] { m_ui.showHelp(techHelpFile(), 0); });
     button("LaunchClose", 5, [this] { hide(); });
+    // The page stays while the program's close is refused (a text window's Cancel); the main
+    // window hides it when it goes on.
     button("Launchexit", 6, [this] {
-        hide();
         if (m_actions.exitProgram) m_actions.exitProgram();
+        else hide();
     });
 
     // Form_Load: captions, then the list, filled once for the life of the page.
     SetCaptionsLauncher(this);
-    // The language files pad the heading with blanks; the layout gives it its margin.
-    heading->setText(heading->text().trimmed());
     for (int i = 0; i < 18; ++i)
         m_list->addItem(LangTexts::instance().text(QStringLiteral("MV016_%1").arg(i + 1, 4, 10, QLatin1Char('0'))));
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { LaunchMod_Click(m_list->row(it)); });
     // Tall enough to show every module without scrolling.
     const int listHeight = m_list->sizeHintForRow(0) * m_list->count() + 2 * m_list->frameWidth();
     resize(620, std::max(300, listHeight + heading->sizeHint().height() + 3 * grid->spacing() + 30));
+    // Placed once, by the main window's size only (not its position); a later showing keeps
+    // the page where it is.
+    if (QWidget* main = parentWidget()) move(main->width() / 2 - width() / 2, main->height() / 2 - height() / 2);
 }
 
-void Launcher::showOver(QWidget* mainWindow)
+void Launcher::showPage()
 {
-    // Placed by the main window's size only, not its position.
-    if (mainWindow) move(mainWindow->width() / 2 - width() / 2, mainWindow->height() / 2 - height() / 2);
     show();
     raise();
 }

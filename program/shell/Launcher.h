@@ -20,12 +20,13 @@ public:
         std::function<void()> openParamFile;
         std::function<void()> exitProgram;
     };
+    // Placed by the size of parent (the main window) when it is built.
     Launcher(UiServices& ui, Actions actions, QWidget* parent = nullptr);
 
     // The module of each list position.
     static Module moduleAt(int position);
-    // Shows the page modal (without blocking the caller), placed by the main window's size.
-    void showOver(QWidget* mainWindow);
+    // Shows the page modal (without blocking the caller) where it stands.
+    void showPage();
     void LaunchMod_Click(int position);
     QListWidget* list() const { return m_list; }
 

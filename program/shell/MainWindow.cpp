@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 
 #include "Captions.h"
-#include "EditCore.h"
 #include "Frm_Splash.h"
 #include "HelpContext.h"
 #include "HelpMenu.h"
@@ -14,6 +13,7 @@
 #include "ProgramIcon.h"
 #include "ShellHost.h"
 #include "TextFile.h"
+#include "TextFileWindow.h"
 #include "UiServices.h"
 
 #include <QApplication>
@@ -76,11 +76,8 @@ MainWindow::MainWindow(UiServices& ui, ShellPaths paths, QWidget* parent)
     qApp->installEventFilter(this);   // a child's buttons, for keys the main bar shares
     resize(1000, 720);
 
-    // Every read and write of a parameter file sets the caption; the editor names the file too.
-    m_files.setMainCaption = [this](const QString& caption) {
-        setWindowTitle(caption);
-        if (EditCoreWindow* editor = editCoreWindow()) editor->showParamFileName();
-    };
+    // Every read and write of a parameter file sets the caption.
+    m_files.setMainCaption = [this](const QString& caption) { setWindowTitle(caption); };
     m_files.listCoreData = [] { ListCoreData(); };
 
     // F1 in any window or dialog of the program, modal ones included.
@@ -357,7 +354,11 @@ void MainWindow::cascadeChildren()
 {
     const QList<QMdiSubWindow*> shown = arrangedChildren();
     if (shown.isEmpty()) return;
-    const QRect area = m_mdi->viewport()->rect();
+    // The cascade starts at the view's top left corner with the area's scroll bars at their
+    // origin, and fills the area as it is without them: they go once every window is inside.
+    m_mdi->horizontalScrollBar()->setValue(0);
+    m_mdi->verticalScrollBar()->setValue(0);
+    const QRect area(QPoint(0, 0), m_mdi->maximumViewportSize());
     // One step down shows a whole title bar (with its frame edge) above the next window.
     const QWidget* first = shown.front();
     const int step = qMax(16, shown.front()->widget() ? shown.front()->widget()->y()
@@ -634,7 +635,7 @@ void MainWindow::mnuViewLaunch_Click()
         actions.exitProgram = [this] { close(); };
         m_launcher = new Launcher(m_ui, std::move(actions), this);
     }
-    m_launcher->showOver(this);
+    m_launcher->showPage();
 }
 
 void MainWindow::Mnu_SetLang_Click()
@@ -673,7 +674,19 @@ void MainWindow::afterLanguageChange() { SetCaptionsTavir(this); }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // Closing the main window ends the program: nothing is asked and nothing is saved.
+    // Closing the main window ends the program: nothing is saved, and nothing is asked but a
+    // text window's question about its unsaved changes. Every such window asks before any
+    // window closes, so a Cancel keeps the program open with everything as it was.
+    QList<TextFileWindow*> edited;
+    for (QMdiSubWindow* s : m_mdi->subWindowList())
+        if (auto* text = qobject_cast<TextFileWindow*>(s->widget())) {
+            if (!text->confirmClose()) {
+                event->ignore();
+                return;
+            }
+            edited << text;
+        }
+    for (TextFileWindow* text : edited) text->setCloseConfirmed();
     event->accept();
     // Each child hears of the close first, so a running simulation stops after the year in
     // progress instead of running on unseen until its last year.

@@ -13,14 +13,28 @@ namespace {
 
 const int kPairs[6][2] = {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
 
-// A text item as the reader takes it back: quoted when it holds a comma or would lose a
-// leading blank or quote. A quote inside a quoted text cannot be read back, so it becomes '.
+// A text the reader would cut at a comma or strip of a leading blank or quote.
+bool needsQuotes(const QString& s)
+{
+    return s.contains(u',') || s.startsWith(u'"') || s.startsWith(u' ') || s.startsWith(u'\t');
+}
+
+// A text item as the reader takes it back: quoted where needed. A quote inside a quoted text
+// cannot be read back, so it becomes '.
 QString textItem(QString s)
 {
-    const bool needsQuotes = s.contains(u',') || s.startsWith(u'"') || s.startsWith(u' ') || s.startsWith(u'\t');
-    if (!needsQuotes) return s;
+    if (!needsQuotes(s)) return s;
     s.replace(u'"', u'\'');
     return u'"' + s + u'"';
+}
+
+// A name as the saved file gives it back: Windows-1252 has no code for some characters ('?'
+// instead), and a quoted name keeps no double quote inside (' instead).
+QString savedName(const QString& name)
+{
+    QString s = decodeWindows1252(encodeWindows1252(name));
+    if (needsQuotes(s)) s.replace(u'"', u'\'');
+    return s;
 }
 
 // The texts of the production system that the parameter file keeps.
@@ -181,15 +195,17 @@ bool ParamFiles::ReadParamFile()
 
 bool ParamFiles::writeTo(const QString& path)
 {
-    // The file keeps Windows-1252: a name with another character would be saved with '?'
-    // in its place, so the user sees which names change and may go back to edit them.
+    // A name the file cannot keep as it stands is saved changed: the user sees which names
+    // change, and how, and may go back to edit them.
     QStringList changed;
     for (const QString& name : namesOf(m_data))
-        if (!fitsWindows1252(name))
-            changed << QStringLiteral("%1  ->  %2").arg(name, decodeWindows1252(encodeWindows1252(name)));
+        if (const QString saved = savedName(name); saved != name) changed << QStringLiteral("%1  ->  %2").arg(name, saved);
     if (!changed.isEmpty()
-        && !m_ui.askOkCancel(QStringLiteral("These names hold characters the parameter file cannot keep; "
-                                            "they will be saved as shown:\r\r%1\r\rSave anyway?")
+        && !m_ui.askOkCancel(QStringLiteral("These names cannot be kept as they are in the parameter file: a "
+                                            "character it has no code for becomes \"?\", and a double quote "
+                                            "inside a name that must be quoted (one with a comma, or starting "
+                                            "with a blank or a quote) becomes an apostrophe. They will be saved "
+                                            "as shown:\r\r%1\r\rSave anyway?")
                                  .arg(changed.join(u'\r')))) {
         return false;
     }
@@ -226,8 +242,13 @@ void ParamFiles::SaveParamFileAs()
 {
     FileDialogRequest req{m_data.StartDir, QString(), LT("MV013_0017"), LT("MV013_0018"), LT("MV013_0019")};
     const QString chosen = m_ui.saveFileName(req);
-    // The save dialog asks before it replaces a file, default.tvr included; nothing more is asked.
     if (chosen.isEmpty()) return;
+    // The save dialog has asked before replacing a file that is there; the file read at every
+    // start is asked about once more, there or not.
+    if (chosen.toLower().endsWith(QLatin1String("default.tvr"))
+        && !m_ui.askOkCancel(LT("MV013_0020") + u'\r' + LT("MV013_0021"), LT("MV013_0022"), MsgIcon::Warning)) {
+        return;
+    }
     const QString previous = m_data.ParamFileName;
     m_data.ParamFileName = chosen;
     if (!WriteParamFile()) m_data.ParamFileName = previous;

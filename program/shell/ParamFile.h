@@ -41,7 +41,7 @@ public:
     // OpenParamFile: the file dialog, then a read of the chosen file and a fresh listing.
     void OpenParamFile();
     // File > Save after the title window is gone: the save dialog (which asks before it
-    // replaces a file), then the write.
+    // replaces a file), the question before a "default.tvr" is replaced, then the write.
     void SaveParamFileAs();
 
 private:

@@ -252,13 +252,13 @@ TEST_F(AppWindows, FileExitFromEachModuleWindowsOwnMenu)
 namespace {
 
 // Shows the window's frame at size (its usable minimum when smaller) and lists the layout's faults.
-QStringList problemsAt(QWidget* w, QSize frameSize)
+QStringList problemsAt(QWidget* w, QSize frameSize, const LayoutCheckOptions& options = {})
 {
     auto* f = qobject_cast<QMdiSubWindow*>(w->parentWidget());
     if (f) f->resize(frameSize.expandedTo(usableMinimumSize(f)));
     else w->resize(frameSize);
     QCoreApplication::processEvents();
-    return layoutProblems(w);
+    return layoutProblems(w, options);
 }
 
 } // namespace
@@ -267,18 +267,18 @@ TEST_F(AppWindows, WindowsShowEveryCaptionWholeAndNoControlOverAnother)
 {
     window->resize(1280, 900);
     QCoreApplication::processEvents();
-    auto check = [&](QWidget* w, const char* what) {
+    auto check = [&](QWidget* w, const char* what, const LayoutCheckOptions& options = {}) {
         ASSERT_TRUE(w) << what;
         auto* f = qobject_cast<QMdiSubWindow*>(w->parentWidget());
         const QSize normal = f ? f->size() : w->size();
-        QStringList p = problemsAt(w, normal);
+        QStringList p = problemsAt(w, normal, options);
         EXPECT_TRUE(p.isEmpty()) << what << " at its default size:\n" << p.join("\n").toStdString();
-        p = problemsAt(w, QSize(1, 1));
+        p = problemsAt(w, QSize(1, 1), options);
         EXPECT_TRUE(p.isEmpty()) << what << " at its smallest size:\n" << p.join("\n").toStdString();
         if (f) {
             f->showMaximized();
             QCoreApplication::processEvents();
-            p = layoutProblems(w);
+            p = layoutProblems(w, options);
             EXPECT_TRUE(p.isEmpty()) << what << " maximised:\n" << p.join("\n").toStdString();
             f->showNormal();
             f->resize(normal);
@@ -293,7 +293,11 @@ TEST_F(AppWindows, WindowsShowEveryCaptionWholeAndNoControlOverAnother)
     }
     check(OpenMateWindow(), "Mate");
     ShowEditCore();
-    check(editCoreWindow(), "core-data editor");
+    // The index weights open with all their digits, more than their cells show: the user reads
+    // them by moving through the cell.
+    LayoutCheckOptions weights;
+    for (int i = 0; i < 4; ++i) weights.skipText << QStringLiteral("Tiw(%1)").arg(i);
+    check(editCoreWindow(), "core-data editor", weights);
     window->Mnu_SetLang_Click();
     check(window->langDialog(), "language dialog");
     auto* rel = qobject_cast<RelativesWindow*>(OpenModuleWindow(Module::Relatives));
@@ -693,22 +697,38 @@ void expectTiled(MainWindow& main, const std::vector<QMdiSubWindow*>& frames, co
 
 } // namespace
 
-TEST_F(AppWindows, CascadeAfterTileHorizontallyGivesEveryWindowAUsableSizeAndShowsEachTitleBar)
+// Cascade after Tile with the area scrolled to its end: the cascade starts at the area's top
+// left corner, no window keeps a strip's size, each title bar shows, and the area scrolls
+// only where a window does not fit.
+TEST_F(AppWindows, CascadeAfterTileAndScrollGivesEveryWindowAUsableSizeAndShowsEachTitleBar)
 {
-    for (const QSize screen : {QSize(1280, 1024), QSize(1024, 768)}) {
+    const struct { QSize screen; size_t windows; } rows[] = {
+        {{1280, 1024}, 19}, {{1024, 768}, 19}, {{1280, 1024}, 8}, {{1024, 768}, 8},
+    };
+    for (const auto& r : rows) {
         if (!window) SetUp();
-        SCOPED_TRACE(screen.width());
-        window->resize(screen - QSize(0, 60));   // the desktop's own panels take some height
+        SCOPED_TRACE(::testing::Message() << r.windows << " windows in " << r.screen.width() << "x" << r.screen.height());
+        window->resize(r.screen - QSize(0, 60));   // the desktop's own panels take some height
         QCoreApplication::processEvents();
-        const std::vector<QMdiSubWindow*> frames = openOneOfEach();
+        std::vector<QMdiSubWindow*> frames = openOneOfEach();
         ASSERT_EQ(frames.size(), 19u);
+        for (size_t i = r.windows; i < frames.size(); ++i) frames[i]->close();
+        frames.resize(r.windows);
+        QCoreApplication::processEvents();
         std::map<QMdiSubWindow*, QSize> usable;
         for (QMdiSubWindow* f : frames) usable[f] = usableMinimumSize(f);
 
         triggerWindowItem(*window, "mnuWinTileH");
         expectTiled(*window, frames, usable);
+        QMdiArea& mdi = *window->mdiArea();
+        ASSERT_TRUE(mdi.horizontalScrollBar()->maximum() > 0 || mdi.verticalScrollBar()->maximum() > 0);
+        mdi.horizontalScrollBar()->setValue(mdi.horizontalScrollBar()->maximum());
+        mdi.verticalScrollBar()->setValue(mdi.verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
         triggerWindowItem(*window, "mnuWinCas");
         std::set<std::pair<int, int>> corners;
+        QRect bounds;
+        bool allFit = true;
         for (QMdiSubWindow* f : frames) {
             SCOPED_TRACE(windowClassName(f->widget()).toStdString());
             EXPECT_FALSE(f->isMaximized() || f->isMinimized());
@@ -721,10 +741,22 @@ TEST_F(AppWindows, CascadeAfterTileHorizontallyGivesEveryWindowAUsableSizeAndSho
                 expectInside(f->geometry(), area(), "after Cascade");
             } else if (f->width() <= area().width()) {
                 expectInside(titleBar(f), area(), "title bar after Cascade");
+                allFit = false;
             } else {
                 EXPECT_TRUE(area().contains(f->pos()));
+                allFit = false;
             }
+            EXPECT_TRUE(scrollableArea(mdi).contains(f->geometry())) << "out of the area's reach";
             EXPECT_TRUE(corners.insert({f->x(), f->y()}).second) << "two windows on one spot";
+            bounds |= f->geometry();
+        }
+        // No empty band above or beside the cascade, and no scroll bar where every window fits.
+        EXPECT_EQ(bounds.topLeft(), QPoint(0, 0));
+        EXPECT_EQ(mdi.horizontalScrollBar()->value(), mdi.horizontalScrollBar()->minimum());
+        EXPECT_EQ(mdi.verticalScrollBar()->value(), mdi.verticalScrollBar()->minimum());
+        if (allFit) {
+            EXPECT_FALSE(mdi.horizontalScrollBar()->isVisible());
+            EXPECT_FALSE(mdi.verticalScrollBar()->isVisible());
         }
         // Each title bar shows: no later window covers the start of an earlier one's title.
         for (size_t i = 0; i < frames.size(); ++i)
@@ -917,4 +949,44 @@ TEST_F(AppWindows, AltLetterPressesTheActiveChildsButton)
         for (QMenu* mainMenu : window->menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
             EXPECT_FALSE(mainMenu->isVisible()) << mainMenu->title().toStdString();
     }
+}
+
+#include "TextFileWindow.h"
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+// A population window's File > Exit ends the program through the main window's close: a text
+// window that keeps its edit keeps the program open, and the run in progress goes on.
+TEST_F(AppWindows, PopulationExitRefusedByATextWindowLeavesTheRunGoing)
+{
+    auto* popsim = qobject_cast<PopulationWindow*>(OpenModuleWindow(Module::Popsim));
+    ASSERT_TRUE(popsim);
+    popsim->findChild<QLineEdit*>("NumYears")->setText(QStringLiteral("30"));
+    popsim->clickRun();
+    settle([popsim] { return popsim->running(); });
+    popsim->clickZip(false);
+    ASSERT_TRUE(popsim->running());
+    const QString path = work.filePath("notes.txt");
+    writeTextLines(path, {"notes"});
+    QPointer<TextFileWindow> text = showTextFileWindow(ui, path, [this](QWidget* t) { window->addChildWindow(t); });
+    ASSERT_TRUE(text);
+    text->editor()->appendPlainText(QStringLiteral("edited"));
+    const QString edited = text->editor()->toPlainText();
+    QAction* exitItem = popsim->findChild<QAction*>("mnuFileExit");
+    ASSERT_TRUE(exitItem);
+    ui.messages.clear();
+
+    ui.answer(MsgAnswer::Cancel);
+    EXPECT_EQ(exitCodeOf([exitItem] { exitItem->trigger(); }), 7);
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->editor()->toPlainText(), edited);
+    EXPECT_TRUE(popsim->running());
+    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 2);
+
+    ui.answer(MsgAnswer::Ok);
+    EXPECT_EQ(exitCodeOf([exitItem] { exitItem->trigger(); }), 0);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(ui.answers.empty());
 }

@@ -1,6 +1,7 @@
 #include "GuiTestApp.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace tavir {
 
@@ -13,6 +14,18 @@ void ensureGuiApp()
     static char* argv[] = {name, nullptr};
     // Never destroyed: widgets in static test fixtures may outlive any exit-time order.
     new QApplication(argc, argv);
+}
+
+int exitCodeOf(const std::function<void()>& act)
+{
+    QObject turns;   // the pending turns die with it, so none ends a later loop
+    QTimer::singleShot(0, &turns, [&turns, &act] {
+        act();
+        QTimer::singleShot(0, &turns, [&turns] {
+            QTimer::singleShot(0, &turns, [] { QCoreApplication::exit(7); });
+        });
+    });
+    return QCoreApplication::exec();
 }
 
 } // namespace tavir

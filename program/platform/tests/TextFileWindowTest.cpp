@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -60,24 +61,29 @@ TEST(TextFileWindow, LineEndIsTheFirstOneInTheText)
 }
 
 // The report opens in the program's own window inside the main window, with its text, also
-// where $VISUAL or $EDITOR names a terminal editor: started without a terminal, such an
-// editor ends at once and shows nothing.
+// where $VISUAL or $EDITOR names an editor: such an editor may need a terminal and then ends
+// at once and shows nothing. The editor named is a stand-in of the test's own that notes
+// every start; a last start of it by the test shows when the earlier ones would have noted.
 TEST(TextFileWindow, ReportOpensInTheProgramsOwnWindowWhateverEditorIsSet)
 {
     ensureGuiApp();
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("editor.log"));
+    const QString script = dir.filePath(QStringLiteral("editor.sh"));
+    writeBytes(script, "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/editor.log\"\n");
+    const QByteArray editor = QStringLiteral("sh %1").arg(script).toLocal8Bit();
     using Env = std::optional<QByteArray>;
     const struct { const char* name; Env visual, editor; } rows[] = {
         {"none set", std::nullopt, std::nullopt},
-        {"EDITOR=vi", std::nullopt, QByteArray("vi")},
-        {"VISUAL=nano", QByteArray("nano"), std::nullopt},
-        {"both, one a program that ends at once", QByteArray("true"), QByteArray("vi")},
+        {"EDITOR", std::nullopt, editor},
+        {"VISUAL", editor, std::nullopt},
+        {"both", editor, editor},
     };
-    QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("mate.out"));
     writeBytes(path, "Generation  Merit\r\n    1      12.5\r\n");
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        WithVariable visual("VISUAL", r.visual), editor("EDITOR", r.editor);
+        WithVariable visual("VISUAL", r.visual), editorVariable("EDITOR", r.editor);
         QtUiServices ui;
         QPointer<QWidget> hosted;
         ui.setChildWindowHost([&](QWidget* w) { hosted = w; });
@@ -91,6 +97,14 @@ TEST(TextFileWindow, ReportOpensInTheProgramsOwnWindowWhateverEditorIsSet)
         EXPECT_TRUE(window->findChild<QPushButton*>(QStringLiteral("Close")));
         delete window;
     }
+    QtUiServices ui;
+    ASSERT_TRUE(ui.startProgram(QStringLiteral("sh"), {script, QStringLiteral("last")}));
+    QByteArray noted;
+    for (int i = 0; i < 2000 && !noted.contains("last"); ++i) {
+        QThread::msleep(5);
+        noted = fileBytes(log);
+    }
+    EXPECT_EQ(noted.toStdString(), "last\n");   // no start but the last
 }
 
 TEST(TextFileWindow, SaveKeepsTheFilesLineEndsAndWindows1252Bytes)

@@ -5,20 +5,32 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLocale>
 #include <QPushButton>
 
 using namespace tavir;
 
+// "###0.###" with a point and with a comma as the decimal sign, and the weights' plain text,
+// which keeps "." whatever the user's sign.
 TEST(CalcSelIndexText, Pictures)
 {
-    const struct { double v; const char* picture; const char* weight; } rows[] = {
-        {5, "5", " 5"},          {0.25, "0.25", " .25"},     {-0.1234, "-0.123", "-.123"},
-        {1234.5678, "1234.568", " 1234.568"}, {-0.0001, "0", " 0"}, {0.0005, "0.001", " .001"},
+    const struct { double v; const char* picture; const char* comma; const char* weight; } rows[] = {
+        {5, "5.", "5,", " 5"},       {0.25, "0.25", "0,25", " .25"},   {-0.1234, "-0.123", "-0,123", "-.123"},
+        {1234.5678, "1234.568", "1234,568", " 1234.568"}, {-0.0001, "0.", "0,", " 0"},
+        {0.0005, "0.001", "0,001", " .001"}, {-3, "-3.", "-3,", "-3"},
     };
     for (const auto& r : rows) {
-        EXPECT_EQ(pictureNumber(r.v).toStdString(), r.picture) << r.v;
-        EXPECT_EQ(plainWeight(r.v).toStdString(), r.weight) << r.v;
+        SCOPED_TRACE(r.v);
+        EXPECT_EQ(pictureNumber(r.v, ".").toStdString(), r.picture);
+        EXPECT_EQ(pictureNumber(r.v, ",").toStdString(), r.comma);
+        EXPECT_EQ(plainWeight(r.v).toStdString(), r.weight);
     }
+    // The user's decimal sign by default.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(pictureNumber(2.5).toStdString(), "2,5");
+    EXPECT_EQ(plainWeight(2.5).toStdString(), " 2.5");
+    QLocale::setDefault(before);
 }
 
 class CalcSelIndex : public DialogTest {
@@ -111,7 +123,7 @@ TEST_F(CalcSelIndex, ZeroVarianceIndexShowsZeros)
     ASSERT_FALSE(dlg.details().empty());
     for (const PrintedText& t : dlg.details()) {
         if (t.colour == 15 && !t.follows) {
-            EXPECT_EQ(t.text, "0");
+            EXPECT_EQ(t.text, "0" + QLocale().decimalPoint());
         }
     }
     EXPECT_TRUE(ui.messages.empty());

@@ -67,14 +67,14 @@ TEST(CoreDataWindows, EditStoreListAndRecalculateInTheMainWindow)
         for (int t = 1; t <= 4; ++t)
             EXPECT_NEAR(core().IndexWeights[t], core().Heritabilities[t] * core().EconWeights[t], 1e-6);
 
-        // Save to disk under another name: the editor's caption names the new file, as the
-        // main window's does.
+        // Save to disk under another name: the main window's caption names the new file, the
+        // editor's keeps the file of its creation.
         EXPECT_EQ(editor->windowTitle(), LT("MV011_0001") + "default.tvr");
         const QString saved = work.filePath("test1.tvr");
         ui.answerText(saved);
         editor->findChild<QPushButton*>("Save")->click();
         ASSERT_TRUE(QFile::exists(saved));
-        EXPECT_EQ(editor->windowTitle(), LT("MV011_0001") + saved);
+        EXPECT_EQ(editor->windowTitle(), LT("MV011_0001") + "default.tvr");
         EXPECT_TRUE(w.windowTitle().startsWith(LT("MV029_0032") + saved));
         EXPECT_TRUE(ui.messages.empty());
 

@@ -3,6 +3,7 @@
 #include "CalcSelIndex.h"
 #include "DataView.h"
 #include "EditCore.h"
+#include "StrN.h"
 #include "EditCoreCells.h"
 
 #include <QCheckBox>
@@ -100,9 +101,11 @@ TEST(EditCoreCells, NumberTextsAndParsing)
     d.PhenCorr[1][2] = 0.5f;
     d.GenCorr[1][2] = -0.25f;
     d.PopBreedingMales = 1e-5f;
+    d.EconWeights[2] = -2.5;
+    d.IndexWeights[2] = 0.221231118538068;
     const struct { const char* cell; const char* text; } rows[] = {
-        {"Tsd(0)", " .25"},   {"Th2(0)", "-.5"},       {"Tew(0)", " .123456789012345"},
-        {"Tiw(0)", "1.23E+06"}, {"Corrs(0)", "0.5"}, {"Corrs(1)", "-0.25"},
+        {"Tsd(0)", " .25"},   {"Th2(0)", "-.5"},       {"Tew(0)", ".1235"}, {"Tew(1)", " -2.5"},
+        {"Tiw(0)", " 1234567.891"}, {"Tiw(1)", " .221231118538068"}, {"Corrs(0)", "0.5"}, {"Corrs(1)", "-0.25"},
         {"Tstru(0)", " 1E-05"},
     };
     for (const auto& r : rows) {
@@ -283,12 +286,23 @@ TEST_F(EditCore, RecalcStoresIndexInputsAndShowsNewWeights)
     EXPECT_EQ(d.EconWeights[1], 0.123456);
     EXPECT_NEAR(d.IndexWeights[1], h2 * 0.123456, 1e-7);
     EXPECT_NE(d.HeterosisDirect[1], 77.0f);
-    EXPECT_EQ(w.cell("Tiw(0)")->text(), editCoreCellText(editCoreCells()[static_cast<size_t>(editCoreCellIndex("Tiw(0)"))], d));
-    // The shown weight is the stored one: OK now leaves it as it is.
+    EXPECT_EQ(w.cell("Tiw(0)")->text(), strN(5, d.IndexWeights[1]));
+    // The shown weight stands for the stored one: OK now leaves it as it is.
     const double weight = d.IndexWeights[1];
     w.okClicked();
     EXPECT_EQ(d.IndexWeights[1], weight);
     EXPECT_EQ(d.HeterosisDirect[1], 77.0f);
+
+    // A typed weight is stored whole before the dialog, which is cancelled: its cell then shows
+    // it in five characters.
+    type(w, "Tiw(1)", ".123456");
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<CalcSelIndexDialog*>(QApplication::activeModalWidget()))
+            dialog->findChild<QPushButton*>("Cancel")->click();
+    });
+    w.recalcClicked();
+    EXPECT_EQ(d.IndexWeights[2], 0.123456);
+    EXPECT_EQ(w.cell("Tiw(1)")->text(), ".1235");
 }
 
 TEST_F(EditCore, CannotBeShrunkPastItsCells)

@@ -10,15 +10,18 @@
 #include "ScriptedUi.h"
 #include "ShellHost.h"
 #include "TextFile.h"
+#include "TextFileWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QCloseEvent>
 #include <QPointer>
+#include <QPlainTextEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -140,18 +143,26 @@ TEST_F(MainWindowTest, BadDefaultFileKeepsTheShippedValues)
     EXPECT_FALSE(core().SystemName.isEmpty());
 }
 
-// The save dialog asks before it replaces a file; saving over default.tvr asks nothing more.
-TEST_F(MainWindowTest, SaveOverDefaultAsksOnlyInTheSaveDialog)
+// File > Save to default.tvr asks after the save dialog: Cancel keeps the file, OK replaces it.
+TEST_F(MainWindowTest, SaveOverDefaultAsksFirst)
 {
     start();
     const QString target = work.filePath("default.tvr");
     writeTextLines(target, {"original"});
     ui.answerText(target);
+    ui.answer(MsgAnswer::Cancel);
     action("mnuFileSave")->trigger();
-    EXPECT_TRUE(ui.messages.empty());
-    ASSERT_FALSE(ui.prompts.isEmpty());
     EXPECT_EQ(ui.prompts.last(), LT("MV013_0018"));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, LT("MV013_0020") + "\r" + LT("MV013_0021"));
+    EXPECT_EQ(ui.messages[0].title, LT("MV013_0022"));
     QStringList lines;
+    readTextLines(target, TextFileKind::ParameterFile, lines);
+    EXPECT_EQ(lines, QStringList{"original"});
+    EXPECT_EQ(core().ParamFileName, "default.tvr");
+    ui.answerText(target);
+    ui.answer(MsgAnswer::Ok);
+    action("mnuFileSave")->trigger();
     readTextLines(target, TextFileKind::ParameterFile, lines);
     EXPECT_EQ(lines.size(), 43);
     EXPECT_TRUE(window->windowTitle().contains(target));
@@ -211,9 +222,12 @@ TEST_F(MainWindowTest, LanguageDialog)
     EXPECT_EQ(setting, QStringList{"LO:11"});
 }
 
+// The start page opens modules counted with the menu's; its heading is the language file's
+// text as it stands; it is placed once, by the main window's size and not its position.
 TEST_F(MainWindowTest, StartPageOpensModulesAndCountsWithTheMenu)
 {
     MainWindow& w = start();
+    w.move(300, 200);
     action("mnuModPopsim")->trigger();
     action("mnuModPopsim")->trigger();
     action("mnuViewLaunch")->trigger();
@@ -221,6 +235,9 @@ TEST_F(MainWindowTest, StartPageOpensModulesAndCountsWithTheMenu)
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(page->windowTitle(), "Tavir Launcher");
+    EXPECT_EQ(page->findChild<QLabel*>("Label1")->text(), LT("FV016_0008"));
+    EXPECT_TRUE(LT("FV016_0008").startsWith("    "));
+    EXPECT_EQ(page->pos(), QPoint(w.width() / 2 - page->width() / 2, w.height() / 2 - page->height() / 2));
     ASSERT_EQ(page->list()->count(), 18);
     EXPECT_EQ(page->list()->item(12)->text(), LT("MV016_0013"));
     page->LaunchMod_Click(12);
@@ -228,8 +245,12 @@ TEST_F(MainWindowTest, StartPageOpensModulesAndCountsWithTheMenu)
     EXPECT_EQ(WindowRegistry::instance().count(Module::Popsim), 3);
     page->LaunchMod_Click(8);
     EXPECT_EQ(WindowRegistry::instance().count(Module::Index22), 1);
+    // Moved by the user, and the main window resized: the page shows again where it was left.
+    page->move(5, 7);
+    w.resize(w.width() + 200, w.height() + 100);
     action("mnuViewLaunch")->trigger();
     EXPECT_EQ(w.launcher(), page);
+    EXPECT_EQ(page->pos(), QPoint(5, 7));
     EXPECT_EQ(page->list()->count(), 18);
     for (int i = 0; i < 18; ++i) EXPECT_EQ(Launcher::moduleAt(i) == Module::Popsim, i == 12);
 }
@@ -269,6 +290,64 @@ TEST_F(MainWindowTest, ClosingTheMainWindowAsksEveryChildToClose)
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(busy);
+}
+
+// A text window with unsaved changes asks before the program ends; a Cancel in any of them
+// keeps the program open with every window and every edit as it was, however the program is
+// ended. The windows ask once each, all before any window closes.
+TEST_F(MainWindowTest, CancelInAnEditedTextWindowKeepsTheProgramOpen)
+{
+    const QString question = QStringLiteral("The text has changed since it was last saved.\rClose it without saving?");
+    const struct { const char* route; std::function<void(MainWindow&)> end; } routes[] = {
+        {"close box", [](MainWindow& w) { w.close(); }},
+        {"File > Exit", [](MainWindow& w) { w.findChild<QAction*>("mnuFileExit")->trigger(); }},
+        {"start page's Exit", [](MainWindow& w) {
+             w.mnuViewLaunch_Click();
+             w.launcher()->findChild<QPushButton*>("Launchexit")->click();
+         }},
+    };
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.route);
+        MainWindow& w = start();
+        QPointer<QWidget> module = OpenModuleWindow(Module::Relatives);
+        QList<QPointer<TextFileWindow>> texts;
+        for (const char* name : {"one.txt", "two.txt"}) {
+            writeTextLines(work.filePath(name), {"report"});
+            texts << showTextFileWindow(ui, work.filePath(name), [&w](QWidget* t) { w.addChildWindow(t); });
+            ASSERT_TRUE(texts.back());
+            texts.back()->editor()->appendPlainText(QStringLiteral("edited"));
+        }
+        const QString edited = texts.back()->editor()->toPlainText();
+        ui.messages.clear();
+        // The first may go, the second is kept: nothing closes.
+        ui.answer(MsgAnswer::Ok);
+        ui.answer(MsgAnswer::Cancel);
+        EXPECT_EQ(exitCodeOf([&] { r.end(w); }), 7);
+        EXPECT_EQ(ui.texts(), (QStringList{question, question}));
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(module && module->isVisible());
+        EXPECT_EQ(w.mdiArea()->subWindowList().size(), 3);
+        for (const auto& t : texts) {
+            ASSERT_TRUE(t);
+            EXPECT_EQ(t->editor()->toPlainText(), edited);
+            EXPECT_TRUE(t->isWindowModified());
+        }
+        if (w.launcher()) {
+            EXPECT_EQ(w.launcher()->isVisible(), QLatin1String(r.route) == "start page's Exit");
+        }
+        // Both agree: the program ends, and nobody is asked twice.
+        ui.messages.clear();
+        ui.answer(MsgAnswer::Ok);
+        ui.answer(MsgAnswer::Ok);
+        EXPECT_EQ(exitCodeOf([&] { r.end(w); }), 0);
+        EXPECT_EQ(ui.texts(), (QStringList{question, question}));
+        EXPECT_FALSE(w.isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+        EXPECT_TRUE(ui.answers.empty());
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Closed with no event loop running (as a test closes it), the main window must not leave the

@@ -173,26 +173,47 @@ TEST_F(ParamFlow, FailedReadThenGoodFileReadsIt)
     EXPECT_EQ(caption, "Read " + good + "  [ Dairy ]");
 }
 
-// Whatever the name, and whether the file is there or not, Save writes it: the save dialog has
-// asked before replacing a file.
-TEST_F(ParamFlow, SaveAsksNothingBeyondTheSaveDialog)
+// A name ending in default.tvr (the whole path, in any letter case) is asked about, whether the
+// file is there or not: Cancel writes nothing and keeps the name; OK writes it. Other names are
+// written at once (the save dialog has asked before replacing a file).
+TEST_F(ParamFlow, SaveAsksBeforeReplacingADefaultFile)
 {
-    const char* names[] = {"DEFAULT.TVR", "default.tvr", "mydefault.tvr", "default2.tvr"};
-    for (const char* name : names) {
+    LangTexts::instance().store("MV013_0020", "This replaces default.tvr.");
+    LangTexts::instance().store("MV013_0021", "OK or Cancel?");
+    LangTexts::instance().store("MV013_0022", "Replace default.tvr?");
+    const struct { const char* name; bool asks; } rows[] = {
+        {"DEFAULT.TVR", true}, {"default.tvr", true}, {"mydefault.tvr", true}, {"default2.tvr", false}};
+    for (const auto& r : rows) {
         for (bool exists : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << name << (exists ? " (there)" : " (new)"));
-            ui.messages.clear();
-            data.ParamFileName = "default.tvr";
-            const QString path = dir.filePath(name);
+            SCOPED_TRACE(::testing::Message() << r.name << (exists ? " (there)" : " (new)"));
+            const QString path = dir.filePath(r.name);
             QFile::remove(path);
-            if (exists) ASSERT_TRUE(writeTextLines(path, {"original"}));
-            ui.answerText(path);
-            files.SaveParamFileAs();
-            EXPECT_TRUE(ui.messages.empty());
-            QStringList lines;
-            ASSERT_TRUE(readTextLines(path, TextFileKind::ParameterFile, lines));
-            EXPECT_EQ(lines.size(), 43);
-            EXPECT_EQ(data.ParamFileName, path);
+            if (exists) {
+                ASSERT_TRUE(writeTextLines(path, {"original"}));
+            }
+            for (const MsgAnswer answer : {MsgAnswer::Cancel, MsgAnswer::Ok}) {
+                if (!r.asks && answer == MsgAnswer::Cancel) continue;
+                ui.messages.clear();
+                data.ParamFileName = "before.tvr";
+                ui.answerText(path);
+                if (r.asks) ui.answer(answer);
+                files.SaveParamFileAs();
+                ASSERT_EQ(ui.messages.size(), r.asks ? 1u : 0u);
+                if (r.asks) {
+                    EXPECT_EQ(ui.messages[0].text, "This replaces default.tvr.\rOK or Cancel?");
+                    EXPECT_EQ(ui.messages[0].title, "Replace default.tvr?");
+                    EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OkCancel);
+                    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
+                }
+                QStringList lines;
+                const bool written = answer == MsgAnswer::Ok;
+                if (written || exists) {
+                    ASSERT_TRUE(readTextLines(path, TextFileKind::ParameterFile, lines));
+                }
+                EXPECT_EQ(QFile::exists(path), written || exists);
+                EXPECT_EQ(lines.size(), written ? 43 : exists ? 1 : 0);
+                EXPECT_EQ(data.ParamFileName, written ? path : QString("before.tvr"));
+            }
         }
     }
 }
@@ -227,11 +248,17 @@ TEST_F(ParamFlow, FailedWriteKeepsOldFileAndName)
     }
 }
 
-TEST_F(ParamFlow, NamesOutsideTheFileCharactersAreShownBeforeSaving)
+// Every name a save changes is shown, with what it becomes, before the file is written: a
+// character Windows-1252 has no code for, and a double quote inside a name that must be quoted.
+// The file read back gives what the notice showed.
+TEST_F(ParamFlow, NamesASaveChangesAreShownBeforeSaving)
 {
     const QString path = dir.filePath("names.tvr");
     data.BreedNames[2] = QString::fromUtf8("Ch\u0101rolais");       // a macron: no Windows-1252 code
     data.TraitNames[1][1] = QString::fromUtf8("Año €");             // both have codes
+    data.SystemName = "Sheep, \"fine\" wool";                       // quoted for its comma
+    data.BreedNames[3] = "\"Quoted";                                 // quoted for its leading quote
+    data.TraitUnits[2] = "kg \"live\"";                              // not quoted: kept as it is
     data.ParamFileName = "before.tvr";
     ui.answerText(path);
     ui.answer(MsgAnswer::Cancel);
@@ -239,13 +266,26 @@ TEST_F(ParamFlow, NamesOutsideTheFileCharactersAreShownBeforeSaving)
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(data.ParamFileName, "before.tvr");
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_TRUE(ui.messages[0].text.contains(QString::fromUtf8("Ch\u0101rolais  ->  Ch?rolais")));
-    EXPECT_FALSE(ui.messages[0].text.contains(QString::fromUtf8("Año")));
-    // Saved anyway: the file holds what the message showed.
+    const QString& notice = ui.messages[0].text;
+    EXPECT_TRUE(notice.contains("apostrophe")) << notice.toStdString();
+    const QStringList shown = {QString::fromUtf8("Ch\u0101rolais  ->  Ch?rolais"),
+                               "Sheep, \"fine\" wool  ->  Sheep, 'fine' wool", "\"Quoted  ->  'Quoted"};
+    for (const QString& line : shown) EXPECT_TRUE(notice.contains(line)) << line.toStdString();
+    EXPECT_FALSE(notice.contains(QString::fromUtf8("Año")));
+    EXPECT_FALSE(notice.contains("live"));
+    // Saved anyway: the file gives back what the notice showed.
     ui.answerText(path);
     ui.answer(MsgAnswer::Ok);
     files.SaveParamFileAs();
     EXPECT_EQ(data.ParamFileName, path);
-    EXPECT_TRUE(fileBytes(path).contains("Ch?rolais"));
-    EXPECT_TRUE(fileBytes(path).contains("A\xF1o \x80"));
+    QString content;
+    ASSERT_TRUE(readTextFile(path, TextFileKind::ParameterFile, content));
+    ParamReadError err;
+    const auto back = parseParamText(content, err);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->BreedNames[2], "Ch?rolais");
+    EXPECT_EQ(back->TraitNames[1][1], QString::fromUtf8("Año €"));
+    EXPECT_EQ(back->SystemName, "Sheep, 'fine' wool");
+    EXPECT_EQ(back->BreedNames[3], "'Quoted");
+    EXPECT_EQ(back->TraitUnits[2], "kg \"live\"");
 }
