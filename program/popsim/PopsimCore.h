@@ -74,7 +74,7 @@ public:
 
 private:
     friend class PopulationRun<PopsimCore, PopsimAnimal, PopsimYear, PopsimSettings>;
-    std::optional<PopulationRefusal> prepare(const PopsimSettings& s, QStringList*) const { return checkSettings(s); }
+    std::optional<PopulationRefusal> prepare(const PopsimSettings& s, YearReport*) const { return checkSettings(s); }
     void takePrepared();
     double youngPerClass() const;
     double maxAnimals() const;

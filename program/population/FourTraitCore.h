@@ -80,6 +80,8 @@ struct MultiTraitKeys {
     const char* belowLimitAfter;
     const char* aboveLimitBefore;       // and above 1
     const char* aboveLimitAfter;
+    const char* belowLimitTitle;        // the titles of the two warnings
+    const char* aboveLimitTitle;
     const char* notFactored;            // a correlation matrix that cannot be factored
     const char* notFactoredDetail;      // format: %1 which correlations, %2 the trait
     int litterAges;                     // the first key of the four checks of the litters and ages
@@ -97,9 +99,9 @@ double multiTraitExpectedLitter(const FourTraitSettings& s);
 double multiTraitMaxAnimals(const FourTraitSettings& s);
 
 // Heritabilities, standard deviations and correlations; residual correlations outside -1..1
-// are set to the limit and told in warnings.
+// are set to the limit and told in warnings, each with its title.
 std::optional<PopulationRefusal> prepareTraits(const FourTraitSettings& s, const MultiTraitKeys& keys,
-                                               MultiTraitFactors& out, QStringList* warnings);
+                                               MultiTraitFactors& out, YearReport* warnings);
 // Year-effect standard deviations below 0, and year and sex effects beyond the single-
 // precision records.
 std::optional<PopulationRefusal> checkYearAndSexEffects(const FourTraitSettings& s);
@@ -147,7 +149,7 @@ public:
     // the checks of the litters and ages, the year and sex effects, the module's own, the
     // capacity and the pedigree window. Residual correlations outside -1..1 are set to the
     // limit and told in warnings.
-    std::optional<PopulationRefusal> prepare(const Settings& s, QStringList* warnings)
+    std::optional<PopulationRefusal> prepare(const Settings& s, YearReport* warnings)
     {
         if (auto why = prepareTraits(s, m_fourKeys.checks, m_prepared, warnings)) return why;
         if (auto why = checkLittersAndAges(s, s.LitterProbMaiden, s.LitterProbAdult, this->m_keys.family,

@@ -6,7 +6,7 @@
 // state taken over from a results file. A simulation derives from
 // PopulationRun<Itself, Animal, Year, Settings> and supplies its own
 // checks, base animals, litters and criterion:
-//   std::optional<PopulationRefusal> prepare(const Settings&, QStringList* warnings);
+//   std::optional<PopulationRefusal> prepare(const Settings&, YearReport* warnings);
 //   void takePrepared();                       // derived values of the last prepare()
 //   double youngPerClass() const; double maxAnimals() const;   // of s, for planning the base
 //   void buildCohort(int year, int& sireCount, int& damCount);
@@ -44,6 +44,7 @@ struct RunKeys {
     int years;              // a run start's years beyond 16 bits, before the year
     int inbreeding = 16;    // progress caption of the inbreeding run, then retry, library error, mismatch
     int inbreedingRetry = 20, inbreedingError = 18, inbreedingMismatch = 19;
+    bool spacedCounts = false;  // the shortfall's counts with a blank before each
 };
 
 // The number text of the messages: a blank before a value that is not negative.
@@ -123,8 +124,7 @@ public:
     // changes. Warnings of the checks (values set to a limit) come in `warnings`.
     std::optional<PopulationRefusal> startRun(const Settings& settings, YearReport& warnings)
     {
-        if (auto why = self().prepare(settings, &warnings.messages)) return why;
-        if (!warnings.messages.isEmpty()) warnings.beep = true;
+        if (auto why = self().prepare(settings, &warnings)) return why;
         m_random.applyRunSeed(settings.Rseed);
         s = settings;
         self().takePrepared();
@@ -262,7 +262,8 @@ protected:
         if (n.shortfall) {
             const int k = m_keys.shortfall;
             report.beep = true;
-            report.messages << text(k) + QString::number(n.males) + text(k + 1) + QString::number(n.females) + text(k + 2)
+            auto count = [this](int c) { return m_keys.spacedCounts ? signedNumber(c) : QString::number(c); };
+            report.messages << text(k) + count(n.males) + text(k + 1) + count(n.females) + text(k + 2)
                     + QLatin1Char('\r') + text(k + 3) + QStringLiteral("\r\r") + text(k + 4);
         }
     }
