@@ -64,16 +64,11 @@ void PopulationWindow::openWindow(int heightTwips)
         : 0;
     showParameters();
     setWindowTitle(key(29) + QLatin1Char(' ') + QString::number(m_windowNumber) + QStringLiteral(" - ") + titleTail());
-    // At its smallest the window still shows either page whole (the graph with its axis
-    // numbers and years, the age table, the means); on a smaller screen it scrolls.
-    QSize pages;
-    for (int i = 0; i < m_stack->count(); ++i) pages = pages.expandedTo(m_stack->widget(i)->minimumSizeHint());
-    setMinimumSize(pages + QSize(0, menuBar()->sizeHint().height()));
+    setSmallestSize();
     // A narrow screen gets the window maximised once it is shown in its frame.
     const QScreen* screen = QGuiApplication::primaryScreen();
     m_startMaximised = screen && pixelsToTwips(screen->geometry().width()) < 10000;
     resize(normalSize());
-    setRunFont(9.75);
     // Every load draws; window 2's notice comes once the window is shown.
     const double u = Random::global().uniform();
     m_noticeDue = m_windowNumber == 2 && u < 0.1;
@@ -233,6 +228,7 @@ void PopulationWindow::buildPages(QWidget* params, QGridLayout* paramsLayout, in
     setCentralWidget(scroll);
 
     m_run = makeButton(params, "Run");
+    setRunFont(9.75);
     connect(m_run, &QPushButton::clicked, this, &PopulationWindow::clickRun);
     paramsLayout->addWidget(m_run, runRow, 0, 1, paramsLayout->columnCount());
     m_stack->addWidget(params);
@@ -576,6 +572,15 @@ void PopulationWindow::readHerdBoxes(PopulationSettings& s, std::array<double, 5
     s.NumYears = whole(QStringLiteral("NumYears"));
 }
 
+void PopulationWindow::setSmallestSize()
+{
+    // At its smallest the window still shows either page whole (the graph with its axis
+    // numbers and years, the age table, the means); on a smaller screen it scrolls.
+    QSize pages;
+    for (int i = 0; i < m_stack->count(); ++i) pages = pages.expandedTo(m_stack->widget(i)->minimumSizeHint());
+    setMinimumSize(pages + QSize(0, menuBar()->sizeHint().height()));
+}
+
 QSize PopulationWindow::normalSize() const
 {
     // The design size, grown to what the boxes and captions need so nothing is cut off.
@@ -618,6 +623,9 @@ void PopulationWindow::showEvent(QShowEvent* e)
     // After the shell has sized the new frame: keep it inside the area, or maximise it.
     QTimer::singleShot(0, this, [this] {
         auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+        // Shown, the pages take their style's sizes: the window grows to show either whole.
+        setSmallestSize();
+        if (height() < normalSize().height()) setOuterSize(QSize(width(), normalSize().height()));
         if (m_startMaximised) {
             if (frame) frame->showMaximized();
             else if (isWindow()) showMaximized();

@@ -212,6 +212,8 @@ protected:
     void redrawGraph();
     void resetAxes();
     void setGraphOnly(bool on);
+    // The smallest size that shows either page whole.
+    void setSmallestSize();
     QSize normalSize() const;
     void setOuterSize(QSize inner);
     void fitIntoArea();
