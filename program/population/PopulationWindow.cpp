@@ -817,8 +817,11 @@ void PopulationWindow::clickExit()
     setRunFont(9.75);
     setRunButton(RunButtonMode::Start, familyKey(m_keys.family, m_keys.runAgain));
     m_frameGraph->setTitle(key(m_keys.stopped));
+    // A run at its end, or one that goes a year at a time, leaves the view; a run read
+    // short of its end stays in it.
+    const bool keepView = m_readRun && !atLastYear();
     m_readRun = false;
-    if (!m_driver.isRunning()) {
+    if (!m_driver.isRunning() && !keepView) {
         m_graph->clear();
         m_graphDrawn = false;
         showRunView(false);

@@ -398,8 +398,8 @@ void expectYearMeansPrintedPageByPage(const MeansHeaderKeys& keys, const SaveRun
 // The run buttons: the zip buttons are never off; a zip press with no run, or with a run
 // that stopped or was read short of its end, beeps; one during a run beeps and starts no
 // second run; on a run at its end, made here or read from a file, a zip shows the end of
-// the run and Next its end again. Run's text is 9.75 points at first and after Exit, 8.25
-// once Run was pressed or a run read.
+// the run and Next its end again; Exit leaves the view of a run read short of its end.
+// Run's text is 9.75 points at first and after Exit, 8.25 once Run was pressed or a run read.
 template <class Window>
 void expectRunButtons(const char* finishedKey, const char* nextAfterEndKey,
                       const SaveRun<Window>& save)
@@ -466,6 +466,17 @@ void expectRunButtons(const char* finishedKey, const char* nextAfterEndKey,
     EXPECT_EQ(ui.beeps, ++beeps) << "a run read short of its end is not continued";
     EXPECT_FALSE(w.running());
     EXPECT_TRUE(zipsOn());
+    // Exit leaves it in view; a run at its end goes.
+    w.clickRun();
+    ASSERT_TRUE(w.runViewShown());
+    w.clickExit();
+    EXPECT_TRUE(w.runViewShown());
+    ui.answerText(finished);
+    w.readResults();
+    w.clickRun();
+    ASSERT_TRUE(w.runViewShown());
+    w.clickExit();
+    EXPECT_FALSE(w.runViewShown());
 }
 
 // Edit > Core Data tells that core-data changes arrive with the next run start once the Run
