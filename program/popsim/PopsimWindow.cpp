@@ -43,7 +43,7 @@ namespace {
 std::array<double, 5> widened(const std::array<float, 5>& p) { return {p[0], p[1], p[2], p[3], p[4]}; }
 
 const PopulationWindow::Keys kKeys{"MV023", 57, 12, 58, 64, 66, 13, 55, 56, 122, 123, 124, 125, PopsimWindow::HelpContext,
-                                   {111, 60, 61}, 14, "MV023_0073"};
+                                   {111, 60, 61}, 14};
 
 PopsimWindow::Parts parts()
 {

@@ -34,7 +34,7 @@ void YearMeansBox::clear(const QString& header)
     m_header = header;
     m_lines.clear();
     m_y = 1 - m_step;
-    // A header in another language may be wider than the box was made.
+    // A header in another language may be wider than the box was made (the box is 1 wide).
     const double need = m_canvas->textWidth(header) * m_canvas->width() + 4;
     if (need > m_canvas->width()) m_canvas->setFixedWidth(static_cast<int>(std::ceil(need)));
     draw();

@@ -194,8 +194,7 @@ void PopulationWindow::meansLine(int y, double limit, int pageHeader, bool dashM
 bool PopulationWindow::coreDataInUse() const
 {
     // Decided by which text the Run button shows (its key), never by comparing captions.
-    const QString& shown = m_runCaptionKey;
-    return shown != QString::fromLatin1(m_keys.coreNoteFree) && shown != m_firstRunCaption;
+    return m_runCaptionKey != m_firstRunCaption;
 }
 
 QString PopulationWindow::key(int number) const { return LangTexts::instance().text(familyKey(m_keys.family, number)); }

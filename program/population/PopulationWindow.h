@@ -58,7 +58,6 @@ public:
         long helpContext;
         int nextAliases[3];                  // keys that read as the Next caption once a window opens
         int meansPage;                       // the year means' header on a new page of simulated years
-        const char* coreNoteFree;            // the Run caption the core-data note is not shown under
     };
     // Keys of a run start: the means header, and on a new page of base years, the graph-type
     // caption, the graph frame once the base is ready, and the Run button's texts. A refusal
