@@ -159,3 +159,12 @@ TEST_F(PopQTLWindowTest, TraitWithoutResidualVarianceKeepsTheRunButton)
 {
     expectNoResidualVarianceKeepsTheRunButton<PopQTLWindow>("MV022_0077", "MV022_0078");
 }
+
+TEST_F(PopQTLWindowTest, OpensInsideTheAreaWithEveryCaptionWhole)
+{
+    ScriptedUi ui;
+    QMdiArea area;
+    area.resize(1000, 660);
+    area.show();
+    expectOpensInsideTheAreaWithEveryCaptionWhole(area, new PopQTLWindow(ui, 1));
+}

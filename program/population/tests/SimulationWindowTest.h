@@ -37,6 +37,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -184,8 +185,8 @@ inline void expectPageWhole(QWidget& w, QWidget* page)
 }
 
 // A new window added to area as the shell adds a child (its frame takes the size the window
-// gave itself) lies inside the area with its parameter page whole; after a run start and a
-// year, so does the run view. Returns the frame.
+// gave itself) lies inside the area with its parameter page whole and needs no scrolling;
+// after a run start and a year, the run view is whole too. Returns the frame.
 template <class Window>
 QMdiSubWindow* expectOpensInsideTheAreaWithEveryCaptionWhole(QMdiArea& area, Window* w)
 {
@@ -198,6 +199,7 @@ QMdiSubWindow* expectOpensInsideTheAreaWithEveryCaptionWhole(QMdiArea& area, Win
     EXPECT_TRUE(QRect(QPoint(0, 0), area.viewport()->size()).contains(frame->geometry()));
     auto* stack = w->template findChild<QStackedWidget*>();
     expectPageWhole(*w, stack->widget(0));
+    EXPECT_EQ(w->template findChild<QScrollArea*>()->verticalScrollBar()->maximum(), 0) << "no scrolling at the opening size";
     w->template findChild<QLineEdit*>(QStringLiteral("NumYears"))->setText(QStringLiteral("4"));
     w->clickRun();
     w->clickNext();
