@@ -12,10 +12,10 @@ namespace tavir {
 namespace {
 
 const FourTraitKeys kKeys{{"MV022_0077", "MV022_0078", "MV022_0079", "MV022_0080", "MV022_0082", "MV022_0083",
-                           "MV022_0021", " (%1 correlations, trait %2)", 85},
+                           "MV022_0081", "MV022_0084", "MV022_0021", " (%1 correlations, trait %2)", 85},
                           // A negative seed continues the generator's current sequence.
                           RunKeys{.family = "MV022", .maxAnimals = kPopQTLMaxAnimals, .selecting = 116, .shortfall = 117, .years = 134,
-                                  .negativeSeedContinues = true},
+                                  .negativeSeedContinues = true, .spacedCounts = true},
                           15, 133, 129, 127, 128, 130, 131, true, true};
 
 double clampedFrequency(double q) { return q >= 0 ? std::min(q, 1.0) : 0.0; }   // NaN gives 0

@@ -43,11 +43,11 @@ namespace tavir {
 namespace {
 
 const PopulationWindow::Keys kKeys{"MV022", 61, 12, 62, 68, 70, 13, 59, 60, 122, 123, 124, 125, PopQTLWindow::HelpContext,
-                                   {111, 64, 65}};
+                                   {111, 64, 65}, 14};
 
 PopQTLWindow::Parts parts()
 {
-    return {{81, 113, 94, 95, "MV022_0115", "FV022_0061"}, 75, 76, 96, 24, 23, 25, 97, 98, 99, 102, popQTLResultsLines,
+    return {{113, 93, 94, 95, "MV022_0115", "FV022_0061"}, 75, 76, 96, 24, 23, 25, 97, 98, 99, 102, popQTLResultsLines,
             parsePopQTLResults, {QStringLiteral("PopQTL.inp"), readPopQTLInput}};
 }
 

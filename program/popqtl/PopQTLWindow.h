@@ -22,7 +22,6 @@ public:
     const GraphView& graphView() const { return m_view; }
 
 protected:
-    bool coreDataInUse() const override { return m_core.hasRun(); }
     void adjustInput(PopQTLInput& in) override;
     double graphValue(const PopQTLAnimal& a, int code, bool x, size_t t) const override;
     void showParameters() override;

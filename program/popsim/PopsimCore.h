@@ -81,7 +81,7 @@ public:
 
 private:
     friend class PopulationRun<PopsimCore, PopsimAnimal, PopsimYear, PopsimSettings>;
-    std::optional<PopulationRefusal> prepareTraits(const PopsimSettings&, QStringList*) const { return std::nullopt; }
+    std::optional<PopulationRefusal> prepareTraits(const PopsimSettings&, YearReport*) const { return std::nullopt; }
     std::optional<PopulationRefusal> checkStart(const PopsimSettings& s) const { return checkSettings(s); }
     void takePrepared();
     double youngPerClass() const;

@@ -43,12 +43,12 @@ namespace {
 std::array<double, 5> widened(const std::array<float, 5>& p) { return {p[0], p[1], p[2], p[3], p[4]}; }
 
 const PopulationWindow::Keys kKeys{"MV023", 57, 12, 58, 64, 66, 13, 55, 56, 122, 123, 124, 125, PopsimWindow::HelpContext,
-                                   {111, 60, 61}};
+                                   {111, 60, 61}, 14};
 
 PopsimWindow::Parts parts()
 {
-    return {{0, 113, 92, 93, "MV023_0115", "FV023_0051", true}, 81, 82, 94, 25, 24, 26, 96, 95, 97, 102,
-            popsimResultsLines, parsePopsimResults, {QStringLiteral("popsim.inp"), readPopsimInput}};
+    return {{113, 91, 92, 93, "MV023_0115", "FV023_0051", true}, 81, 82, 94, 25, 24, 26, 96, 95, 97, 102,
+            popsimResultsLines, parsePopsimResults, {QStringLiteral("popsim.inp"), readPopsimInput}, {99, 100}};
 }
 
 } // namespace
@@ -75,6 +75,11 @@ void PopsimWindow::afterInput()
     takeTrait(1, 1);
 }
 
+void PopsimWindow::afterResultsRead()
+{
+    m_traitDigits = 15;
+}
+
 QString PopsimWindow::titleTail() const
 {
     const CoreData& d = tavir::core();
@@ -90,6 +95,7 @@ void PopsimWindow::takeTrait(int trait, int breed)
     m_settings.MeanPop = d.DirectMeans[t][b] + d.MaternalDeviations[t][b];
     m_settings.herit = d.Heritabilities[t];
     m_settings.StdDev = d.PhenSD[t];
+    m_traitDigits = 7;
 }
 
 void PopsimWindow::buildUi()
@@ -112,7 +118,7 @@ void PopsimWindow::buildUi()
     g4->setColumnStretch(1, 1);
     connect(change, &QPushButton::clicked, this, &PopsimWindow::changeTrait);
     buildParameterPage(params, pl, frame4, {{1, "RandomSel"}, {2, "PhenSel"}, {3, "CorrSel"}, {4, "BLUPSel"}});
-    buildPages(params, pl, 1, QStringLiteral("8888  88888  88888  88888"));
+    buildPages(params, pl, 1, 28);
 }
 
 void PopsimWindow::buildMenus()
@@ -139,19 +145,12 @@ void PopsimWindow::buildMenus()
     PopulationWindow::buildMenus(Module::Popsim, 74, blupRoutes, inbreedingNote);
 }
 
-bool PopsimWindow::coreDataInUse() const
-{
-    // Decided by which text the Run button shows (its key), never by comparing captions.
-    const QString& shown = m_runCaptionKey;
-    return shown != QLatin1String("FV023_0051") && shown != QLatin1String("MV023_0073") && shown != QLatin1String("MV023_0101");
-}
-
 void PopsimWindow::showParameters()
 {
     const PopsimSettings& s = m_settings;
-    setBox(QStringLiteral("MeanPop"), s.MeanPop);
-    setBox(QStringLiteral("herit"), s.herit);
-    setBox(QStringLiteral("StdDev"), s.StdDev);
+    setBox(QStringLiteral("MeanPop"), s.MeanPop, m_traitDigits);
+    setBox(QStringLiteral("herit"), s.herit, m_traitDigits);
+    setBox(QStringLiteral("StdDev"), s.StdDev, m_traitDigits);
     setBox(QStringLiteral("YSD"), s.YSD, 15);
     setBox(QStringLiteral("SexEff"), s.SexEff);
     setBox(QStringLiteral("Rseed"), s.Rseed);
@@ -201,18 +200,16 @@ void PopsimWindow::changeTrait()
     setRunButton(RunButtonMode::Start, "MV023_0023");
 }
 
-void PopsimWindow::clearMeans(int headerNumber)
-{
-    m_means->clear(key(headerNumber));
-}
+QString PopsimWindow::meansHeaderText(int headerNumber) const { return key(headerNumber); }
 
-void PopsimWindow::meansLine(int y, bool baseYears)
+YearMeansBox::Line PopsimWindow::meansItems(int y, bool dashMissing) const
 {
     const PopsimYear& yr = m_core.year(y);
-    const bool dash = baseYears && (yr.YearMeanMale == 0 || yr.YearMeanFemale == 0);
-    m_means->append(strN(4, y) + QStringLiteral("  ") + strN(5, yr.YearMeanMale) + QStringLiteral("  ")
-                    + strN(5, yr.YearMeanFemale) + QStringLiteral("  ")
-                    + (dash ? QStringLiteral("  -  ") : strN(5, (yr.YearMeanMale + yr.YearMeanFemale) / 2)));
+    const bool dash = dashMissing && (yr.YearMeanMale == 0 || yr.YearMeanFemale == 0);
+    return {{0, strN(4, y)},
+            {0.25, strN(5, yr.YearMeanMale)},
+            {0.5, strN(5, yr.YearMeanFemale)},
+            {0.75, dash ? QStringLiteral("  -  ") : strN(5, (yr.YearMeanMale + yr.YearMeanFemale) / 2)}};
 }
 
 void PopsimWindow::drawAgeTable()

@@ -26,11 +26,11 @@ protected:
     void readBoxes(PopsimSettings& s) override;
     void drawGraph() override;
     void drawAgeTable() override;
-    void clearMeans(int headerNumber) override;
-    void meansLine(int y, bool baseYears) override;
+    QString meansHeaderText(int headerNumber) const override;
+    YearMeansBox::Line meansItems(int y, bool dashMissing) const override;
     void showParameters() override;
     void afterInput() override;
-    bool coreDataInUse() const override;
+    void afterResultsRead() override;
     QString titleTail() const override;
 
 private:
@@ -40,6 +40,9 @@ private:
     void takeTrait(int trait, int breed);
 
     int m_trait = 1, m_breed = 1;       // the chosen trait and breed, 1..4
+    // Digits of the mean, heritability and standard deviation boxes: 7 for the core data's
+    // single-precision values, 15 for the doubles of a results file.
+    int m_traitDigits = 7;
     std::function<bool()> m_breedTraitDialog;
 
     QAction* m_blupInternal = nullptr;

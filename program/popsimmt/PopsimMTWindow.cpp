@@ -41,11 +41,11 @@ namespace tavir {
 namespace {
 
 const PopulationWindow::Keys kKeys{"MV024", 58, 12, 59, 65, 67, 13, 56, 57, 119, 120, 121, 122, PopsimMTWindow::HelpContext,
-                                   {108, 61, 62}};
+                                   {108, 61, 62}, 14};
 
 PopsimMTWindow::Parts parts()
 {
-    return {{78, 110, 91, 92, "MV024_0112", "FV024_0056"}, 72, 73, 93, 24, 23, 25, 95, 94, 96, 99, popsimMTResultsLines,
+    return {{110, 90, 91, 92, "MV024_0112", "FV024_0056"}, 72, 73, 93, 24, 23, 25, 95, 94, 96, 99, popsimMTResultsLines,
             parsePopsimMTResults, {QStringLiteral("PopsimMT.inp"), readPopsimMTInput}};
 }
 
@@ -59,13 +59,6 @@ PopsimMTWindow::PopsimMTWindow(UiServices& ui, int windowNumber, QWidget* parent
     buildMenus(Module::PopsimMT, 69);
     SetCaptionsPopsimMT(this);
     openWindow(7000);
-}
-
-bool PopsimMTWindow::coreDataInUse() const
-{
-    // Decided by which text the Run button shows (its key), never by comparing captions.
-    const QString& shown = m_runCaptionKey;
-    return shown != QLatin1String("FV024_0056") && shown != QLatin1String("MV024_0068");
 }
 
 } // namespace tavir

@@ -15,9 +15,6 @@ public:
     static constexpr long HelpContext = 1000000240;
 
     PopsimMTWindow(UiServices& ui, int windowNumber, QWidget* parent = nullptr);
-
-protected:
-    bool coreDataInUse() const override;
 };
 
 } // namespace tavir

@@ -66,7 +66,7 @@ double multiTraitMaxAnimals(const FourTraitSettings& s)
 }
 
 std::optional<PopulationRefusal> prepareTraits(const FourTraitSettings& s, const MultiTraitKeys& keys,
-                                               MultiTraitFactors& out, QStringList* warnings)
+                                               MultiTraitFactors& out, YearReport* warnings)
 {
     for (int t = 1; t <= kMTTraits; ++t) {
         const size_t i = static_cast<size_t>(t - 1);
@@ -94,9 +94,11 @@ std::optional<PopulationRefusal> prepareTraits(const FourTraitSettings& s, const
             double r = static_cast<float>((P - G) / (out.resSD[t] * out.resSD[u]));
             if (t == u) r = 1;
             if (r < -1 || r > 1) {
-                if (warnings)
-                    *warnings << LT(r < -1 ? keys.belowLimitBefore : keys.aboveLimitBefore) + traitNumber(t + 1)
-                                     + LT(r < -1 ? keys.belowLimitAfter : keys.aboveLimitAfter) + traitNumber(u + 1);
+                if (warnings) {
+                    warnings->messages << LT(r < -1 ? keys.belowLimitBefore : keys.aboveLimitBefore) + traitNumber(t + 1)
+                                              + LT(r < -1 ? keys.belowLimitAfter : keys.aboveLimitAfter) + traitNumber(u + 1);
+                    warnings->titles << LT(r < -1 ? keys.belowLimitTitle : keys.aboveLimitTitle);
+                }
                 r = r < -1 ? -1 : 1;
             }
             out.resCorr[t][u] = r;

@@ -80,6 +80,8 @@ struct MultiTraitKeys {
     const char* belowLimitAfter;
     const char* aboveLimitBefore;       // and above 1
     const char* aboveLimitAfter;
+    const char* belowLimitTitle;        // the titles of the two warnings
+    const char* aboveLimitTitle;
     const char* notFactored;            // a correlation matrix that cannot be factored
     const char* notFactoredDetail;      // format: %1 which correlations, %2 the trait
     int litterAges;                     // the first key of the four checks of the litters and ages
@@ -97,9 +99,9 @@ double multiTraitExpectedLitter(const FourTraitSettings& s);
 double multiTraitMaxAnimals(const FourTraitSettings& s);
 
 // Heritabilities, standard deviations and correlations; residual correlations outside -1..1
-// are set to the limit and told in warnings.
+// are set to the limit and told in warnings, each with its title.
 std::optional<PopulationRefusal> prepareTraits(const FourTraitSettings& s, const MultiTraitKeys& keys,
-                                               MultiTraitFactors& out, QStringList* warnings);
+                                               MultiTraitFactors& out, YearReport* warnings);
 // Year-effect standard deviations below 0, and year and sex effects, the first breed's means
 // and maternal deviations beyond the single-precision records.
 std::optional<PopulationRefusal> checkYearAndSexEffects(const FourTraitSettings& s);
@@ -154,8 +156,8 @@ public:
     // Derived parameters and the refusals before the seed, in their order: a heritability
     // outside 0..1, a trait without residual variance, a phenotypic correlation outside
     // -1..1, correlations that cannot be factored. Residual correlations outside -1..1 are set
-    // to the limit and told in warnings.
-    std::optional<PopulationRefusal> prepareTraits(const Settings& s, QStringList* warnings)
+    // to the limit and told in warnings, each with its title.
+    std::optional<PopulationRefusal> prepareTraits(const Settings& s, YearReport* warnings)
     {
         return tavir::prepareTraits(s, m_fourKeys.checks, m_prepared, warnings);
     }

@@ -24,10 +24,11 @@
 namespace tavir {
 namespace {
 
-// A short trait name in a field of `width`: right-aligned, longer names keep their end.
+// A short trait name in a field of `width`: the last `width` characters of four blanks and
+// the name, so a shorter name stands right-aligned and a longer one keeps its end.
 QString nameField(const QString& name, int width)
 {
-    return (QString(width, QLatin1Char(' ')) + name.trimmed()).right(width);
+    return (QStringLiteral("    ") + name).right(width);
 }
 
 } // namespace
@@ -36,6 +37,7 @@ FourTraitWindow::FourTraitWindow(UiServices& ui, int windowNumber, const Keys& k
     : PopulationWindow(ui, windowNumber, keys, parent)
 {
     m_fileRunAfterRun = true;
+    m_graphOnlyWidth = 7200;
 }
 
 void FourTraitWindow::buildMultiTraitPages(const std::vector<TraitRow>& traitRows, const std::vector<Box>& boxes,
@@ -76,7 +78,7 @@ void FourTraitWindow::buildMultiTraitPages(const std::vector<TraitRow>& traitRow
 
     buildParameterPage(params, pl, frame4, {{1, "RandomSel"}, {2, "PhenSel"}, {4, "BLUPSel"}}, belowCriteria);
     const int traitRow = std::clamp(m_yAxisCount, 6, 9);
-    buildPages(params, pl, 1, QStringLiteral("8888 888888 888888 888888 888888"), [this, traitRow](QGroupBox* axes, QGridLayout* al) {
+    buildPages(params, pl, 1, 25, [this, traitRow](QGroupBox* axes, QGridLayout* al) {
         m_xTraitButton = makeButton(axes, "Xtrait");
         m_yTraitButton = makeButton(axes, "Ytrait");
         al->addWidget(m_yTraitButton, traitRow, 0);
@@ -113,23 +115,23 @@ void FourTraitWindow::readCommonBoxes(FourTraitSettings& s)
     s.takeTraits(d);
 }
 
-void FourTraitWindow::clearMeans(int headerNumber)
+QString FourTraitWindow::meansHeaderText(int headerNumber) const
 {
     const CoreData& d = tavir::core();
     QString header = key(headerNumber);
-    for (int t = 1; t <= kMTTraits; ++t) header += nameField(d.TraitNames[t][0], 7);
-    m_means->clear(header);
+    for (int t = 1; t <= kMTTraits; ++t) header += nameField(d.TraitNames[t][0], 5);
+    return header;
 }
 
-void FourTraitWindow::meansLine(int y, bool baseYears)
+YearMeansBox::Line FourTraitWindow::meansItems(int y, bool dashMissing) const
 {
     const FourTraitYear& yr = yearOf(y);
-    QString line = strN(4, y);
+    YearMeansBox::Line line{{0, strN(4, y)}};
     for (size_t t = 0; t < kMTTraits; ++t) {
-        const bool dash = baseYears && (yr.YearMeanMale[t] == 0 || yr.YearMeanFemale[t] == 0);
-        line += QLatin1Char(' ') + (dash ? QStringLiteral("     -") : strN(6, (yr.YearMeanMale[t] + yr.YearMeanFemale[t]) / 2));
+        const bool dash = dashMissing && (yr.YearMeanMale[t] == 0 || yr.YearMeanFemale[t] == 0);
+        line.push_back({0.2 * double(t + 1), dash ? QStringLiteral("  -  ") : strN(4, (yr.YearMeanMale[t] + yr.YearMeanFemale[t]) / 2)});
     }
-    m_means->append(line);
+    return line;
 }
 
 void FourTraitWindow::clickTrait(bool xAxis)

@@ -56,8 +56,8 @@ protected:
     // takeTraits.
     void readCommonBoxes(FourTraitSettings& s);
 
-    void clearMeans(int headerNumber) override;
-    void meansLine(int y, bool baseYears) override;
+    QString meansHeaderText(int headerNumber) const override;
+    YearMeansBox::Line meansItems(int y, bool dashMissing) const override;
 
     int m_xTrait = 2, m_yTrait = 1;     // traits of the X and Y attributes
     QLabel* m_traitsLabel = nullptr;

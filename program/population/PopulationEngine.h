@@ -176,6 +176,7 @@ struct YearReport {
     bool failed = false;        // the run must stop (a library result not taken, no candidates, too many animals)
     bool beep = false;
     QStringList messages;       // to be shown in order
+    QStringList titles;         // a run start's warnings: each message's title
 };
 
 // What a selection found; the simulation turns it into its own messages.

@@ -24,7 +24,8 @@ void readHerd(ItemReader& r, PopulationSettings& s, int maxAnimals)
 bool resultsRead(const ItemReader& r, PopulationResultsError& err)
 {
     if (r.ok()) return true;
-    err = {r.error().line, r.error().text};
+    err.line = r.error().line;
+    err.text = r.error().text;
     return false;
 }
 

@@ -33,6 +33,8 @@ struct PopulationResults {
 struct PopulationResultsError {
     int line = 0;
     QString text;               // "Inbreeding: 7 is outside 0..1"
+    // An animal record out of its place: the number it carries and its place (0: no such fault).
+    int numberRead = 0, numberDue = 0;
 };
 
 // Year effects, sex effects and means are kept in single-precision records: a run start
@@ -159,9 +161,10 @@ void readAnimalRanges(ItemReader& r, Results& res, int n, int maxAnimals)
 // n animal records: each one's head, then readRest(reader, animal) for the module's items.
 // bytesPerRecord: the least a record takes in the file (content.size() / it bounds the
 // memory claimed up front, so a damaged count cannot claim what the file does not fill).
+// An animal numbered other than its place is refused and named in err.
 template <class Results, class ReadRest>
 void readAnimals(ItemReader& r, Results& res, int n, int maxAnimals, qsizetype contentSize, int bytesPerRecord,
-                 ReadRest readRest)
+                 PopulationResultsError& err, ReadRest readRest)
 {
     using Animal = typename decltype(res.animals)::value_type;
     res.animals.assign(1, Animal{});
@@ -178,7 +181,11 @@ void readAnimals(ItemReader& r, Results& res, int n, int maxAnimals, qsizetype c
         readRest(r, a);
         // Parents are checked against the animal's place: records out of order would point
         // parents at the wrong animals.
-        if (r.ok() && number != i) r.fail(QStringLiteral("animal number %1 where %2 was due").arg(number).arg(i), "animal number", line);
+        if (r.ok() && number != i) {
+            err.numberRead = number;
+            err.numberDue = i;
+            r.fail(QStringLiteral("animal number %1 where %2 was due").arg(number).arg(i), "animal number", line);
+        }
     }
 }
 

@@ -6,7 +6,7 @@
 // state taken over from a results file. A simulation derives from
 // PopulationRun<Itself, Animal, Year, Settings> and supplies its own
 // checks, base animals, litters and criterion:
-//   std::optional<PopulationRefusal> prepareTraits(const Settings&, QStringList* warnings);   // before the seed
+//   std::optional<PopulationRefusal> prepareTraits(const Settings&, YearReport* warnings);   // before the seed
 //   std::optional<PopulationRefusal> checkStart(const Settings&);                            // after it
 //   void takePrepared();                       // derived values of the last prepareTraits()
 //   double youngPerClass() const; double maxAnimals() const;   // of s, for planning the base
@@ -52,6 +52,7 @@ struct RunKeys {
     // A negative seed takes one draw and continues the generator's sequence; otherwise it
     // restarts the generator at the sequence the value fixes, as a positive one does.
     bool negativeSeedContinues = false;
+    bool spacedCounts = false;  // the shortfall's counts with a blank before each
 };
 
 // The number text of the messages: a blank before a value that is not negative.
@@ -138,8 +139,7 @@ public:
     // parameters (values set to a limit) come in `warnings`.
     std::optional<PopulationRefusal> startRun(const Settings& settings, YearReport& warnings)
     {
-        auto why = self().prepareTraits(settings, &warnings.messages);
-        if (!warnings.messages.isEmpty()) warnings.beep = true;
+        auto why = self().prepareTraits(settings, &warnings);
         if (why) return why;
         seed(settings.Rseed);
         if ((why = self().checkStart(settings))) return why;
@@ -294,7 +294,8 @@ protected:
         if (n.shortfall) {
             const int k = m_keys.shortfall;
             report.beep = true;
-            report.messages << text(k) + QString::number(n.males) + text(k + 1) + QString::number(n.females) + text(k + 2)
+            auto count = [this](int c) { return m_keys.spacedCounts ? signedNumber(c) : QString::number(c); };
+            report.messages << text(k) + count(n.males) + text(k + 1) + count(n.females) + text(k + 2)
                     + QLatin1Char('\r') + text(k + 3) + QStringLiteral("\r\r") + text(k + 4);
         }
     }

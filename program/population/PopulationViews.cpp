@@ -3,46 +3,78 @@
 #include "WindowState.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
-#include <QLabel>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace tavir {
 
-YearMeansBox::YearMeansBox(const QString& sampleLine, int height, QWidget* parent) : QGroupBox(parent)
+YearMeansBox::YearMeansBox(int widthChars, int height, QWidget* parent) : QGroupBox(parent)
 {
     auto* l = new QVBoxLayout(this);
-    l->setSpacing(0);
+    m_canvas = new Canvas(this);
+    m_canvas->setObjectName(QStringLiteral("PicMeans"));
     QFont fixed(QStringLiteral("Courier New"));
     fixed.setStyleHint(QFont::TypeWriter);
-    m_header = new QLabel(this);
-    m_header->setObjectName(QStringLiteral("MeansHeader"));
-    m_header->setFont(fixed);
-    l->addWidget(m_header);
-    m_list = new QPlainTextEdit(this);
-    m_list->setObjectName(QStringLiteral("PicMeans"));
-    m_list->setReadOnly(true);
-    m_list->setFont(fixed);
-    m_list->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    const QFontMetrics fm(fixed);
-    m_list->setFixedWidth(fm.horizontalAdvance(sampleLine) + 24 + m_list->verticalScrollBar()->sizeHint().width());
-    m_list->setFixedHeight(std::max(3 * fm.height(), height - fm.height()));
-    l->addWidget(m_list);
+    fixed.setPointSizeF(8.25);
+    m_canvas->setDrawFont(fixed);
+    // Measured in pixels before the box gets its user scale.
+    const double lineHeight = m_canvas->textHeight();
+    const int h = std::max(height, static_cast<int>(std::ceil(10 * lineHeight)) + 2);
+    m_canvas->setFixedSize(static_cast<int>(std::ceil(m_canvas->textWidth(QString(widthChars, QLatin1Char('8'))))) + 4, h);
+    m_canvas->setScaleCorners(0, 1, 1, 0);
+    m_step = lineHeight / h;
+    l->addWidget(m_canvas);
+    // A new size (a first layout, another screen) draws the page again.
+    connect(m_canvas, &Canvas::resized, this, [this] { draw(); });
 }
 
 void YearMeansBox::clear(const QString& header)
 {
-    m_header->setText(header);
-    m_list->clear();
+    m_header = header;
+    m_lines.clear();
+    m_y = 1 - m_step;
+    // A header in another language may be wider than the box was made (the box is 1 wide).
+    const double need = m_canvas->textWidth(header) * m_canvas->width() + 4;
+    if (need > m_canvas->width()) m_canvas->setFixedWidth(static_cast<int>(std::ceil(need)));
+    draw();
 }
 
-void YearMeansBox::append(const QString& line) { m_list->appendPlainText(line); }
+void YearMeansBox::print(const Line& line, double limit, const QString& pageHeader)
+{
+    if (m_y < limit) {
+        m_header = pageHeader;
+        m_lines.clear();
+        m_y = 1 - m_step;
+    }
+    m_lines.push_back(line);
+    m_y -= m_step;
+    draw();
+}
 
-QStringList YearMeansBox::lines() const { return m_list->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+QStringList YearMeansBox::lines() const
+{
+    QStringList out;
+    for (const Line& line : m_lines) {
+        QString text;
+        for (const Item& item : line) text += item.text;
+        out << text;
+    }
+    return out;
+}
+
+void YearMeansBox::draw()
+{
+    m_canvas->clear();
+    m_canvas->setScaleCorners(0, 1, 1, 0);
+    m_canvas->setForeColor(qbColor(0));
+    m_canvas->text(0, 1, m_header);
+    double y = 1 - m_step;
+    for (const Line& line : m_lines) {
+        for (const Item& item : line) m_canvas->text(item.x, y, item.text, Canvas::TextEnd::SameLine);
+        y -= m_step;
+    }
+}
 
 void YearDriver::start(std::function<bool()> step, std::function<void()> finished)
 {

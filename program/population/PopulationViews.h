@@ -19,8 +19,6 @@
 #include <vector>
 
 class QCloseEvent;
-class QLabel;
-class QPlainTextEdit;
 
 namespace tavir {
 
@@ -213,17 +211,41 @@ void drawPopulationGraph(Canvas* c, const Engine& core, GraphView& g, Value valu
     }
 }
 
-// The yearly means under a fixed header, every year kept; scrolls when longer than the box.
+// The yearly means as a run prints them: a header line, then a line a year whose items
+// stand at their places across the box (0 at the left, 1 at the right). The print position
+// runs from 1 at the top to 0 at the bottom, a line lower for each line; a line that would
+// start below the page's limit first clears the box and prints a new header.
 class YearMeansBox : public QGroupBox {
 public:
-    YearMeansBox(const QString& sampleLine, int height, QWidget* parent = nullptr);
+    struct Item {
+        double x;                       // 0..1 across the box
+        QString text;
+    };
+    using Line = std::vector<Item>;
+
+    // A box widthChars characters wide, at least `height` pixels high and never less than
+    // ten lines, so that a line that starts at the limit 0.1 still ends inside it.
+    YearMeansBox(int widthChars, int height, QWidget* parent = nullptr);
+    // Clears the box and prints header at its top.
     void clear(const QString& header);
-    void append(const QString& line);
+    // Prints a line; when the print position lies below limit, the box is cleared first and
+    // pageHeader printed.
+    void print(const Line& line, double limit, const QString& pageHeader);
+
+    // What the box shows: its header and its lines (a line's items joined).
+    const QString& header() const { return m_header; }
     QStringList lines() const;
+    // The height of one line in the box's coordinates (the box is 1 high).
+    double lineStep() const { return m_step; }
+    Canvas* canvas() const { return m_canvas; }
 
 private:
-    QLabel* m_header;
-    QPlainTextEdit* m_list;
+    void draw();
+    Canvas* m_canvas;
+    double m_step = 0.1;
+    double m_y = 1;                     // the print position
+    QString m_header;
+    std::vector<Line> m_lines;
 };
 
 // Runs the years of a run one per turn of the event loop and settles what waits for the

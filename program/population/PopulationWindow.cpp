@@ -64,19 +64,14 @@ void PopulationWindow::openWindow(int heightTwips)
         : 0;
     showParameters();
     setWindowTitle(key(29) + QLatin1Char(' ') + QString::number(m_windowNumber) + QStringLiteral(" - ") + titleTail());
-    // At its smallest the window still shows either page whole (the graph with its axis
-    // numbers and years, the age table, the means); on a smaller screen it scrolls.
-    QSize pages;
-    for (int i = 0; i < m_stack->count(); ++i) pages = pages.expandedTo(m_stack->widget(i)->minimumSizeHint());
-    setMinimumSize(pages + QSize(0, menuBar()->sizeHint().height()));
+    setSmallestSize();
     // A narrow screen gets the window maximised once it is shown in its frame.
     const QScreen* screen = QGuiApplication::primaryScreen();
     m_startMaximised = screen && pixelsToTwips(screen->geometry().width()) < 10000;
     resize(normalSize());
+    // Every load draws; window 2's notice comes once the window is shown.
     const double u = Random::global().uniform();
-    if (m_windowNumber == 2 && u < 0.1)
-        m_ui.message(QStringList{key(31), key(32), key(33), QString(), key(34), key(35)}.join(QLatin1Char('\r')),
-                     MsgButtons::Ok, MsgIcon::Warning, key(36));
+    m_noticeDue = m_windowNumber == 2 && u < 0.1;
 }
 
 void PopulationWindow::saveResultsWith(bool haveRun, int filterNumber, int titleNumber, int extNumber,
@@ -104,14 +99,21 @@ bool PopulationWindow::tellInput(bool read, const PopulationInputError& err, con
 bool PopulationWindow::acceptStart(const YearReport& warnings, const std::optional<PopulationRefusal>& why,
                                    const StartKeys& keys)
 {
-    if (warnings.beep) m_ui.beep();
-    for (const QString& w : warnings.messages) m_ui.message(w, MsgButtons::Ok, MsgIcon::Warning, key(keys.warningCaption));
+    // Each warning beeps and has its own title.
+    for (qsizetype i = 0; i < warnings.messages.size(); ++i) {
+        m_ui.beep();
+        m_ui.message(warnings.messages[i], MsgButtons::Ok, MsgIcon::Warning, warnings.titles.value(i));
+    }
     if (!why) return true;
     const bool keyed = !why->messageKey.isEmpty();
     if (keyed || keys.beepEveryRefusal) m_ui.beep();
     m_ui.inform(keyed ? LangTexts::instance().text(why->messageKey) : why->text);
-    showRunView(false);
-    setRunButton(RunButtonMode::Start, why->captionKey.isEmpty() ? QString::fromLatin1(keys.startCaption) : why->captionKey);
+    // A check with a Run caption of its own shows the parameters under that caption; any
+    // other refusal leaves the view and the Run button as they were.
+    if (!why->captionKey.isEmpty()) {
+        showRunView(false);
+        setRunButton(RunButtonMode::Start, why->captionKey);
+    }
     return false;
 }
 
@@ -120,7 +122,7 @@ void PopulationWindow::showStartedRun(int firstYear, int yearGo, const std::func
 {
     showRunView(true);
     clearMeans(keys.meansHeader);
-    for (int y = firstYear; y < yearGo; ++y) meansLine(y, true);
+    for (int y = firstYear; y < yearGo; ++y) meansLine(y, 0.1, keys.basePage, true);
     m_view.type = 0;
     drawGraph();
     m_view.type = 2;
@@ -147,10 +149,17 @@ QString PopulationWindow::pickResultsToRead(const std::function<void()>& again, 
     return m_ui.openFileName(req);
 }
 
-void PopulationWindow::refuseResults(const QString& path, int line, const QString& why)
+void PopulationWindow::refuseResults(const QString& path, const PopulationResultsError& err, const SequenceKeys& keys)
 {
     m_ui.beep();
-    m_ui.inform(fileProblemText(path, line, why));
+    if (err.numberDue > 0 && keys.beforeRead > 0) {
+        // The numbers as the window's texts name them, then the line and field.
+        m_ui.inform(path + key(keys.beforeRead) + signedNumber(err.numberRead) + key(keys.beforeDue)
+                    + signedNumber(err.numberDue) + QStringLiteral("\r(line %1: %2)").arg(err.line).arg(err.text));
+        m_ui.editTextFile(path);
+        return;
+    }
+    m_ui.inform(fileProblemText(path, err.line, err.text));
 }
 
 void PopulationWindow::showReadRun(const QString& path, int firstYear, int currentYear, int firstNumber,
@@ -158,6 +167,7 @@ void PopulationWindow::showReadRun(const QString& path, int firstYear, int curre
 {
     // Run shows the run read until a new start (Exit in the run view, or a new trait).
     m_readRun = true;
+    setRunFont(8.25);
     setRunButton(RunButtonMode::ShowRun, showRunCaption);
     setWindowTitle(key(firstNumber) + path);
     m_ui.inform(key(firstNumber + 1) + path + QLatin1Char('\r') + key(firstNumber + 2));
@@ -171,7 +181,20 @@ void PopulationWindow::showReadRun(const QString& path, int firstYear, int curre
     drawGraph();
     drawAgeTable();
     clearMeans(firstNumber + 6);
-    for (int y = firstYear; y <= currentYear; ++y) meansLine(y, true);
+    for (int y = firstYear; y <= currentYear; ++y) meansLine(y, 0.1, firstNumber + 7, true);
+}
+
+void PopulationWindow::clearMeans(int headerNumber) { m_means->clear(meansHeaderText(headerNumber)); }
+
+void PopulationWindow::meansLine(int y, double limit, int pageHeader, bool dashMissing)
+{
+    m_means->print(meansItems(y, dashMissing), limit, meansHeaderText(pageHeader));
+}
+
+bool PopulationWindow::coreDataInUse() const
+{
+    // Decided by which text the Run button shows (its key), never by comparing captions.
+    return m_runCaptionKey != m_firstRunCaption;
 }
 
 QString PopulationWindow::key(int number) const { return LangTexts::instance().text(familyKey(m_keys.family, number)); }
@@ -190,7 +213,7 @@ void PopulationWindow::setBold(QPushButton* b, bool on)
     b->setFont(f);
 }
 
-void PopulationWindow::buildPages(QWidget* params, QGridLayout* paramsLayout, int runRow, const QString& meansSample,
+void PopulationWindow::buildPages(QWidget* params, QGridLayout* paramsLayout, int runRow, int meansChars,
                                   const std::function<void(QGroupBox*, QGridLayout*)>& extraAxes)
 {
     // Everything lives in a scroll area: a window made smaller than its contents (the
@@ -204,6 +227,7 @@ void PopulationWindow::buildPages(QWidget* params, QGridLayout* paramsLayout, in
     setCentralWidget(scroll);
 
     m_run = makeButton(params, "Run");
+    setRunFont(9.75);
     connect(m_run, &QPushButton::clicked, this, &PopulationWindow::clickRun);
     paramsLayout->addWidget(m_run, runRow, 0, 1, paramsLayout->columnCount());
     m_stack->addWidget(params);
@@ -318,14 +342,14 @@ void PopulationWindow::buildPages(QWidget* params, QGridLayout* paramsLayout, in
     int titleWidth = 0;
     for (int k : {6, 7, 8, 10, 11}) titleWidth = std::max(titleWidth, ageFont.horizontalAdvance(key(k)));
     const int yearWidth = ageFont.horizontalAdvance(QStringLiteral("888888 "));
-    m_age->setMinimumSize(std::max({480, (titleWidth + 8) * 100 / 16, yearWidth * 100 / 8}), std::max(130, ageFont.height() * 8));
+    // The year means beside it, as high as the table.
+    m_means = new YearMeansBox(meansChars, std::max(130, ageFont.height() * 8), runView);
+    m_means->setObjectName(QStringLiteral("FrameMeans"));
+    m_age->setMinimumSize(std::max({480, (titleWidth + 8) * 100 / 16, yearWidth * 100 / 8}), m_means->canvas()->height());
     m_age->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_age->setScaleCorners(0, 1, 1, 0);
     agl->addWidget(m_age);
     rl->addWidget(m_frameAge, 2, 0);
-    // Every year of the run stays in the list; it scrolls when it is longer than the box.
-    m_means = new YearMeansBox(meansSample, m_age->minimumHeight(), runView);
-    m_means->setObjectName(QStringLiteral("FrameMeans"));
     rl->addWidget(m_means, 2, 1);
     m_stack->addWidget(runView);
     showRunView(false);
@@ -547,6 +571,15 @@ void PopulationWindow::readHerdBoxes(PopulationSettings& s, std::array<double, 5
     s.NumYears = whole(QStringLiteral("NumYears"));
 }
 
+void PopulationWindow::setSmallestSize()
+{
+    // At its smallest the window still shows either page whole (the graph with its axis
+    // numbers and years, the age table, the means); on a smaller screen it scrolls.
+    QSize pages;
+    for (int i = 0; i < m_stack->count(); ++i) pages = pages.expandedTo(m_stack->widget(i)->minimumSizeHint());
+    setMinimumSize(pages + QSize(0, menuBar()->sizeHint().height()));
+}
+
 QSize PopulationWindow::normalSize() const
 {
     // The design size, grown to what the boxes and captions need so nothing is cut off.
@@ -589,12 +622,20 @@ void PopulationWindow::showEvent(QShowEvent* e)
     // After the shell has sized the new frame: keep it inside the area, or maximise it.
     QTimer::singleShot(0, this, [this] {
         auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+        // Shown, the pages take their style's sizes: the window grows to show either whole.
+        setSmallestSize();
+        if (height() < normalSize().height()) setOuterSize(QSize(width(), normalSize().height()));
         if (m_startMaximised) {
             if (frame) frame->showMaximized();
             else if (isWindow()) showMaximized();
-            return;
+        } else {
+            fitIntoArea();
         }
-        fitIntoArea();
+        if (m_noticeDue) {
+            m_noticeDue = false;
+            m_ui.message(QStringList{key(31), key(32), key(33), QString(), key(34), key(35)}.join(QLatin1Char('\r')),
+                         MsgButtons::Ok, MsgIcon::Warning, key(36));
+        }
     });
 }
 
@@ -622,9 +663,19 @@ void PopulationWindow::setNext(NextMode m, const QString& caption)
 {
     m_nextMode = m;
     m_next->setText(caption);
-    const bool canRun = m == NextMode::Step;
-    m_zip->setEnabled(canRun);
-    m_zipShow->setEnabled(canRun);
+}
+
+void PopulationWindow::setRunFont(double points)
+{
+    QFont f = m_run->font();
+    f.setPointSizeF(points);
+    m_run->setFont(f);
+}
+
+bool PopulationWindow::atLastYear()
+{
+    const PopulationSettings& s = runFields();
+    return (runComplete() || m_readRun) && currentYear() >= s.YearGo + s.NumYears;
 }
 
 void PopulationWindow::resetAxes()
@@ -648,6 +699,7 @@ void PopulationWindow::clickRun()
     m_readRun = false;
     setGraphOnly(false);
     m_driver.clearStop();
+    setRunFont(8.25);
     startRun();
 }
 
@@ -673,7 +725,8 @@ void PopulationWindow::clickNext()
         return;
     }
     if (m_nextMode != NextMode::Step || m_driver.isRunning()) {
-        if (m_nextMode == NextMode::Finished) m_next->setText(key(m_keys.nextAfterEnd));
+        // A run at its end, made here or read from a file, says so.
+        if (!m_driver.isRunning() && atLastYear()) m_next->setText(key(m_keys.nextAfterEnd));
         return;
     }
     runYears(0);
@@ -681,13 +734,22 @@ void PopulationWindow::clickNext()
 
 void PopulationWindow::clickZip(bool drawEveryYear)
 {
-    m_runModeCode = drawEveryYear ? 1 : 2;
-    if (m_nextMode != NextMode::Step || m_driver.isRunning()) {
+    const int mode = drawEveryYear ? 1 : 2;
+    if (m_driver.isRunning()) {
+        // A zip in progress takes the new way of drawing; no second run starts inside it.
+        if (m_nextMode == NextMode::Zipping) m_runModeCode = mode;
         m_ui.beep();
         return;
     }
-    setNext(NextMode::Zipping, key(drawEveryYear ? m_keys.zipShowStop : m_keys.zipStop));
-    runYears(m_runModeCode);
+    m_runModeCode = mode;
+    if (m_nextMode == NextMode::Step) {
+        setNext(NextMode::Zipping, key(drawEveryYear ? m_keys.zipShowStop : m_keys.zipStop));
+        runYears(mode);
+    } else if (atLastYear()) {
+        endOfRun(mode);
+    } else {
+        m_ui.beep();   // no run, a run that stopped, or a read run short of its end
+    }
 }
 
 void PopulationWindow::runYears(int mode)
@@ -712,7 +774,7 @@ bool PopulationWindow::stepYear()
         redrawGraph();
         drawAgeTable();
     }
-    meansLine(currentYear(), false);
+    meansLine(currentYear(), 0.15, m_keys.meansPage, false);
     if (!m_lastYearOk || m_runModeCode == 0) return false;
     return !runComplete();
 }
@@ -721,12 +783,7 @@ void PopulationWindow::afterRun()
 {
     const int mode = m_runModeCode;
     if (runComplete()) {
-        if (mode == 2) {
-            redrawGraph();
-            drawAgeTable();
-        }
-        setNext(NextMode::Finished, key(m_keys.finished));
-        if (m_fileRun) m_fileRun->setEnabled(true);   // and stays on
+        endOfRun(mode);
     } else if (!m_lastYearOk || halted()) {
         if (mode == 2) { redrawGraph(); drawAgeTable(); }
         setNext(halted() ? NextMode::Idle : NextMode::Step, key(m_keys.next));
@@ -738,6 +795,16 @@ void PopulationWindow::afterRun()
     m_stopHides = false;
 }
 
+void PopulationWindow::endOfRun(int mode)
+{
+    if (mode == 2) {
+        redrawGraph();
+        drawAgeTable();
+    }
+    setNext(NextMode::Finished, key(m_keys.finished));
+    if (m_fileRun) m_fileRun->setEnabled(true);   // and stays on
+}
+
 void PopulationWindow::clickExit()
 {
     setGraphOnly(false);
@@ -746,10 +813,14 @@ void PopulationWindow::clickExit()
         m_stopHides = true;
         m_driver.requestStop();
     }
+    setRunFont(9.75);
     setRunButton(RunButtonMode::Start, familyKey(m_keys.family, m_keys.runAgain));
     m_frameGraph->setTitle(key(m_keys.stopped));
+    // A run at its end, or one that goes a year at a time, leaves the view; a run read
+    // short of its end stays in it.
+    const bool keepView = m_readRun && !atLastYear();
     m_readRun = false;
-    if (!m_driver.isRunning()) {
+    if (!m_driver.isRunning() && !keepView) {
         m_graph->clear();
         m_graphDrawn = false;
         showRunView(false);
@@ -784,7 +855,7 @@ void PopulationWindow::setGraphOnly(bool on)
     }
     QSize inner = m_stack->widget(1)->minimumSizeHint();
     inner.rheight() += menuBar()->sizeHint().height();
-    setOuterSize(QSize(twipsToPixels(7250), twipsToPixels(5025)).expandedTo(inner));
+    setOuterSize(QSize(twipsToPixels(m_graphOnlyWidth), twipsToPixels(5025)).expandedTo(inner));
 }
 
 void PopulationWindow::setAxis(bool xAxis, int code)

@@ -57,15 +57,21 @@ public:
         int lines, scatter, readout, both;   // graph-type button cycle and read-out tip
         long helpContext;
         int nextAliases[3];                  // keys that read as the Next caption once a window opens
+        int meansPage;                       // the year means' header on a new page of simulated years
     };
-    // Keys of a run start: the warnings' caption, the means header, the graph-type caption,
-    // the graph frame once the base is ready, and the Run button's texts. A refusal beeps
-    // when it has a message key, or always with beepEveryRefusal.
+    // Keys of a run start: the means header, and on a new page of base years, the graph-type
+    // caption, the graph frame once the base is ready, and the Run button's texts. A refusal
+    // beeps when it has a message key, or always with beepEveryRefusal.
     struct StartKeys {
-        int warningCaption, meansHeader, bothCaption, ready;
+        int meansHeader, basePage, bothCaption, ready;
         const char* showRunCaption;
         const char* startCaption;
         bool beepEveryRefusal = false;
+    };
+    // Keys of a results file that is refused because an animal's number is not its place:
+    // the text before the number read and the text before the number due (0: no such text).
+    struct SequenceKeys {
+        int beforeRead = 0, beforeDue = 0;
     };
 
     bool loadFailed() const { return m_loadFailed; }
@@ -75,7 +81,10 @@ public:
     bool running() const { return m_driver.isRunning(); }
     bool showingReadRun() const { return m_readRun; }
     bool graphOnly() const { return m_graphOnly; }
+    // The year means as the box shows them: the page's header and its lines.
+    QString meansHeader() const { return m_means->header(); }
     QStringList meansLines() const { return m_means->lines(); }
+    const YearMeansBox* meansBox() const { return m_means; }
 
     // The user's actions, public so that tests can drive them as clicks do.
     void clickRun();
@@ -100,18 +109,20 @@ protected:
     virtual void startRun() = 0;
     virtual YearReport simulateOneYear() = 0;
     virtual bool runComplete() const = 0;
+    // The run shown (made here or read) has reached its last year.
+    bool atLastYear();
     virtual bool halted() const = 0;
     virtual int currentYear() const = 0;
     virtual void drawGraph() = 0;
     virtual void drawAgeTable() = 0;
-    virtual void meansLine(int y, bool baseYears) = 0;
     // The input file into the window's fields; false when it could not be used (told).
     virtual bool loadInput() = 0;
     // The window's fields and the settings of the run in progress: an option changes both.
     virtual PopulationSettings& fields() = 0;
     virtual PopulationSettings& runFields() = 0;
-    // Whether a note says that core-data changes arrive with the next run start.
-    virtual bool coreDataInUse() const = 0;
+    // Whether a note says that core-data changes arrive with the next run start: once the
+    // Run button no longer shows its first caption.
+    bool coreDataInUse() const;
     virtual void showParameters() = 0;
     // What the window opens on once its input file is read (before the herd and the boxes).
     virtual void afterInput() {}
@@ -141,18 +152,28 @@ protected:
     // runs after it and this returns empty, as it does when the user cancels. The dialog's
     // filter, title and extension are the keys filterNumber, titleNumber and extNumber.
     QString pickResultsToRead(const std::function<void()>& again, int filterNumber, int titleNumber, int extNumber);
-    // Says why a results file could not be taken over.
-    void refuseResults(const QString& path, int line, const QString& why);
+    // Says why a results file could not be taken over. Where the window names an animal out
+    // of its place with keys of its own, the message names the numbers read and due with
+    // them and the file opens in the text window.
+    void refuseResults(const QString& path, const PopulationResultsError& err, const SequenceKeys& keys);
     // The window after a results file was taken over: Run shows it until a new start. The
     // keys from firstNumber on: window title, two note lines, graph frame, Next caption,
-    // graph-type caption and means header.
+    // graph-type caption, means header and the means header of a new page.
     void showReadRun(const QString& path, int firstYear, int currentYear, int firstNumber, const char* showRunCaption);
+    // The year means' header of the key headerNumber.
+    virtual QString meansHeaderText(int headerNumber) const = 0;
+    // The items of year y's means line; dashMissing: a "  -  " where a sex has no mean.
+    virtual YearMeansBox::Line meansItems(int y, bool dashMissing) const = 0;
     // Clears the year means and heads them with the key headerNumber.
-    virtual void clearMeans(int headerNumber) = 0;
+    void clearMeans(int headerNumber);
+    // Year y's means line; below the print position limit a new page headed by the key
+    // pageHeader starts.
+    void meansLine(int y, double limit, int pageHeader, bool dashMissing);
 
-    // Builds the scroll area with the parameter page and the run view; extraAxes adds
-    // buttons below the six axis rows. The Run button ends the parameter page.
-    void buildPages(QWidget* params, QGridLayout* paramsLayout, int runRow, const QString& meansSample,
+    // Builds the scroll area with the parameter page and the run view (year means
+    // meansChars characters wide); extraAxes adds buttons below the six axis rows. The Run
+    // button ends the parameter page.
+    void buildPages(QWidget* params, QGridLayout* paramsLayout, int runRow, int meansChars,
                     const std::function<void(QGroupBox* axes, QGridLayout* layout)>& extraAxes = {});
     // The parameter page: traitFrame (the module's own boxes) and the selection criteria, then
     // what belowCriteria adds, on the left; the herd frame (sires, dams, ages, survival,
@@ -190,6 +211,8 @@ protected:
     void redrawGraph();
     void resetAxes();
     void setGraphOnly(bool on);
+    // The smallest size that shows either page whole.
+    void setSmallestSize();
     QSize normalSize() const;
     void setOuterSize(QSize inner);
     void fitIntoArea();
@@ -214,9 +237,12 @@ protected:
     bool m_stopHides = false;           // the stop came from the Exit button: the run view goes
     bool m_lastYearOk = true;
     int m_yAxisCount = 6;               // Y attribute buttons (6 to 9), set before buildPages
+    int m_graphOnlyWidth = 7250;        // twips, the width "graph only" asks for
+    bool m_noticeDue = false;           // window 2's notice waits for the window to be shown
     int m_runModeCode = 0;              // 0 a year per press, 1 zip drawing, 2 zip without
     RunButtonMode m_runMode = RunButtonMode::Start;
     QString m_runCaptionKey;            // the text the Run button shows, by key
+    QString m_firstRunCaption;          // the key of the Run button's caption at load
     NextMode m_nextMode = NextMode::Idle;
 
     QStackedWidget* m_stack = nullptr;
@@ -245,6 +271,10 @@ private:
     void runYears(int mode);
     bool stepYear();
     void afterRun();
+    // The end of a run: in a run without drawing the graph and age table now, Next's end
+    // caption, and File > Run from now on.
+    void endOfRun(int mode);
+    void setRunFont(double points);
     void setAxis(bool xAxis, int code);
     void graphMouseMove(QPointF user);
 };
@@ -275,6 +305,7 @@ public:
         QStringList (*lines)(const Core&);
         std::optional<Results> (*parse)(const QString& content, PopulationResultsError& err);
         InputFileOf<Input> input;
+        PopulationWindow::SequenceKeys sequence{};   // a results file's animal out of its place
     };
 
     const Core& core() const { return m_core; }
@@ -298,7 +329,7 @@ public:
             res = readResultsFile(path, err, m_parts.parse);
         }
         if (!res) {
-            this->refuseResults(path, err.line, err.text);
+            this->refuseResults(path, err, m_parts.sequence);
             return;
         }
         // Checked whole: now the window, the core and the core data take it over.
@@ -309,8 +340,8 @@ public:
         m_core.adoptResults(m_settings, res->FirstYear, res->FirstAliveYear, res->CurrentYear, std::move(res->animals),
                             std::move(res->years));
         giveToCoreData();
-        this->showParameters();
         afterResultsRead();
+        this->showParameters();
         this->showReadRun(path, m_core.FirstYear, m_core.CurrentYear, m_parts.readRunFirst, m_parts.start.showRunCaption);
     }
 
@@ -320,6 +351,7 @@ protected:
     {
         this->m_inputFile = m_parts.input.name;
         this->m_runCaptionKey = QString::fromLatin1(m_parts.start.startCaption);
+        this->m_firstRunCaption = this->m_runCaptionKey;
         m_core.progress = [this](const QString& caption) { this->showProgress(caption); };
         m_core.titleShown = [this](const QString& title) { this->setWindowTitle(title); };
     }
@@ -339,7 +371,7 @@ protected:
     virtual void readBoxes(Settings& s) = 0;
     // The core data takes what a results file read holds of it: the ages and survival rates.
     virtual void giveToCoreData() { m_settings.giveAges(tavir::core()); }
-    // What a module shows of a results file read beyond the boxes.
+    // What a module takes of a results file read beyond the fields, before the boxes show them.
     virtual void afterResultsRead() {}
 
     void startRun() override

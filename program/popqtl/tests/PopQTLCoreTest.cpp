@@ -191,6 +191,17 @@ TEST(PopQTLSelection, FavourableAlleleRisesUnderSelectionOnItsTrait)
     EXPECT_GT(q, 0.5) << "from 0.2 in ten years of selection on the QTL's trait";
 }
 
+// The counts stand after a blank of their own: the words around them read as in the other windows.
+TEST(PopQTLSelection, ShortfallNamesTheCounts)
+{
+    Fixture f;
+    PopQTLSettings s = baseSettings();
+    setNoYoung(s);
+    YearReport warnings;
+    ASSERT_FALSE(f.core.startRun(s, warnings));
+    expectShortfallNamesTheCounts(f.core);
+}
+
 TEST(PopQTLCriterion, GenotypeValuesGiveTheTextbookAverageEffect)
 {
     const QtlEffects e1{5, -2, 0.5f, 0}, e2{8, -4, 3, 1};

@@ -118,3 +118,53 @@ TEST_F(PopQTLWindowTest, FileRunIsOnOnlyOnceARunReachesItsLastYear)
     ASSERT_FALSE(w.loadFailed());
     expectFileRunOnlyAfterARunReachesItsLastYear(w);
 }
+
+TEST_F(PopQTLWindowTest, LibraryErrorIsToldAndARunToTheEndGoesOn)
+{
+    expectLibraryErrorToldAndARunToTheEndGoesOn<PopQTLWindow>("MV022_0127");
+}
+
+TEST_F(PopQTLWindowTest, YearMeansArePrintedPageByPage)
+{
+    expectYearMeansPrintedPageByPage<PopQTLWindow>({"MV022_0113", "MV022_0093", "MV022_0014", "MV022_0108", "MV022_0109"},
+                                                   savingHere<PopQTLWindow>());
+}
+
+TEST_F(PopQTLWindowTest, YearMeansOfFourTraitsUnderTheirShortNames)
+{
+    expectFourTraitMeansLines<PopQTLWindow>("MV022_0113");
+}
+
+TEST_F(PopQTLWindowTest, RunButtons)
+{
+    expectRunButtons<PopQTLWindow>("MV022_0012", "MV022_0062", savingHere<PopQTLWindow>());
+}
+
+TEST_F(PopQTLWindowTest, CoreDataNoteOnceRunLeavesItsFirstCaption)
+{
+    expectCoreDataNote<PopQTLWindow>("MV022_0072", savingHere<PopQTLWindow>());
+}
+
+TEST_F(PopQTLWindowTest, WindowTwoNoticeOnceTheWindowIsShown)
+{
+    expectWindowTwoNoticeOnceShown<PopQTLWindow>("MV022_0036");
+}
+
+TEST_F(PopQTLWindowTest, ResidualCorrelationsBeyondTheirLimitsAreToldUnderTheirOwnTitles)
+{
+    expectResidualCorrelationWarnings<PopQTLWindow>("MV022_0081", "MV022_0084");
+}
+
+TEST_F(PopQTLWindowTest, TraitWithoutResidualVarianceKeepsTheRunButton)
+{
+    expectNoResidualVarianceKeepsTheRunButton<PopQTLWindow>("MV022_0077", "MV022_0078");
+}
+
+TEST_F(PopQTLWindowTest, OpensInsideTheAreaWithEveryCaptionWhole)
+{
+    ScriptedUi ui;
+    QMdiArea area;
+    area.resize(1000, 660);
+    area.show();
+    expectOpensInsideTheAreaWithEveryCaptionWhole(area, new PopQTLWindow(ui, 1));
+}

@@ -467,6 +467,15 @@ TEST(PopsimSelection, LaterBornWinsTiesAndParentsMayStay)
     for (int k = 1; k <= flat.nSires; ++k) EXPECT_EQ(t.core.SireList[k], males[static_cast<size_t>(k - 1)]) << k;
 }
 
+TEST(PopsimSelection, ShortfallNamesTheCounts)
+{
+    Fixture f;
+    PopsimSettings s = baseSettings();
+    setNoYoung(s);
+    ASSERT_FALSE(f.core.startRun(s));
+    expectShortfallNamesTheCounts(f.core);
+}
+
 TEST(PopsimCriterion, CorrectedPhenotypeRemovesYearAndSexEffects)
 {
     Fixture f;

@@ -99,6 +99,12 @@ TEST_F(PopsimWindowTest, RunNextZipSaveAndReadBack)
     const auto animalsBefore = w.core().animals;
     expectDamagedFileChangesNothing(w, ui, damaged, "bad.txt");
     EXPECT_EQ(core().PopMaleSurvival, maleSurvival);
+    // The message names the number read and the number due, and the file opens to be looked at.
+    EXPECT_TRUE(ui.messages.back().text.startsWith(inFolder("bad.txt") + LT("MV023_0099") + QStringLiteral(" 5")
+                                                   + LT("MV023_0100") + QStringLiteral(" 1\r(line ")))
+        << ui.messages.back().text.toStdString();
+    ASSERT_FALSE(ui.opened.isEmpty());
+    EXPECT_EQ(ui.opened.back(), inFolder("bad.txt"));
 
     // The saved file reads back and saves to the same bytes.
     ui.answerText(inFolder("run.txt"));
@@ -116,7 +122,7 @@ TEST_F(PopsimWindowTest, RunNextZipSaveAndReadBack)
     EXPECT_FALSE(w.core().hasRun());
     EXPECT_EQ(w.core().CurrentYear, 2006);
     EXPECT_EQ(w.core().AnimalCount(), static_cast<int>(animalsBefore.size()) - 1);
-    EXPECT_EQ(w.meansLines().size(), 2006 - w.core().FirstYear + 1);
+    EXPECT_EQ(w.meansLines().back().left(4), QStringLiteral("2006"));
     w.clickExit();
     EXPECT_EQ(w.runButtonMode(), PopsimWindow::RunButtonMode::Start);
     w.clickRun();
@@ -347,7 +353,7 @@ TEST_F(PopsimWindowTest, FileExitDuringAZipClosesEverythingFromTheEventLoop)
     expectFileExitDuringAZipClosesEverything<PopsimWindow>([this](ScriptedUi& ui, QWidget& host) { hostShell(ui, host); });
 }
 
-TEST_F(PopsimWindowTest, YearMeansKeepEveryYearAndTheLayoutsFit)
+TEST_F(PopsimWindowTest, LitterSizesHeadTheirColumnsAndGraphOnlyKeepsTheGraphWhole)
 {
     ScriptedUi ui;
     QMdiArea area;
@@ -368,19 +374,11 @@ TEST_F(PopsimWindowTest, YearMeansKeepEveryYearAndTheLayoutsFit)
         EXPECT_LE(head->fontMetrics().horizontalAdvance(head->text()), head->width()) << k;
     }
 
-    // Twenty years: the list holds the base years and every simulated year (it cleared
-    // itself when full and showed only the last six).
     setBox(*w, "NumYears", QStringLiteral("20"));
     w->clickRun();
-    const int baseLines = static_cast<int>(w->meansLines().size());
-    EXPECT_EQ(baseLines, w->core().s.YearGo - w->core().FirstYear);
     w->clickZip(false);
     w->finishRunNow();
     ASSERT_TRUE(w->core().runComplete());
-    const QStringList lines = w->meansLines();
-    ASSERT_EQ(lines.size(), baseLines + 21);   // years YearGo .. YearGo + NumYears
-    EXPECT_TRUE(lines.front().trimmed().startsWith(QString::number(w->core().FirstYear)));
-    EXPECT_TRUE(lines.back().trimmed().startsWith(QString::number(w->core().CurrentYear)));
 
     // View graph only: the graph and every axis button stay whole inside the window.
     w->clickGraphOnly();
@@ -481,4 +479,77 @@ TEST_F(PopsimWindowTest, TooSmallPedigreeWindowIsRefusedAtTheRunStart)
 TEST_F(PopsimWindowTest, FailedResultsSaveIsToldAndChangesNothing)
 {
     expectFailedSaveOfARunChangesNothing<PopsimWindow>();
+}
+
+TEST_F(PopsimWindowTest, YearMeansArePrintedPageByPage)
+{
+    expectYearMeansPrintedPageByPage<PopsimWindow>({"MV023_0113", "MV023_0091", "MV023_0014", "MV023_0108", "MV023_0109"},
+                                                   savingHere<PopsimWindow>());
+}
+
+// Each year the males' and females' means and their mean, five characters each; among the
+// base years a year without one sex shows "  -  " for the mean.
+TEST_F(PopsimWindowTest, YearMeansShowBothSexesAndTheirMean)
+{
+    ScriptedUi ui;
+    PopsimWindow w(ui, 1);
+    // Base years 1995 to 1999; 1995 and 1996 hold females only.
+    for (auto [box, value] : {std::pair{"FirstDropm", "2"}, {"LastDropm", "3"}, {"FirstDropf", "2"}, {"LastDropf", "5"},
+                              {"NumYears", "2"}})
+        setBox(w, box, QLatin1String(value));
+    w.clickRun();
+    ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(w.meansHeader(), LT("MV023_0113"));
+    auto line = [&](int y) {
+        const PopsimYear& yr = w.core().year(y);
+        return strN(4, y) + strN(5, yr.YearMeanMale) + strN(5, yr.YearMeanFemale) + strN(5, (yr.YearMeanMale + yr.YearMeanFemale) / 2);
+    };
+    const QStringList base = w.meansLines();
+    ASSERT_EQ(base.size(), 5);
+    EXPECT_EQ(base[0], strN(4, 1995) + QStringLiteral("    0") + strN(5, w.core().year(1995).YearMeanFemale) + QStringLiteral("  -  "));
+    EXPECT_EQ(base[2], line(1997));
+    w.clickNext();
+    w.finishRunNow();
+    EXPECT_EQ(w.meansLines().back(), line(2000));
+}
+
+TEST_F(PopsimWindowTest, RunButtons)
+{
+    expectRunButtons<PopsimWindow>("MV023_0012", "MV023_0058", savingHere<PopsimWindow>());
+}
+
+TEST_F(PopsimWindowTest, CoreDataNoteOnceRunLeavesItsFirstCaption)
+{
+    expectCoreDataNote<PopsimWindow>("MV023_0074", savingHere<PopsimWindow>());
+}
+
+TEST_F(PopsimWindowTest, WindowTwoNoticeOnceTheWindowIsShown)
+{
+    expectWindowTwoNoticeOnceShown<PopsimWindow>("MV023_0036");
+}
+
+// The mean, heritability and standard deviation are the core data's single-precision values
+// at load (7 digits) and a results file's doubles after a read (15 digits), which a new run
+// then takes whole.
+TEST_F(PopsimWindowTest, ParameterBoxesShowAResultsFilesDoublesInFull)
+{
+    ScriptedUi ui;
+    PopsimWindow w(ui, 1);
+    EXPECT_EQ(boxText(w, "herit"), numberText(core().Heritabilities[1], 7));
+    const char* typed[][2] = {{"MeanPop", "12.3456789012345"}, {"herit", ".123456789012345"}, {"StdDev", "3.14159265358979"}};
+    for (auto [box, value] : typed) setBox(w, box, QLatin1String(value));
+    setBox(w, "NumYears", QStringLiteral("2"));
+    w.clickRun();
+    ASSERT_TRUE(w.core().hasRun());
+    const QString saved = saveRun(w, ui, "digits.txt");
+    for (auto [box, value] : typed) setBox(w, box, QStringLiteral("1"));
+    ui.answerText(inFolder("digits.txt"));
+    w.readResults();
+    ASSERT_TRUE(w.showingReadRun());
+    for (auto [box, value] : typed) EXPECT_EQ(boxText(w, box), QLatin1String(value)) << box;
+    w.clickExit();
+    w.clickRun();
+    ASSERT_TRUE(w.core().hasRun());
+    EXPECT_EQ(w.core().s.MeanPop, 12.3456789012345);
+    EXPECT_EQ(w.core().s.StdDev, 3.14159265358979);
 }

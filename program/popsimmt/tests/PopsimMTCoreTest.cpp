@@ -124,6 +124,16 @@ TEST(PopsimMTSelection, IndexOnTraitOneIsPhenotypeSelectionOnTraitOne)
         EXPECT_GE(f.core.animals[f.core.SireList[k - 1]].Phenotype[0], f.core.animals[f.core.SireList[k]].Phenotype[0]);
 }
 
+TEST(PopsimMTSelection, ShortfallNamesTheCounts)
+{
+    CoreFixture<PopsimMTCore> f;
+    PopsimMTSettings s = baseSettings();
+    setNoYoung(s);
+    YearReport warnings;
+    ASSERT_FALSE(f.core.startRun(s, warnings));
+    expectShortfallNamesTheCounts(f.core);
+}
+
 TEST(PopsimMTRunStart, Refusals)
 {
     Fixture f;

@@ -45,7 +45,7 @@ TEST_F(PopsimMTWindowTest, RunZipTraitsSaveAndReadBack)
     w.finishRunNow();
     ASSERT_TRUE(w.core().runComplete()) << ui.texts().join(u'\n').toStdString();
     EXPECT_EQ(w.nextMode(), PopsimMTWindow::NextMode::Finished);
-    EXPECT_EQ(w.meansLines().size(), w.core().CurrentYear - w.core().FirstYear + 1);
+    EXPECT_EQ(w.meansLines().back().left(4).toInt(), w.core().CurrentYear);
     // Some breeding values came from the library.
     double spread = 0;
     for (int i = 1; i <= w.core().AnimalCount(); ++i) spread = std::max(spread, std::fabs(w.core().animals[i].EBV[0]));
@@ -128,23 +128,43 @@ TEST_F(PopsimMTWindowTest, FileRunIsOnOnlyOnceARunReachesItsLastYear)
     expectFileRunOnlyAfterARunReachesItsLastYear(w);
 }
 
-// A library that answers its error status (a trait without genetic variance) is told every
-// year, and a run to the end goes on to its last year without pausing.
 TEST_F(PopsimMTWindowTest, LibraryErrorIsToldAndARunToTheEndGoesOn)
 {
-    core().Heritabilities[1] = 0;
-    ScriptedUi ui;
-    PopsimMTWindow w(ui, 1);
-    ASSERT_FALSE(w.loadFailed());
-    setBox(w, "NumYears", QStringLiteral("3"));
-    w.findChild<QRadioButton*>(QStringLiteral("BLUPSel"))->click();
-    w.clickRun();
-    ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
-    EXPECT_EQ(ui.texts().count(LT("MV024_0124")), 1) << "the base population's evaluation";
-    w.clickZip(false);
-    w.finishRunNow();
-    EXPECT_TRUE(w.core().runComplete()) << ui.texts().join(u'\n').toStdString();
-    EXPECT_EQ(w.nextMode(), PopsimMTWindow::NextMode::Finished);
-    EXPECT_EQ(ui.texts().count(LT("MV024_0124")), 1 + 4) << "and each of the years 2000 to 2003";
-    EXPECT_TRUE(w.findChild<QAction*>(QStringLiteral("mnuFileRun"))->isEnabled());
+    expectLibraryErrorToldAndARunToTheEndGoesOn<PopsimMTWindow>("MV024_0124");
+}
+
+TEST_F(PopsimMTWindowTest, YearMeansArePrintedPageByPage)
+{
+    expectYearMeansPrintedPageByPage<PopsimMTWindow>({"MV024_0110", "MV024_0090", "MV024_0014", "MV024_0105", "MV024_0106"},
+                                                     savingHere<PopsimMTWindow>());
+}
+
+TEST_F(PopsimMTWindowTest, YearMeansOfFourTraitsUnderTheirShortNames)
+{
+    expectFourTraitMeansLines<PopsimMTWindow>("MV024_0110");
+}
+
+TEST_F(PopsimMTWindowTest, RunButtons)
+{
+    expectRunButtons<PopsimMTWindow>("MV024_0012", "MV024_0059", savingHere<PopsimMTWindow>());
+}
+
+TEST_F(PopsimMTWindowTest, CoreDataNoteOnceRunLeavesItsFirstCaption)
+{
+    expectCoreDataNote<PopsimMTWindow>("MV024_0069", savingHere<PopsimMTWindow>());
+}
+
+TEST_F(PopsimMTWindowTest, WindowTwoNoticeOnceTheWindowIsShown)
+{
+    expectWindowTwoNoticeOnceShown<PopsimMTWindow>("MV024_0036");
+}
+
+TEST_F(PopsimMTWindowTest, ResidualCorrelationsBeyondTheirLimitsAreToldUnderTheirOwnTitles)
+{
+    expectResidualCorrelationWarnings<PopsimMTWindow>("MV024_0078", "MV024_0081");
+}
+
+TEST_F(PopsimMTWindowTest, TraitWithoutResidualVarianceKeepsTheRunButton)
+{
+    expectNoResidualVarianceKeepsTheRunButton<PopsimMTWindow>("MV024_0074", "MV024_0075");
 }

@@ -491,4 +491,34 @@ void expectLastYearBeyondSixteenBitsNamed(Core& core, Settings s, const char* me
     EXPECT_FALSE(core.hasRun());
 }
 
+// No young at all and 7 in 10 surviving a year: too few candidates of breeding age soon.
+template <class Settings>
+void setNoYoung(Settings& s)
+{
+    using P = typename decltype(s.LitterProbMaiden)::value_type;
+    s.LitterProbMaiden = {P(1), 0, 0, 0, 0};
+    s.LitterProbAdult = {P(1), 0, 0, 0, 0};
+    s.MaleSurvival = s.FemaleSurvival = 0.7f;
+}
+
+// A run started with setNoYoung: each year's shortfall message names the counts of males
+// and females one blank apart from the words around them.
+template <class Core>
+void expectShortfallNamesTheCounts(Core& core)
+{
+    core.computeBaseCriterion();
+    const QRegularExpression sentence(QStringLiteral("^Only \\d+ males and \\d+ females of breeding age were available\\.$"));
+    int told = 0;
+    for (int k = 0; k < 30 && !core.runComplete(); ++k) {
+        const auto r = core.simulateYear();
+        if (r.failed) break;
+        for (const QString& m : r.messages) {
+            const QString first = m.split(QLatin1Char('\r')).first();
+            EXPECT_TRUE(sentence.match(first).hasMatch()) << first.toStdString();
+            ++told;
+        }
+    }
+    EXPECT_GE(told, 1);
+}
+
 } // namespace tavir

@@ -3,16 +3,23 @@
 // a fresh current folder holding the module's input file, the built-in core data with 5
 // breeding males of 100 females), a main window whose close closes its children, and the
 // checks every population window must pass: it opens inside its area with every caption
-// whole, each caption store finds its control, a failed save changes nothing, and a zip run
-// stops after its year when its frame or the program is closed.
+// whole, each caption store finds its control, a failed save changes nothing, a zip run
+// stops after its year when its frame or the program is closed, the year means print page
+// by page, the run buttons, the core-data note and window 2's notice; and those of the
+// four-trait windows: the library's error status, the residual correlations, a trait
+// without residual variance and the means of four traits.
 
 #include "CaptionTables.h"
 #include "CoreData.h"
+#include "EditCore.h"
 #include "FailedResultsSave.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
+#include "PopulationWindow.h"
+#include "Random.h"
 #include "ScriptedUi.h"
 #include "ShellHost.h"
+#include "StrN.h"
 #include "TextFile.h"
 
 #include <QAbstractButton>
@@ -26,7 +33,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -43,6 +54,10 @@ inline bool spinUntil(const std::function<bool()>& done)
     while (!done() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
+
+// Saves a window's run as a file of the given name; returns its path.
+template <class Window>
+using SaveRun = std::function<QString(Window&, ScriptedUi&, const char* name)>;
 
 class SimulationWindowTest : public ::testing::Test {
 protected:
@@ -84,6 +99,15 @@ protected:
         QString text;
         EXPECT_TRUE(readTextFile(inFolder(name), TextFileKind::ResultsFile, text)) << name;
         return text;
+    }
+
+    template <class Window>
+    SaveRun<Window> savingHere()
+    {
+        return [this](Window& w, ScriptedUi& ui, const char* name) {
+            saveRun(w, ui, name);
+            return inFolder(name);
+        };
     }
 
     // A results file with the text damaged, saved as name, is refused naming its line; the
@@ -161,8 +185,8 @@ inline void expectPageWhole(QWidget& w, QWidget* page)
 }
 
 // A new window added to area as the shell adds a child (its frame takes the size the window
-// gave itself) lies inside the area with its parameter page whole; after a run start and a
-// year, so does the run view. Returns the frame.
+// gave itself) lies inside the area with its parameter page whole and needs no scrolling;
+// after a run start and a year, the run view is whole too. Returns the frame.
 template <class Window>
 QMdiSubWindow* expectOpensInsideTheAreaWithEveryCaptionWhole(QMdiArea& area, Window* w)
 {
@@ -175,6 +199,7 @@ QMdiSubWindow* expectOpensInsideTheAreaWithEveryCaptionWhole(QMdiArea& area, Win
     EXPECT_TRUE(QRect(QPoint(0, 0), area.viewport()->size()).contains(frame->geometry()));
     auto* stack = w->template findChild<QStackedWidget*>();
     expectPageWhole(*w, stack->widget(0));
+    EXPECT_EQ(w->template findChild<QScrollArea*>()->verticalScrollBar()->maximum(), 0) << "no scrolling at the opening size";
     w->template findChild<QLineEdit*>(QStringLiteral("NumYears"))->setText(QStringLiteral("4"));
     w->clickRun();
     w->clickNext();
@@ -290,6 +315,363 @@ void expectFileRunOnlyAfterARunReachesItsLastYear(Window& w)
     w.clickRun();
     EXPECT_FALSE(w.core().runComplete());
     EXPECT_TRUE(fileRun->isEnabled()) << "and stays on";
+}
+
+// The keys of the year means' headers: at a run start and on a new page of base years, on a
+// new page of simulated years, and of a results file read and its new pages.
+struct MeansHeaderKeys {
+    const char *start, *basePage, *yearPage, *read, *readPage;
+};
+
+// Lines on a page of the year means box before a line would start below limit.
+inline int linesPerPage(const YearMeansBox& box, double limit)
+{
+    int n = 0;
+    while (1 - (n + 1) * box.lineStep() >= limit) ++n;
+    return n;
+}
+
+// Every text of the year means box lies inside it.
+inline void expectMeansInsideTheBox(const YearMeansBox& box)
+{
+    const QRectF inside(QPointF(0, 0), QSizeF(box.canvas()->size()));
+    ASSERT_FALSE(box.canvas()->drawnTexts().empty());
+    for (const Canvas::DrawnText& t : box.canvas()->drawnTexts())
+        EXPECT_TRUE(inside.contains(t.rect)) << t.text.toStdString();
+}
+
+// The year means print as the run goes: under the start's header the base years, a page of
+// base years full when the next line would start below 0.1; each simulated year, a page full
+// below 0.15; a results file read prints them all again, pages full below 0.1. Each new page
+// starts with its own header (the keys are given texts of their own here).
+template <class Window>
+void expectYearMeansPrintedPageByPage(const MeansHeaderKeys& keys, const SaveRun<Window>& save)
+{
+    LangTexts& lt = LangTexts::instance();
+    const char* const names[] = {keys.start, keys.basePage, keys.yearPage, keys.read, keys.readPage};
+    const char* const shown[] = {"Start", "Based", "Years", "Reads", "Paged"};
+    for (int k = 0; k < 5; ++k) lt.store(QLatin1String(names[k]), QLatin1String(shown[k]));
+    ScriptedUi ui;
+    Window w(ui, 1);
+    ASSERT_FALSE(w.loadFailed());
+    w.template findChild<QLineEdit*>(QStringLiteral("NumYears"))->setText(QStringLiteral("25"));
+    w.clickRun();
+    ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
+    const YearMeansBox& box = *w.meansBox();
+    auto yearOf = [](const QString& line) { return line.left(4).trimmed().toInt(); };
+    // The page now shown: its header and its last line's year.
+    auto expectPage = [&](const char* header, int lines, int lastYear) {
+        EXPECT_TRUE(w.meansHeader().startsWith(QLatin1String(header))) << w.meansHeader().toStdString();
+        const QStringList l = w.meansLines();
+        ASSERT_EQ(l.size(), lines);
+        for (int k = 0; k < lines; ++k) EXPECT_EQ(yearOf(l[k]), lastYear - lines + 1 + k);
+        expectMeansInsideTheBox(box);
+    };
+    const int base = w.core().s.YearGo - w.core().FirstYear;
+    const int perBasePage = linesPerPage(box, 0.1);
+    ASSERT_GE(perBasePage, 9);
+    {
+        SCOPED_TRACE("base years");
+        expectPage(base > perBasePage ? "Based" : "Start", (base - 1) % perBasePage + 1, w.core().s.YearGo - 1);
+    }
+    // A year at a time: the line joins the page while it starts at 0.15 or above.
+    int onPage = static_cast<int>(w.meansLines().size());
+    QString header = w.meansHeader();
+    for (int year = w.core().s.YearGo; year <= w.core().s.YearGo + 25; ++year) {
+        SCOPED_TRACE(year);
+        w.clickNext();
+        w.finishRunNow();
+        ASSERT_EQ(w.core().CurrentYear, year);
+        const bool joins = 1 - (onPage + 1) * box.lineStep() >= 0.15;
+        onPage = joins ? onPage + 1 : 1;
+        if (!joins) header = QStringLiteral("Years");
+        expectPage(header.toLatin1().constData(), onPage, year);
+    }
+    // The run read back from its file.
+    const QString path = save(w, ui, "paged.txt");
+    ui.answerText(path);
+    w.readResults();
+    ASSERT_TRUE(w.showingReadRun());
+    const int all = w.core().CurrentYear - w.core().FirstYear + 1;
+    SCOPED_TRACE("results file read");
+    expectPage(all > perBasePage ? "Paged" : "Reads", (all - 1) % perBasePage + 1, w.core().CurrentYear);
+}
+
+// The run buttons: the zip buttons are never off; a zip press with no run, or with a run
+// that stopped or was read short of its end, beeps; one during a run beeps and starts no
+// second run; on a run at its end, made here or read from a file, a zip shows the end of
+// the run and Next its end again; Exit leaves the view of a run read short of its end.
+// Run's text is 9.75 points at first and after Exit, 8.25 once Run was pressed or a run read.
+template <class Window>
+void expectRunButtons(const char* finishedKey, const char* nextAfterEndKey,
+                      const SaveRun<Window>& save)
+{
+    ScriptedUi ui;
+    Window w(ui, 1);
+    ASSERT_FALSE(w.loadFailed());
+    auto* run = w.template findChild<QPushButton*>(QStringLiteral("Run"));
+    auto* next = w.template findChild<QPushButton*>(QStringLiteral("GraphNext"));
+    auto* zip = w.template findChild<QPushButton*>(QStringLiteral("GraphZip"));
+    auto* zipShow = w.template findChild<QPushButton*>(QStringLiteral("GraphZipShow"));
+    ASSERT_TRUE(run && next && zip && zipShow);
+    auto zipsOn = [&] { return zip->isEnabled() && zipShow->isEnabled(); };
+    EXPECT_TRUE(zipsOn());
+    EXPECT_EQ(run->font().pointSizeF(), 9.75);
+    int beeps = ui.beeps;
+    w.clickZip(false);
+    EXPECT_EQ(ui.beeps, ++beeps) << "no run yet";
+    w.template findChild<QLineEdit*>(QStringLiteral("NumYears"))->setText(QStringLiteral("3"));
+    w.clickRun();
+    ASSERT_TRUE(w.core().hasRun());
+    EXPECT_EQ(run->font().pointSizeF(), 8.25);
+    w.clickNext();
+    w.finishRunNow();
+    const QString midRun = save(w, ui, "mid.txt");
+    w.clickZip(false);
+    ASSERT_TRUE(w.running());
+    EXPECT_TRUE(zipsOn());
+    w.clickZip(true);
+    EXPECT_EQ(ui.beeps, ++beeps) << "a zip during a run";
+    w.finishRunNow();
+    ASSERT_TRUE(w.core().runComplete());
+    EXPECT_EQ(w.core().CurrentYear, w.core().s.YearGo + 3) << "no year twice, none beyond the run";
+    EXPECT_EQ(w.meansLines().back().left(4).toInt(), w.core().CurrentYear);
+    EXPECT_EQ(w.meansLines().filter(QRegularExpression(QStringLiteral("^%1").arg(w.core().CurrentYear))).size(), 1);
+    EXPECT_TRUE(zipsOn());
+    EXPECT_EQ(next->text(), LT(finishedKey));
+    w.clickNext();
+    EXPECT_EQ(next->text(), LT(nextAfterEndKey));
+    w.clickZip(true);
+    EXPECT_EQ(ui.beeps, beeps) << "a run at its end";
+    EXPECT_EQ(next->text(), LT(finishedKey));
+    const QString finished = save(w, ui, "finished.txt");
+    w.clickExit();
+    EXPECT_EQ(run->font().pointSizeF(), 9.75);
+
+    // Read back: a run at its end ends again; one short of its end is only looked at.
+    ui.answerText(finished);
+    w.readResults();
+    ASSERT_TRUE(w.showingReadRun());
+    EXPECT_EQ(run->font().pointSizeF(), 8.25);
+    w.clickNext();
+    EXPECT_EQ(next->text(), LT(nextAfterEndKey));
+    w.clickZip(false);
+    EXPECT_EQ(ui.beeps, beeps);
+    EXPECT_EQ(next->text(), LT(finishedKey));
+    ui.answerText(midRun);
+    w.readResults();
+    ASSERT_TRUE(w.showingReadRun());
+    const QString shortCaption = next->text();
+    w.clickNext();
+    EXPECT_EQ(next->text(), shortCaption);
+    w.clickZip(false);
+    EXPECT_EQ(ui.beeps, ++beeps) << "a run read short of its end is not continued";
+    EXPECT_FALSE(w.running());
+    EXPECT_TRUE(zipsOn());
+    // Exit leaves it in view; a run at its end goes.
+    w.clickRun();
+    ASSERT_TRUE(w.runViewShown());
+    w.clickExit();
+    EXPECT_TRUE(w.runViewShown());
+    ui.answerText(finished);
+    w.readResults();
+    w.clickRun();
+    ASSERT_TRUE(w.runViewShown());
+    w.clickExit();
+    EXPECT_FALSE(w.runViewShown());
+}
+
+// Edit > Core Data tells that core-data changes arrive with the next run start once the Run
+// button shows anything but its first caption: after a start, a refused start, Exit and a
+// results file read; never in a fresh window. The editor opens in every case.
+template <class Window>
+void expectCoreDataNote(const char* noteKey, const SaveRun<Window>& save)
+{
+    ScriptedUi ui;
+    shellHost().ui = &ui;   // the editor's
+    Window w(ui, 1);
+    ASSERT_FALSE(w.loadFailed());
+    auto* editCore = w.template findChild<QAction*>(QStringLiteral("mnuEditCore"));
+    ASSERT_NE(editCore, nullptr);
+    auto noted = [&] {
+        ui.messages.clear();
+        editCore->trigger();
+        return ui.texts().contains(LT(noteKey));
+    };
+    EXPECT_FALSE(noted()) << "a fresh window";
+    auto* maiden = w.template findChild<QLineEdit*>(QStringLiteral("Pr0m"));
+    const QString kept = maiden->text();
+    maiden->setText(QStringLiteral("0.9"));
+    w.clickRun();
+    ASSERT_FALSE(w.core().hasRun());
+    EXPECT_TRUE(noted()) << "a refused first start";
+    maiden->setText(kept);
+    w.template findChild<QLineEdit*>(QStringLiteral("NumYears"))->setText(QStringLiteral("2"));
+    w.clickRun();
+    ASSERT_TRUE(w.core().hasRun());
+    EXPECT_TRUE(noted()) << "a run start";
+    const QString path = save(w, ui, "noted.txt");
+    w.clickExit();
+    EXPECT_TRUE(noted()) << "Exit";
+    ui.answerText(path);
+    w.readResults();
+    ASSERT_TRUE(w.showingReadRun());
+    EXPECT_TRUE(noted()) << "a results file read";
+    EXPECT_NE(editCoreWindow(), nullptr);
+}
+
+// Window 2 of a module shows its notice one load in ten, once it is shown; every load
+// draws one number from the program's generator. titleKey: the notice's title.
+template <class Window>
+void expectWindowTwoNoticeOnceShown(const char* titleKey)
+{
+    // Seeds whose first draw is below 0.1 and above it.
+    std::uint32_t below = 0, above = 0;
+    for (std::uint32_t s = 1; below == 0 || above == 0; ++s) {
+        Random::global().seed(s);
+        (Random::global().uniform() < 0.1 ? below : above) = s;
+    }
+    struct Row { int number; std::uint32_t seed; bool notice; } rows[] = {{2, below, true}, {2, above, false}, {1, below, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.number);
+        ScriptedUi ui;
+        HostWindow host;
+        host.show();
+        Random::global().seed(r.seed);
+        auto* w = new Window(ui, r.number);
+        ASSERT_FALSE(w->loadFailed());
+        EXPECT_TRUE(ui.messages.empty()) << "nothing before the window shows";
+        Random probe(r.seed);
+        probe.uniform();
+        EXPECT_EQ(Random::global().uniform(), probe.uniform()) << "the load drew one number";
+        host.add(w);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(ui.messages.size(), r.notice ? 1u : 0u);
+        if (r.notice) {
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
+            EXPECT_EQ(ui.messages[0].title, LT(titleKey));
+        }
+    }
+}
+
+// A library that answers its error status (a trait without genetic variance) is told every
+// year, in words that do not say the run stops, and a run to the end goes on to its last year.
+template <class Window>
+void expectLibraryErrorToldAndARunToTheEndGoesOn(const char* errorKey)
+{
+    core().Heritabilities[1] = 0;
+    ScriptedUi ui;
+    Window w(ui, 1);
+    ASSERT_FALSE(w.loadFailed());
+    w.template findChild<QLineEdit*>(QStringLiteral("NumYears"))->setText(QStringLiteral("3"));
+    w.template findChild<QRadioButton*>(QStringLiteral("BLUPSel"))->click();
+    w.clickRun();
+    ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(ui.texts().count(LT(errorKey)), 1) << "the base population's evaluation";
+    EXPECT_FALSE(LT(errorKey).contains(QLatin1String("stop"))) << LT(errorKey).toStdString();
+    w.clickZip(false);
+    w.finishRunNow();
+    EXPECT_TRUE(w.core().runComplete()) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(ui.texts().count(LT(errorKey)), 1 + 4) << "and each of the years 2000 to 2003";
+    EXPECT_TRUE(w.template findChild<QAction*>(QStringLiteral("mnuFileRun"))->isEnabled());
+}
+
+// Four-trait windows: residual correlations beyond -1 and 1 (heritabilities .5, so a
+// residual correlation is 2 rP - rG) are each told with a beep under the title of their
+// side, then the residual matrix that cannot be factored refuses the run.
+template <class Window>
+void expectResidualCorrelationWarnings(const char* belowTitle, const char* aboveTitle)
+{
+    CoreData& d = core();
+    for (int t = 1; t <= 4; ++t) d.Heritabilities[t] = 0.5f;
+    d.PhenCorr[1][2] = d.PhenCorr[2][1] = 0.9f;     // 1.6
+    d.GenCorr[1][2] = d.GenCorr[2][1] = 0.2f;
+    d.PhenCorr[3][4] = d.PhenCorr[4][3] = -0.9f;    // -1.6
+    d.GenCorr[3][4] = d.GenCorr[4][3] = -0.2f;
+    // The two titles read alike in English: here each has its own text.
+    LangTexts::instance().store(QLatin1String(belowTitle), QStringLiteral("Below -1"));
+    LangTexts::instance().store(QLatin1String(aboveTitle), QStringLiteral("Above 1"));
+    ScriptedUi ui;
+    Window w(ui, 1);
+    ASSERT_FALSE(w.loadFailed());
+    w.clickRun();
+    EXPECT_FALSE(w.core().hasRun());
+    ASSERT_EQ(ui.messages.size(), 5u) << ui.texts().join(u'\n').toStdString();
+    const char* titles[] = {aboveTitle, aboveTitle, belowTitle, belowTitle};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(ui.messages[size_t(k)].icon, MsgIcon::Warning);
+        EXPECT_EQ(ui.messages[size_t(k)].title, LT(titles[k]));
+    }
+    EXPECT_EQ(ui.beeps, 4) << "each warning beeps; the refusal does not";
+}
+
+// Four-trait windows: a trait without residual variance refuses the run start without a
+// beep and leaves the view and the Run button (its caption too) as they were.
+template <class Window>
+void expectNoResidualVarianceKeepsTheRunButton(const char* noteBefore, const char* noteAfter)
+{
+    ScriptedUi ui;
+    Window w(ui, 1);
+    ASSERT_FALSE(w.loadFailed());
+    auto* run = w.template findChild<QPushButton*>(QStringLiteral("Run"));
+    w.template findChild<QLineEdit*>(QStringLiteral("NumYears"))->setText(QStringLiteral("2"));
+    w.clickRun();
+    ASSERT_TRUE(w.core().hasRun());
+    w.clickExit();
+    const QString again = run->text();
+    const auto animals = w.core().animals;
+    core().Heritabilities[3] = 1;
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        ui.messages.clear();
+        w.clickRun();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, LT(noteBefore) + QStringLiteral(" 3") + LT(noteAfter));
+        EXPECT_EQ(ui.beeps, 0);
+        EXPECT_EQ(run->text(), again);
+        EXPECT_EQ(w.runButtonMode(), PopulationWindow::RunButtonMode::Start);
+        EXPECT_FALSE(w.runViewShown());
+        EXPECT_TRUE(w.core().animals == animals) << "the run before stays";
+    }
+}
+
+// Four-trait windows: each trait's mean in four characters under its short name in five
+// (the last five of four blanks and the name); a year without one sex shows "  -  " among
+// the base years.
+template <class Window>
+void expectFourTraitMeansLines(const char* headerKey)
+{
+    CoreData& d = core();
+    const char* shortNames[] = {"", "A", "BC", "DEFGH", "IJKLMNO"};
+    for (int t = 1; t <= 4; ++t) d.TraitNames[t][0] = QLatin1String(shortNames[t]);
+    ScriptedUi ui;
+    Window w(ui, 1);
+    ASSERT_FALSE(w.loadFailed());
+    // Base years 1995 to 1999; 1995 and 1996 hold females only.
+    for (auto [box, value] : {std::pair{"FirstDropm", "2"}, {"LastDropm", "3"}, {"FirstDropf", "2"}, {"LastDropf", "5"},
+                              {"NumYears", "2"}})
+        w.template findChild<QLineEdit*>(QLatin1String(box))->setText(QLatin1String(value));
+    w.clickRun();
+    ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(w.meansHeader(), LT(headerKey) + QStringLiteral("    A   BCDEFGHKLMNO"));
+    auto line = [&](int y) {
+        QString l = strN(4, y);
+        for (size_t t = 0; t < 4; ++t) l += strN(4, (w.core().year(y).YearMeanMale[t] + w.core().year(y).YearMeanFemale[t]) / 2);
+        return l;
+    };
+    const QStringList base = w.meansLines();
+    ASSERT_EQ(base.size(), 5);
+    EXPECT_EQ(base[0], QStringLiteral("1995  -    -    -    -  "));
+    EXPECT_EQ(base[1], QStringLiteral("1996  -    -    -    -  "));
+    EXPECT_EQ(base[2], line(1997));
+    w.clickNext();
+    w.finishRunNow();
+    ASSERT_EQ(w.meansLines().size(), 6);
+    EXPECT_EQ(w.meansLines().back(), line(2000));
+    EXPECT_EQ(w.meansLines().back().size(), 20);
 }
 
 } // namespace tavir
