@@ -197,8 +197,8 @@ void write_results(std::ostream& out, const PedflowSettings& s, const Simulation
         out << '\n';
         resultLine(out, "E(ra) :", means(&ReplicateResult::Era));
         resultLine(out, "se.mean E(ra) :", sems(&ReplicateResult::Era));
-        out << '\n';
     }
+    out << '\n';
     out << Rule << '\n';
 }
 

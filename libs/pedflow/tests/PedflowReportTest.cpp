@@ -216,6 +216,13 @@ TEST(PedflowReport, BlupRunWritesWeightsAndTrace)
     EXPECT_EQ(self->size(), 24u + 6 * 11);
     EXPECT_EQ(findLine(r, "E(a) :"), nullptr);
     EXPECT_EQ(findLine(r, "beta :")->size(), 24u + 4 * 11);
+    // Without the E(a) block the deltaF block still ends in two empty lines before the closing rule.
+    std::size_t at = 0;
+    ASSERT_NE(findLine(r, "se.mean deltaF :", &at), nullptr);
+    ASSERT_GT(r.size(), at + 3);
+    EXPECT_EQ(r[at + 1], "");
+    EXPECT_EQ(r[at + 2], "");
+    EXPECT_EQ(r[at + 3], std::string(80, '*'));
     EXPECT_EQ(lines(t26.str()).size(), 60u);
     EXPECT_EQ(lines(t27.str()).size(), 27u);
     EXPECT_FALSE(fs::exists(Trace26File));
