@@ -347,9 +347,11 @@ void ConnectWindow::DrawDiagram()
     c.text(W / 2 - 310, 650, LT("MV004_0008"));
     c.text(W / 2 - 520, H / 3.5, LT("MV004_0009"));
 
-    // Herd backgrounds.
+    // Herd backgrounds with their labels (written again at the end, over the lines).
     c.filledBox(G * 0.5, H / 3.1, l.herdBlockWidth(), H * 1.79 / 2, herdColour());
+    c.text(P * 2.5, H / 3.5, m_herd1Label);
     c.filledBox(R - G * 0.5, H / 3.1, R - l.herdBlockWidth(), H * 1.79 / 2, herdColour());
+    c.text(R - P * 3.2, H / 3.5, m_herd2Label);
 
     // Lower rows: the sets after the current one, without values.
     const double band = ConnectLayout::LowerRowHeight;

@@ -289,16 +289,21 @@ void RelativesWindow::drawKey()
 void RelativesWindow::drawLinks()
 {
     for (int k = 1; k <= m_core.animalCount(); ++k) {
-        const RelativesAnimal& a = m_core.animal(k);
-        const QPointF t = topCentre(k);
-        for (bool sire : {true, false}) {
-            const int p = sire ? a.sire : a.dam;
-            if (p == 0) continue;
-            const bool on = sire ? a.sireLinkOn : a.damLinkOn;
-            const RelativesAnimal& par = m_core.animal(p);
-            m_canvas->line(t.x(), t.y(), par.col - 0.5, par.row, qbColor(on ? 15 : 12));
-        }
+        drawLink(k, true);
+        drawLink(k, false);
     }
+}
+
+// White while the link counts, light red when it is switched off; drawn over what was there.
+void RelativesWindow::drawLink(int k, bool sire)
+{
+    const RelativesAnimal& a = m_core.animal(k);
+    const int p = sire ? a.sire : a.dam;
+    if (p == 0) return;
+    const bool on = sire ? a.sireLinkOn : a.damLinkOn;
+    const RelativesAnimal& par = m_core.animal(p);
+    const QPointF t = topCentre(k);
+    m_canvas->line(t.x(), t.y(), par.col - 0.5, par.row, qbColor(on ? 15 : 12));
 }
 
 void RelativesWindow::drawCustom()
@@ -565,7 +570,7 @@ void RelativesWindow::Form_MouseDown(double x, double y)
     const auto link = m_core.linkAt(x, y);
     if (!link) return;
     m_core.toggleLink(*link);
-    drawLinks();
+    drawLink(link->animal, link->sire);
     BusyCursor busy(m_ui);
     recomputeResults(link->sire ? "MV025_0013" : "MV025_0014");
 }

@@ -61,6 +61,7 @@ private:
     void redraw();
     void drawKey();
     void drawLinks();
+    void drawLink(int k, bool sire);
     void drawCustom();
     void drawBand(QPointF end);
     void drawPhenEditorFace();

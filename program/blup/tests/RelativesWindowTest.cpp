@@ -83,6 +83,12 @@ TEST(RelativesWindow, PedigreesLinksAndPhenotypesByMouse)
         EXPECT_TRUE(w.resultLabel(j)->isVisible());
     }
 
+    // A switched link alone is drawn again: where it leaves animal 6 beside the dam link, it
+    // lies on top.
+    click(w.canvas(), 2.5, 2.0);
+    EXPECT_FALSE(w.core().animal(6).sireLinkOn);
+    EXPECT_EQ(w.canvas()->pixelAt(3.5, 3.0), qbColor(12));
+
     w.findChild<QPushButton*>(QStringLiteral("PedTen"))->click();
     ASSERT_EQ(w.labelCount(), 9);
     EXPECT_TRUE(w.findChild<QRadioButton*>(QStringLiteral("OptInb"))->isChecked());
