@@ -179,8 +179,9 @@ BlupResult BlupEvaluate(const BlupRequest& rq, UiServices& ui)
         break;
     case BlupRoute::None:
         result.status = BlupStatus::NotSolved;
+        // The animal values stay unwritten; without animal effects the correction below
+        // still gives each animal its phenotype.
         result.solutions.assign(model.fixedColumns, 0.0);
-        if (rq.fitAnimal) result.values.assign(n, 0.0);
         break;
     }
     const bool answered = result.status == BlupStatus::Solved || result.status == BlupStatus::NotConverged

@@ -91,7 +91,8 @@ struct BlupResult {
     // last level's effect is minus their sum), one regression per used covariate.
     std::vector<double> solutions;
     // Per animal: its EBV (a deviation, the mean not added) with animal effects, else its
-    // phenotype minus its fixed effects other than the mean. Zeros when nothing was solved.
+    // phenotype minus its fixed effects other than the mean. Empty when the evaluation failed,
+    // and when the route solves nothing and animal effects were asked for.
     std::vector<double> values;
     // Per request factor, its levels in column order (descending character codes); the
     // last one is coded -1. Empty for an unused factor or one with no recorded animal.

@@ -182,7 +182,7 @@ QString ConnectWindow::num(double v) const { return strNWithMarks(5, v, LT("MV00
 void ConnectWindow::restartWithBoxes()
 {
     // The boxes are read (and any message shown) now; the new design is simulated and
-    // evaluated on the next turn of the event loop, after the wait cursor shows.
+    // evaluated on the next turn of the event loop.
     double sets = std::nearbyint(Val(m_sets->currentText()));
     ClampAndWarn(m_ui, sets, 1, ConnectCore::MaxSets, LT("FV004_0006") + QStringLiteral(": 1 - 10"), m_sets->lineEdit(),
                  [](double v) { return QString::number(static_cast<int>(v)); });
@@ -208,7 +208,6 @@ void ConnectWindow::restartDesign(int sets, const ConnectParams& params)
 void ConnectWindow::runLater(std::function<void()> work)
 {
     finishWork();
-    setCursor(Qt::WaitCursor);
     m_runner.start([work = std::move(work)] { work(); return false; }, [this] { unsetCursor(); });
 }
 
@@ -251,6 +250,7 @@ void ConnectWindow::NumberOfSets_Click()
 {
     finishWork();
     if (!m_core->isOriginal() && !m_ui.askYesNo(LT("MV004_0013"), LT("MV004_0014"))) return;
+    setCursor(Qt::WaitCursor);
     m_showFull->setText(LT("MV004_0015"));
     restartWithBoxes();
 }
@@ -306,14 +306,15 @@ void ConnectWindow::placeSire(int sire)
     } else {
         for (int j = 1; j <= ConnectCore::Slots; ++j) m_core->setSlotSire(m_pending.herd, m_pending.set, j, sire);
     }
-    m_pending = {};
-    DrawDiagram();
-    // The heritability as typed now, its box left as it stands.
+    // The heritability as typed now, its box left as it stands. Nothing is drawn until the
+    // new design is evaluated: a message stands over the picture as it was.
     const double h2 = heritabilityInUse();
+    setCursor(Qt::WaitCursor);
     runLater([this, h2] {
         m_core->evaluate(h2, m_ui);
         DrawDiagram();
         m_showFull->setEnabled(true);
+        m_pending = {};
     });
 }
 
@@ -346,9 +347,11 @@ void ConnectWindow::DrawDiagram()
     c.text(W / 2 - 310, 650, LT("MV004_0008"));
     c.text(W / 2 - 520, H / 3.5, LT("MV004_0009"));
 
-    // Herd backgrounds.
+    // Herd backgrounds with their labels (written again at the end, over the lines).
     c.filledBox(G * 0.5, H / 3.1, l.herdBlockWidth(), H * 1.79 / 2, herdColour());
+    c.text(P * 2.5, H / 3.5, m_herd1Label);
     c.filledBox(R - G * 0.5, H / 3.1, R - l.herdBlockWidth(), H * 1.79 / 2, herdColour());
+    c.text(R - P * 3.2, H / 3.5, m_herd2Label);
 
     // Lower rows: the sets after the current one, without values.
     const double band = ConnectLayout::LowerRowHeight;
@@ -376,10 +379,15 @@ void ConnectWindow::DrawDiagram()
     };
     for (int herd = 1; herd <= 2; ++herd)
         for (int j = 1; j <= ConnectCore::Slots; ++j) lineToSire(herd, cur, j, l.currentTop(), true);
-    if (m_showAllLinks)
-        for (int k = 1; k < S; ++k)
+    // Set by set, so where lines meet at a sire the later set's line lies on top.
+    if (m_showAllLinks) {
+        for (int q = 0; q < S; ++q) {
+            if (q == cur) continue;
+            const int k = q > cur ? q - cur : q - cur + S;
             for (int herd = 1; herd <= 2; ++herd)
-                for (int j = 1; j <= ConnectCore::Slots; ++j) lineToSire(herd, l.setAtPosition(k), j, l.lowerRowTop(k), false);
+                for (int j = 1; j <= ConnectCore::Slots; ++j) lineToSire(herd, q, j, l.lowerRowTop(k), false);
+        }
+    }
 
     // The current set in full.
     const double y0 = l.currentTop();

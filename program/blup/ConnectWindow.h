@@ -65,8 +65,8 @@ private:
     ConnectParams readParams();
     // The heritability box's number, held to 0..1 with a beep and a message.
     double heritabilityInUse();
-    // Runs work on the next turn of the event loop under the wait cursor; a close before
-    // then drops it with the window.
+    // Runs work on the next turn of the event loop; a close before then drops it with the
+    // window. A wait cursor set before ends with it.
     void runLater(std::function<void()> work);
     void placeSire(int sire);
     QString num(double v) const;

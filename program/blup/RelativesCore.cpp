@@ -58,10 +58,8 @@ void RelativesCore::loadPedigree16()
 
 void RelativesCore::resetLayout()
 {
-    for (RelativesAnimal& a : m_animals) {
-        a.phenotype = m_defaultPhen;
-        a.sireLinkOn = a.damLinkOn = true;
-    }
+    for (RelativesAnimal& a : m_animals) a.phenotype = m_defaultPhen;
+    setAllLinks(true);
 }
 
 int RelativesCore::cellOf(double v)
@@ -81,17 +79,9 @@ int RelativesCore::animalAt(int col, int row) const
 
 int RelativesCore::animalAtPoint(double x, double y) const { return animalAt(cellOf(x), cellOf(y)); }
 
-int RelativesCore::evalSire(int k) const
-{
-    const RelativesAnimal& a = animal(k);
-    return a.sireLinkOn ? a.sire : 0;
-}
+int RelativesCore::evalSire(int k) const { return animal(k).evalSire; }
 
-int RelativesCore::evalDam(int k) const
-{
-    const RelativesAnimal& a = animal(k);
-    return a.damLinkOn ? a.dam : 0;
-}
+int RelativesCore::evalDam(int k) const { return animal(k).evalDam; }
 
 RelativesLink RelativesCore::link(int k, bool sire) const
 {
@@ -129,13 +119,22 @@ std::optional<RelativesCore::LinkRef> RelativesCore::linkAt(double x, double y) 
 void RelativesCore::toggleLink(const LinkRef& ref)
 {
     RelativesAnimal& a = m_animals.at(ref.animal - 1);
-    bool& flag = ref.sire ? a.sireLinkOn : a.damLinkOn;
-    flag = !flag;
+    if (ref.sire) {
+        a.sireLinkOn = !a.sireLinkOn;
+        a.evalSire = a.sireLinkOn ? a.sire : 0;
+    } else {
+        a.damLinkOn = !a.damLinkOn;
+        a.evalDam = a.damLinkOn ? a.dam : 0;
+    }
 }
 
 void RelativesCore::setAllLinks(bool on)
 {
-    for (RelativesAnimal& a : m_animals) a.sireLinkOn = a.damLinkOn = on;
+    for (RelativesAnimal& a : m_animals) {
+        a.sireLinkOn = a.damLinkOn = on;
+        a.evalSire = on ? a.sire : 0;
+        a.evalDam = on ? a.dam : 0;
+    }
 }
 
 void RelativesCore::applyDefaultPhenotype()
@@ -174,6 +173,7 @@ RelativesCore::PlaceResult RelativesCore::placeAnimal(double x, double y)
     a.col = c;
     a.row = r;
     a.phenotype = m_defaultPhen;
+    a.sireLinkOn = a.damLinkOn = false;   // until the pedigree is finished
     m_animals.push_back(a);
     m_sex.push_back(0);
     return PlaceResult::Placed;

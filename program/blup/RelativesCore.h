@@ -15,6 +15,11 @@ struct RelativesAnimal {
     int dam = 0;
     bool sireLinkOn = true;  // false: the user switched the link off, the engines see no parent
     bool damLinkOn = true;
+    // The parents the engines see, taken when a pedigree is laid out and when links are
+    // switched: a link switched off, or drawn into a pedigree of one's own after that, is
+    // not among them.
+    int evalSire = 0;
+    int evalDam = 0;
     double phenotype = 1;    // 0 = no record
     int col = 0;             // grid cell, 1..10 each
     int row = 0;
@@ -79,7 +84,8 @@ public:
     int animalAtPoint(double x, double y) const;
     static int cellOf(double v);
 
-    // Parents as the engines see them: a switched-off link is an unknown parent.
+    // Parents as the engines see them: a switched-off link is an unknown parent, and so is
+    // every link of a pedigree being drawn until it is finished or all links are switched on.
     int evalSire(int k) const;
     int evalDam(int k) const;
 
@@ -111,7 +117,7 @@ public:
     void finishCustom();      // every phenotype the common one and every link on
     PlaceResult placeAnimal(double x, double y);
     // Links child to parent by the placement rules; the parent's sex, once set, decides
-    // the slot it takes for every later child.
+    // the slot it takes for every later child. The engines do not see the link yet.
     LinkResult linkAnimals(int child, int parent);
     int sexOf(int k) const { return m_sex.at(k - 1); }   // 0 unknown, 1 male, 2 female
 

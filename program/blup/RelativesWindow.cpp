@@ -289,20 +289,26 @@ void RelativesWindow::drawKey()
 void RelativesWindow::drawLinks()
 {
     for (int k = 1; k <= m_core.animalCount(); ++k) {
-        const RelativesAnimal& a = m_core.animal(k);
-        const QPointF t = topCentre(k);
-        for (bool sire : {true, false}) {
-            const int p = sire ? a.sire : a.dam;
-            if (p == 0) continue;
-            const bool on = sire ? a.sireLinkOn : a.damLinkOn;
-            const RelativesAnimal& par = m_core.animal(p);
-            m_canvas->line(t.x(), t.y(), par.col - 0.5, par.row, qbColor(on ? 15 : 12));
-        }
+        drawLink(k, true);
+        drawLink(k, false);
     }
+}
+
+// White while the link counts, light red when it is switched off; drawn over what was there.
+void RelativesWindow::drawLink(int k, bool sire)
+{
+    const RelativesAnimal& a = m_core.animal(k);
+    const int p = sire ? a.sire : a.dam;
+    if (p == 0) return;
+    const bool on = sire ? a.sireLinkOn : a.damLinkOn;
+    const RelativesAnimal& par = m_core.animal(p);
+    const QPointF t = topCentre(k);
+    m_canvas->line(t.x(), t.y(), par.col - 0.5, par.row, qbColor(on ? 15 : 12));
 }
 
 void RelativesWindow::drawCustom()
 {
+    m_canvas->setDrawMode(Canvas::DrawMode::Copy);
     for (int k = 1; k <= 9; ++k) {
         m_canvas->line(0, k, 10, k, qbColor(3));
         m_canvas->line(k, 0, k, 10, qbColor(3));
@@ -318,18 +324,35 @@ void RelativesWindow::drawCustom()
         m_canvas->box(c - 0.775, r - 0.9, c - 0.225, r - 0.5, Qt::black);
         m_canvas->box(c - 0.775, r - 0.5, c - 0.225, r - 0.1, Qt::black);
         m_canvas->text(c - 0.7, r - 0.45, QStringLiteral("# ") + numberText(k));
-        if (k <= static_cast<int>(m_parentMark.size()) && !m_parentMark[k - 1].isEmpty())
-            m_canvas->text(c - 0.7, r - 0.85, m_parentMark[k - 1]);
     }
     m_canvas->setForeColor(fore);
-    for (int k = 1; k <= m_core.animalCount(); ++k) {
-        const QPointF t = topCentre(k);
-        for (int p : {m_core.animal(k).sire, m_core.animal(k).dam}) {
-            if (p == 0) continue;
-            const RelativesAnimal& par = m_core.animal(p);
-            m_canvas->line(t.x(), t.y(), par.col - 0.5, par.row, qbColor(15));
-        }
-    }
+    // Links are drawn in exclusive-or mode while they are made: where two cross, or a link
+    // crosses the grid or a box, the colours mix as they did then.
+    for (const DrawnLink& link : m_drawnLinks) drawCustomLink(link);
+    if (m_bandEnd) drawBand(*m_bandEnd);
+    m_canvas->setDrawMode(m_core.editState() == RelativesCore::EditState::Linking ? Canvas::DrawMode::Xor
+                                                                                  : Canvas::DrawMode::Copy);
+}
+
+// Every link writes its mark at its parent, over the marks of earlier links to that parent.
+void RelativesWindow::drawCustomLink(const DrawnLink& link)
+{
+    const RelativesAnimal& par = m_core.animal(link.parent);
+    const QColor fore = m_canvas->foreColor();
+    m_canvas->setForeColor(Qt::black);
+    m_canvas->text(par.col - 0.7, par.row - 0.85, link.mark);
+    m_canvas->setForeColor(fore);
+    const QPointF t = topCentre(link.child);
+    m_canvas->setDrawMode(Canvas::DrawMode::Xor);
+    m_canvas->line(t.x(), t.y(), par.col - 0.5, par.row, qbColor(15));
+}
+
+// The rubber band from the picked animal; drawn a second time it is gone.
+void RelativesWindow::drawBand(QPointF end)
+{
+    const QPointF t = topCentre(m_picked);
+    m_canvas->setDrawMode(Canvas::DrawMode::Xor);
+    m_canvas->line(t.x(), t.y(), end.x(), end.y(), qbColor(15));
 }
 
 void RelativesWindow::drawPhenEditorFace()
@@ -395,7 +418,8 @@ void RelativesWindow::PedCustom_Click()
         m_phenPic->hide();
         m_keyShown = false;
         m_core.startCustom();
-        m_parentMark.clear();
+        m_drawnLinks.clear();
+        m_bandEnd.reset();
         setLabelCount(1);
         showLabels(false);
         redraw();
@@ -416,6 +440,7 @@ void RelativesWindow::PedCustom_Click()
         m_core.startLinking();
         m_pedCustom->setText(LT("MV025_0052"));
         fitCaption(m_pedCustom);
+        m_canvas->setDrawMode(Canvas::DrawMode::Xor);
         break;
     case RelativesCore::EditState::Linking:
         m_pedCustom->setText(LT("MV025_0053"));
@@ -423,9 +448,10 @@ void RelativesWindow::PedCustom_Click()
         m_pedTen->setEnabled(true);
         m_pedSixteen->setEnabled(true);
         m_dragging = false;
-        m_canvas->clearOverlay();
+        m_bandEnd.reset();
+        m_canvas->setDrawMode(Canvas::DrawMode::Copy);
         m_core.finishCustom();
-        m_parentMark.clear();
+        m_drawnLinks.clear();
         showPedigree();
         break;
     }
@@ -455,6 +481,9 @@ void RelativesWindow::FitMeanButton_Click()
 
 void RelativesWindow::GlobHerit_Click()
 {
+    // The values the engine takes for 0 and 1 are offered as 0 and 1.
+    if (m_core.heritability() == 0.0001) m_core.setHeritability(0);
+    else if (m_core.heritability() == 0.9999) m_core.setHeritability(1);
     for (;;) {
         const std::optional<QString> answer =
             m_ui.inputBox(LT("MV025_0025"), LT("MV025_0026"), strForm(m_core.heritability()));
@@ -512,7 +541,6 @@ void RelativesWindow::Form_MouseDown(double x, double y)
     case RelativesCore::EditState::Placing: {
         switch (m_core.placeAnimal(x, y)) {
         case RelativesCore::PlaceResult::Placed:
-            m_parentMark.resize(m_core.animalCount());
             setLabelCount(m_core.animalCount());
             showLabels(false);
             redraw();
@@ -542,24 +570,31 @@ void RelativesWindow::Form_MouseDown(double x, double y)
     const auto link = m_core.linkAt(x, y);
     if (!link) return;
     m_core.toggleLink(*link);
-    drawLinks();
+    drawLink(link->animal, link->sire);
     BusyCursor busy(m_ui);
     recomputeResults(link->sire ? "MV025_0013" : "MV025_0014");
 }
 
 void RelativesWindow::Form_MouseMove(double x, double y)
 {
-    if (m_core.editState() != RelativesCore::EditState::Linking || !m_dragging) return;
-    const QPointF t = topCentre(m_picked);
-    m_canvas->clearOverlay();
-    m_canvas->overlayLine(t.x(), t.y(), x, y, qbColor(15));
+    if (m_core.editState() != RelativesCore::EditState::Linking) return;
+    if (!m_dragging) {
+        m_bandEnd.reset();
+        return;
+    }
+    if (m_bandEnd) drawBand(*m_bandEnd);   // the band drawn last goes
+    m_bandEnd = QPointF(x, y);
+    drawBand(*m_bandEnd);
 }
 
 void RelativesWindow::Form_MouseUp(double x, double y)
 {
     if (m_core.editState() != RelativesCore::EditState::Linking) return;
     m_dragging = false;
-    m_canvas->clearOverlay();
+    // Only the band drawn last is taken away: a line to the release point would stay on the
+    // drawing when the release comes without a move, or away from the last one.
+    if (m_bandEnd) drawBand(*m_bandEnd);
+    m_bandEnd.reset();
     const int k = m_picked;
     const int p = m_core.animalAtPoint(x, y);
     m_picked = 0;
@@ -583,9 +618,8 @@ void RelativesWindow::Form_MouseUp(double x, double y)
     case L::NewSireAfterDam: key = "MV025_0019"; break;
     case L::NewDam: key = "MV025_0020"; break;
     }
-    m_parentMark.resize(m_core.animalCount());
-    m_parentMark.at(p - 1) = LT(key);
-    redraw();
+    m_drawnLinks.push_back({k, p, LT(key)});
+    drawCustomLink(m_drawnLinks.back());
 }
 
 // --- Phenotype editor -----------------------------------------------------------------

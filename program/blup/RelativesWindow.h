@@ -5,8 +5,10 @@
 
 #include "RelativesCore.h"
 
+#include <QPointF>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -59,7 +61,9 @@ private:
     void redraw();
     void drawKey();
     void drawLinks();
+    void drawLink(int k, bool sire);
     void drawCustom();
+    void drawBand(QPointF end);
     void drawPhenEditorFace();
     void placeLabels();
     void setLabelCount(int count);
@@ -85,7 +89,16 @@ private:
     std::vector<QLabel*> m_tphen;    // element j belongs to animal j + 1
     std::vector<QLabel*> m_tebv;
     std::vector<double> m_shownPhen; // what the phenotype labels show until the editor's accept
-    std::vector<QString> m_parentMark;   // custom pedigree: the mark last written at a parent
+    // A pedigree of one's own: each link as it was made, with the mark it wrote at the parent.
+    // The links are drawn in exclusive-or mode, so the picture is drawn again in this order.
+    struct DrawnLink {
+        int child = 0;
+        int parent = 0;
+        QString mark;
+    };
+    void drawCustomLink(const DrawnLink& link);
+    std::vector<DrawnLink> m_drawnLinks;
+    std::optional<QPointF> m_bandEnd;    // the rubber band's end while one is on the drawing
 
     bool m_keyShown = true;          // the key is drawn at start only; any clearing removes it
     bool m_allLinksOn = true;        // what the next AllLinks click does follows this, not its caption

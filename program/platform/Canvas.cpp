@@ -182,6 +182,11 @@ QPen Canvas::pen(const QColor& colour) const
     return p;
 }
 
+void Canvas::applyDrawMode(QPainter& p) const
+{
+    if (m_drawMode == DrawMode::Xor) p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+}
+
 void Canvas::syncImageSize()
 {
     const QSize want(std::max(0, width()), std::max(0, height()));
@@ -270,6 +275,7 @@ void Canvas::line(double x1, double y1, double x2, double y2, std::optional<QCol
     const QRectF bounds = QRectF(m_image.rect()).adjusted(-ClipMargin, -ClipMargin, ClipMargin, ClipMargin);
     if (!finite(a) || !finite(b) || !clipSegment(a, b, bounds)) return;
     QPainter p(&m_image);
+    applyDrawMode(p);
     p.setPen(pen(colour.value_or(m_fore)));
     if (a == b) p.drawPoint(a);
     else p.drawLine(a, b);
@@ -299,6 +305,7 @@ void Canvas::lines(const std::vector<QLineF>& segments, std::optional<QColor> co
         else pixels.emplace_back(a, b);
     }
     QPainter p(&m_image);
+    applyDrawMode(p);
     p.setPen(pen(colour.value_or(m_fore)));
     if (!pixels.empty()) p.drawLines(pixels.data(), static_cast<int>(pixels.size()));
     if (!dots.empty()) p.drawPoints(dots.data(), static_cast<int>(dots.size()));
@@ -330,6 +337,7 @@ void Canvas::box(double x1, double y1, double x2, double y2, std::optional<QColo
     const QRectF r = QRectF(QPointF(clampTo(a.x(), lo, hiX), clampTo(a.y(), lo, hiY)),
                             QPointF(clampTo(b.x(), lo, hiX), clampTo(b.y(), lo, hiY))).normalized();
     QPainter p(&m_image);
+    applyDrawMode(p);
     if (m_fillStyle == FillStyle::Solid) {
         p.fillRect(r, m_fill);
         coverTexts(r);
@@ -355,6 +363,7 @@ void Canvas::filledBox(double x1, double y1, double x2, double y2, std::optional
     const QPointF br(std::floor(clampTo(std::max(a.x(), b.x()), lo, hiX)) + 1,
                      std::floor(clampTo(std::max(a.y(), b.y()), lo, hiY)) + 1);
     QPainter p(&m_image);
+    applyDrawMode(p);
     p.fillRect(QRectF(tl, br), colour.value_or(m_fore));
     coverTexts(QRectF(tl, br));
     update();
@@ -367,6 +376,7 @@ void Canvas::drawEllipsePixels(QPointF centre, double rx, double ry, const QColo
     syncImageSize();
     if (m_image.isNull()) return;
     QPainter p(&m_image);
+    applyDrawMode(p);
     p.setPen(pen(colour));
     const QRectF r(centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry);
     if (arcAngles) {
@@ -418,6 +428,7 @@ void Canvas::point(double x, double y, std::optional<QColor> colour)
     const QPointF p = userToPixel(x, y);
     if (m_image.isNull() || !near(p)) return;
     QPainter painter(&m_image);
+    applyDrawMode(painter);
     painter.setPen(QPen(colour.value_or(m_fore), m_lineWidth));
     painter.drawPoint(p);
     update();

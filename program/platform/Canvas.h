@@ -37,6 +37,10 @@ public:
     // How a text ends: on a new line (the next text starts at the left edge, one line down)
     // or on the same line (the next text follows it).
     enum class TextEnd { NewLine, SameLine };
+    // How lines, boxes, circles and points meet the image: Copy paints over it; Xor takes the
+    // exclusive-or of the colour with what is there, so the same figure drawn twice restores
+    // the image. Texts are always painted over.
+    enum class DrawMode { Copy, Xor };
 
     explicit Canvas(QWidget* parent = nullptr);
 
@@ -79,6 +83,8 @@ public:
     void setLineWidth(int pixels);       // at least 1
     LineStyle lineStyle() const { return m_lineStyle; }
     void setLineStyle(LineStyle s) { m_lineStyle = s; }
+    DrawMode drawMode() const { return m_drawMode; }
+    void setDrawMode(DrawMode m) { m_drawMode = m; }
 
     QFont drawFont() const { return m_font; }
     void setDrawFont(const QFont& f) { m_font = f; }
@@ -191,6 +197,8 @@ private:
     double pixelsPerUnitX() const;
     double pixelsPerUnitY() const;
     QPen pen(const QColor& colour) const;
+    // A painter on the image in the draw mode, for the figures it applies to.
+    void applyDrawMode(QPainter& p) const;
     // Draws an ellipse (or an arc of it) given in pixels; fill only for a whole ellipse.
     void drawEllipsePixels(QPointF centre, double rx, double ry, const QColor& colour,
                            std::optional<std::pair<double, double>> arcAngles = {});
@@ -210,6 +218,7 @@ private:
     FillStyle m_fillStyle = FillStyle::Transparent;
     int m_lineWidth = 1;
     LineStyle m_lineStyle = LineStyle::Solid;
+    DrawMode m_drawMode = DrawMode::Copy;
     QFont m_font;
     std::vector<OverlayItem> m_overlay;
     std::vector<Panel> m_panels;

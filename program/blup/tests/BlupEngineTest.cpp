@@ -94,6 +94,11 @@ TEST(BlupEvaluate, FixedEffectsOnlyCorrection)
     EXPECT_EQ(res.status, BlupStatus::NotSolved);
     EXPECT_EQ(res.solutions, std::vector<double>(2, 0.0));
     EXPECT_EQ(res.values, rq.phenotypes);
+    // With animal effects nothing is written for the animals.
+    rq.fitAnimal = true;
+    res = BlupEvaluate(rq, ui);
+    EXPECT_EQ(res.status, BlupStatus::NotSolved);
+    EXPECT_TRUE(res.values.empty());
 }
 
 TEST(BlupEvaluate, CentredCovariate)

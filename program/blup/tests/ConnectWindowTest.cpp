@@ -63,14 +63,20 @@ double bandMiddle(const ConnectWindow& w, int r)
     return l.height() * (0.9 + (r - 0.1) / (s + 2)) / 2;
 }
 
-// The sire that fills the chosen slot; the evaluation runs on the next turn of the event loop.
+// The sire that fills the chosen slot; the evaluation runs on the next turn of the event loop
+// under the wait cursor, and nothing is drawn before it.
 void pressSire(ConnectWindow& w, int s)
 {
     const ConnectLayout l = w.layout();
+    const QImage before = w.canvas()->image();
     press(w.canvas(), (l.sireLeft(s) + l.sireRight(s)) / 2, 1000);
     EXPECT_TRUE(w.isWorking());
+    EXPECT_EQ(w.cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(w.canvas()->image(), before);
     QApplication::processEvents();
     w.finishWork();
+    EXPECT_NE(w.cursor().shape(), Qt::WaitCursor);
+    EXPECT_NE(w.canvas()->image(), before);
 }
 
 }
@@ -223,10 +229,18 @@ TEST(ConnectWindow, TypedHeritabilityIsUsedWhenASireIsPlacedAndRewrittenAtRun)
         ui.messages.clear();
         ui.answer(MsgAnswer::Yes);
         w.resetButton_Click();
+        EXPECT_TRUE(w.isWorking());
+        EXPECT_NE(w.cursor().shape(), Qt::WaitCursor);   // Run shows no wait cursor
         w.finishWork();
         EXPECT_EQ(box->text(), QString::fromLatin1(r.afterRun));
         EXPECT_DOUBLE_EQ(w.core().lastEvaluation().heritability, r.used);
         EXPECT_EQ(ui.texts(), QStringList{LT("MV004_0016")} + expected);
+        // A new number of sets shows it, from before the boxes are read.
+        w.NumberOfSets_Click();
+        EXPECT_TRUE(w.isWorking());
+        EXPECT_EQ(w.cursor().shape(), Qt::WaitCursor);
+        w.finishWork();
+        EXPECT_NE(w.cursor().shape(), Qt::WaitCursor);
     }
 }
 
@@ -273,5 +287,33 @@ TEST(ConnectWindow, LowestRowBandSelectsTheCurrentSetsHerdRow)
         for (int j = 1; j <= ConnectCore::Slots; ++j) EXPECT_EQ(w.core().slotSire(2, current, j), 3);
         EXPECT_TRUE(showFull->isEnabled());
         EXPECT_TRUE(w.core().lastEvaluation().covariateFitted);
+    }
+}
+
+// The lower rows' lines are drawn set by set: where they meet at a sire the line of the
+// highest-numbered set lies on top, wherever the current set stands.
+TEST(ConnectWindow, LowerRowLinesAreDrawnInTheOrderOfTheSets)
+{
+    ensureGuiApp();
+    loadEnglish();
+    setFirstTrait(5, 0.25);
+    for (int current : {3, 0}) {
+        SCOPED_TRACE(current);
+        ScriptedUi ui;
+        ConnectWindow w(ui, 1);
+        w.show();
+        QApplication::processEvents();
+        w.findChild<QPushButton*>(QStringLiteral("ShowFull"))->click();
+        const double between = w.layout().width() / 2 - 75;
+        // Set 4's first herd-1 slot gets its sire back: its line, and only its, is black.
+        press(w.canvas(), between, bandMiddle(w, 4));
+        ASSERT_EQ(w.currentSet(), 4);
+        pressSlot(w, 1, 1);
+        pressSire(w, 1);
+        press(w.canvas(), between, bandMiddle(w, (current + 1) % 5));
+        ASSERT_EQ(w.currentSet(), current);
+        const ConnectLayout l = w.layout();
+        for (double below : {0.0, 60.0})
+            EXPECT_EQ(w.canvas()->pixelAt(l.anchorX(1), ConnectLayout::AnchorY + below), qbColor(0)) << below;
     }
 }

@@ -125,6 +125,42 @@ TEST(RelativesCore, CustomPedigreeLinks)
     EXPECT_TRUE(core.evaluate(ui).ok);
 }
 
+// While a pedigree is drawn the engines see none of its links, unless all links are switched
+// on, which shows them the links drawn so far; finishing it shows them every link.
+TEST(RelativesCore, CustomLinksReachTheEnginesWhenFinishedOrAllSwitchedOn)
+{
+    ScriptedUi ui;
+    RelativesCore core;
+    core.setDisplay(RelativesCore::Display::Inbreeding);
+    core.startCustom();
+    core.placeAnimal(0.5, 0.5);   // 1, row 1
+    core.placeAnimal(2.5, 0.5);   // 2, row 1
+    core.placeAnimal(0.5, 2.5);   // 3, row 3
+    core.placeAnimal(1.5, 4.5);   // 4, row 5: offspring of 3 and of 3's dam
+    auto inbreeding = [&] { return labels(core.evaluate(ui)).join(u' '); };
+    EXPECT_EQ(inbreeding(), QStringLiteral("0 0 0 0"));   // the engine runs as linking starts
+    core.startLinking();
+    core.linkAnimals(3, 1);
+    core.linkAnimals(3, 2);
+    core.linkAnimals(4, 3);
+    EXPECT_EQ(core.evalSire(3), 0);
+    EXPECT_EQ(core.evalDam(3), 0);
+    core.setAllLinks(true);
+    EXPECT_EQ(core.evalDam(3), 2);
+    EXPECT_EQ(core.evalSire(4), 3);
+    core.linkAnimals(4, 2);                               // after the switch: not seen yet
+    EXPECT_EQ(core.animal(4).dam, 2);
+    EXPECT_EQ(inbreeding(), QStringLiteral("0 0 0 0"));
+    core.setAllLinks(false);
+    core.setAllLinks(true);
+    EXPECT_EQ(inbreeding(), QStringLiteral("0 0 0 .25"));
+    core.setAllLinks(false);
+    core.finishCustom();
+    EXPECT_EQ(inbreeding(), QStringLiteral("0 0 0 .25"));
+    EXPECT_TRUE(core.animal(4).damLinkOn);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST(RelativesCore, PlacedAfterChildIsRefused)
 {
     RelativesCore core;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace tavir;
 
 namespace {
@@ -38,6 +40,20 @@ void click(Canvas* c, double x, double y)
     mouse(c, QEvent::MouseButtonPress, x, y);
     mouse(c, QEvent::MouseButtonRelease, x, y);
 }
+
+// Whether a pixel within one of the point (x, y) has the colour.
+bool nearColour(const Canvas* c, double x, double y, const QColor& colour)
+{
+    const QPoint p = c->userToPixel(x, y).toPoint();
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (c->image().valid(p.x() + dx, p.y() + dy) && c->image().pixelColor(p.x() + dx, p.y() + dy) == colour)
+                return true;
+    return false;
+}
+
+// The x at height y of the line through a and b.
+double xAt(QPointF a, QPointF b, double y) { return a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()); }
 
 QString results(const RelativesWindow& w)
 {
@@ -66,6 +82,12 @@ TEST(RelativesWindow, PedigreesLinksAndPhenotypesByMouse)
         EXPECT_EQ(w.phenotypeLabel(j)->text(), QStringLiteral("1"));
         EXPECT_TRUE(w.resultLabel(j)->isVisible());
     }
+
+    // A switched link alone is drawn again: where it leaves animal 6 beside the dam link, it
+    // lies on top.
+    click(w.canvas(), 2.5, 2.0);
+    EXPECT_FALSE(w.core().animal(6).sireLinkOn);
+    EXPECT_EQ(w.canvas()->pixelAt(3.5, 3.0), qbColor(12));
 
     w.findChild<QPushButton*>(QStringLiteral("PedTen"))->click();
     ASSERT_EQ(w.labelCount(), 9);
@@ -101,53 +123,97 @@ TEST(RelativesWindow, PedigreesLinksAndPhenotypesByMouse)
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// The rubber band and the links of a pedigree of one's own are drawn in exclusive-or mode in
+// white: over the dark blue ground they show light yellow, over the grid light red, and a band
+// drawn again is gone. Each link writes its mark at its parent, over the earlier ones.
 TEST(RelativesWindow, CustomPedigreeDrawnWithTheMouse)
 {
     ensureGuiApp();
     loadEnglish();
+    LangTexts::instance().store("MV025_0018", "first");
+    LangTexts::instance().store("MV025_0022", "again");
     ScriptedUi ui;
     RelativesWindow w(ui, 1);
     w.show();
     QApplication::processEvents();
     auto* custom = w.findChild<QPushButton*>(QStringLiteral("PedCustom"));
+    Canvas* c = w.canvas();
 
     ui.answer(MsgAnswer::Ok);
     custom->click();
     EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("PedTen"))->isEnabled());
-    click(w.canvas(), 0.5, 0.5);   // 1
-    click(w.canvas(), 2.5, 0.5);   // 2
-    click(w.canvas(), 1.5, 4.5);   // 3
-    click(w.canvas(), 1.5, 1.5);   // next to row 1: refused with a message
+    click(c, 0.5, 0.5);   // 1
+    click(c, 2.5, 0.5);   // 2
+    click(c, 1.5, 4.5);   // 3
+    click(c, 3.5, 4.5);   // 4
+    click(c, 1.5, 1.5);   // next to row 1: refused with a message
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages.back().text, LT("MV025_0012"));
     const int beeps = ui.beeps;
-    click(w.canvas(), 0.6, 0.4);   // an occupied cell: a beep only
+    click(c, 0.6, 0.4);   // an occupied cell: a beep only
     EXPECT_EQ(ui.beeps, beeps + 1);
     EXPECT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(w.core().animalCount(), 3);
-    EXPECT_EQ(w.canvas()->pixelAt(0.5, 0.3), rgbColor(255, 255, 0));
+    EXPECT_EQ(w.core().animalCount(), 4);
+    EXPECT_EQ(c->pixelAt(0.5, 0.3), rgbColor(255, 255, 0));
 
-    ui.answerCancel();             // no more instruction boxes
+    ui.answerCancel();    // no more instruction boxes
     custom->click();
+    const QColor overGround = rgbColor(255, 255, 127), overGrid = rgbColor(255, 127, 127);
+    const QPointF child(1.5, 4), sire(0.5, 1);   // 3's top centre, 1's bottom centre
+    const QImage before = c->image();
+    mouse(c, QEvent::MouseButtonPress, 1.5, 4.5);
+    mouse(c, QEvent::MouseMove, 4.5, 2.5);
+    EXPECT_TRUE(nearColour(c, xAt(child, {4.5, 2.5}, 3.6), 3.6, overGround));
+    EXPECT_FALSE(c->hasOverlay());
+    mouse(c, QEvent::MouseMove, 0.5, 0.5);        // the first band goes
+    EXPECT_FALSE(nearColour(c, xAt(child, {4.5, 2.5}, 3.6), 3.6, overGround));
+    EXPECT_TRUE(nearColour(c, xAt(child, {0.5, 0.5}, 1.5), 1.5, overGround));
+    mouse(c, QEvent::MouseButtonRelease, 0.5, 0.5);
+    EXPECT_FALSE(nearColour(c, xAt(child, {0.5, 0.5}, 1.5), 1.5, overGround));
+    EXPECT_TRUE(nearColour(c, xAt(child, sire, 1.5), 1.5, overGround));
+    EXPECT_TRUE(nearColour(c, xAt(child, sire, 2.0), 2.0, overGrid));
+
+    // A press and release on the same animal: refused, and nothing is left on the drawing.
+    const QImage linked = c->image();
+    click(c, 1.5, 4.5);
+    EXPECT_EQ(ui.messages.back().text, LT("MV025_0015"));
+    EXPECT_EQ(c->image(), linked);
+    EXPECT_NE(linked, before);
+    // Drawn anew at a resize, the picture comes back the same.
+    const QSize size = w.size();
+    w.resize(size + QSize(60, 40));
+    QApplication::processEvents();
+    EXPECT_NE(c->image().size(), linked.size());
+    w.resize(size);
+    QApplication::processEvents();
+    EXPECT_EQ(c->image(), linked);
+
     auto drag = [&](double x1, double y1, double x2, double y2) {
-        mouse(w.canvas(), QEvent::MouseButtonPress, x1, y1);
-        mouse(w.canvas(), QEvent::MouseMove, (x1 + x2) / 2, (y1 + y2) / 2);
-        EXPECT_TRUE(w.canvas()->hasOverlay());
-        mouse(w.canvas(), QEvent::MouseButtonRelease, x2, y2);
-        EXPECT_FALSE(w.canvas()->hasOverlay());
+        mouse(c, QEvent::MouseButtonPress, x1, y1);
+        mouse(c, QEvent::MouseMove, x2, y2);
+        mouse(c, QEvent::MouseButtonRelease, x2, y2);
     };
-    drag(1.5, 4.5, 0.5, 0.5);
     drag(1.5, 4.5, 2.5, 0.5);
     drag(1.5, 4.5, 0.5, 0.5);      // the third link
     EXPECT_EQ(ui.messages.back().text, LT("MV025_0017"));
+    drag(3.5, 4.5, 0.5, 0.5);      // 1 is a sire already: its mark again, over the first
+    QStringList atSire;
+    const QPointF markAt = c->userToPixel(1 - 0.7, 1 - 0.85);
+    for (const Canvas::DrawnText& t : c->drawnTexts())
+        if (std::abs(t.rect.top() - markAt.y()) < 3 && std::abs(t.rect.left() - markAt.x()) < 3) atSire << t.text;
+    EXPECT_EQ(atSire, (QStringList{QStringLiteral("first"), QStringLiteral("again")}));
 
     custom->click();               // finish: no box after Cancel
     EXPECT_EQ(w.core().editState(), RelativesCore::EditState::Normal);
     EXPECT_EQ(w.core().animal(3).sire, 1);
     EXPECT_EQ(w.core().animal(3).dam, 2);
-    EXPECT_EQ(w.labelCount(), 3);
+    EXPECT_EQ(w.core().animal(4).sire, 1);
+    EXPECT_EQ(w.labelCount(), 4);
     EXPECT_TRUE(w.resultLabel(2)->isVisible());
+    // Back in copy mode: the links are plain white.
+    EXPECT_TRUE(nearColour(c, xAt(child, sire, 1.5), 1.5, qbColor(15)));
     EXPECT_TRUE(ui.answers.empty());
+    loadEnglish();
 }
 
 // A new layout switches every link on; the all-links button is put back only when it was
@@ -220,6 +286,17 @@ TEST(RelativesWindow, GlobHeritAndGlobPhenChangeTheModelAndTheLabels)
     ui.answerCancel();
     herit->click();
     EXPECT_EQ(w.core().heritability(), 0.6);
+    // What the engine takes for 0 and 1 is offered as 0 and 1, and kept so by a Cancel.
+    for (auto [typed, offered, caption] : {std::tuple{".0001", 0.0, "0)"}, {".9999", 1.0, "1)"}}) {
+        ui.answerText(QString::fromLatin1(typed));
+        herit->click();
+        ui.answerCancel();
+        herit->click();
+        EXPECT_EQ(w.core().heritability(), offered);
+        EXPECT_EQ(herit->text(), LT("MV025_0029") + QString::fromLatin1(caption));
+    }
+    ui.answerText(QStringLiteral(".6"));
+    herit->click();
 
     // Every phenotype takes the common one, on screen and in the evaluation.
     const QString before = results(w);

@@ -186,6 +186,40 @@ TEST(Canvas, OverlayNeverTouchesTheImage)
     EXPECT_EQ(s.c.composed(), before);
 }
 
+// In exclusive-or mode a figure takes the exclusive-or of its colour with what lies under it,
+// and the same figure drawn again gives the image back; texts still paint over.
+TEST(Canvas, ExclusiveOrFiguresDrawnTwiceRestoreTheImage)
+{
+    Surface s(0, 0, 1, 1);
+    s.c.setBackColor(rgbColor(0, 0, 128));
+    s.c.clear();
+    s.c.line(0.5, 0, 0.5, 1, qbColor(3));
+    const QImage before = s.c.image();
+    s.c.setDrawMode(Canvas::DrawMode::Xor);
+    s.c.line(0, 0.5, 1, 0.5, qbColor(15));
+    s.c.filledBox(0.1, 0.1, 0.2, 0.2, qbColor(14));
+    s.c.point(0.8, 0.2, qbColor(15));
+    EXPECT_EQ(s.c.pixelAt(0.25, 0.5), rgbColor(255, 255, 127));   // over the background
+    EXPECT_EQ(s.c.pixelAt(0.5, 0.5), rgbColor(255, 127, 127));    // over the copied line
+    EXPECT_EQ(s.c.pixelAt(0.15, 0.15), rgbColor(255, 255, 128));
+    EXPECT_EQ(s.c.pixelAt(0.8, 0.2), rgbColor(255, 255, 127));
+    EXPECT_EQ(s.c.image().pixelColor(50, 50).alpha(), 255);
+    s.c.line(0, 0.5, 1, 0.5, qbColor(15));
+    s.c.filledBox(0.1, 0.1, 0.2, 0.2, qbColor(14));
+    s.c.point(0.8, 0.2, qbColor(15));
+    EXPECT_EQ(s.c.image(), before);
+
+    s.c.setForeColor(qbColor(0));
+    s.c.text(0.05, 0.6, QStringLiteral("MMM"));
+    bool black = false;
+    for (int y = 60; y < 80; ++y)
+        for (int x = 10; x < 60; ++x) black = black || s.c.image().pixelColor(x, y) == qbColor(0);
+    EXPECT_TRUE(black);
+    s.c.setDrawMode(Canvas::DrawMode::Copy);
+    s.c.line(0, 0.9, 1, 0.9, qbColor(15));
+    EXPECT_EQ(s.c.pixelAt(0.25, 0.9), qbColor(15));
+}
+
 TEST(Canvas, NonFiniteCoordinatesDrawNothing)
 {
     Surface s(0, 1, 1, 0);
