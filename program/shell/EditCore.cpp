@@ -248,10 +248,7 @@ void ShowEditCore()
 {
     QPointer<EditCoreWindow>& w = theWindow();
     if (w) {
-        QWidget* frame = frameOf(w);
-        frame->showNormal();
-        frame->raise();
-        w->activateWindow();
+        bringToFront(w);
         return;
     }
     w = new EditCoreWindow;

@@ -140,7 +140,7 @@ void MainWindow::buildMenus()
             this, [] { OpenMateWindow(); });
 
     QMenu* view = menu(bar, "mnuView", tr("&View"));
-    connect(item(view, "mnuViewData", tr("View Core &Data")), &QAction::triggered, this, [] { ListCoreData(); });
+    connect(item(view, "mnuViewData", tr("View Core &Data")), &QAction::triggered, this, [] { ShowDataView(); });
     connect(item(view, "mnuViewLaunch", tr("View activity &launcher")), &QAction::triggered, this,
             &MainWindow::mnuViewLaunch_Click);
 

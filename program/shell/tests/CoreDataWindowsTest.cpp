@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QListWidget>
 #include <gtest/gtest.h>
 
 using namespace tavir;
@@ -83,6 +84,72 @@ TEST(CoreDataWindows, EditStoreListAndRecalculateInTheMainWindow)
         EXPECT_EQ(editCoreWindow(), nullptr);
         EXPECT_TRUE(fileOpen->isEnabled());
         EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);   // the listing stays
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QDir::setCurrent(oldDir);
+}
+
+// Edit > Edit Core Data and View > View Core Data on a window that is open bring it to the
+// front as it stands: the editor's cells and the listing's lines unchanged, a maximised window
+// still maximised, a minimised one restored.
+TEST(CoreDataWindows, OpenersBringTheOpenWindowToTheFrontAsItStands)
+{
+    ensureGuiApp();
+    QTemporaryDir prog, conf, lock, work;
+    ASSERT_TRUE(prog.isValid() && conf.isValid() && lock.isValid() && work.isValid());
+    QFile::copy(QStringLiteral(TAVIR_DATA_DIR "/English.lng"), prog.filePath("English.lng"));
+    writeTextLines(prog.filePath("Languages.lng"), {"0 = English"});
+    writeTextLines(prog.filePath("LangSetting.lng"), {"LO:00"});
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVIR_DATA_DIR "/default.tvr"), work.filePath("default.tvr")));
+    const QString oldDir = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    WindowRegistry::instance().resetForTests();
+    ModuleWindowFactory::instance().resetForTests();
+    ScriptedUi ui;
+    {
+        MainWindow w(ui, {prog.path(), conf.path(), lock.path(), work.path()});
+        w.MDIForm_Load({});
+        w.show();
+        QAction* editItem = w.findChild<QAction*>("mnuEditCore");
+        QAction* viewItem = w.findChild<QAction*>("mnuViewData");
+        editItem->trigger();
+        viewItem->trigger();
+        EditCoreWindow* editor = editCoreWindow();
+        DataViewWindow* listing = dataViewWindow();
+        ASSERT_TRUE(editor && listing);
+        auto frame = [](QWidget* x) { return qobject_cast<QMdiSubWindow*>(x->parentWidget()); };
+        editor->cell("Tsd(0)")->setText("7");   // an edit not stored
+        const QStringList lines = listing->lines();
+        core().PhenSD[2] = 99;                     // a change the listing has not been told of
+
+        const struct { QAction* item; QWidget* target; QWidget* other; } openers[] = {
+            {editItem, editor, listing}, {viewItem, listing, editor}};
+        enum class State { Normal, Maximised, Minimised };
+        for (const auto& o : openers) {
+            for (State state : {State::Normal, State::Maximised, State::Minimised}) {
+                SCOPED_TRACE(o.target->objectName().toStdString() + " " + std::to_string(int(state)));
+                frame(o.target)->showNormal();
+                frame(o.other)->showNormal();
+                if (state == State::Maximised) {
+                    w.mdiArea()->setActiveSubWindow(frame(o.target));
+                    frame(o.target)->showMaximized();
+                } else {
+                    if (state == State::Minimised) frame(o.target)->showMinimized();
+                    w.mdiArea()->setActiveSubWindow(frame(o.other));
+                }
+                QCoreApplication::processEvents();
+                o.item->trigger();
+                QCoreApplication::processEvents();
+                EXPECT_EQ(w.mdiArea()->activeSubWindow(), frame(o.target));
+                EXPECT_FALSE(frame(o.target)->isMinimized());
+                EXPECT_EQ(frame(o.target)->isMaximized(), state == State::Maximised);
+            }
+        }
+        EXPECT_EQ(editCoreWindow(), editor);
+        EXPECT_EQ(dataViewWindow(), listing);
+        EXPECT_EQ(editor->cell("Tsd(0)")->text(), "7");
+        EXPECT_EQ(listing->lines().join(u'\n').toStdString(), lines.join(u'\n').toStdString());
+        EXPECT_EQ(w.mdiArea()->subWindowList().size(), 2);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QDir::setCurrent(oldDir);
