@@ -86,7 +86,7 @@ TEST_F(MainWindowTest, StartsAndOpensEveryModule)
     EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(" | ").toStdString();
     EXPECT_EQ(shellHost().mainWindow, &w);
     EXPECT_EQ(menuTitle("mnuFile"), "&File");
-    EXPECT_EQ(menuTitle("mnuHelpTopic"), "Current To&pic");
+    EXPECT_EQ(menuTitle("mnuHelpTopic"), "Current &Topic");
     EXPECT_EQ(action("mnuModPopsim")->text(), "&Popsim - Simulate a selected population");
     EXPECT_TRUE(w.windowTitle().contains("default.tvr"));
     EXPECT_EQ(core().StartDir, work.path());
