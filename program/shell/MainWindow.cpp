@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 
 #include "Captions.h"
+#include "DialogSupport.h"
 #include "Frm_Splash.h"
 #include "HelpContext.h"
 #include "HelpMenu.h"
@@ -650,8 +651,7 @@ void MainWindow::mnuViewLaunch_Click()
 void MainWindow::Mnu_SetLang_Click()
 {
     if (m_langFrm) {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(m_langFrm->parentWidget())) m_mdi->setActiveSubWindow(frame);
-        m_langFrm->raise();
+        bringToFront(m_langFrm);
         return;
     }
     m_langFrm = new LangFrm(m_lang, m_paths.programDir, [this] { afterLanguageChange(); });
