@@ -72,8 +72,11 @@ bool MaskEdBox::setMask(const QString& mask)
 {
     if (!m_validator->setMask(mask)) return false;
     m_mask = mask;
+    setValidator(m_validator);
     return true;
 }
+
+void MaskEdBox::acceptEveryText() { setValidator(nullptr); }
 
 double MaskEdBox::value() const { return Val(text()); }
 

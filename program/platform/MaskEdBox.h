@@ -41,6 +41,9 @@ public:
 
     QString mask() const { return m_mask; }
     bool setMask(const QString& mask);
+    // Takes every text as typed, commas and letters included: for boxes whose reader tells
+    // the user what is not a number, where a dropped key would change the number unseen.
+    void acceptEveryText();
 
     // The number typed: the locale-free prefix parse; empty or non-numeric text reads 0.
     double value() const;

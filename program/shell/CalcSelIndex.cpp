@@ -24,7 +24,10 @@ namespace {
 constexpr int LineHeight = 240;   // twips
 constexpr int Cyan = 3, LightRed = 12, White = 15;
 
-QString rightIn13(const QString& s) { return (QString(15, u' ') + s).right(13); }
+// A trait's short name in 13 characters: 15 blanks in front, the last 13 kept. A weight gets
+// only 10 blanks in front, so a text of one or two characters stands in 11 or 12.
+QString nameIn13(const QString& s) { return (QString(15, u' ') + s).right(13); }
+QString weightIn13(const QString& s) { return (QString(10, u' ') + s).right(13); }
 
 // value rounded to three decimals, trailing zeros and a bare point dropped.
 QString threeDecimals(double value)
@@ -68,8 +71,8 @@ std::vector<PrintedText> indexDetails(const CoreData& d, const IndexWeightsResul
     QString names, weights;
     for (size_t t = 1; t <= 4; ++t) {
         if (!chosen[t]) continue;
-        names += rightIn13(d.TraitNames[t][0]);
-        weights += rightIn13(plainWeight(r.weights[t]));
+        names += nameIn13(d.TraitNames[t][0]);
+        weights += weightIn13(plainWeight(r.weights[t]));
     }
     out.push_back({1800, y, LT("MV003_0004"), Cyan});
     out.push_back({0, y, names, LightRed, true});

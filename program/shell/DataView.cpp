@@ -181,4 +181,10 @@ void ListCoreData()
     w->refresh();
 }
 
+void ShowDataView()
+{
+    if (DataViewWindow* w = theWindow()) bringToFront(w);
+    else ListCoreData();
+}
+
 } // namespace tavir

@@ -3,6 +3,8 @@
 #include "ShellHost.h"
 
 #include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 
@@ -14,6 +16,17 @@ UiServices& shellUi()
 {
     assert(shellHost().ui && "the main window sets shellHost().ui at start");
     return *shellHost().ui;
+}
+
+void bringToFront(QWidget* window)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    QWidget* frame = sub ? static_cast<QWidget*>(sub) : window;
+    if (frame->isMinimized()) frame->showNormal();
+    frame->show();
+    frame->raise();
+    if (sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    else frame->activateWindow();
 }
 
 int firstControlTop(const QGroupBox* group, int designedTop)

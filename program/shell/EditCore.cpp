@@ -113,7 +113,15 @@ EditCoreWindow::EditCoreWindow(QWidget* parent) : QWidget(parent)
         traitbar[static_cast<size_t>(i)]->setStyleSheet(QStringLiteral("background: transparent"));
     }
     for (const EditCoreCell& c : editCoreCells()) {
-        QLineEdit* box = c.kind == CellKind::Name ? new QLineEdit(this) : new MaskEdBox(this);
+        QLineEdit* box = nullptr;
+        if (c.kind == CellKind::Name) {
+            box = new QLineEdit(this);
+        } else {
+            // No mask: a cell keeps what is typed, and the store names a text that is no number.
+            auto* number = new MaskEdBox(this);
+            number->acceptEveryText();
+            box = number;
+        }
         box->setObjectName(c.name);
         box->setGeometry(cellRect(c.name));
         m_cells.push_back(box);
@@ -240,10 +248,7 @@ void ShowEditCore()
 {
     QPointer<EditCoreWindow>& w = theWindow();
     if (w) {
-        QWidget* frame = frameOf(w);
-        frame->showNormal();
-        frame->raise();
-        w->activateWindow();
+        bringToFront(w);
         return;
     }
     w = new EditCoreWindow;

@@ -97,18 +97,18 @@ QList<LangModule::Entry> LangModule::languages() const
 {
     QList<Entry> out;
     QStringList lines;
-    if (readTextLines(QDir(m_programDir).filePath(QStringLiteral("Languages.lng")), TextFileKind::LanguageFile, lines)) {
-        for (const QString& raw : lines) {
-            const QString l = raw.trimmed();
-            const qsizetype eq = l.indexOf(u'=');
-            if (eq < 0) continue;
-            bool ok = false;
-            const int n = l.left(eq).trimmed().toInt(&ok);
-            if (!ok) continue;
-            out.append({n, l.mid(eq + 1).trimmed()});
-        }
+    // Without an index there is English alone; an index that lists nothing lists nothing.
+    if (!readTextLines(QDir(m_programDir).filePath(QStringLiteral("Languages.lng")), TextFileKind::LanguageFile, lines))
+        return {{0, QStringLiteral("English")}};
+    for (const QString& raw : lines) {
+        const QString l = raw.trimmed();
+        const qsizetype eq = l.indexOf(u'=');
+        if (eq < 0) continue;
+        bool ok = false;
+        const int n = l.left(eq).trimmed().toInt(&ok);
+        if (!ok) continue;
+        out.append({n, l.mid(eq + 1).trimmed()});
     }
-    if (out.isEmpty()) out.append({0, QStringLiteral("English")});
     return out;
 }
 

@@ -31,7 +31,8 @@ public:
     // told (once a session) and the line stays the setting until the program ends.
     void saveSettingLine(const QString& line);
     // LangEntryNo and LangName from the index entry numbered LangNo (the last entry when
-    // none has that number; "0 = English" when there is no index).
+    // none has that number; "0 = English" when there is no index). An index without entries
+    // leaves both as they were.
     void FindLangName();
     // Loads LangName's text file; when it cannot be read, says so, falls back to language 0
     // and loads "English.lng" (program folder, then current folder, then the built-in copy).
@@ -42,7 +43,8 @@ public:
     int settingLanguage() const;
     // Sets the flag kept in the setting (the language dialog's check box).
     void setShowDialogAtStart(bool show);
-    // The index entries in order, as "number = name" pairs.
+    // The index entries in order, as "number = name" pairs; "0 = English" alone when the index
+    // cannot be read.
     struct Entry { int number; QString name; };
     QList<Entry> languages() const;
 

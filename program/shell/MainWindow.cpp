@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 
 #include "Captions.h"
+#include "DialogSupport.h"
 #include "Frm_Splash.h"
 #include "HelpContext.h"
 #include "HelpMenu.h"
@@ -140,7 +141,7 @@ void MainWindow::buildMenus()
             this, [] { OpenMateWindow(); });
 
     QMenu* view = menu(bar, "mnuView", tr("&View"));
-    connect(item(view, "mnuViewData", tr("View Core &Data")), &QAction::triggered, this, [] { ListCoreData(); });
+    connect(item(view, "mnuViewData", tr("View Core &Data")), &QAction::triggered, this, [] { ShowDataView(); });
     connect(item(view, "mnuViewLaunch", tr("View activity &launcher")), &QAction::triggered, this,
             &MainWindow::mnuViewLaunch_Click);
 
@@ -514,29 +515,38 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         }
-        // A button of the active child with that access key is pressed, as in a dialog.
-        if (QAbstractButton* button = activeChildButton(key)) {
-            button->animateClick();
+        // The active child's button with that access key is pressed, as in a dialog; where
+        // several share it, each press takes the focus on to the next of them.
+        const QList<QAbstractButton*> buttons = activeChildButtons(key);
+        if (buttons.size() == 1) {
+            buttons.front()->animateClick();
+            return true;
+        }
+        if (!buttons.isEmpty()) {
+            const qsizetype focused = buttons.indexOf(qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
+            buttons.at((focused + 1) % buttons.size())->setFocus(Qt::ShortcutFocusReason);
             return true;
         }
     } else if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
         // Qt hands a shared key to each owner in turn, and a button's turn only focuses it.
-        if (QAbstractButton* button = activeChildButton(static_cast<QShortcutEvent*>(event)->key());
-            button && button == watched) {
-            button->animateClick();
+        // When the key is shared only with the menu bars, the child's one button is pressed.
+        const QList<QAbstractButton*> buttons = activeChildButtons(static_cast<QShortcutEvent*>(event)->key());
+        if (buttons.size() == 1 && buttons.front() == watched) {
+            buttons.front()->animateClick();
             return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-QAbstractButton* MainWindow::activeChildButton(const QKeySequence& key) const
+QList<QAbstractButton*> MainWindow::activeChildButtons(const QKeySequence& key) const
 {
+    QList<QAbstractButton*> out;
     QMdiSubWindow* s = m_mdi->currentSubWindow();
-    if (!s || s->isMinimized() || !s->widget()) return nullptr;
+    if (!s || s->isMinimized() || !s->widget()) return out;
     for (QAbstractButton* b : s->widget()->findChildren<QAbstractButton*>())
-        if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == key) return b;
-    return nullptr;
+        if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == key) out << b;
+    return out;
 }
 
 LangFrm* MainWindow::langDialog() const { return m_langFrm; }
@@ -641,8 +651,7 @@ void MainWindow::mnuViewLaunch_Click()
 void MainWindow::Mnu_SetLang_Click()
 {
     if (m_langFrm) {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(m_langFrm->parentWidget())) m_mdi->setActiveSubWindow(frame);
-        m_langFrm->raise();
+        bringToFront(m_langFrm);
         return;
     }
     m_langFrm = new LangFrm(m_lang, m_paths.programDir, [this] { afterLanguageChange(); });

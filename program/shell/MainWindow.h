@@ -94,7 +94,8 @@ private:
     void updateMergedMenus();
     // The own menu bar of the active child window when it shows one (not maximised).
     QMenuBar* activeChildMenuBar() const;
-    QAbstractButton* activeChildButton(const QKeySequence& key) const;
+    // The active child's shown and enabled buttons with that access key.
+    QList<QAbstractButton*> activeChildButtons(const QKeySequence& key) const;
     void InitLanguage();
     void afterLanguageChange();
     QAction* item(QMenu* menu, const char* name, const QString& text);

@@ -410,7 +410,7 @@ QStringList windowCaptions(QWidget* window)
     return out;
 }
 
-// Captions of the list that share an access key, as "x: caption | caption".
+// The access keys that two or more captions of the list share, as "x: caption | caption".
 QStringList clashes(const QStringList& captions)
 {
     QMap<QChar, QStringList> byKey;
@@ -422,10 +422,30 @@ QStringList clashes(const QStringList& captions)
     return out;
 }
 
+// The shared keys alone, in key order ("c", "d").
+QStringList clashKeys(const QStringList& clashList)
+{
+    QStringList out;
+    for (const QString& c : clashList) out << c.left(1);
+    return out;
+}
+
 } // namespace
 
-TEST_F(AllCaptions, AccessKeysAreUniqueInEachWindowAndEachMenu)
+// Each window and menu repeats an access key only where the designed English texts repeat it
+// (Qt then cycles through the controls that share it): the Modules menu's module names, the
+// Help menu's "&Technical help" and "Current &Topic", the editor's "&Close" and "&Calculate",
+// and in the population windows "&Help" (button and menu) and the two "&Zip" buttons.
+TEST_F(AllCaptions, AccessKeysRepeatOnlyWhereTheDesignedTextsRepeatThem)
 {
+    const QMap<QString, QStringList> designed = {
+        {QStringLiteral("Tavir mnuMod"), {"c", "d", "l", "p"}},
+        {QStringLiteral("Tavir mnuHelp"), {"t"}},
+        {QStringLiteral("EditCore"), {"c"}},
+        {QStringLiteral("Popsim"), {"h", "z"}},
+        {QStringLiteral("PopsimMT"), {"h", "z"}},
+        {QStringLiteral("PopQTL"), {"h", "z"}},
+    };
     // The English texts, as every window shows them when it opens.
     std::vector<Built> windows = buildShellWindows();
     for (Built& b : buildModuleWindows()) windows.push_back(b);
@@ -433,14 +453,14 @@ TEST_F(AllCaptions, AccessKeysAreUniqueInEachWindowAndEachMenu)
         ASSERT_TRUE(b.window) << b.windowClass.toStdString();
         SCOPED_TRACE(b.windowClass.toStdString());
         const QStringList inWindow = clashes(windowCaptions(b.window));
-        EXPECT_TRUE(inWindow.isEmpty()) << inWindow.join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(clashKeys(inWindow), designed.value(b.windowClass)) << inWindow.join(QStringLiteral("\n")).toStdString();
         for (QMenu* menu : b.window->findChildren<QMenu*>()) {
             if (insideOtherWindow(menu, b.window)) continue;
             QStringList entries;
             for (QAction* a : menu->actions()) entries << a->text();
             const QStringList inMenu = clashes(entries);
-            EXPECT_TRUE(inMenu.isEmpty()) << menu->objectName().toStdString() << ": "
-                                          << inMenu.join(QStringLiteral("\n")).toStdString();
+            EXPECT_EQ(clashKeys(inMenu), designed.value(b.windowClass + u' ' + menu->objectName()))
+                << menu->objectName().toStdString() << ": " << inMenu.join(QStringLiteral("\n")).toStdString();
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "TextFile.h"
 #include "GuiTestApp.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -949,6 +950,46 @@ TEST_F(AppWindows, AltLetterPressesTheActiveChildsButton)
         for (QMenu* mainMenu : window->menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
             EXPECT_FALSE(mainMenu->isVisible()) << mainMenu->title().toStdString();
     }
+}
+
+// The editor's "&Close" and "&Calculate ..." share Alt+C: each press takes the focus to the
+// other button and presses neither, so no key closes the editor over unstored edits.
+TEST_F(AppWindows, AltLetterSharedByTwoButtonsTakesTheFocusFromOneToTheOther)
+{
+    ShowEditCore();
+    EditCoreWindow* editor = editCoreWindow();
+    ASSERT_TRUE(editor);
+    QPointer<EditCoreWindow> alive = editor;
+    auto* close = editor->findChild<QAbstractButton*>("Cancel");
+    auto* calculate = editor->findChild<QAbstractButton*>("RecalcIW");
+    ASSERT_TRUE(close && calculate);
+    bool dialogShown = false;
+    QTimer guard;   // a pressed Calculate would show the modal selection-index dialog
+    QObject::connect(&guard, &QTimer::timeout, [&dialogShown] {
+        if (QWidget* d = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            d->close();
+        }
+    });
+    guard.start(20);
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    window->mdiArea()->setActiveSubWindow(frameOf(editor));
+    QCoreApplication::processEvents();
+    std::set<QWidget*> focused;
+    for (int press = 0; press < 4; ++press) {
+        SCOPED_TRACE(press);
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : editor;
+        EXPECT_TRUE(qt_sendShortcutOverrideEvent(focus, 0, Qt::Key_C, Qt::AltModifier, QStringLiteral("c"), false, 1));
+        for (QElapsedTimer t; !t.isValid() || t.elapsed() < 150;) {
+            if (!t.isValid()) t.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        ASSERT_TRUE(alive);
+        focused.insert(QApplication::focusWidget());
+    }
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(focused, (std::set<QWidget*>{close, calculate}));
 }
 
 #include "TextFileWindow.h"

@@ -104,7 +104,8 @@ TEST_F(CalcSelIndex, DetailsShowWeightsResponsesAndIndexSD)
     EXPECT_GE(dlg.height(), 4550 / 15);
     QStringList texts;
     for (const PrintedText& t : dlg.details()) texts << t.text;
-    EXPECT_TRUE(texts.contains(QString("          .25") + "            1"));
+    // Each weight with 10 blanks in front, the last 13 characters kept: " 1" stands in 12.
+    EXPECT_TRUE(texts.contains(QString("          .25") + "           1"));
     // R(1) = b1·σA1² / σ = .25 / 1.118; R(2) = 1 × .5 / 1.118.
     EXPECT_TRUE(texts.contains(pictureNumber(0.25 / std::sqrt(1.25))));
     EXPECT_TRUE(texts.contains(pictureNumber(2 * 0.5 / std::sqrt(1.25))));

@@ -7,6 +7,7 @@
 #include "EditCoreCells.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +40,17 @@ void type(EditCoreWindow& w, const char* cell, const QString& text)
     QLineEdit* box = w.cell(QString::fromLatin1(cell));
     ASSERT_NE(box, nullptr) << cell;
     box->setText(text);
+}
+
+// Select-all, then the text key by key, as the user types it.
+void typeKeys(QLineEdit* box, const QString& text)
+{
+    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(box, &selectAll);
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
 }
 
 } // namespace
@@ -202,6 +214,35 @@ TEST_F(EditCore, NonNumericCellIsNamedAndNothingIsStored)
     EXPECT_EQ(saves, 1);
     EXPECT_FLOAT_EQ(core().Heritabilities[1], 0.4f);
     EXPECT_EQ(core().SystemName, "Changed");
+}
+
+// A cell keeps every key typed, over any starting text; the store then refuses what is no
+// number, so a comma or a letter never turns into another number unseen.
+TEST_F(EditCore, TypedKeysAreKeptAndTheStoreRefusesWhatIsNoNumber)
+{
+    const struct { const char* cell; const char* typed; const char* what; } rows[] = {
+        {"Th2(0)", "0,5", "heritability of trait 1"},
+        {"Tsd(1)", "abc", "standard deviation of trait 2"},
+        {"Tew(2)", "1x", "economic weight of trait 3"},
+        {"Corrs(4)", "-,3", "phenotypic correlation of traits 1 and 4"},
+    };
+    const CoreData before = core();
+    ShowEditCore();
+    EditCoreWindow& w = *editCoreWindow();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        QLineEdit* box = w.cell(QString::fromLatin1(r.cell));
+        const QString shown = box->text();
+        typeKeys(box, QString::fromLatin1(r.typed));
+        EXPECT_EQ(box->text(), QString::fromLatin1(r.typed));
+        ui.messages.clear();
+        w.okClicked();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(ui.messages[0].text.contains(QString::fromLatin1(r.typed)));
+        EXPECT_TRUE(ui.messages[0].text.contains(QString::fromLatin1(r.what)));
+        EXPECT_TRUE(sameBits(before, core()));
+        typeKeys(box, shown);
+    }
 }
 
 // A number the cell's field cannot hold is named as a number out of range, with the range;

@@ -89,13 +89,26 @@ TEST_F(Lang, PathInLanguageNameIsRefused)
     EXPECT_EQ(lang.LangNo, 0);
 }
 
-TEST_F(Lang, NoIndexMeansEnglishAlone)
+// A missing index means English alone; an index that lists no language (empty, or lines
+// without "=") leaves the name and number found before.
+TEST_F(Lang, NoIndexMeansEnglishAloneAnEmptyOneChangesNothing)
 {
-    QFile::remove(prog.filePath("Languages.lng"));
-    lang.LangNo = 1;
+    lang.LangNo = 2;
     lang.FindLangName();
-    EXPECT_EQ(lang.LangName, "English");
-    EXPECT_EQ(lang.LangEntryNo, 0);
+    const struct { const char* what; std::optional<QStringList> index; const char* name; int entry; } rows[] = {
+        {"empty", QStringList{}, "French", 2},
+        {"no entry", QStringList{"", "English"}, "French", 2},
+        {"missing", std::nullopt, "English", 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        QFile::remove(prog.filePath("Languages.lng"));
+        if (r.index) writeTextLines(prog.filePath("Languages.lng"), *r.index);
+        lang.LangNo = 1;
+        lang.FindLangName();
+        EXPECT_EQ(lang.LangName, r.name);
+        EXPECT_EQ(lang.LangEntryNo, r.entry);
+    }
 }
 
 TEST(LangBuiltIn, EnglishIsBuiltIn)

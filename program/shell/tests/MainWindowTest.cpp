@@ -86,7 +86,7 @@ TEST_F(MainWindowTest, StartsAndOpensEveryModule)
     EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(" | ").toStdString();
     EXPECT_EQ(shellHost().mainWindow, &w);
     EXPECT_EQ(menuTitle("mnuFile"), "&File");
-    EXPECT_EQ(menuTitle("mnuHelpTopic"), "Current To&pic");
+    EXPECT_EQ(menuTitle("mnuHelpTopic"), "Current &Topic");
     EXPECT_EQ(action("mnuModPopsim")->text(), "&Popsim - Simulate a selected population");
     EXPECT_TRUE(w.windowTitle().contains("default.tvr"));
     EXPECT_EQ(core().StartDir, work.path());
@@ -206,8 +206,13 @@ TEST_F(MainWindowTest, LanguageDialog)
     EXPECT_EQ(dialog->list()->count(), 2);
     EXPECT_TRUE(dialog->showAtStart()->isChecked());
     EXPECT_EQ(dialog->windowTitle(), "Select Language Option");
+    auto* frame = qobject_cast<QMdiSubWindow*>(dialog->parentWidget());
+    ASSERT_TRUE(frame);
+    frame->showMinimized();
     action("Mnu_SetLang")->trigger();   // brings the one dialog to the front
     EXPECT_EQ(w.langDialog(), dialog);
+    EXPECT_EQ(w.mdiArea()->activeSubWindow(), frame);
+    EXPECT_FALSE(frame->isMinimized());
     dialog->list()->setCurrentIndex(1);
     dialog->showAtStart()->setChecked(false);
     dialog->Bt_OK_Click();
