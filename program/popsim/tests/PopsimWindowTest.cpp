@@ -574,3 +574,19 @@ TEST_F(PopsimWindowTest, GraphInItsOwnFont)
 {
     expectGraphFont<PopsimWindow>("Times New Roman");
 }
+
+// The graph's title: the axis titles lose their trailing blanks only.
+TEST_F(PopsimWindowTest, GraphTitleKeepsTheLeadingBlanksOfItsAxisTitles)
+{
+    LangTexts::instance().store(QStringLiteral("MV023_0037"), QStringLiteral("  Phenotype  "));
+    LangTexts::instance().store(QStringLiteral("MV023_0043"), QStringLiteral(" Year  "));
+    ScriptedUi ui;
+    PopsimWindow w(ui, 1);
+    setBox(w, "NumYears", QStringLiteral("2"));
+    w.clickRun();
+    w.clickNext();
+    w.finishRunNow();
+    EXPECT_EQ(w.findChild<QGroupBox*>(QStringLiteral("FrameGraph"))->title(),
+              LT("MV023_0050") + QStringLiteral("  Phenotype") + LT("MV023_0051") + QStringLiteral(" Year") + LT("MV023_0052")
+                  + QStringLiteral(" 2000"));
+}
