@@ -12,7 +12,7 @@ namespace tavir {
 namespace {
 
 const FourTraitKeys kKeys{{"MV022_0077", "MV022_0078", "MV022_0079", "MV022_0080", "MV022_0082", "MV022_0083",
-                           "MV022_0081", "MV022_0084", "MV022_0021", " (%1 correlations, trait %2)", 85},
+                           "MV022_0081", "MV022_0084", "MV022_0021", "MV022_0022", " (%1 correlations, trait %2)", 85},
                           // A negative seed continues the generator's current sequence.
                           RunKeys{.family = "MV022", .maxAnimals = kPopQTLMaxAnimals, .selecting = 116, .shortfall = 117, .years = 134,
                                   .negativeSeedContinues = true, .spacedCounts = true},
@@ -70,12 +70,13 @@ std::optional<PopulationRefusal> PopQTLCore::checkOwn(const PopQTLSettings& s) c
     return std::nullopt;
 }
 
-std::optional<PopulationRefusal> PopQTLCore::startRun(const PopQTLSettings& settings, YearReport& warnings)
+std::optional<PopulationRefusal> PopQTLCore::startRun(const PopQTLSettings& settings, YearReport& warnings,
+                                                     const std::function<void()>& traitsTaken)
 {
     PopQTLSettings clamped = settings;
     clamped.QtlFreq = clampedFrequency(settings.QtlFreq);
     GenoValue = {};
-    return FourTraitRun::startRun(clamped, warnings);
+    return FourTraitRun::startRun(clamped, warnings, traitsTaken);
 }
 
 void PopQTLCore::baseGenes(PopQTLAnimal& a)

@@ -49,7 +49,8 @@ public:
     PopQTLCore(Random& random, UiServices& engineUi);
 
     // The run start of the four-trait run, with the QTL's frequency taken into 0..1.
-    std::optional<PopulationRefusal> startRun(const PopQTLSettings& s, YearReport& warnings);
+    std::optional<PopulationRefusal> startRun(const PopQTLSettings& s, YearReport& warnings,
+                                              const std::function<void()>& traitsTaken = {});
     void adoptResults(const PopQTLSettings& settings, int firstYear, int firstAliveYear, int currentYear,
                       std::vector<PopQTLAnimal> animals, std::vector<PopQTLYear> years);
 

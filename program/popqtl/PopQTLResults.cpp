@@ -1,5 +1,6 @@
 #include "PopQTLResults.h"
 
+#include "NumberText.h"
 #include "ResultItems.h"
 #include "TextFile.h"
 
@@ -9,13 +10,9 @@ namespace tavir {
 
 QString zoneLine(const QStringList& items)
 {
-    constexpr int zone = 14;
-    QString line;
-    for (int k = 0; k < items.size(); ++k) {
-        line += items[k];
-        if (k + 1 < items.size()) line += QString((zone - line.size() % zone) % zone, QLatin1Char(' '));
-    }
-    return line;
+    PrintLine line;
+    for (const QString& item : items) line.zoned(item);
+    return line.text();
 }
 
 namespace {

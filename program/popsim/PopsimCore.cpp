@@ -177,13 +177,13 @@ void PopsimCore::computeCriterion(PopsimYearReport& report)
         return;
     case 3:
         say("MV023_0126");
-        if (!blupEngine(false, report)) return;
+        blupEngine(false, report);
         for (int i = from; i <= n; ++i) animals[static_cast<size_t>(i)].SelCriterion = animals[static_cast<size_t>(i)].CorrPhenotype;
         return;
     case 4:
         if (s.BlupRoute == 0) {
             say("MV023_0127");
-            if (!blupEngine(true, report)) return;
+            blupEngine(true, report);
         } else if (s.BlupRoute == 1) {
             say("MV023_0128");
             if (!evsolveBlup(report)) return;
@@ -229,8 +229,10 @@ bool PopsimCore::blupEngine(bool fitAnimal, PopsimYearReport& report)
     req.missingCode = 0;
     const BlupResult r = BlupEvaluate(req, m_engineUi);
     if (r.status != BlupStatus::Solved && r.status != BlupStatus::NotConverged) {
-        report.failed = true;
-        report.messages << QStringLiteral("The BLUP evaluation failed; the previous values are kept.");
+        // The year goes on with the values kept. The engine has told the user why, unless it
+        // refused the request itself.
+        const bool told = r.status == BlupStatus::NoRecord || r.status == BlupStatus::PedigreeOutOfOrder;
+        if (!told) report.tell(QStringLiteral("The BLUP evaluation could not be made; the previous values are kept."));
         return false;
     }
     for (int i = 1; i <= n; ++i) {
@@ -287,11 +289,10 @@ QStringList blupLines(const PopsimCore& core, const QString& yearName, const QSt
     lines << name(sexName) + printNumber(2);
     lines << printNumber(s.StdDev * s.StdDev * s.herit, 15);
     lines << printNumber((1 - s.herit) * s.StdDev * s.StdDev, 15);
-    const QString one = QStringLiteral(" ");
     for (int i = 1; i <= n; ++i) {
         const PopsimAnimal& a = core.animals[static_cast<size_t>(i)];
-        lines << printNumber(a.AnimalSire) + printNumber(a.AnimalDam) + one + printNumber(a.BirthYear - core.FirstYear + 1)
-                + one + one + printNumber(a.AnimalSex + 1) + one + printNumber(a.Phenotype);
+        lines << blupRecordHead(a.AnimalSire, a.AnimalDam, a.BirthYear - core.FirstYear + 1, a.AnimalSex + 1, true)
+                + printNumber(a.Phenotype);
     }
     return lines;
 }

@@ -89,6 +89,8 @@ private:
     void buildCohort(int y, int& sireCount, int& damCount);
     void breedOffspring(PopsimYearReport& report);
     void computeCriterion(PopsimYearReport& report);
+    // The program's BLUP into EBV (fitAnimal) or CorrPhenotype; false when it gave no values,
+    // and the earlier ones stay.
     bool blupEngine(bool fitAnimal, PopsimYearReport& report);
     bool evsolveBlup(PopsimYearReport& report);
     void say(const char* key);

@@ -47,7 +47,7 @@ const PopulationWindow::Keys kKeys{"MV023", 57, 12, 58, 64, 66, 13, 55, 56, 122,
 
 PopsimWindow::Parts parts()
 {
-    return {{113, 91, 92, 93, "MV023_0115", "FV023_0051", true}, 81, 82, 94, 25, 24, 26, 96, 95, 97, 102,
+    return {{113, 91, 92, 93, "MV023_0115", "FV023_0051", true}, 81, 82, 94, 25, 24, 26, 96, 95, 97, 102, "MV023_0101",
             popsimResultsLines, parsePopsimResults, {QStringLiteral("popsim.inp"), readPopsimInput}, {99, 100}};
 }
 
@@ -232,7 +232,12 @@ void PopsimWindow::drawGraph()
     if (m_view.yAxis > 6 || m_view.yAxis == 2) m_view.yAxis = 1;
     const QString yTitles[] = {{}, LT("MV023_0037"), LT("MV023_0038"), LT("MV023_0039"), LT("MV023_0040"), LT("MV023_0041"), LT("MV023_0042")};
     const QString xTitles[] = {{}, LT("MV023_0043"), LT("MV023_0044"), LT("MV023_0045"), LT("MV023_0046"), LT("MV023_0047"), LT("MV023_0048")};
-    m_frameGraph->setTitle(LT("MV023_0050") + yTitles[m_view.yAxis].trimmed() + LT("MV023_0051") + xTitles[m_view.xAxis].trimmed()
+    // The titles lose their trailing blanks only.
+    auto untailed = [](QString t) {
+        while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+        return t;
+    };
+    m_frameGraph->setTitle(LT("MV023_0050") + untailed(yTitles[m_view.yAxis]) + LT("MV023_0051") + untailed(xTitles[m_view.xAxis])
                            + LT("MV023_0052") + signedText(core.CurrentYear));
     auto value = [](const PopsimAnimal& a, int code, bool x) -> double {
         switch (code) {

@@ -94,21 +94,23 @@ std::optional<PopulationRefusal> prepareTraits(const FourTraitSettings& s, const
             double r = static_cast<float>((P - G) / (out.resSD[t] * out.resSD[u]));
             if (t == u) r = 1;
             if (r < -1 || r > 1) {
-                if (warnings) {
-                    warnings->messages << LT(r < -1 ? keys.belowLimitBefore : keys.aboveLimitBefore) + traitNumber(t + 1)
-                                              + LT(r < -1 ? keys.belowLimitAfter : keys.aboveLimitAfter) + traitNumber(u + 1);
-                    warnings->titles << LT(r < -1 ? keys.belowLimitTitle : keys.aboveLimitTitle);
-                }
+                if (warnings)
+                    warnings->tell(LT(r < -1 ? keys.belowLimitBefore : keys.aboveLimitBefore) + traitNumber(t + 1)
+                                       + LT(r < -1 ? keys.belowLimitAfter : keys.aboveLimitAfter) + traitNumber(u + 1),
+                                   true, LT(r < -1 ? keys.belowLimitTitle : keys.aboveLimitTitle));
                 r = r < -1 ? -1 : 1;
             }
             out.resCorr[t][u] = r;
         }
     }
-    // A matrix that is not positive definite would give traits with wrong variances.
-    if (auto row = choleskyFactor<kMTTraits>(s.GenCorr, out.genL))
-        return plainRefusal(LT(keys.notFactored) + QLatin1String(keys.notFactoredDetail).arg(QStringLiteral("genetic")).arg(*row));
-    if (auto row = choleskyFactor<kMTTraits>(out.resCorr, out.resL))
-        return plainRefusal(LT(keys.notFactored) + QLatin1String(keys.notFactoredDetail).arg(QStringLiteral("residual")).arg(*row));
+    // A matrix that is not positive definite would give traits with wrong variances: a warning.
+    auto notFactored = [&keys](const char* which, int row) {
+        PopulationRefusal why = plainRefusal(LT(keys.notFactored) + QLatin1String(keys.notFactoredDetail).arg(QLatin1String(which)).arg(row));
+        why.title = LT(keys.notFactoredTitle);
+        return why;
+    };
+    if (auto row = choleskyFactor<kMTTraits>(s.GenCorr, out.genL)) return notFactored("genetic", *row);
+    if (auto row = choleskyFactor<kMTTraits>(out.resCorr, out.resL)) return notFactored("residual", *row);
     return std::nullopt;
 }
 

@@ -83,6 +83,7 @@ struct MultiTraitKeys {
     const char* belowLimitTitle;        // the titles of the two warnings
     const char* aboveLimitTitle;
     const char* notFactored;            // a correlation matrix that cannot be factored
+    const char* notFactoredTitle;       // and the title of its warning
     const char* notFactoredDetail;      // format: %1 which correlations, %2 the trait
     int litterAges;                     // the first key of the four checks of the litters and ages
 };
@@ -130,7 +131,7 @@ struct FourTraitKeys {
     RunKeys run;
     int breeding;               // progress caption of the births
     int blup, blupRetry, blupError, blupMismatch, yearName, sexName;
-    bool spacedLevels;          // a blank before the year and the sex level of the BLUP work file
+    bool spacedLevels;          // one more blank before and after each level of the BLUP work file
     bool spacedCounts;          // a blank between the BLUP messages and their numbers
 };
 
@@ -182,11 +183,10 @@ public:
         QStringList lines = multiTraitBlupHead(n, this->text(m_fourKeys.yearName), this->CurrentYear - this->FirstYear + 1,
                                                this->text(m_fourKeys.sexName), liveData ? liveGenCorr(*liveData) : this->s.GenCorr,
                                                GenSD, ResCorr, ResSD);
-        const QString gap = m_fourKeys.spacedLevels ? QStringLiteral(" ") : QString();
         for (int i = 1; i <= n; ++i) {
             const Animal& a = this->animals[static_cast<size_t>(i)];
-            QString l = printNumber(a.AnimalSire) + printNumber(a.AnimalDam) + gap + printNumber(a.BirthYear - this->FirstYear + 1)
-                + gap + printNumber(a.AnimalSex + 1);
+            QString l = blupRecordHead(a.AnimalSire, a.AnimalDam, a.BirthYear - this->FirstYear + 1, a.AnimalSex + 1,
+                                       m_fourKeys.spacedLevels);
             for (size_t t = 0; t < kMTTraits; ++t) l += printNumber(self().workRecord(a, t));
             lines << l;
         }
@@ -257,8 +257,8 @@ protected:
         this->say(m_fourKeys.breeding);
         if (liveData && !takeLiveMaternalDeviations(this->s, *liveData) && !m_maternalKept) {
             m_maternalKept = true;
-            report.messages << QStringLiteral("A maternal deviation of the first breed in the core data is beyond 1E+30 in "
-                                              "size; the run keeps the maternal deviations it has.");
+            report.tell(QStringLiteral("A maternal deviation of the first breed in the core data is beyond 1E+30 in size; "
+                                       "the run keeps the maternal deviations it has."));
         }
         const Settings& s = this->s;
         const int c = this->CurrentYear;

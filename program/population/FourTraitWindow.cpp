@@ -38,6 +38,7 @@ FourTraitWindow::FourTraitWindow(UiServices& ui, int windowNumber, const Keys& k
 {
     m_fileRunAfterRun = true;
     m_graphOnlyWidth = 7200;
+    m_graphFontFamily.clear();
 }
 
 void FourTraitWindow::buildMultiTraitPages(const std::vector<TraitRow>& traitRows, const std::vector<Box>& boxes,

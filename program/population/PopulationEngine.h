@@ -8,6 +8,7 @@
 
 #include "Random.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -164,19 +165,28 @@ int litterClass(P u, const std::array<P, 5>& p)
 }
 
 // Why a run start was refused: a message key and the caption key for Run, or (for the
-// checks the program adds) a plain text and no keys.
+// checks the program adds) a plain text and no keys. A refusal with a title is a warning.
 struct PopulationRefusal {
     QString messageKey, captionKey;
     QString text;
+    QString title;
 };
 
 // What one simulated year (or a run start's criterion) reports to the window.
 struct YearReport {
     bool simulated = false;     // false: the run was already complete or is halted
     bool failed = false;        // the run must stop (a library result not taken, no candidates, too many animals)
-    bool beep = false;
     QStringList messages;       // to be shown in order
+    QList<bool> beeps;          // each message's beep, sounded right before it
     QStringList titles;         // a run start's warnings: each message's title
+
+    void tell(const QString& text, bool beep = false, const QString& title = {})
+    {
+        messages << text;
+        beeps << beep;
+        titles << title;
+    }
+    bool beepsBefore(qsizetype message) const { return beeps.value(message); }
 };
 
 // What a selection found; the simulation turns it into its own messages.
@@ -295,8 +305,8 @@ public:
             a.AnimalDam = a.AnimalDam - e < 1 ? 0 : a.AnimalDam - e;
         }
         for (int y = FirstYear; y <= CurrentYear; ++y) {
-            year(y).YearFirstAnimal -= e;
-            year(y).YearLastAnimal -= e;
+            year(y).YearFirstAnimal = lowered(year(y).YearFirstAnimal, e);
+            year(y).YearLastAnimal = lowered(year(y).YearLastAnimal, e);
         }
         FirstAliveAnimal = std::max(1, FirstAliveAnimal - e);
     }
@@ -429,6 +439,12 @@ public:
     }
 
     static int whole(double v) { return static_cast<int>(std::lround(v)); }
+    // An animal number of a year's range lowered by e: a year dropped long ago goes on
+    // falling, and stops at the lowest whole number the files hold instead of passing it.
+    static int lowered(int v, int e)
+    {
+        return static_cast<int>(std::max<long long>(-std::numeric_limits<int>::max(), static_cast<long long>(v) - e));
+    }
 };
 
 } // namespace tavir

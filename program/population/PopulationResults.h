@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -146,13 +147,17 @@ void readYearMeans(ItemReader& r, Results& res, ReadMeans readMeans)
     for (int y = res.FirstYear; y <= res.CurrentYear && r.ok(); ++y) readMeans(r, res.years[static_cast<size_t>(y - res.FirstYear)]);
 }
 
+// The years' animal ranges. The pedigree window lowers the ranges of the years it dropped
+// every year (a long run takes them far below zero): any whole number below the animals is
+// taken.
 template <class Results>
 void readAnimalRanges(ItemReader& r, Results& res, int n, int maxAnimals)
 {
+    constexpr long lowest = -std::numeric_limits<int>::max();
     for (int y = res.FirstYear; y <= res.CurrentYear && r.ok(); ++y) {
         auto& yr = res.years[static_cast<size_t>(y - res.FirstYear)];
-        yr.YearFirstAnimal = r.whole("YearFirstAnimal", -maxAnimals, maxAnimals + 1);
-        yr.YearLastAnimal = r.whole("YearLastAnimal", -maxAnimals, maxAnimals);
+        yr.YearFirstAnimal = r.whole("YearFirstAnimal", lowest, maxAnimals + 1);
+        yr.YearLastAnimal = r.whole("YearLastAnimal", lowest, maxAnimals);
         if (r.ok() && !(yr.YearLastAnimal <= n && yr.YearFirstAnimal <= yr.YearLastAnimal + 1))
             r.fail(QStringLiteral("the animal range %1..%2 does not fit %3 animals").arg(yr.YearFirstAnimal).arg(yr.YearLastAnimal).arg(n));
     }

@@ -12,7 +12,7 @@ QString familyKey(const char* family, int number)
 
 PopulationRefusal plainRefusal(const QString& text)
 {
-    return PopulationRefusal{{}, {}, text};
+    return PopulationRefusal{{}, {}, text, {}};
 }
 
 std::optional<PopulationRefusal> checkCapacity(const PopulationSettings& s, double expectedLitter, const RunKeys& keys)
@@ -71,13 +71,12 @@ void reportLibraryFailure(const EvsolveOutcome& r, YearReport& report, const QSt
     switch (r.kind) {
     case EvsolveOutcome::Kind::LibraryError:
         // The library's own answer: told, and the year goes on with the values kept.
-        report.messages << libraryError;
+        report.tell(libraryError);
         return;
     case EvsolveOutcome::Kind::Mismatch:
-        report.beep = true;
-        report.messages << mismatchLead + QString::number(r.mismatchAt);
+        report.tell(mismatchLead + QString::number(r.mismatchAt), true);
         break;
-    default: report.messages << r.why; break;
+    default: report.tell(r.why); break;
     }
     report.failed = true;
 }

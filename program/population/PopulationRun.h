@@ -72,7 +72,7 @@ std::optional<PopulationRefusal> checkLittersAndAges(const PopulationSettings& s
 {
     auto offOne = [](const std::array<P, 5>& p) { return std::fabs(std::accumulate(p.begin(), p.end(), P(0)) - P(1)) > P(0.00001); };
     auto refuse = [&](int check) {
-        return PopulationRefusal{familyKey(family, firstKey + 2 * check), familyKey(family, firstKey + 2 * check + 1), {}};
+        return PopulationRefusal{familyKey(family, firstKey + 2 * check), familyKey(family, firstKey + 2 * check + 1), {}, {}};
     };
     if (offOne(maiden)) return refuse(0);
     if (offOne(adult)) return refuse(1);
@@ -119,6 +119,14 @@ QStringList pedigreeWorkLines(const std::vector<Animal>& animals)
     return lines;
 }
 
+// The head of an animal's record in the library's BLUP work file: sire, dam, year level and
+// sex level; spaced puts one more blank before and after each level.
+inline QString blupRecordHead(int sire, int dam, int yearLevel, int sexLevel, bool spaced)
+{
+    const QString gap = spaced ? QStringLiteral(" ") : QString();
+    return printNumber(sire) + printNumber(dam) + gap + printNumber(yearLevel) + gap + gap + printNumber(sexLevel) + gap;
+}
+
 template <class Derived, class Animal, class Year, class Settings>
 class PopulationRun : public PopulationEngine<Animal, Year> {
     using Engine = PopulationEngine<Animal, Year>;
@@ -136,11 +144,14 @@ public:
     // Derives the trait parameters, seeds the generator, checks, and builds the base
     // population. The seed comes before the checks, so a start they refuse has still seeded
     // the generator; on a refusal nothing of an earlier run changes. Warnings of the trait
-    // parameters (values set to a limit) come in `warnings`.
-    std::optional<PopulationRefusal> startRun(const Settings& settings, YearReport& warnings)
+    // parameters (values set to a limit) come in `warnings`; traitsTaken runs once the trait
+    // parameters pass, before the seed.
+    std::optional<PopulationRefusal> startRun(const Settings& settings, YearReport& warnings,
+                                              const std::function<void()>& traitsTaken = {})
     {
         auto why = self().prepareTraits(settings, &warnings);
         if (why) return why;
+        if (traitsTaken) traitsTaken();
         seed(settings.Rseed);
         if ((why = self().checkStart(settings))) return why;
         s = settings;
@@ -214,8 +225,7 @@ protected:
     {
         m_halted = true;
         report.failed = true;
-        report.beep = true;
-        report.messages << why;
+        report.tell(why, true);
     }
 
     // Whether the inbreeding run is due this year.
@@ -232,14 +242,14 @@ protected:
     }
 
     // Inbreeding coefficients of every animal through the library; an unreadable result is
-    // read again at once, with the window's title saying so. The coefficients read before a
+    // read again at once, with the window's title saying so (the attempt's number text). The coefficients read before a
     // failure are kept, and that of the first record whose number is out of place, unless
     // the number names another animal of the run.
     bool inbreedingStep(YearReport& report)
     {
         say(m_keys.inbreeding);
         library.onRetry = [this](int attempt) {
-            if (titleShown) titleShown(text(m_keys.inbreedingRetry) + QString::number(attempt));
+            if (titleShown) titleShown(text(m_keys.inbreedingRetry) + signedNumber(attempt));
         };
         const EvsolveOutcome r = library.run(pedigreeWorkLines(this->animals), this->AnimalCount(), 1);
         int taken = r.goodRows;
@@ -293,10 +303,10 @@ protected:
         }
         if (n.shortfall) {
             const int k = m_keys.shortfall;
-            report.beep = true;
             auto count = [this](int c) { return m_keys.spacedCounts ? signedNumber(c) : QString::number(c); };
-            report.messages << text(k) + count(n.males) + text(k + 1) + count(n.females) + text(k + 2)
-                    + QLatin1Char('\r') + text(k + 3) + QStringLiteral("\r\r") + text(k + 4);
+            report.tell(text(k) + count(n.males) + text(k + 1) + count(n.females) + text(k + 2) + QLatin1Char('\r')
+                            + text(k + 3) + QStringLiteral("\r\r") + text(k + 4),
+                        true);
         }
     }
 

@@ -110,22 +110,33 @@ void YearDriver::finish()
     }
 }
 
+void YearDriver::stopRunner()
+{
+    m_stopRequested = true;
+    if (!m_inStep) m_runner.requestStop();
+}
+
+void YearDriver::requestStop()
+{
+    if (isRunning()) stopRunner();
+    else m_stopRequested = true;
+}
+
 void YearDriver::whenIdle(std::function<void()> f)
 {
     if (!isRunning()) {
         f();
         return;
     }
-    m_stopRequested = true;
     m_afterRun = std::move(f);
+    stopRunner();
 }
 
 bool YearDriver::deferClose(QCloseEvent* e)
 {
     if (!isRunning()) return false;
-    m_stopRequested = true;
     m_closeAfterRun = true;
-    m_runner.requestStop();
+    stopRunner();
     e->ignore();
     return true;
 }

@@ -258,8 +258,8 @@ public:
     void start(std::function<bool()> step, std::function<void()> finished);
     bool isRunning() const { return m_runner.isRunning(); }
     bool inStep() const { return m_inStep; }
-    // Ends the run after the year in progress.
-    void requestStop() { m_stopRequested = true; }
+    // Ends the run after the year in progress: no further year starts.
+    void requestStop();
     bool stopRequested() const { return m_stopRequested; }
     void clearStop() { m_stopRequested = false; }
     // Runs f now, or once the year in progress has ended.
@@ -271,6 +271,9 @@ public:
 
 private:
     void finish();
+    // The runner starts no further year; during a year (a message box of it turns the event
+    // loop) the year's own end stops it instead.
+    void stopRunner();
     QWidget* m_window;
     StepRunner m_runner;
     std::function<void()> m_finished, m_afterRun;

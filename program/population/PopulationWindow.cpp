@@ -99,15 +99,17 @@ bool PopulationWindow::tellInput(bool read, const PopulationInputError& err, con
 bool PopulationWindow::acceptStart(const YearReport& warnings, const std::optional<PopulationRefusal>& why,
                                    const StartKeys& keys)
 {
-    // Each warning beeps and has its own title.
+    // Each warning has its own beep and title.
     for (qsizetype i = 0; i < warnings.messages.size(); ++i) {
-        m_ui.beep();
+        if (warnings.beepsBefore(i)) m_ui.beep();
         m_ui.message(warnings.messages[i], MsgButtons::Ok, MsgIcon::Warning, warnings.titles.value(i));
     }
     if (!why) return true;
     const bool keyed = !why->messageKey.isEmpty();
     if (keyed || keys.beepEveryRefusal) m_ui.beep();
-    m_ui.inform(keyed ? LangTexts::instance().text(why->messageKey) : why->text);
+    const QString text = keyed ? LangTexts::instance().text(why->messageKey) : why->text;
+    if (why->title.isEmpty()) m_ui.inform(text);
+    else m_ui.message(text, MsgButtons::Ok, MsgIcon::Warning, why->title);
     // A check with a Run caption of its own shows the parameters under that caption; any
     // other refusal leaves the view and the Run button as they were.
     if (!why->captionKey.isEmpty()) {
@@ -143,7 +145,6 @@ QString PopulationWindow::pickResultsToRead(const std::function<void()>& again, 
         m_driver.whenIdle(again);
         return {};
     }
-    setGraphOnly(false);
     showRunView(false);
     FileDialogRequest req{tavir::core().StartDir, QString(), key(filterNumber), key(titleNumber), key(extNumber)};
     return m_ui.openFileName(req);
@@ -244,7 +245,8 @@ void PopulationWindow::buildPages(QWidget* params, QGridLayout* paramsLayout, in
     m_graph->setMinimumSize(300, 200);
     m_graph->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_graph->setBackColor(qbColor(1));
-    m_graph->setFontFamily(QStringLiteral("Times New Roman"));
+    m_graph->setDrawFont(font());
+    if (!m_graphFontFamily.isEmpty()) m_graph->setFontFamily(m_graphFontFamily);
     m_graph->setFontSize(8.25);
     m_graph->setFontBold(true);
     m_graph->setMouseTracking(true);
@@ -322,10 +324,7 @@ void PopulationWindow::buildPages(QWidget* params, QGridLayout* paramsLayout, in
     auto* help = makeButton(buttons, "GraphHelp");
     connect(help, &QPushButton::clicked, this, [this] { m_ui.showHelp(QString(), m_keys.helpContext); });
     auto* toggle = makeButton(buttons, "ViewToggle");
-    connect(toggle, &QPushButton::clicked, this, [this] {
-        setGraphOnly(false);
-        showRunView(false);
-    });
+    connect(toggle, &QPushButton::clicked, this, [this] { showRunView(false); });
     bl->addWidget(help, 0, 6);
     bl->addWidget(only, 0, 7);
     bl->addWidget(toggle, 1, 7);
@@ -595,7 +594,9 @@ void PopulationWindow::setOuterSize(QSize inner)
     // Inside an MDI frame the frame is sized (and kept inside the area); else the window.
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         if (frame->isMaximized() || frame->isMinimized()) return;
-        frame->resize(inner + (frame->size() - size()));
+        // The frame's border and title bar around its contents (the window inside may be
+        // larger than they are, as in "graph only").
+        frame->resize(inner + (frame->size() - frame->contentsRect().size()));
         fitIntoArea();
         return;
     }
@@ -683,30 +684,37 @@ void PopulationWindow::resetAxes()
     m_view.xAxis = m_view.yAxis = 1;
     for (auto& [c, b] : m_xButtons) setBold(b, c == 1);
     for (auto& [c, b] : m_yButtons) setBold(b, c == 1);
+    setBold(m_yy2, false);
 }
 
 void PopulationWindow::clickRun()
 {
     if (m_loadFailed) return;
-    if (m_driver.isRunning()) {   // after the year in progress
-        m_driver.whenIdle([this] { clickRun(); });
-        return;
-    }
+    // Showing the run lets a run in progress go on; a new start waits for the year in progress.
     if (m_runMode == RunButtonMode::ShowRun) {
         showRunView(true);
         return;
     }
+    if (m_driver.isRunning()) {
+        m_driver.whenIdle([this] { clickRun(); });
+        return;
+    }
     m_readRun = false;
-    setGraphOnly(false);
     m_driver.clearStop();
     setRunFont(8.25);
+    // The axis buttons of the six codes lose their marks; the run start marks its own.
+    for (auto& [c, b] : m_xButtons) setBold(b, false);
+    for (auto& [c, b] : m_yButtons) if (c <= 6) setBold(b, false);
+    setBold(m_yy2, false);
     startRun();
 }
 
 bool PopulationWindow::handleReport(const YearReport& r)
 {
-    if (r.beep) m_ui.beep();
-    for (const QString& m : r.messages) m_ui.inform(m);
+    for (qsizetype i = 0; i < r.messages.size(); ++i) {
+        if (r.beepsBefore(i)) m_ui.beep();
+        m_ui.inform(r.messages[i]);
+    }
     return !r.failed;
 }
 
@@ -729,7 +737,9 @@ void PopulationWindow::clickNext()
         if (!m_driver.isRunning() && atLastYear()) m_next->setText(key(m_keys.nextAfterEnd));
         return;
     }
-    runYears(0);
+    // The press after the last year stepped ends the run.
+    if (runComplete()) endOfRun(0);
+    else runYears(0);
 }
 
 void PopulationWindow::clickZip(bool drawEveryYear)
@@ -782,17 +792,25 @@ bool PopulationWindow::stepYear()
 void PopulationWindow::afterRun()
 {
     const int mode = m_runModeCode;
-    if (runComplete()) {
-        endOfRun(mode);
+    const bool exitStop = m_driver.stopRequested() && m_stopHides;
+    m_stopHides = false;
+    if (exitStop) {
+        // Exit (or Next as its stop) hides the run after the year in progress; a close or a
+        // waiting action takes over by itself.
+        m_graph->clear();
+        m_graphDrawn = false;
+        showRunView(false);
+        setNext(halted() ? NextMode::Idle : NextMode::Step, key(m_keys.next));
+    } else if (runComplete()) {
+        // A year stepped to the last keeps the Next caption: the next press ends the run.
+        if (mode == 0) setNext(NextMode::Step, key(m_keys.next));
+        else endOfRun(mode);
     } else if (!m_lastYearOk || halted()) {
         if (mode == 2) { redrawGraph(); drawAgeTable(); }
         setNext(halted() ? NextMode::Idle : NextMode::Step, key(m_keys.next));
     } else {
-        // A stop from the Exit button hides the run; a close or a waiting action takes over.
-        if (m_driver.stopRequested() && m_stopHides) showRunView(false);
         setNext(NextMode::Step, key(m_keys.next));
     }
-    m_stopHides = false;
 }
 
 void PopulationWindow::endOfRun(int mode)
@@ -844,17 +862,19 @@ void PopulationWindow::exitProgram()
 
 void PopulationWindow::setGraphOnly(bool on)
 {
-    if (m_graphOnly == on) return;
+    // The window shrinks to the graph with its axis and run buttons: the tables under it go
+    // until Exit gives the window its size again.
     m_graphOnly = on;
-    // The graph with its axis buttons and the run buttons stay; the tables go.
     m_frameAge->setVisible(!on);
     m_means->setVisible(!on);
     if (!on) {
-        setOuterSize(normalSize());
+        setSmallestSize();
         return;
     }
+    // As small as the graph with its buttons; the parameters scroll in it.
     QSize inner = m_stack->widget(1)->minimumSizeHint();
     inner.rheight() += menuBar()->sizeHint().height();
+    setMinimumSize(inner);
     setOuterSize(QSize(twipsToPixels(m_graphOnlyWidth), twipsToPixels(5025)).expandedTo(inner));
 }
 

@@ -67,6 +67,7 @@ public:
         const char* showRunCaption;
         const char* startCaption;
         bool beepEveryRefusal = false;
+        bool scatterBeforeChecks = false;   // the graph type is scatter from the start's first step
     };
     // Keys of a results file that is refused because an animal's number is not its place:
     // the text before the number read and the text before the number due (0: no such text).
@@ -81,6 +82,10 @@ public:
     bool running() const { return m_driver.isRunning(); }
     bool showingReadRun() const { return m_readRun; }
     bool graphOnly() const { return m_graphOnly; }
+    // What the graph shows: the axis codes and the type (0 scatter, 1 lines, 2 both).
+    int xAxis() const { return m_view.xAxis; }
+    int yAxis() const { return m_view.yAxis; }
+    int graphType() const { return m_view.type; }
     // The year means as the box shows them: the page's header and its lines.
     QString meansHeader() const { return m_means->header(); }
     QStringList meansLines() const { return m_means->lines(); }
@@ -233,11 +238,12 @@ protected:
     bool m_placed = false;
     bool m_graphDrawn = false;          // the graph shows a run: a resize redraws it
     bool m_readRun = false;             // the run shown was read from a results file
-    bool m_graphOnly = false;
+    bool m_graphOnly = false;           // "graph only": until Exit, the window shows the graph alone
     bool m_stopHides = false;           // the stop came from the Exit button: the run view goes
     bool m_lastYearOk = true;
     int m_yAxisCount = 6;               // Y attribute buttons (6 to 9), set before buildPages
     int m_graphOnlyWidth = 7250;        // twips, the width "graph only" asks for
+    QString m_graphFontFamily = QStringLiteral("Times New Roman");   // the graph's font; empty: the window's
     bool m_noticeDue = false;           // window 2's notice waits for the window to be shown
     int m_runModeCode = 0;              // 0 a year per press, 1 zip drawing, 2 zip without
     RunButtonMode m_runMode = RunButtonMode::Start;
@@ -302,6 +308,7 @@ public:
         int saveFilter, saveTitle, saveExt; // the save dialog
         int pickFilter, pickTitle, pickExt; // the open dialog
         int readRunFirst;                   // first key of showReadRun
+        const char* readRunCaption;         // Run's caption over a run read
         QStringList (*lines)(const Core&);
         std::optional<Results> (*parse)(const QString& content, PopulationResultsError& err);
         InputFileOf<Input> input;
@@ -342,7 +349,7 @@ public:
         giveToCoreData();
         afterResultsRead();
         this->showParameters();
-        this->showReadRun(path, m_core.FirstYear, m_core.CurrentYear, m_parts.readRunFirst, m_parts.start.showRunCaption);
+        this->showReadRun(path, m_core.FirstYear, m_core.CurrentYear, m_parts.readRunFirst, m_parts.readRunCaption);
     }
 
 protected:
@@ -377,14 +384,15 @@ protected:
     void startRun() override
     {
         BusyCursor busy(this->m_ui);
+        if (m_parts.start.scatterBeforeChecks) this->m_view.type = 0;
         m_runOrigin = this->key(m_parts.runOrigin);
         this->m_frameGraph->setTitle(this->key(m_parts.runFrame));
         Settings s = m_settings;
         readBoxes(s);
         m_settings = s;
-        this->resetAxes();
         YearReport warnings;
-        const auto why = m_core.startRun(s, warnings);
+        // The axes start from the year and the phenotype once the trait parameters pass.
+        const auto why = m_core.startRun(s, warnings, [this] { this->resetAxes(); });
         if (!this->acceptStart(warnings, why, m_parts.start)) return;
         this->showStartedRun(m_core.FirstYear, s.YearGo, [this] { return m_core.computeBaseCriterion(); }, m_parts.start);
     }

@@ -16,7 +16,11 @@ QString outsideText(const QString& item, double lo, double hi)
 
 QString itemReal(double v) { return printNumber(v, 15); }
 QString itemSingle(float v) { return printNumber(v, 7); }
-QString itemWhole(long v) { return printNumber(static_cast<double>(v)); }
+QString itemWhole(long v)
+{
+    // A plain decimal integer however many digits it has.
+    return (v < 0 ? QString() : QStringLiteral(" ")) + QString::number(v) + QLatin1Char(' ');
+}
 
 double ItemReader::number(const char* field, NumberField kind)
 {

@@ -239,6 +239,9 @@ TEST(PopQTLBlup, KnownQtlWorkFileIsTheOrdinaryOneWhenTheEffectIsZero)
     YearReport w;
     ASSERT_FALSE(f.core.startRun(s, w));
     const QStringList plain = f.core.blupLines();
+    // The first base animal's record: one more blank before and after each level.
+    EXPECT_TRUE(plain[12].startsWith(QStringLiteral(" 0  0   1    %1  ").arg(f.core.animals[1].AnimalSex + 1)))
+        << plain[12].toStdString();
     f.core.s.QtlKnown = true;
     EXPECT_EQ(f.core.blupLines(), plain);
     // With an effect, each record loses exactly the animal's own effect.
@@ -375,6 +378,19 @@ TEST(PopQTLResults, OddMatingAndReplacementCodesReadBack)
     expectOddCodesReadBack<PopQTLCore>(baseSettings(), popQTLResultsLines, parsePopQTLResults);
 }
 
+TEST(PopQTLResults, FarDroppedYearsReadBack)
+{
+    expectFarDroppedYearsReadBack<PopQTLCore>(baseSettings(), popQTLResultsLines, parsePopQTLResults);
+}
+
+TEST(PopQTLYear, EachMessageHasItsOwnBeep)
+{
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    PopQTLSettings s = baseSettings();
+    s.CriterionCode = 4;
+    expectEachMessageHasItsOwnBeep<PopQTLCore>(s, LT("MV022_0127"));
+}
+
 TEST(PopQTLRunStart, RefusalsAndStops)
 {
     Fixture f;
@@ -439,7 +455,7 @@ TEST(PopQTLRunStart, RefusalsAndStops)
             r = f.core.simulateYear();
             if (r.failed) break;
             ASSERT_EQ(r.messages.size(), 1);
-            EXPECT_TRUE(r.beep);
+            EXPECT_EQ(r.beeps, QList<bool>{true});
             EXPECT_TRUE(r.messages.last().startsWith(LT("MV022_0117")));
             EXPECT_TRUE(r.messages.last().contains(LT("MV022_0120")));
             ++shortfalls;

@@ -137,7 +137,7 @@ TEST_F(PopQTLWindowTest, YearMeansOfFourTraitsUnderTheirShortNames)
 
 TEST_F(PopQTLWindowTest, RunButtons)
 {
-    expectRunButtons<PopQTLWindow>("MV022_0012", "MV022_0062", savingHere<PopQTLWindow>());
+    expectRunButtons<PopQTLWindow>("MV022_0012", "MV022_0062", "MV022_0101", savingHere<PopQTLWindow>());
 }
 
 TEST_F(PopQTLWindowTest, CoreDataNoteOnceRunLeavesItsFirstCaption)
@@ -152,7 +152,7 @@ TEST_F(PopQTLWindowTest, WindowTwoNoticeOnceTheWindowIsShown)
 
 TEST_F(PopQTLWindowTest, ResidualCorrelationsBeyondTheirLimitsAreToldUnderTheirOwnTitles)
 {
-    expectResidualCorrelationWarnings<PopQTLWindow>("MV022_0081", "MV022_0084");
+    expectResidualCorrelationWarnings<PopQTLWindow>("MV022_0081", "MV022_0084", "MV022_0022");
 }
 
 TEST_F(PopQTLWindowTest, TraitWithoutResidualVarianceKeepsTheRunButton)
@@ -167,4 +167,19 @@ TEST_F(PopQTLWindowTest, OpensInsideTheAreaWithEveryCaptionWhole)
     area.resize(1000, 660);
     area.show();
     expectOpensInsideTheAreaWithEveryCaptionWhole(area, new PopQTLWindow(ui, 1));
+}
+
+TEST_F(PopQTLWindowTest, ZipStopsBeforeAnotherYear)
+{
+    expectZipStopsBeforeAnotherYear<PopQTLWindow>("MV022_0015", savingHere<PopQTLWindow>());
+}
+
+TEST_F(PopQTLWindowTest, GraphOnlyUntilExit)
+{
+    expectGraphOnlyUntilExit<PopQTLWindow>(savingHere<PopQTLWindow>());
+}
+
+TEST_F(PopQTLWindowTest, GraphInTheWindowsFont)
+{
+    expectGraphFont<PopQTLWindow>(nullptr);
 }

@@ -476,6 +476,48 @@ TEST(PopsimSelection, ShortfallNamesTheCounts)
     expectShortfallNamesTheCounts(f.core);
 }
 
+TEST(PopsimYearLoop, EachMessageHasItsOwnBeep)
+{
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    PopsimSettings s = baseSettings();
+    s.CriterionCode = 4;
+    s.BlupRoute = 1;
+    expectEachMessageHasItsOwnBeep<PopsimCore>(s, LT("MV023_0068"));
+}
+
+// Regression: the program's BLUP that gave no values (every phenotype 0: no record) failed
+// the year, so a zip paused every year, although the engine had told the user why. The year
+// goes on with the values kept, and the criterion takes them.
+TEST(PopsimCriterion, ProgramBlupWithoutValuesKeepsThoseItHasAndTheYearGoesOn)
+{
+    for (int code : {3, 4}) {
+        SCOPED_TRACE(code);
+        Fixture f;
+        PopsimSettings s = baseSettings();
+        s.MeanPop = 0; s.StdDev = 0; s.YSD = 0; s.SexEff = 0;
+        s.CriterionCode = code;
+        s.BlupRoute = 0;
+        ASSERT_FALSE(f.core.startRun(s));
+        for (auto& a : f.core.animals) { a.EBV = 0.5; a.CorrPhenotype = 0.25; }
+        const double kept = code == 3 ? 0.25 : 0.5;
+        const YearReport base = f.core.computeBaseCriterion();
+        EXPECT_FALSE(base.failed);
+        EXPECT_TRUE(base.messages.isEmpty()) << base.messages.join(u'\n').toStdString();
+        for (int i = 1; i <= f.core.AnimalCount(); ++i) EXPECT_EQ(f.core.animals[i].SelCriterion, kept) << i;
+        for (int year = 1; year <= 2; ++year) {
+            const YearReport r = f.core.simulateYear();
+            EXPECT_FALSE(r.failed);
+            EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
+        }
+        EXPECT_EQ(f.core.CurrentYear, s.YearGo + 1);
+        EXPECT_EQ(f.ui.messages.size(), 3u) << "the engine told each evaluation";
+        for (int i = std::max(1, f.core.FirstAliveAnimal); i <= f.core.AnimalCount(); ++i) {
+            const PopsimAnimal& a = f.core.animals[i];
+            EXPECT_EQ(a.SelCriterion, a.BirthYear < s.YearGo ? kept : 0) << i;
+        }
+    }
+}
+
 TEST(PopsimCriterion, CorrectedPhenotypeRemovesYearAndSexEffects)
 {
     Fixture f;
@@ -621,6 +663,28 @@ TEST(PopsimResults, SaveReadSaveGivesTheSameBytes)
     EXPECT_TRUE(first[6 + 2 * (f.core.CurrentYear - f.core.FirstYear + 1)].startsWith(QStringLiteral(" 1  0  0  1995 ")));
 }
 
+TEST(PopsimResults, FarDroppedYearsReadBack)
+{
+    expectFarDroppedYearsReadBack<PopsimCore>(baseSettings(), popsimResultsLines, parsePopsimResults);
+}
+
+// A long run in a small pedigree window: the ranges of the years dropped first fall below
+// -32767, and the run's file reads back as written.
+TEST(PopsimResults, LongRunInASmallWindowReadsBack)
+{
+    Fixture f;
+    PopsimSettings s = baseSettings();
+    s.LitterProbAdult = {0, 0, 0, 0, 1};   // 160 young a year
+    s.NumYears = 300;
+    s.PedigreeWindow = 1;
+    s.PedigreeWindowSize = smallestWindowTaken(f.core, s);
+    ASSERT_FALSE(f.core.startRun(s));
+    f.core.computeBaseCriterion();
+    while (!f.core.runComplete()) ASSERT_FALSE(f.core.simulateYear().failed);
+    ASSERT_LT(f.core.year(f.core.FirstYear).YearLastAnimal, -kPopsimMaxAnimals);
+    expectResultsReadBackAsWritten(f.core, popsimResultsLines, parsePopsimResults);
+}
+
 TEST(PopsimResults, MalformedFilesAreRefusedWithTheirLine)
 {
     Fixture f;
@@ -738,8 +802,8 @@ TEST(PopsimYearLoop, LibraryFailuresSayWhatFailedByKey)
         const PopsimYearReport r = f.core.simulateYear();
         EXPECT_TRUE(r.simulated);
         EXPECT_EQ(r.failed, c.failed);
-        EXPECT_EQ(r.beep, c.beep);
         ASSERT_EQ(r.messages.size(), 1);
+        EXPECT_EQ(r.beeps, QList<bool>{c.beep});
         EXPECT_TRUE(r.messages[0].startsWith(LT(c.key))) << r.messages[0].toStdString();
         if (c.misplace) {
             EXPECT_TRUE(r.messages[0].endsWith(QString::number(misplaced))) << r.messages[0].toStdString();

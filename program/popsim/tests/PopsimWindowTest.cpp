@@ -515,7 +515,7 @@ TEST_F(PopsimWindowTest, YearMeansShowBothSexesAndTheirMean)
 
 TEST_F(PopsimWindowTest, RunButtons)
 {
-    expectRunButtons<PopsimWindow>("MV023_0012", "MV023_0058", savingHere<PopsimWindow>());
+    expectRunButtons<PopsimWindow>("MV023_0012", "MV023_0058", "MV023_0101", savingHere<PopsimWindow>());
 }
 
 TEST_F(PopsimWindowTest, CoreDataNoteOnceRunLeavesItsFirstCaption)
@@ -552,4 +552,41 @@ TEST_F(PopsimWindowTest, ParameterBoxesShowAResultsFilesDoublesInFull)
     ASSERT_TRUE(w.core().hasRun());
     EXPECT_EQ(w.core().s.MeanPop, 12.3456789012345);
     EXPECT_EQ(w.core().s.StdDev, 3.14159265358979);
+}
+
+TEST_F(PopsimWindowTest, ZipStopsBeforeAnotherYear)
+{
+    // A trait changed during a zip makes Run start anew: the zip stops before another year.
+    ZipAction<PopsimWindow> newTrait{"Run after a new trait", [](PopsimWindow& w, ScriptedUi&, const QString&) {
+                                         w.setBreedTraitDialog([] { return false; });
+                                         w.findChild<QPushButton*>(QStringLiteral("ChangeTrait"))->click();
+                                         w.clickRun();
+                                     }};
+    expectZipStopsBeforeAnotherYear<PopsimWindow>("MV023_0015", savingHere<PopsimWindow>(), {newTrait});
+}
+
+TEST_F(PopsimWindowTest, GraphOnlyUntilExit)
+{
+    expectGraphOnlyUntilExit<PopsimWindow>(savingHere<PopsimWindow>());
+}
+
+TEST_F(PopsimWindowTest, GraphInItsOwnFont)
+{
+    expectGraphFont<PopsimWindow>("Times New Roman");
+}
+
+// The graph's title: the axis titles lose their trailing blanks only.
+TEST_F(PopsimWindowTest, GraphTitleKeepsTheLeadingBlanksOfItsAxisTitles)
+{
+    LangTexts::instance().store(QStringLiteral("MV023_0037"), QStringLiteral("  Phenotype  "));
+    LangTexts::instance().store(QStringLiteral("MV023_0043"), QStringLiteral(" Year  "));
+    ScriptedUi ui;
+    PopsimWindow w(ui, 1);
+    setBox(w, "NumYears", QStringLiteral("2"));
+    w.clickRun();
+    w.clickNext();
+    w.finishRunNow();
+    EXPECT_EQ(w.findChild<QGroupBox*>(QStringLiteral("FrameGraph"))->title(),
+              LT("MV023_0050") + QStringLiteral("  Phenotype") + LT("MV023_0051") + QStringLiteral(" Year") + LT("MV023_0052")
+                  + QStringLiteral(" 2000"));
 }

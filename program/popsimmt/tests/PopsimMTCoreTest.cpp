@@ -304,6 +304,30 @@ TEST(PopsimMTResults, OddMatingAndReplacementCodesReadBack)
     expectOddCodesReadBack<PopsimMTCore>(baseSettings(), popsimMTResultsLines, parsePopsimMTResults);
 }
 
+TEST(PopsimMTResults, FarDroppedYearsReadBack)
+{
+    expectFarDroppedYearsReadBack<PopsimMTCore>(baseSettings(), popsimMTResultsLines, parsePopsimMTResults);
+}
+
+TEST(PopsimMTYearLoop, EachMessageHasItsOwnBeep)
+{
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    PopsimMTSettings s = baseSettings();
+    s.CriterionCode = 4;
+    expectEachMessageHasItsOwnBeep<PopsimMTCore>(s, LT("MV024_0124"));
+}
+
+// The BLUP work file's records: the levels stand one blank apart like every number.
+TEST(PopsimMTBlup, WorkFileRecordsOfPlainNumbers)
+{
+    Fixture f;
+    YearReport w;
+    ASSERT_FALSE(f.core.startRun(baseSettings(), w));
+    const PopsimMTAnimal& a = f.core.animals[1];
+    EXPECT_TRUE(f.core.blupLines()[12].startsWith(QStringLiteral(" 0  0  1  %1 ").arg(a.AnimalSex + 1)))
+        << f.core.blupLines()[12].toStdString();
+}
+
 TEST(PopsimMTBlup, UncorrelatedTraitsGiveFourSingleTraitEvaluations)
 {
     ensureCoreApp();

@@ -146,7 +146,7 @@ TEST_F(PopsimMTWindowTest, YearMeansOfFourTraitsUnderTheirShortNames)
 
 TEST_F(PopsimMTWindowTest, RunButtons)
 {
-    expectRunButtons<PopsimMTWindow>("MV024_0012", "MV024_0059", savingHere<PopsimMTWindow>());
+    expectRunButtons<PopsimMTWindow>("MV024_0012", "MV024_0059", "MV024_0098", savingHere<PopsimMTWindow>());
 }
 
 TEST_F(PopsimMTWindowTest, CoreDataNoteOnceRunLeavesItsFirstCaption)
@@ -161,10 +161,25 @@ TEST_F(PopsimMTWindowTest, WindowTwoNoticeOnceTheWindowIsShown)
 
 TEST_F(PopsimMTWindowTest, ResidualCorrelationsBeyondTheirLimitsAreToldUnderTheirOwnTitles)
 {
-    expectResidualCorrelationWarnings<PopsimMTWindow>("MV024_0078", "MV024_0081");
+    expectResidualCorrelationWarnings<PopsimMTWindow>("MV024_0078", "MV024_0081", "MV024_0022");
 }
 
 TEST_F(PopsimMTWindowTest, TraitWithoutResidualVarianceKeepsTheRunButton)
 {
     expectNoResidualVarianceKeepsTheRunButton<PopsimMTWindow>("MV024_0074", "MV024_0075");
+}
+
+TEST_F(PopsimMTWindowTest, ZipStopsBeforeAnotherYear)
+{
+    expectZipStopsBeforeAnotherYear<PopsimMTWindow>("MV024_0015", savingHere<PopsimMTWindow>());
+}
+
+TEST_F(PopsimMTWindowTest, GraphOnlyUntilExit)
+{
+    expectGraphOnlyUntilExit<PopsimMTWindow>(savingHere<PopsimMTWindow>());
+}
+
+TEST_F(PopsimMTWindowTest, GraphInTheWindowsFont)
+{
+    expectGraphFont<PopsimMTWindow>(nullptr);
 }

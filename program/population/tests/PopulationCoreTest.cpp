@@ -276,6 +276,27 @@ TEST(EvsolveExchange, ReadsOnceMoreAfterTheWaitAskedForWithoutCallingAgain)
     QDir::setCurrent(old);
 }
 
+// Regression: the ranges of the years a pedigree window dropped fell without bound, and a
+// whole item of eight digits or more was written in exponent form with seven. A range stops
+// at the lowest whole number the files hold; whole items are written in full.
+TEST(PopulationEngine, DroppedYearsFallToTheLowestWholeNumberAndAreWrittenInFull)
+{
+    Engine e;
+    e.FirstYear = e.CurrentYear = 2000;
+    e.years.assign(2, PopulationYear{});
+    e.year(2000) = {-2147483646, -2147483645, 0, 0};
+    e.year(2001) = {1, 3, 0, 0};
+    e.CurrentYear = 2001;
+    for (int k = 0; k < 3; ++k) e.animals.push_back(PopulationAnimal{});
+    e.shiftPedigreeWindow(1);
+    EXPECT_EQ(e.year(2000).YearFirstAnimal, -2147483647);
+    EXPECT_EQ(e.year(2000).YearLastAnimal, -2147483647);
+    EXPECT_EQ(e.year(2001).YearFirstAnimal, -1);
+    EXPECT_EQ(itemWhole(e.year(2000).YearFirstAnimal), QStringLiteral("-2147483647 "));
+    EXPECT_EQ(itemWhole(12345678), QStringLiteral(" 12345678 "));
+    EXPECT_EQ(itemWhole(0), QStringLiteral(" 0 "));
+}
+
 TEST(ResultItems, SingleFieldsRefuseWhatAFloatCannotHold)
 {
     const char* beyond = "is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)";

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -325,7 +326,8 @@ void expectRefusedStartStillSeeds(Settings s, bool negativeContinues)
 
 // An unreadable result is read once more without calling the library again: the BLUP's
 // after the module's wait, the graph frame's caption saying so (blupRetry, the attempt); the
-// inbreeding run's at once, the window's title saying so (inbreedingRetry, the attempt).
+// inbreeding run's at once, the window's title saying so (inbreedingRetry, the attempt's
+// number text with its sign blank).
 template <class Core, class Settings>
 void expectUnreadableResultsReadAgain(const Settings& blup, const QString& blupRetry, int blupWait,
                                       const Settings& inbreeding, const QString& inbreedingRetry)
@@ -333,7 +335,7 @@ void expectUnreadableResultsReadAgain(const Settings& blup, const QString& blupR
     ensureCoreApp();
     struct Case { const char* name; const Settings& s; QString said; bool inTitle; QList<int> waits; } cases[] = {
         {"BLUP", blup, blupRetry + QLatin1Char('1'), false, blupWait > 0 ? QList<int>{blupWait} : QList<int>{}},
-        {"inbreeding", inbreeding, inbreedingRetry + QLatin1Char('1'), true, {}},
+        {"inbreeding", inbreeding, inbreedingRetry + QStringLiteral(" 1"), true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,6 +384,51 @@ void expectOddCodesReadBack(Settings s, QStringList (*lines)(const Core&),
     ASSERT_TRUE(res);
     EXPECT_EQ(res->settings.MatingCode, 3);
     EXPECT_EQ(res->settings.ReplacementPolicy, 0);
+}
+
+// Regression: a year's messages shared one beep, sounded before the first of them. Each
+// message has its own: in a year of no young, the library's error status (s selects through
+// the library; the message libraryError) none, the shortfall after it one.
+template <class Core, class Settings>
+void expectEachMessageHasItsOwnBeep(Settings s, const QString& libraryError)
+{
+    ensureCoreApp();
+    InTempDir temp;
+    CoreFixture<Core> f;
+    f.core.library.call = [] {
+        writeTextLines(QStringLiteral("evsolve.out"), {QStringLiteral(" Error")});
+        return LibraryCallResult{};
+    };
+    setNoYoung(s);
+    YearReport warnings;
+    ASSERT_FALSE(f.core.startRun(s, warnings));
+    f.core.computeBaseCriterion();
+    const YearReport r = f.core.simulateYear();
+    ASSERT_EQ(r.messages.size(), 2) << r.messages.join(u'\n').toStdString();
+    EXPECT_EQ(r.messages[0], libraryError);
+    EXPECT_TRUE(r.messages[1].startsWith(QLatin1String("Only "))) << r.messages[1].toStdString();
+    EXPECT_EQ(r.beeps, (QList<bool>{false, true}));
+}
+
+// Regression: the pedigree window lowers the ranges of the years it dropped each year, so a
+// long run's file held ranges below -maxAnimals, which its reader refused. A run in a window
+// (s) whose first year was dropped long ago, as far as a range can go: its file reads back
+// as written.
+template <class Core, class Settings, class Results>
+void expectFarDroppedYearsReadBack(Settings s, QStringList (*lines)(const Core&),
+                                   std::optional<Results> (*parse)(const QString&, PopulationResultsError&))
+{
+    CoreFixture<Core> f;
+    s.PedigreeWindow = 1;
+    s.PedigreeWindowSize = smallestWindowTaken(f.core, s);
+    YearReport warnings;
+    ASSERT_FALSE(f.core.startRun(s, warnings));
+    f.core.computeBaseCriterion();
+    for (int k = 0; k < 2; ++k) ASSERT_FALSE(f.core.simulateYear().failed);
+    auto& first = f.core.year(f.core.FirstYear);
+    first.YearFirstAnimal = -std::numeric_limits<int>::max();
+    first.YearLastAnimal = -std::numeric_limits<int>::max() + 9;
+    expectResultsReadBackAsWritten(f.core, lines, parse);
 }
 
 // The library's own error status is told and the year goes on, with the breeding values and

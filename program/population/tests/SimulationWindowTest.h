@@ -281,8 +281,9 @@ void expectFileExitDuringAZipClosesEverything(const std::function<void(ScriptedU
     EXPECT_FALSE(host.isVisible());
 }
 
-// File > Run of a four-trait window: off from the load, on once a run reaches its last year
-// and on from then; a stopped run leaves it as it was.
+// File > Run of a four-trait window: off from the load, on once a run reaches its end (a zip
+// to the last year, or the press of Next after the last year stepped) and on from then; a
+// stopped run leaves it as it was.
 template <class Window>
 void expectFileRunOnlyAfterARunReachesItsLastYear(Window& w)
 {
@@ -298,9 +299,9 @@ void expectFileRunOnlyAfterARunReachesItsLastYear(Window& w)
     w.clickNext();
     w.finishRunNow();
     w.clickZip(false);
-    w.clickExit();          // the run stops after the year in progress
+    w.clickExit();          // the run stops before another year
     w.finishRunNow();
-    ASSERT_FALSE(w.core().runComplete());
+    ASSERT_EQ(w.core().CurrentYear, w.core().s.YearGo);
     EXPECT_FALSE(fileRun->isEnabled()) << "a stopped run leaves it as it was";
     w.clickRun();           // a new run, a year per press to its last
     ASSERT_EQ(w.core().CurrentYear, w.core().s.YearGo - 1);
@@ -310,11 +311,134 @@ void expectFileRunOnlyAfterARunReachesItsLastYear(Window& w)
         w.finishRunNow();
     }
     ASSERT_TRUE(w.core().runComplete());
+    EXPECT_FALSE(fileRun->isEnabled()) << "the next press of Next ends the run";
+    w.clickNext();
     EXPECT_TRUE(fileRun->isEnabled());
     w.clickExit();
     w.clickRun();
     EXPECT_FALSE(w.core().runComplete());
     EXPECT_TRUE(fileRun->isEnabled()) << "and stays on";
+}
+
+// What a window does to a zip run in progress, given the file a save of the run wrote.
+template <class Window>
+struct ZipAction {
+    const char* name;
+    std::function<void(Window&, ScriptedUi&, const QString& saved)> act;
+};
+
+// Regression: every stop of a zip ran one more year. What stops a zip (Exit, Next as its
+// stop, a results file read, and the module's own `more`) waits only for a year in progress:
+// no year is bred after it (breedingKey: the caption of a year's births). Run while it only
+// shows the run shows the run view and lets the zip go on to the last year.
+template <class Window>
+void expectZipStopsBeforeAnotherYear(const char* breedingKey, const SaveRun<Window>& save,
+                                     const std::vector<ZipAction<Window>>& more = {})
+{
+    std::vector<ZipAction<Window>> actions{
+        {"Exit", [](Window& w, ScriptedUi&, const QString&) { w.clickExit(); }},
+        {"Next as the stop", [](Window& w, ScriptedUi&, const QString&) { w.clickNext(); }},
+        {"a results file read", [](Window& w, ScriptedUi& ui, const QString& saved) {
+             ui.answerText(saved);
+             w.readResults();
+         }},
+    };
+    actions.insert(actions.end(), more.begin(), more.end());
+    for (const ZipAction<Window>& a : actions) {
+        SCOPED_TRACE(a.name);
+        ScriptedUi ui;
+        Window w(ui, 1);
+        ASSERT_FALSE(w.loadFailed());
+        w.template findChild<QLineEdit*>(QStringLiteral("NumYears"))->setText(QStringLiteral("5"));
+        w.clickRun();
+        ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
+        w.clickNext();
+        w.finishRunNow();
+        const QString saved = save(w, ui, "stop.txt");
+        int bred = 0;
+        QObject::connect(&w, &PopulationWindow::progressShown, [&](const QString& c) { bred += c == LT(breedingKey); });
+        w.clickZip(false);
+        ASSERT_TRUE(w.running());
+        a.act(w, ui, saved);
+        w.finishRunNow();
+        EXPECT_FALSE(w.running());
+        EXPECT_EQ(bred, 0) << "a year after the stop";
+    }
+    ScriptedUi ui;
+    Window w(ui, 1);
+    w.template findChild<QLineEdit*>(QStringLiteral("NumYears"))->setText(QStringLiteral("3"));
+    w.clickRun();
+    w.clickZip(false);
+    w.template findChild<QPushButton*>(QStringLiteral("ViewToggle"))->click();
+    EXPECT_FALSE(w.runViewShown());
+    w.clickRun();
+    EXPECT_TRUE(w.runViewShown());
+    EXPECT_TRUE(w.running());
+    w.finishRunNow();
+    EXPECT_TRUE(w.core().runComplete());
+}
+
+// "Graph only" shrinks the window to the graph (the tables under it go) until Exit gives
+// the window its size again: showing the parameters, showing the run again and reading a
+// results file leave the size and the graph alone as they are.
+template <class Window>
+void expectGraphOnlyUntilExit(const SaveRun<Window>& save)
+{
+    ScriptedUi ui;
+    HostWindow host;
+    host.show();
+    auto* w = new Window(ui, 1);
+    QMdiSubWindow* frame = host.add(w);
+    QCoreApplication::processEvents();
+    w->template findChild<QLineEdit*>(QStringLiteral("NumYears"))->setText(QStringLiteral("3"));
+    w->clickRun();
+    ASSERT_TRUE(w->core().hasRun());
+    w->clickNext();
+    w->finishRunNow();
+    const QString saved = save(*w, ui, "only.txt");
+    QCoreApplication::processEvents();
+    const QSize normal = frame->size();
+    w->clickGraphOnly();
+    QCoreApplication::processEvents();
+    const QSize small = frame->size();
+    ASSERT_TRUE(w->graphOnly());
+    EXPECT_LT(small.height(), normal.height());
+    auto* age = w->template findChild<QWidget*>(QStringLiteral("FrameAge"));
+    EXPECT_FALSE(age->isVisibleTo(w));
+    const std::pair<const char*, std::function<void()>> actions[] = {
+        {"the parameters", [&] { w->template findChild<QPushButton*>(QStringLiteral("ViewToggle"))->click(); }},
+        {"the run again", [&] { w->clickRun(); }},
+        {"a results file read", [&] { ui.answerText(saved); w->readResults(); }},
+        {"the run read", [&] { w->clickRun(); }},
+    };
+    for (const auto& [name, act] : actions) {
+        SCOPED_TRACE(name);
+        act();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->graphOnly());
+        EXPECT_EQ(frame->size(), small);
+        EXPECT_FALSE(age->isVisibleTo(w));
+    }
+    ASSERT_TRUE(w->runViewShown());
+    w->clickExit();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->graphOnly());
+    EXPECT_GT(frame->height(), small.height());
+    EXPECT_GT(frame->width(), small.width());
+    EXPECT_TRUE(age->isVisibleTo(w));
+}
+
+// The graph's labels in the module's font: its own family, or (none given) the window's;
+// 8.25 points, bold.
+template <class Window>
+void expectGraphFont(const char* family)
+{
+    ScriptedUi ui;
+    Window w(ui, 1);
+    const QFont f = w.template findChild<Canvas*>(QStringLiteral("PicGraph"))->drawFont();
+    EXPECT_EQ(f.family(), family ? QString::fromLatin1(family) : w.font().family());
+    EXPECT_EQ(f.pointSizeF(), 8.25);
+    EXPECT_TRUE(f.bold());
 }
 
 // The keys of the year means' headers: at a run start and on a new page of base years, on a
@@ -400,10 +524,12 @@ void expectYearMeansPrintedPageByPage(const MeansHeaderKeys& keys, const SaveRun
 // The run buttons: the zip buttons are never off; a zip press with no run, or with a run
 // that stopped or was read short of its end, beeps; one during a run beeps and starts no
 // second run; on a run at its end, made here or read from a file, a zip shows the end of
-// the run and Next its end again; Exit leaves the view of a run read short of its end.
-// Run's text is 9.75 points at first and after Exit, 8.25 once Run was pressed or a run read.
+// the run and Next its end again; a run stepped to its last year keeps Next's caption until
+// the next press (or a zip) ends it; Exit leaves the view of a run read short of its end.
+// Run's text is 9.75 points at first and after Exit, 8.25 once Run was pressed or a run
+// read, when it reads as readCaptionKey.
 template <class Window>
-void expectRunButtons(const char* finishedKey, const char* nextAfterEndKey,
+void expectRunButtons(const char* finishedKey, const char* nextAfterEndKey, const char* readCaptionKey,
                       const SaveRun<Window>& save)
 {
     ScriptedUi ui;
@@ -448,11 +574,36 @@ void expectRunButtons(const char* finishedKey, const char* nextAfterEndKey,
     w.clickExit();
     EXPECT_EQ(run->font().pointSizeF(), 9.75);
 
+    // A year at a time to the last year: Next keeps its caption; its next press, or a zip,
+    // ends the run without a beep and without a year more.
+    for (bool byZip : {false, true}) {
+        SCOPED_TRACE(byZip ? "a zip after the last year" : "Next after the last year");
+        w.clickRun();
+        ASSERT_TRUE(w.core().hasRun());
+        const QString nextCaption = next->text();
+        for (int k = 0; k < 10 && !w.core().runComplete(); ++k) {
+            w.clickNext();
+            w.finishRunNow();
+        }
+        ASSERT_TRUE(w.core().runComplete());
+        EXPECT_EQ(next->text(), nextCaption);
+        if (byZip) w.clickZip(false);
+        else w.clickNext();
+        w.finishRunNow();
+        EXPECT_EQ(ui.beeps, beeps);
+        EXPECT_EQ(w.core().CurrentYear, w.core().s.YearGo + 3);
+        EXPECT_EQ(next->text(), LT(finishedKey));
+        w.clickNext();
+        EXPECT_EQ(next->text(), LT(nextAfterEndKey));
+        w.clickExit();
+    }
+
     // Read back: a run at its end ends again; one short of its end is only looked at.
     ui.answerText(finished);
     w.readResults();
     ASSERT_TRUE(w.showingReadRun());
     EXPECT_EQ(run->font().pointSizeF(), 8.25);
+    EXPECT_EQ(run->text(), LT(readCaptionKey));
     w.clickNext();
     EXPECT_EQ(next->text(), LT(nextAfterEndKey));
     w.clickZip(false);
@@ -580,9 +731,10 @@ void expectLibraryErrorToldAndARunToTheEndGoesOn(const char* errorKey)
 
 // Four-trait windows: residual correlations beyond -1 and 1 (heritabilities .5, so a
 // residual correlation is 2 rP - rG) are each told with a beep under the title of their
-// side, then the residual matrix that cannot be factored refuses the run.
+// side, then the residual matrix that cannot be factored refuses the run: a warning under
+// notFactoredTitle, without a beep.
 template <class Window>
-void expectResidualCorrelationWarnings(const char* belowTitle, const char* aboveTitle)
+void expectResidualCorrelationWarnings(const char* belowTitle, const char* aboveTitle, const char* notFactoredTitle)
 {
     CoreData& d = core();
     for (int t = 1; t <= 4; ++t) d.Heritabilities[t] = 0.5f;
@@ -599,8 +751,8 @@ void expectResidualCorrelationWarnings(const char* belowTitle, const char* above
     w.clickRun();
     EXPECT_FALSE(w.core().hasRun());
     ASSERT_EQ(ui.messages.size(), 5u) << ui.texts().join(u'\n').toStdString();
-    const char* titles[] = {aboveTitle, aboveTitle, belowTitle, belowTitle};
-    for (int k = 0; k < 4; ++k) {
+    const char* titles[] = {aboveTitle, aboveTitle, belowTitle, belowTitle, notFactoredTitle};
+    for (int k = 0; k < 5; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(ui.messages[size_t(k)].icon, MsgIcon::Warning);
         EXPECT_EQ(ui.messages[size_t(k)].title, LT(titles[k]));
@@ -609,7 +761,9 @@ void expectResidualCorrelationWarnings(const char* belowTitle, const char* above
 }
 
 // Four-trait windows: a trait without residual variance refuses the run start without a
-// beep and leaves the view and the Run button (its caption too) as they were.
+// beep and leaves the view, the Run button (its caption too) and the graph's axes as they
+// were; Run has taken the marks off the axis buttons and the graph type is scatter. A check
+// after the trait parameters (the litters) finds the axes of the year and the phenotype.
 template <class Window>
 void expectNoResidualVarianceKeepsTheRunButton(const char* noteBefore, const char* noteAfter)
 {
@@ -617,10 +771,15 @@ void expectNoResidualVarianceKeepsTheRunButton(const char* noteBefore, const cha
     Window w(ui, 1);
     ASSERT_FALSE(w.loadFailed());
     auto* run = w.template findChild<QPushButton*>(QStringLiteral("Run"));
+    auto button = [&](const char* name) { return w.template findChild<QPushButton*>(QLatin1String(name)); };
+    const char* axisButtons[] = {"xx1", "xx2", "X3", "X4", "X5", "X6", "yy1", "yy2", "Y3", "Y4", "Y5", "Y6"};
     w.template findChild<QLineEdit*>(QStringLiteral("NumYears"))->setText(QStringLiteral("2"));
     w.clickRun();
     ASSERT_TRUE(w.core().hasRun());
+    button("X4")->click();   // beeps: the lines of the graph need years across
+    button("Y5")->click();
     w.clickExit();
+    const int beeps = ui.beeps;
     const QString again = run->text();
     const auto animals = w.core().animals;
     core().Heritabilities[3] = 1;
@@ -630,12 +789,24 @@ void expectNoResidualVarianceKeepsTheRunButton(const char* noteBefore, const cha
         w.clickRun();
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text, LT(noteBefore) + QStringLiteral(" 3") + LT(noteAfter));
-        EXPECT_EQ(ui.beeps, 0);
+        EXPECT_EQ(ui.beeps, beeps);
         EXPECT_EQ(run->text(), again);
         EXPECT_EQ(w.runButtonMode(), PopulationWindow::RunButtonMode::Start);
         EXPECT_FALSE(w.runViewShown());
         EXPECT_TRUE(w.core().animals == animals) << "the run before stays";
+        EXPECT_EQ(w.xAxis(), 4);
+        EXPECT_EQ(w.yAxis(), 5);
+        EXPECT_EQ(w.graphType(), 0);
+        for (const char* name : axisButtons) EXPECT_FALSE(button(name)->font().bold()) << name;
     }
+    core().Heritabilities[3] = 0.5f;
+    w.template findChild<QLineEdit*>(QStringLiteral("Pr0m"))->setText(QStringLiteral("0.9"));
+    w.clickRun();
+    EXPECT_TRUE(w.core().animals == animals);
+    EXPECT_EQ(w.xAxis(), 1);
+    EXPECT_EQ(w.yAxis(), 1);
+    for (const char* name : axisButtons)
+        EXPECT_EQ(button(name)->font().bold(), name == std::string("xx1") || name == std::string("yy1")) << name;
 }
 
 // Four-trait windows: each trait's mean in four characters under its short name in five
