@@ -503,7 +503,7 @@ void PopulationWindow::buildMenus(Module module, int coreNoteNumber,
     }
     QAction* see = menuBar()->addAction(QString());
     see->setObjectName(QStringLiteral("mnuSee"));
-    connect(see, &QAction::triggered, this, [] { ListCoreData(); });
+    connect(see, &QAction::triggered, this, [] { ShowDataView(); });
     QAction* help = menuBar()->addAction(QString());
     help->setObjectName(QStringLiteral("mnuHelp"));
     connect(help, &QAction::triggered, this, [this] { m_ui.showHelp(QString(), m_keys.helpContext); });

@@ -2,6 +2,7 @@
 // (Cascade, Tile, the window list), one menu bar when maximised, the child's own access keys,
 // the program icon, F1 and the module's own File > Exit.
 
+#include "DataView.h"
 #include "HelpContext.h"
 #include "LangTexts.h"
 #include "MainWindow.h"
@@ -178,6 +179,27 @@ TEST_F(AppWindows, MaximisedChildGivesOneMenuBar)
     EXPECT_EQ(window->menuBar()->actions(), mainMenus);
 }
 
+TEST_F(AppWindows, PopulationListingItemBringsTheOpenListingForward)
+{
+    window->show();
+    for (Module m : {Module::Popsim, Module::PopsimMT, Module::PopQTL}) {
+        SCOPED_TRACE(WindowRegistry::className(m).toStdString());
+        QWidget* w = OpenModuleWindow(m);
+        QAction* see = w->findChild<QAction*>(QStringLiteral("mnuSee"));
+        ASSERT_NE(see, nullptr);
+        see->trigger();
+        auto* listing = window->findChild<DataViewWindow*>();
+        ASSERT_NE(listing, nullptr);
+        // The listing behind the module window comes forward as it stands.
+        window->mdiArea()->setActiveSubWindow(frameOf(w));
+        QCoreApplication::processEvents();
+        see->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->mdiArea()->activeSubWindow(), frameOf(listing));
+        EXPECT_EQ(window->findChildren<DataViewWindow*>().size(), 1);
+    }
+}
+
 TEST_F(AppWindows, F1InEachBuiltWindowAsksForItsTopic)
 {
     for (Module m : kBuilt) {
@@ -347,7 +369,6 @@ TEST_F(AppWindows, RelativesMaximisedKeepsLabelsOnTheirAnimals)
 #include "CalcSelIndex.h"
 #include "CaptionStore.h"
 #include "Captions.h"
-#include "DataView.h"
 #include "Launcher.h"
 
 TEST_F(AppWindows, EveryCaptionStoreOfEachBuiltWindowFindsItsControl)
