@@ -235,7 +235,6 @@ void ContributionsWindow::Run_dll_Click()
         m_ui.warn(LT("MV005_0013"));
         return;
     }
-    if (settings.pedCount() > LargeContributionsPedigree) m_ui.message(LT("MV005_0011"));
 
     QString why;
     std::optional<ContributionsRun> run;
@@ -246,6 +245,7 @@ void ContributionsWindow::Run_dll_Click()
         run = runContributions(settings, m_libraryFolder, why);
         setControlsEnabled(true);
     }
+    if (run && settings.pedCount() > LargeContributionsPedigree) m_ui.message(LT("MV005_0011"));
     if (!run) {
         m_ui.warn(LT("MV005_0012") + u'\r' + why);
         return;   // the previous drawing stays
@@ -266,6 +266,7 @@ void ContributionsWindow::layOut()
     m_tree->setFontFamily(QStringLiteral("Times New Roman"));
     m_layout.DrawPed(Random::global(), pixelsToTwips(m_tree->width()), pixelsToTwips(m_tree->height()),
                      kFixedSpacingUpTo);
+    if (m_layout.large()) m_ui.beep();
     m_tree->setFontSize(m_layout.fontSize());
     m_picked = m_marked = m_layout.count();
     m_direction = 1;

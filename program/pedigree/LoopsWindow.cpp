@@ -37,9 +37,9 @@ constexpr int kPathDown = 11;     // a single path below its common ancestor
 constexpr int kPenWhite = 15;
 constexpr int kPenGrey = 8;
 constexpr double kZoomStep = 0.025;
-// A margin of -0.5 makes the scale's edges meet; stop well before that.
+// A margin of -0.5 makes the scale's edges meet; zooming in stops well before that. Zooming
+// out has no bound.
 constexpr double kZoomMarginMin = -0.4;
-constexpr double kZoomMarginMax = 1.0;
 
 QString signedNumber(int v) { return printNumber(v).chopped(1); }   // sign position, no trailing blank
 
@@ -331,6 +331,7 @@ void LoopsWindow::ViewReset()
     const Pedigree& ped = m_core.pedigree();
     m_layout.setPedigree(ped.sire, ped.dam);
     m_layout.DrawPed(Random::global(), pixelsToTwips(m_tree->width()), pixelsToTwips(m_tree->height()));
+    if (m_layout.large()) m_ui.beep();
     m_tree->setFontSize(m_layout.fontSize());
     display(false);
     clearAnimalLabels();
@@ -400,7 +401,7 @@ void LoopsWindow::zoomBy(double step)
 {
     if (m_phase != EditorPhase::Off) return;
     const double next = m_zoomMargin + step;
-    if (next < kZoomMarginMin - 1e-9 || next > kZoomMarginMax + 1e-9) {
+    if (next < kZoomMarginMin - 1e-9) {
         m_ui.beep();
         return;
     }
@@ -463,13 +464,13 @@ void LoopsWindow::Tree_MouseDown(double x, double y)
         m_tree->clearOverlay();
         return;
     }
+    clearAnimalLabels();
     if (!m_layout.ready()) {
         m_ui.beep();
         return;
     }
     const int animal = m_layout.animalAt(x, y);
-    if (animal == 0) return;   // an empty cell or a point outside the grid
-    clearAnimalLabels();
+    if (animal == 0) return;   // an empty cell or a point outside the grid: the drawing stays
     ShowPickedPaths(animal);
 }
 
@@ -526,7 +527,7 @@ void LoopsWindow::drawView(int view)
         m_pNumber->setText(QString::number(view));
         m_pCoeff->setText(strN(5, path.contribution));
         m_pComAnc->setText(signedNumber(path.ancestor));
-    } else {
+    } else if (p > 0) {
         for (const InbreedingPath& path : m_paths) highlight(path, false);
         m_pNumber->setText(LT("MV018_0082"));
         m_pCoeff->clear();

@@ -305,14 +305,11 @@ int PedigreeLayout::animalAt(double x, double y) const
     const double r = std::floor(y / m_rowSpacing + 0.5);
     if (r < 0 || r > m_lastRow) return 0;
     const int row = static_cast<int>(r);
-    const int last = m_rowLast[row];
-    if (last < 0) return 0;
-    const double c = std::floor(x / m_colSpacing * (last + 0.00001) / m_maxColumn);
-    if (c < 0 || c > last) return 0;
-    // Rows with few animals are spread wide: only a click near the node itself counts.
-    const int a = gridAt(static_cast<int>(c), row);
-    if (a == 0 || x < m_x[a] - 0.25 * m_colSpacing || x > m_x[a] + m_colSpacing) return 0;
-    return a;
+    // Undo the row's spread: its cells are MaxColumn / RowLast column spacings wide, each
+    // starting at its animal's node.
+    const double c = std::floor(x / m_colSpacing * (static_cast<double>(m_rowLast[row]) / m_maxColumn));
+    if (!(c >= 0 && c <= m_maxColumn)) return 0;
+    return gridAt(static_cast<int>(c), row);
 }
 
 int PedigreeLayout::fontSize() const

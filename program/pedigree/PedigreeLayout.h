@@ -34,9 +34,12 @@ public:
     // New spacing for another surface size; rows and columns stay as they are.
     void fitTo(double widthTwips, double heightTwips, int fixedSpacingUpTo = 0);
 
-    // The animal drawn at (x, y), inverting the spread of its row; 0 for an empty cell, a
-    // point outside the grid or one more than a column's width from the nearest node.
+    // The animal whose cell holds (x, y): the row from y, the column from x by inverting the
+    // spread of that row. 0 for an empty cell or a point outside the grid.
     int animalAt(double x, double y) const;
+    // Layouts of more animals than this sound the beep (and go on).
+    static constexpr int LargePedigree = 5000;
+    bool large() const { return m_n > LargePedigree; }
     // Label font size by the number of columns: fewer columns, larger labels.
     int fontSize() const;
 

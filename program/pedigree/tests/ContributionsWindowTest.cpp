@@ -112,6 +112,33 @@ TEST_F(ContributionsWindowTest, BadBoxesAreCorrectedAndHugePedigreesRefused)
     EXPECT_EQ(w.run()->settings.NumSires, 2);
 }
 
+// A large pedigree is told after the library has run, and only then (a failed run has
+// nothing to draw); a layout of more than 5000 animals beeps and goes on.
+TEST_F(ContributionsWindowTest, LargePedigreeToldAfterTheRunAndItsLayoutBeeps)
+{
+    ContributionsWindow w(ui, 1);
+    QTemporaryDir empty;
+    const struct { const char* sires; const char* dams; bool library; int animals; bool told; int beeps; } cases[] = {
+        {"20", "20", false, 36, false, 0},     // 2520 animals, the run fails
+        {"20", "19", true, 2400, false, 0},
+        {"20", "20", true, 2520, true, 0},
+        {"30", "30", true, 5580, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sires) + " x " + c.dams);
+        ui.messages.clear();
+        ui.beeps = 0;
+        w.setLibraryFolder(c.library ? QString() : empty.path());
+        w.box("Sires")->setText(QString::fromLatin1(c.sires));
+        w.box("Dams")->setText(QString::fromLatin1(c.dams));
+        w.Run_dll_Click();
+        EXPECT_EQ(w.layout().count(), c.animals);
+        EXPECT_EQ(ui.texts().contains(LT("MV005_0011")), c.told);
+        EXPECT_EQ(ui.texts().filter(LT("MV005_0012")).isEmpty(), c.library);
+        EXPECT_EQ(ui.beeps, c.beeps);
+    }
+}
+
 TEST_F(ContributionsWindowTest, PickedAnimalShowsItsRelatives)
 {
     ContributionsWindow w(ui, 1);

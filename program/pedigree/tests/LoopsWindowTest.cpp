@@ -54,6 +54,7 @@ TEST_F(LoopsWindowTest, OpensTreeAndStepsThroughThePaths)
     w.show();
     QApplication::processEvents();
     EXPECT_EQ(w.core().count(), 5);
+    EXPECT_EQ(ui.beeps, 0);
     EXPECT_EQ(w.windowTitle(), LT("MV018_0042") + QStringLiteral("tree.txt"));
     EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("Reset"))->isEnabled());
     EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("CmdSave"))->isEnabled());
@@ -95,19 +96,63 @@ TEST_F(LoopsWindowTest, OpensTreeAndStepsThroughThePaths)
     EXPECT_EQ(w.labelText("pComAnc"), QStringLiteral(" 2"));
 }
 
-// Regression: a pick on an empty cell closed the window.
-TEST_F(LoopsWindowTest, PickOnEmptyCellOrOutsideDoesNothing)
+// A click picks the animal whose cell it lands in, near its node or not. A click that finds
+// no animal clears the animal's read-outs and leaves the drawing and the window as they were
+// (a pick on an empty cell used to close the window).
+TEST_F(LoopsWindowTest, PickTakesTheCellAndNoAnimalClearsTheReadOuts)
 {
     LoopsWindow w(ui, 1);
     w.show();
     QApplication::processEvents();
     const PedigreeLayout& l = w.layout();
-    w.Tree_MouseDown(-1e6, -1e6);
-    w.Tree_MouseDown(1e6, l.y(5));
-    w.Tree_MouseDown(0, 1e7);
+    const char* readOuts[] = {"aNumber", "inCoeff", "pNumber", "pCoeff", "pComAnc"};
+    const struct { double x, y; } nothing[] = {{-1e6, l.y(1)}, {1e6, l.y(1)}, {0, 1e7}, {0, -1e7}};
+    for (const auto& c : nothing) {
+        SCOPED_TRACE(QStringLiteral("%1, %2").arg(c.x).arg(c.y).toStdString());
+        w.Reset_Click();
+        pick(w, 5);   // path 1
+        ASSERT_FALSE(w.labelText("pComAnc").isEmpty());
+        const QImage before = w.tree()->composed();
+        const int listed = w.pathList()->count();
+        w.Tree_MouseDown(c.x, c.y);
+        for (const char* name : readOuts) EXPECT_TRUE(w.labelText(name).isEmpty()) << name;
+        EXPECT_EQ(w.tree()->composed(), before);
+        EXPECT_EQ(w.pathList()->count(), listed);
+        EXPECT_EQ(w.pathAnimal(), 5);
+    }
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.pathAnimal(), 0);
     EXPECT_TRUE(ui.messages.empty());
+
+    // Animal 5 stands alone in the bottom row: a click anywhere in that row takes it.
+    w.Reset_Click();
+    w.Tree_MouseDown(l.x(5) + 3 * l.colSpacing(), l.y(5) - 0.4 * l.rowSpacing());
+    EXPECT_EQ(w.pathAnimal(), 5);
+    // Between the founders' labels, the left one's cell.
+    w.Tree_MouseDown((l.x(1) + l.x(2)) / 2, l.y(1));
+    EXPECT_EQ(w.pathAnimal(), 1);
+}
+
+// An animal without paths shows its number, its coefficient and 0 paths, and no path
+// number, at every pick.
+TEST_F(LoopsWindowTest, AnimalWithoutPathsShowsNoPathNumber)
+{
+    LoopsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    pick(w, 5);   // path 1 of animal 5 first
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        pick(w, 3);
+        EXPECT_EQ(w.labelText("aNumber"), QStringLiteral("3"));
+        EXPECT_EQ(w.labelText("inCoeff"), QStringLiteral("    0"));
+        EXPECT_EQ(w.labelText("aPNumber"), QStringLiteral("0"));
+        EXPECT_TRUE(w.labelText("pNumber").isEmpty());
+        EXPECT_TRUE(w.labelText("pCoeff").isEmpty());
+        EXPECT_TRUE(w.labelText("pComAnc").isEmpty());
+        EXPECT_EQ(w.pathList()->count(), 0);
+    }
+    w.zoomOut_Click();
+    EXPECT_TRUE(w.labelText("pNumber").isEmpty());
 }
 
 TEST_F(LoopsWindowTest, BadFileChangesNothingAndAsksAgain)
@@ -183,15 +228,26 @@ TEST_F(LoopsWindowTest, FailedSaveSaysWhyAndKeepsTheWindow)
     EXPECT_FALSE(QFile::exists(paths[1]));
 }
 
-TEST_F(LoopsWindowTest, ZoomIsClamped)
+// Zooming in stops before the scale's edges meet; zooming out goes on as far as the user
+// likes, and the pedigree is still drawn, ever smaller.
+TEST_F(LoopsWindowTest, ZoomInStopsZoomOutHasNoBound)
 {
     LoopsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
     for (int k = 0; k < 60; ++k) w.zoomIn_Click();
     EXPECT_GE(w.zoomMargin(), -0.4 - 1e-9);
     EXPECT_GT(w.tree()->scaleWidth(), 0);
     EXPECT_GT(ui.beeps, 0);
-    for (int k = 0; k < 200; ++k) w.zoomOut_Click();
-    EXPECT_LE(w.zoomMargin(), 1.0 + 1e-9);
+    const int beeps = ui.beeps;
+    for (int k = 0; k < 400; ++k) w.zoomOut_Click();
+    EXPECT_NEAR(w.zoomMargin(), -0.4 + 400 * 0.025, 1e-9);
+    EXPECT_EQ(ui.beeps, beeps);
+    const QImage image = w.tree()->composed();
+    bool yellow = false;
+    for (int y = 0; y < image.height() && !yellow; ++y)
+        for (int x = 0; x < image.width() && !yellow; ++x) yellow = image.pixelColor(x, y) == qbColor(14);
+    EXPECT_TRUE(yellow);
     w.resetZoom_Click();
     EXPECT_DOUBLE_EQ(w.zoomMargin(), 0.1);
 }
@@ -237,23 +293,31 @@ TEST_F(LoopsWindowTest, EditorBuildsAPedigreeByDragging)
     EXPECT_EQ(w.layout().row(3), 1);
 }
 
-// The largest pedigree a file may hold: 10000 animals in 100 generations with loops.
+// The largest pedigree a file may hold: 10000 animals in 100 generations with loops. Its
+// layout beeps and goes on; half of it, 5000 animals, does not beep.
 TEST_F(LoopsWindowTest, LargestPedigreeOpensAndPicks)
 {
-    QString text;
+    QString text, half;
     for (int i = 1; i <= MaxPedigreeAnimals; ++i) {
         const int first = (i - 1) / 100 * 100 - 99;   // the generation before
         text += first < 1 ? QStringLiteral("%1 0 0\n").arg(i)
                           : QStringLiteral("%1 %2 %3\n").arg(i).arg(first + i % 100).arg(first + (i * 7) % 100);
+        if (i == PedigreeLayout::LargePedigree) half = text;
     }
+    write(QStringLiteral("half.txt"), half);
     write(QStringLiteral("big.txt"), text);
     LoopsWindow w(ui, 1);
     w.show();
     QApplication::processEvents();
+    ui.answerText(path(QStringLiteral("half.txt")));
+    w.OpenPed_Click();
+    ASSERT_EQ(w.core().count(), PedigreeLayout::LargePedigree);
+    EXPECT_EQ(ui.beeps, 0);
     ui.answerText(path(QStringLiteral("big.txt")));
     w.OpenPed_Click();
     ASSERT_EQ(w.core().count(), MaxPedigreeAnimals);
     EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.beeps, 1);
     pick(w, MaxPedigreeAnimals);
     EXPECT_EQ(w.pathAnimal(), MaxPedigreeAnimals);
 }

@@ -118,17 +118,30 @@ TEST(PedigreeLayout, FontSizeByColumns)
     }
 }
 
-TEST(PedigreeLayout, PicksOutsideTheGridFindNothing)
+// A click finds the animal whose cell holds it: the row from y, the column from x with the
+// row's spread undone, however far from the node itself.
+TEST(PedigreeLayout, PickFindsTheCellsAnimal)
 {
+    // Row 0: founders 1, 2, 3 (MaxColumn 2); row 1: 4 and 5, offspring of 1 and 2.
     Random r(4);
     PedigreeLayout l;
-    l.setPedigree({0, 0, 0, 1}, {0, 0, 0, 2});
-    l.DrawPed(r, 6855, 6855);
-    EXPECT_EQ(l.animalAt(-5000, 0), 0);
-    EXPECT_EQ(l.animalAt(0, -5000), 0);
-    EXPECT_EQ(l.animalAt(0, 1e9), 0);
-    EXPECT_EQ(l.animalAt(1e9, 0), 0);
-    EXPECT_EQ(l.animalAt(NAN, 0), 0);
+    l.setPedigree({0, 0, 0, 0, 1, 1}, {0, 0, 0, 0, 2, 2});
+    l.DrawPed(r, 6855, 6855, 8);   // 750 by 2200 twips
+    ASSERT_EQ(l.maxColumn(), 2);
+    ASSERT_EQ(l.rowLast(0), 2);
+    ASSERT_EQ(l.rowLast(1), 1);
+    const struct { double x, y; int animal; } cases[] = {
+        {10, 10, 1},       {749, 0, 1},    {750, 1099, 2},  {1499, -1100, 2}, {2200, 0, 3},
+        {2249, 0, 3},      {2250, 0, 0},   {-1, 0, 0},      {0, -1101, 0},
+        {0, 1100, 4},      {1499, 2200, 4}, {1500, 2200, 5}, {2999, 2200, 5},  {3000, 2200, 0},
+        {0, 3300, 0},      {1e9, 0, 0},    {NAN, 0, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(l.animalAt(c.x, c.y), c.animal) << c.x << ", " << c.y;
+
+    PedigreeLayout trio;   // an animal alone in its row takes every click in that row
+    trio.setPedigree({0, 0, 0, 1}, {0, 0, 0, 2});
+    trio.DrawPed(r, 6855, 6855, 8);
+    for (double x : {-5000.0, 0.0, 5000.0}) EXPECT_EQ(trio.animalAt(x, 2200), 3) << x;
     PedigreeLayout none;
     EXPECT_EQ(none.animalAt(0, 0), 0);
 }
