@@ -9,6 +9,7 @@
 #include "TextFile.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -155,6 +156,21 @@ TEST_F(LoopsWindowTest, AnimalWithoutPathsShowsNoPathNumber)
     EXPECT_TRUE(w.labelText("pNumber").isEmpty());
 }
 
+// With no "tree.txt" in the current folder the first open takes the one beside the program.
+TEST_F(LoopsWindowTest, FirstOpenFindsTreeBesideTheProgram)
+{
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("tree.txt"))));
+    const QString shipped = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tree.txt"));
+    PedigreeReadError err;
+    const auto expected = readPedigreeFile(shipped, err);
+    ASSERT_TRUE(expected) << shipped.toStdString();
+    LoopsWindow w(ui, 1);
+    EXPECT_EQ(w.fileName(), shipped);
+    EXPECT_EQ(w.core().pedigree(), *expected);
+    EXPECT_EQ(w.windowTitle(), LT("MV018_0042") + QStringLiteral("tree.txt"));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(LoopsWindowTest, BadFileChangesNothingAndAsksAgain)
 {
     LoopsWindow w(ui, 1);
@@ -164,9 +180,14 @@ TEST_F(LoopsWindowTest, BadFileChangesNothingAndAsksAgain)
     ui.answerText(path(QStringLiteral("cut.txt")));
     ui.answerCancel();
     w.OpenPed_Click();
+    // Each refusal names the file and why.
     ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Stop);
-    EXPECT_TRUE(ui.messages[0].text.startsWith(LT("MV018_0043")));
+    for (int k = 0; k < 2; ++k) {
+        const QString head = LT("MV018_0043") + u'\r' + QStringList{"bad.txt", "cut.txt"}[k] + QStringLiteral(": ");
+        EXPECT_EQ(ui.messages[k].icon, MsgIcon::Stop);
+        EXPECT_TRUE(ui.messages[k].text.startsWith(head)) << ui.messages[k].text.toStdString();
+        EXPECT_FALSE(ui.messages[k].text.mid(head.size()).trimmed().isEmpty());
+    }
     EXPECT_EQ(w.core().count(), 5);
     EXPECT_EQ(w.windowTitle(), LT("MV018_0042") + QStringLiteral("tree.txt"));
 }
@@ -288,6 +309,7 @@ TEST_F(LoopsWindowTest, EditorBuildsAPedigreeByDragging)
     w.drawNewPed_Click();
     EXPECT_EQ(w.editorPhase(), LoopsWindow::EditorPhase::Off);
     EXPECT_EQ(w.core().count(), 3);
+    EXPECT_EQ(w.windowTitle(), LT("MV018_0066"));   // the opened file's name no longer stands over it
     EXPECT_TRUE(save->isEnabled());
     EXPECT_TRUE(open->isEnabled());
     EXPECT_EQ(w.layout().row(3), 1);
