@@ -296,7 +296,7 @@ void LoopsWindow::CmdSave_Click()
     if (name.isEmpty()) return;   // nothing saved: the caption stays
     QString why;
     if (!writePedigreeFile(name, m_core.pedigree(), &why)) {
-        m_ui.warn(LT("MV018_0006") + u'\r' + QDir::toNativeSeparators(name) + QStringLiteral("\r\r") + why
+        m_ui.inform(LT("MV018_0006") + u'\r' + QDir::toNativeSeparators(name) + QStringLiteral("\r\r") + why
                   + QStringLiteral("\r\rA file already there is unchanged."));
         return;   // the window keeps its pedigree, caption and Save button
     }
@@ -351,6 +351,7 @@ void LoopsWindow::ApplyZoom()
     const double w = pixelsToTwips(std::max(1, m_tree->width())), h = pixelsToTwips(std::max(1, m_tree->height()));
     const double m = m_zoomMargin;
     m_tree->setScale(-m * w, -m * h, w * (1 + 2 * m), h * (1 + 2 * m));
+    m_drawing->setLayoutScale(w * 1.2, h * 1.2);   // the layout is made at the margin 0.1
 }
 
 double LoopsWindow::curvature() const { return PedigreeDrawing::arcK(m_curve); }

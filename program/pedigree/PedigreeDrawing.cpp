@@ -2,7 +2,6 @@
 
 #include "Canvas.h"
 #include "Palette.h"
-#include "Twips.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +16,9 @@ double PedigreeDrawing::arcK(int curve)
 void PedigreeDrawing::offxy()
 {
     const double f = m_canvas.drawFont().pointSizeF() > 0 ? m_canvas.drawFont().pointSizeF() : 12.0;
-    const double w = std::max(1, m_canvas.width()), h = std::max(1, m_canvas.height());
-    // Twips on the screen turned into the canvas's current user units.
-    m_dx = twipsToPixels(f * 15) * m_canvas.scaleWidth() / w;
-    m_dy = twipsToPixels(f * 20 + 75) * std::fabs(m_canvas.scaleHeight()) / h;
+    const double w = m_canvas.scaleWidth(), h = std::fabs(m_canvas.scaleHeight());
+    m_dx = f * 15 * (m_layoutWidth > 0 ? w / m_layoutWidth : 1.0);
+    m_dy = (f * 20 + 75) * (m_layoutHeight > 0 ? h / m_layoutHeight : 1.0);
 }
 
 bool PedigreeDrawing::Printable(int i) const

@@ -23,8 +23,15 @@ public:
     // nearly straight (about 7.5).
     static double arcK(int curve);
 
-    // Label offsets that keep their size on the screen under zoom (`offxy`).
+    // Label offsets that keep their size on the screen under zoom (`offxy`): f × 15 and
+    // f × 20 + 75 (f the font size in points) in the units the canvas had when the layout was
+    // made. Without a layout scale those are the canvas's present units.
     void offxy();
+    void setLayoutScale(double width, double height)
+    {
+        m_layoutWidth = width;
+        m_layoutHeight = height;
+    }
     double labelDX() const { return m_dx; }
     double labelDY() const { return m_dy; }
     // Whether animal i's node lies in the area the canvas shows.
@@ -59,6 +66,7 @@ private:
     Canvas& m_canvas;
     const PedigreeLayout& m_layout;
     double m_dx = 0, m_dy = 0;
+    double m_layoutWidth = 0, m_layoutHeight = 0;
 };
 
 } // namespace tavir

@@ -236,7 +236,7 @@ TEST_F(LoopsWindowTest, FailedSaveSaysWhyAndKeepsTheWindow)
         ui.answerText(target);
         w.CmdSave_Click();
         ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::None);
         const QString& text = ui.messages[0].text;
         const QString head = LT("MV018_0006") + u'\r' + QDir::toNativeSeparators(target) + QStringLiteral("\r\r");
         ASSERT_TRUE(text.startsWith(head)) << text.toStdString();
