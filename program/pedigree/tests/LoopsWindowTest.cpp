@@ -192,6 +192,24 @@ TEST_F(LoopsWindowTest, BadFileChangesNothingAndAsksAgain)
     EXPECT_EQ(w.windowTitle(), LT("MV018_0042") + QStringLiteral("tree.txt"));
 }
 
+// An empty file is a pedigree of no animals: it is laid out and drawn, and a click finds nothing.
+TEST_F(LoopsWindowTest, EmptyFileOpensWithNoAnimals)
+{
+    LoopsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    write(QStringLiteral("empty.txt"), QString());
+    ui.answerText(path(QStringLiteral("empty.txt")));
+    w.OpenPed_Click();
+    EXPECT_EQ(w.core().count(), 0);
+    EXPECT_TRUE(w.layout().ready());
+    EXPECT_EQ(w.windowTitle(), LT("MV018_0042") + QStringLiteral("empty.txt"));
+    for (double x : {-100.0, 0.0, 100.0}) w.Tree_MouseDown(x, 0);
+    EXPECT_EQ(w.pathAnimal(), 0);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.beeps, 0);
+}
+
 TEST_F(LoopsWindowTest, SaveWritesOnlyThePedigree)
 {
     LoopsWindow w(ui, 1);
