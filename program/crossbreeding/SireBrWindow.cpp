@@ -223,13 +223,13 @@ void SireBrWindow::clickPolicy(SireBrPolicy policy)
 
 bool SireBrWindow::runYear()
 {
-    if (!m_herd.canRunYear(m_showDist->isChecked())) {
+    if (!m_herd.canRunYear(m_showDist->isChecked(), core())) {
         m_yearFailed = true;
         m_ui.beep();
         m_ui.message(LT("MV027_0017"), MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
-    m_herd.nextYear(m_policy, m_rotationFactor);
+    m_herd.nextYear(m_policy, m_rotationFactor, core());
     drawPanels();
     if (m_showDist->isChecked()) drawDistributions();
     return m_zip->isChecked() && m_herd.year() < SireBrYears;
@@ -282,7 +282,7 @@ void SireBrWindow::drawAll()
     m_graph->clear();
     drawFrame();
     drawPanels();
-    if (m_showDist->isChecked() && m_herd.year() > 0 && m_herd.canRunYear(true)) drawDistributions();
+    if (m_showDist->isChecked() && m_herd.year() > 0 && m_herd.canRunYear(true, core())) drawDistributions();
 }
 
 void SireBrWindow::drawFrame()
@@ -372,7 +372,7 @@ void SireBrWindow::drawDistributions()
     for (int t = 1; t <= 4; ++t) {
         const double y = traitRowY(t);
         g.setCurrent(0.8, y);
-        for (int b = 0; b <= 100; b += 2) g.lineTo(0.8 + 0.005 * b, y + 0.15 * m_herd.distribution(t, b), red);
+        for (int b = 0; b <= 100; b += 2) g.lineTo(0.8 + 0.005 * b, y + 0.15 * m_herd.distribution(t, b, core()), red);
     }
     g.update();
 }

@@ -1,6 +1,6 @@
 // Sire Breed window offscreen: set-up at load, years one per step and zipped to 100, Reset
-// during a run, refused set-ups that change nothing, a year that cannot be computed, and
-// closing during a run.
+// during a run, refused set-ups that change nothing, the core data read at each year, a year
+// that cannot be computed, and closing during a run.
 
 #include "Canvas.h"
 #include "CoreData.h"
@@ -145,6 +145,32 @@ TEST_F(SireBrWindowTest, YearWithoutBreedersEndsTheRun)
     EXPECT_EQ(ui.messages[0].text, LT("MV027_0017"));
     EXPECT_EQ(w->herd().year(), 0);
     EXPECT_FALSE(w->running());
+    EXPECT_FALSE(w->policyButtonsEnabled());
+}
+
+TEST_F(SireBrWindowTest, EachYearTakesTheCoreDataOfItsMoment)
+{
+    // An edit between years reaches the next year's merit (beyond the axis: its end bin);
+    // the first-drop age stays the set-up's, so the daughters still make up the whole herd;
+    // a standard deviation of 0 with the distributions shown refuses the year before it starts.
+    w->clickPolicy(SireBrPolicy::GradeUp);
+    w->runner().runToEnd();
+    for (int b = 1; b <= 4; ++b) core().DirectMeans[1][b] += 1e4f;
+    core().PopFemaleFirstDrop = 5;
+    w->clickPolicy(SireBrPolicy::GradeUp);
+    w->runner().runToEnd();
+    EXPECT_EQ(w->herd().year(), 2);
+    EXPECT_EQ(w->herd().meritShare(1, 100), 1);
+    double daughters = 0;
+    for (int c = 0; c < SireBrClasses; ++c) daughters += w->herd().daughterShare(c);
+    EXPECT_NEAR(daughters, 1, 1e-12);
+    core().PhenSD[3] = 0;
+    w->setShowDistributions(true);
+    w->clickPolicy(SireBrPolicy::GradeUp);
+    w->runner().runToEnd();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, LT("MV027_0017"));
+    EXPECT_EQ(w->herd().year(), 2);
     EXPECT_FALSE(w->policyButtonsEnabled());
 }
 
