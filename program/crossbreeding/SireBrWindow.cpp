@@ -302,8 +302,8 @@ void SireBrWindow::drawFrame()
     g.filledBox(-0.1, 0.14, -0.04, 0.92, back);
     for (int a = 1; a <= last; ++a) text(-0.1, ageRowY(a, last) + 0.4 / last, QString::number(a), yellow);
     g.filledBox(0.62, 0.14, 0.77, 0.92, back);
-    for (int t = 1; t <= 4; ++t) text(0.63, 1.05 - 0.82 * t / 4, d.TraitNames.at(t).at(0).trimmed(), yellow);
-    text(-0.01, 0.09, LT("MV027_0013") + d.BreedNames.at(m_herd.setup().importedBreed).trimmed(), black);
+    for (int t = 1; t <= 4; ++t) text(0.63, 1.05 - 0.82 * t / 4, d.TraitNames.at(t).at(0), yellow);
+    text(-0.01, 0.09, LT("MV027_0013") + d.BreedNames.at(m_herd.setup().importedBreed), black);
     g.filledBox(0.77, 0.01, 1.33, 0.95, qbColor(7));
     g.filledBox(0.79, 0.053, 1.31, 0.06, back);
     text(0.62, 0.97, LT("MV027_0014"), yellow);
@@ -311,6 +311,8 @@ void SireBrWindow::drawFrame()
     const char* classNumbers[5] = {"0", ".25", ".5", ".75", "1"};
     for (int i = 0; i < 5; ++i) text(i == 0 ? ClassPanelLeft : 0.125 * i - 0.04, 0.13, QLatin1String(classNumbers[i]), black);
     text(0.14, 0.04, LT("MV027_0016"), yellow);
+    g.filledBox(0.3, 0.04, 0.42, 0.01, qbColor(12));
+    text(0.3, 0.04, QString::number(m_herd.year()), yellow);
 }
 
 void SireBrWindow::drawPanels()
@@ -359,7 +361,8 @@ void SireBrWindow::drawPanels()
         }
     }
 
-    g.filledBox(0.3, 0.04, 0.42, 0.01, qbColor(12));
+    // Each year's box is a little narrower than the frame's.
+    g.filledBox(0.3, 0.04, 0.4, 0.01, qbColor(12));
     g.setForeColor(qbColor(14));
     g.text(0.3, 0.04, QString::number(m_herd.year()));
     g.update();
