@@ -57,13 +57,23 @@ SireBrRefusal checkSireBrInputs(const SireBrInputs& in, SireBrSetup& out)
     return SireBrRefusal::None;
 }
 
+void storeSireBrChoice(const std::array<bool, 5>& ticks, CoreData& data)
+{
+    data.ChosenTraits = {0, 0, 0, 0, 0};
+    int ticked = 0;
+    for (int b = 1; b <= 4; ++b) {
+        data.ChosenBreeds.at(b) = ticks.at(b) ? 1 : 0;
+        ticked += ticks.at(b);
+    }
+    if (ticked != 2) return;
+    // The flags become a list in place; entries the list does not reach keep their flags.
+    int j = 1;
+    for (int b = 1; b <= 4; ++b)
+        if (ticks.at(b)) data.ChosenBreeds.at(j++) = static_cast<short>(b);
+}
+
 void storeSireBrSetup(const SireBrSetup& setup, CoreData& data)
 {
-    // The ticks become a list in place: the two breeds first, and entries 3 and 4 keep the
-    // ticks of breeds 3 and 4 that the list did not reach.
-    auto ticked = [&](int b) { return static_cast<short>(setup.lowBreed == b || setup.highBreed == b); };
-    data.ChosenBreeds = {0, static_cast<short>(setup.lowBreed), static_cast<short>(setup.highBreed), ticked(3), ticked(4)};
-    data.ChosenTraits = {0, 0, 0, 0, 0};
     data.PopFemaleFirstDrop = static_cast<float>(setup.firstDrop);
     data.PopFemaleLastDrop = static_cast<float>(setup.lastDrop);
     data.PopFemaleSurvival = static_cast<float>(setup.survival);

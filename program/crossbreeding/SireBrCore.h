@@ -38,8 +38,11 @@ struct SireBrSetup {
 
 // Checks everything before anything changes; a refusal names the first failing check.
 SireBrRefusal checkSireBrInputs(const SireBrInputs& in, SireBrSetup& out);
-// Writes an accepted set-up into the shared core data: the two breeds (then the ticks of
-// breeds 3 and 4), no traits, and the females' ages and survival.
+// Writes the breed boxes into the shared core data before any check: the ticks as flags,
+// listed in place when exactly two are ticked (the two breeds, then the ticks of breeds 3
+// and 4), and no traits.
+void storeSireBrChoice(const std::array<bool, 5>& ticks, CoreData& data);
+// Writes an accepted set-up's ages and survival of the females into the shared core data.
 void storeSireBrSetup(const SireBrSetup& setup, CoreData& data);
 // The rotation factor box alone (the Rotate button reads it again): whole part, 0..100.
 std::optional<int> sireBrRotationFactor(double box);

@@ -181,9 +181,11 @@ bool SireBrWindow::setUpHerd()
     const CoreData& d = core();
     for (int b = 1; b <= 4; ++b) m_breeds[static_cast<size_t>(b)]->setText(QStringLiteral("%1: ").arg(b) + d.BreedNames.at(b));
 
-    // Every box is read and checked before anything changes.
+    // The breed boxes go to the core data's exchange fields first; every other box is read
+    // and checked before anything else changes.
     SireBrInputs in;
     for (int b = 1; b <= 4; ++b) in.breeds.at(b) = m_breeds[static_cast<size_t>(b)]->isChecked();
+    storeSireBrChoice(in.breeds, core());
     in.firstDrop = m_boxes[0]->value();
     in.lastDrop = m_boxes[1]->value();
     in.survival = m_boxes[2]->value();

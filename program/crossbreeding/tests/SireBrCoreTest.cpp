@@ -192,20 +192,21 @@ TEST(SireBrCore, RefusalsInTheirOrder)
 
 TEST(SireBrCore, ChosenBreedsListTheTwoBreedsThenKeepTheTicksOfThreeAndFour)
 {
+    // Any other count of ticks is left as flags (the set-up then refuses it).
     struct Row { std::array<bool, 5> ticks; std::array<short, 5> chosen; } rows[] = {
         {{false, true, true, false, false}, {0, 1, 2, 0, 0}},
         {{false, false, true, false, true}, {0, 2, 4, 0, 1}},
         {{false, false, false, true, true}, {0, 3, 4, 1, 1}},
         {{false, true, false, true, false}, {0, 1, 3, 1, 0}},
+        {{false, false, true, true, true}, {0, 0, 1, 1, 1}},
+        {{false, false, false, false, true}, {0, 0, 0, 0, 1}},
+        {{}, {0, 0, 0, 0, 0}},
     };
     for (const Row& r : rows) {
-        SireBrInputs in = inputs(2, 8, .8, 2);
-        in.breeds = r.ticks;
-        SireBrSetup s;
-        ASSERT_EQ(checkSireBrInputs(in, s), SireBrRefusal::None);
         CoreData d = data();
+        d.ChosenBreeds = {0, 4, 3, 2, 1};
         d.ChosenTraits = {0, 1, 1, 1, 1};
-        storeSireBrSetup(s, d);
+        storeSireBrChoice(r.ticks, d);
         EXPECT_EQ(d.ChosenBreeds, r.chosen);
         EXPECT_EQ(d.ChosenTraits, (std::array<short, 5>{}));
     }

@@ -104,18 +104,21 @@ TEST_F(SireBrWindowTest, ResetDuringARunSetsUpAfterTheYear)
     EXPECT_EQ(w->herd().year(), 1);
 }
 
-TEST_F(SireBrWindowTest, RefusedSetUpChangesNothing)
+TEST_F(SireBrWindowTest, RefusedSetUpKeepsTheHerdAndTheCoreDataButTheBreedBoxes)
 {
     w->clickPolicy(SireBrPolicy::GradeUp);
     w->runner().runToEnd();
-    struct Case { int breedOn; int box; const char* text; const char* key; } cases[] = {
-        {3, -1, "", "MV027_0004"}, {0, 1, "25", "MV027_0006"}, {0, 2, "1.5", "MV027_0007"},
-        {0, 3, "3", "MV027_0008"}, {0, 4, "120", "MV027_0009"},
+    // The breed boxes reach the core data's exchange fields before the checks: flags when
+    // the count is wrong, the list of the two breeds otherwise.
+    struct Case { int breedOn; int box; const char* text; const char* key; std::array<short, 5> chosen; } cases[] = {
+        {3, -1, "", "MV027_0004", {0, 1, 1, 1, 0}}, {0, 1, "25", "MV027_0006", {0, 1, 2, 0, 0}},
+        {0, 0, "x", "MV027_0005", {0, 1, 2, 0, 0}}, {0, 2, "1.5", "MV027_0007", {0, 1, 2, 0, 0}},
+        {0, 3, "3", "MV027_0008", {0, 1, 2, 0, 0}}, {0, 4, "120", "MV027_0009", {0, 1, 2, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        const float lastDrop = core().PopFemaleLastDrop;
-        const auto chosen = core().ChosenBreeds;
+        const float firstDrop = core().PopFemaleFirstDrop, lastDrop = core().PopFemaleLastDrop;
+        core().ChosenTraits = {0, 1, 1, 1, 1};
         if (c.breedOn) w->setBreedTicked(c.breedOn, true);
         if (c.box >= 0) w->setBox(c.box, QString::fromLatin1(c.text));
         ui.messages.clear();
@@ -123,9 +126,12 @@ TEST_F(SireBrWindowTest, RefusedSetUpChangesNothing)
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text, LT(c.key));
         EXPECT_EQ(w->herd().year(), 1);           // the herd of the last set-up stays
+        EXPECT_EQ(core().PopFemaleFirstDrop, firstDrop);   // a mistyped box loses no value
         EXPECT_EQ(core().PopFemaleLastDrop, lastDrop);
-        EXPECT_EQ(core().ChosenBreeds, chosen);
+        EXPECT_EQ(core().ChosenBreeds, c.chosen);
+        EXPECT_EQ(core().ChosenTraits, (std::array<short, 5>{}));
         if (c.breedOn) w->setBreedTicked(c.breedOn, false);
+        w->setBox(0, "2");
         w->setBox(1, "6");
         w->setBox(2, ".8");
         w->setBox(3, "1");
