@@ -21,10 +21,10 @@ static void BM_SireBrHundredYears(benchmark::State& state)
     checkSireBrInputs(in, setup);
     for (auto _ : state) {
         SireBrHerd herd(setup, data);
-        while (herd.year() < SireBrYears) herd.nextYear(SireBrPolicy::Rotate, 50);
+        while (herd.year() < SireBrYears) herd.nextYear(SireBrPolicy::Rotate, 50, data);
         double curve = 0;
         for (int t = 1; t <= 4; ++t)
-            for (int b = 0; b <= 100; b += 2) curve += herd.distribution(t, b);
+            for (int b = 0; b <= 100; b += 2) curve += herd.distribution(t, b, data);
         benchmark::DoNotOptimize(curve);
     }
 }

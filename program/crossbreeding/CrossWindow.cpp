@@ -3,6 +3,7 @@
 #include "Canvas.h"
 #include "Captions.h"
 #include "CoreData.h"
+#include "EditCore.h"
 #include "LangTexts.h"
 #include "Palette.h"
 #include "ShellHost.h"
@@ -11,6 +12,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -110,6 +112,8 @@ CrossWindow::CrossWindow(UiServices& ui, int number, QWidget* parent) : QWidget(
     }
     setWindowTitle(LT("MV006_0021") + QLatin1Char(' ') + QString::number(m_number) + QString(5, QLatin1Char(' '))
                    + core().SystemName);
+    // The core-data listing comes up, or is refreshed, with the data this window reckons with.
+    ListCoreData();
     m_shown = crossStartPage();
     render();
     redrawOnResize(m_out, &m_loading, [this] { render(); });
@@ -137,16 +141,21 @@ void CrossWindow::clickShading()
 {
     m_shadeOn = !m_shadeOn;
     m_shading->setText(LT(m_shadeOn ? "MV006_0023" : "MV006_0024"));
-    // The same table again with the new shading; system 11 keeps its page.
-    const CoreData& data = core();
-    m_shown = crossSystemPage(m_lastSystem, calcCrossTables(data, m_shadeOn), data, m_page);
-    render();
+    // The last system again with the new shading, as its button does it: system 11 turns
+    // its page here too.
+    clickSystem(m_lastSystem);
 }
 
 void CrossWindow::clickEditCore()
 {
     BusyCursor busy(m_ui);
     ShowEditCore();
+    // This button shows the editor neither minimised nor maximised.
+    if (QWidget* editor = editCoreWindow()) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+        QWidget* frame = sub ? static_cast<QWidget*>(sub) : editor;
+        if (frame->isMaximized() || frame->isMinimized()) frame->showNormal();
+    }
 }
 
 // A row of a system's table: its label at the left edge, then a value in each column.

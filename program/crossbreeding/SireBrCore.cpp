@@ -57,10 +57,23 @@ SireBrRefusal checkSireBrInputs(const SireBrInputs& in, SireBrSetup& out)
     return SireBrRefusal::None;
 }
 
+void storeSireBrChoice(const std::array<bool, 5>& ticks, CoreData& data)
+{
+    data.ChosenTraits = {0, 0, 0, 0, 0};
+    int ticked = 0;
+    for (int b = 1; b <= 4; ++b) {
+        data.ChosenBreeds.at(b) = ticks.at(b) ? 1 : 0;
+        ticked += ticks.at(b);
+    }
+    if (ticked != 2) return;
+    // The flags become a list in place; entries the list does not reach keep their flags.
+    int j = 1;
+    for (int b = 1; b <= 4; ++b)
+        if (ticks.at(b)) data.ChosenBreeds.at(j++) = static_cast<short>(b);
+}
+
 void storeSireBrSetup(const SireBrSetup& setup, CoreData& data)
 {
-    data.ChosenBreeds = {0, static_cast<short>(setup.lowBreed), static_cast<short>(setup.highBreed), 0, 0};
-    data.ChosenTraits = {0, 0, 0, 0, 0};
     data.PopFemaleFirstDrop = static_cast<float>(setup.firstDrop);
     data.PopFemaleLastDrop = static_cast<float>(setup.lastDrop);
     data.PopFemaleSurvival = static_cast<float>(setup.survival);
@@ -78,16 +91,7 @@ double roundAxisLimit(double x, bool upward)
 
 SireBrHerd::SireBrHerd(const SireBrSetup& setup, const CoreData& data) : m_setup(setup)
 {
-    const int H = setup.homeBreed, O = setup.importedBreed;
     for (int t = 1; t <= 4; ++t) {
-        m_directH[t] = data.DirectMeans.at(t).at(H);
-        m_directO[t] = data.DirectMeans.at(t).at(O);
-        m_maternalH[t] = data.MaternalDeviations.at(t).at(H);
-        m_maternalO[t] = data.MaternalDeviations.at(t).at(O);
-        m_hetD[t] = data.HeterosisDirect.at(t);
-        m_hetM[t] = data.HeterosisMaternal.at(t);
-        m_sd[t] = data.PhenSD.at(t);
-
         // Merit axis: every pure breed, widened by negative heterosis below and positive
         // above, then by two standard deviations each side.
         double lo = 99999, hi = -99999;
@@ -96,9 +100,10 @@ SireBrHerd::SireBrHerd(const SireBrSetup& setup, const CoreData& data) : m_setup
             lo = std::min(lo, v);
             hi = std::max(hi, v);
         }
-        for (double h : {m_hetD[t], m_hetM[t]}) (h < 0 ? lo : hi) += h;
-        lo -= 2 * m_sd[t];
-        hi += 2 * m_sd[t];
+        for (double h : {data.HeterosisDirect.at(t), data.HeterosisMaternal.at(t)}) (h < 0 ? lo : hi) += h;
+        const double sd = data.PhenSD.at(t);
+        lo -= 2 * sd;
+        hi += 2 * sd;
         m_meritMin[t] = roundAxisLimit(lo, false);
         m_meritMax[t] = roundAxisLimit(hi, true);
     }
@@ -117,28 +122,33 @@ SireBrHerd::SireBrHerd(const SireBrSetup& setup, const CoreData& data) : m_setup
     m_breederShare = breeders / sum;
 }
 
-bool SireBrHerd::canRunYear(bool withDistributions) const
+bool SireBrHerd::canRunYear(bool withDistributions, const CoreData& data) const
 {
     if (!valid() || !(m_breederShare > 0)) return false;
     for (int t = 1; t <= 4; ++t) {
         if (!(meritRange(t) > 0) || !std::isfinite(meritRange(t))) return false;
-        if (withDistributions && !(m_sd[t] > 0)) return false;
+        if (withDistributions && !(data.PhenSD.at(t) > 0)) return false;
     }
     return true;
 }
 
-double SireBrHerd::merit(int t, double p, double q) const
+double SireBrHerd::merit(int t, double p, double q, const CoreData& data) const
 {
-    return m_directH[t] + p * (m_directO[t] - m_directH[t]) + m_maternalH[t] + q * (m_maternalO[t] - m_maternalH[t])
-           + m_hetD[t] * (1 - 2 * std::fabs(p - 0.5)) + m_hetM[t] * (1 - 2 * std::fabs(q - 0.5));
+    const int H = m_setup.homeBreed, O = m_setup.importedBreed;
+    const double directH = data.DirectMeans.at(t).at(H), directO = data.DirectMeans.at(t).at(O);
+    const double maternalH = data.MaternalDeviations.at(t).at(H), maternalO = data.MaternalDeviations.at(t).at(O);
+    return directH + p * (directO - directH) + maternalH + q * (maternalO - maternalH)
+           + data.HeterosisDirect.at(t) * (1 - 2 * std::fabs(p - 0.5)) + data.HeterosisMaternal.at(t) * (1 - 2 * std::fabs(q - 0.5));
 }
 
-bool SireBrHerd::nextYear(SireBrPolicy policy, int rotationFactor)
+bool SireBrHerd::nextYear(SireBrPolicy policy, int rotationFactor, const CoreData& data)
 {
-    if (!canRunYear(false)) return false;
+    if (!canRunYear(false, data)) return false;
 
     // 1. Mating: each breeding dam's share goes to her daughters' class, and the daughters'
-    //    merit is binned here, where the dam's own class is known.
+    //    merit is binned here, where the sire's breed is known. The dam's share is taken
+    //    back from the daughter's class: twice it under a home sire, twice it less one
+    //    under an imported sire.
     Row daughters{};
     std::array<Row, 5> merit{};
     for (int a = 1; a <= m_lastAge; ++a) {
@@ -149,10 +159,11 @@ bool SireBrHerd::nextYear(SireBrPolicy policy, int rotationFactor)
             if (dams[c] == 0) continue;
             const bool imported = policy == SireBrPolicy::GradeUp || (policy == SireBrPolicy::Rotate && c < rotationFactor);
             const int d = imported ? (c + 101) / 2 : (c + 1) / 2;   // c/2 + 50.5 or c/2 + .5, whole part
+            const double q = imported ? d / 50.0 - 1 : d / 50.0;
             const double s = dams[c] * w;
             daughters[d] += s;
             for (int t = 1; t <= 4; ++t) {
-                const double m = this->merit(t, d / 100.0, c / 100.0);
+                const double m = this->merit(t, d / 100.0, q, data);
                 // Halves to even; a trait without spread (every breed alike, no SD) gives 0 / 0: bin 0.
                 merit[t][static_cast<size_t>(roundedCount(100 * (m - m_meritMin[t]) / meritRange(t), 0, 100))] += s;
             }
@@ -170,9 +181,10 @@ bool SireBrHerd::nextYear(SireBrPolicy policy, int rotationFactor)
     return true;
 }
 
-double SireBrHerd::distribution(int t, int b) const
+double SireBrHerd::distribution(int t, int b, const CoreData& data) const
 {
-    const double v = m_sd.at(t) * m_sd.at(t);
+    const double sd = data.PhenSD.at(t);
+    const double v = sd * sd;
     const double w = meritRange(t) / 100;
     if (!(v > 0)) return 0;
     double s = 0;

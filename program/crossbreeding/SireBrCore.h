@@ -38,8 +38,11 @@ struct SireBrSetup {
 
 // Checks everything before anything changes; a refusal names the first failing check.
 SireBrRefusal checkSireBrInputs(const SireBrInputs& in, SireBrSetup& out);
-// Writes an accepted set-up into the shared core data: the two breeds, no traits, and the
-// females' ages and survival.
+// Writes the breed boxes into the shared core data before any check: the ticks as flags,
+// listed in place when exactly two are ticked (the two breeds, then the ticks of breeds 3
+// and 4), and no traits.
+void storeSireBrChoice(const std::array<bool, 5>& ticks, CoreData& data);
+// Writes an accepted set-up's ages and survival of the females into the shared core data.
 void storeSireBrSetup(const SireBrSetup& setup, CoreData& data);
 // The rotation factor box alone (the Rotate button reads it again): whole part, 0..100.
 std::optional<int> sireBrRotationFactor(double box);
@@ -50,17 +53,17 @@ double roundAxisLimit(double x, bool upward);
 class SireBrHerd {
 public:
     SireBrHerd() = default;
-    // A pure home-breed herd at year 0, its age structure and merit axes; the breed values
-    // are taken from data now and used for every year of this herd.
+    // A pure home-breed herd at year 0, its age structure and the merit axes of data now.
+    // Each year reads the breeds' means, deviations, heterosis and standard deviations anew.
     SireBrHerd(const SireBrSetup& setup, const CoreData& data);
 
     bool valid() const { return m_lastAge > 0; }
-    // Why no year can be computed now, or nullopt: no breeding females, a merit axis of
-    // zero length, or (with distributions) a standard deviation that is not positive.
-    bool canRunYear(bool withDistributions) const;
-    // One year: mating, ageing, replacement and the daughters' merit. Returns false and
-    // changes nothing when canRunYear(false) fails.
-    bool nextYear(SireBrPolicy policy, int rotationFactor);
+    // Whether a year can be computed now: breeding females, merit axes of some length and
+    // (with distributions) positive standard deviations in data.
+    bool canRunYear(bool withDistributions, const CoreData& data) const;
+    // One year: mating, ageing, replacement and the daughters' merit from data. Returns
+    // false and changes nothing when canRunYear(false, data) fails.
+    bool nextYear(SireBrPolicy policy, int rotationFactor, const CoreData& data);
 
     int year() const { return m_year; }
     int lastAge() const { return m_lastAge; }
@@ -78,10 +81,10 @@ public:
     // Share of this year's daughters whose merit in trait t (1..4) falls into bin b (0..100).
     double meritShare(int t, int b) const { return m_meritShare.at(t).at(b); }
     // The smoothed merit curve of trait t at bin b: each bin's share spread by a normal
-    // curve of the trait's phenotypic standard deviation.
-    double distribution(int t, int b) const;
+    // curve of the trait's phenotypic standard deviation in data (flat without one).
+    double distribution(int t, int b, const CoreData& data) const;
     // Merit in trait t of a daughter with share p of imported genes from a dam with share q.
-    double merit(int t, double p, double q) const;
+    double merit(int t, double p, double q, const CoreData& data) const;
 
 private:
     using Row = std::array<double, SireBrClasses>;
@@ -94,8 +97,6 @@ private:
     std::array<Row, SireBrMaxAge + 1> m_share{};   // row 0: this year's daughters
     std::array<double, 5> m_meritMin{}, m_meritMax{};
     std::array<Row, 5> m_meritShare{};
-    // The breed values of this herd (trait 1..4): home and imported breed.
-    std::array<double, 5> m_directH{}, m_directO{}, m_maternalH{}, m_maternalO{}, m_hetD{}, m_hetM{}, m_sd{};
 };
 
 } // namespace tavir

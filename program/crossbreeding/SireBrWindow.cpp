@@ -181,9 +181,11 @@ bool SireBrWindow::setUpHerd()
     const CoreData& d = core();
     for (int b = 1; b <= 4; ++b) m_breeds[static_cast<size_t>(b)]->setText(QStringLiteral("%1: ").arg(b) + d.BreedNames.at(b));
 
-    // Every box is read and checked before anything changes.
+    // The breed boxes go to the core data's exchange fields first; every other box is read
+    // and checked before anything else changes.
     SireBrInputs in;
     for (int b = 1; b <= 4; ++b) in.breeds.at(b) = m_breeds[static_cast<size_t>(b)]->isChecked();
+    storeSireBrChoice(in.breeds, core());
     in.firstDrop = m_boxes[0]->value();
     in.lastDrop = m_boxes[1]->value();
     in.survival = m_boxes[2]->value();
@@ -223,13 +225,13 @@ void SireBrWindow::clickPolicy(SireBrPolicy policy)
 
 bool SireBrWindow::runYear()
 {
-    if (!m_herd.canRunYear(m_showDist->isChecked())) {
+    if (!m_herd.canRunYear(m_showDist->isChecked(), core())) {
         m_yearFailed = true;
         m_ui.beep();
         m_ui.message(LT("MV027_0017"), MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
-    m_herd.nextYear(m_policy, m_rotationFactor);
+    m_herd.nextYear(m_policy, m_rotationFactor, core());
     drawPanels();
     if (m_showDist->isChecked()) drawDistributions();
     return m_zip->isChecked() && m_herd.year() < SireBrYears;
@@ -282,7 +284,7 @@ void SireBrWindow::drawAll()
     m_graph->clear();
     drawFrame();
     drawPanels();
-    if (m_showDist->isChecked() && m_herd.year() > 0 && m_herd.canRunYear(true)) drawDistributions();
+    if (m_showDist->isChecked() && m_herd.year() > 0 && m_herd.canRunYear(true, core())) drawDistributions();
 }
 
 void SireBrWindow::drawFrame()
@@ -302,8 +304,8 @@ void SireBrWindow::drawFrame()
     g.filledBox(-0.1, 0.14, -0.04, 0.92, back);
     for (int a = 1; a <= last; ++a) text(-0.1, ageRowY(a, last) + 0.4 / last, QString::number(a), yellow);
     g.filledBox(0.62, 0.14, 0.77, 0.92, back);
-    for (int t = 1; t <= 4; ++t) text(0.63, 1.05 - 0.82 * t / 4, d.TraitNames.at(t).at(0).trimmed(), yellow);
-    text(-0.01, 0.09, LT("MV027_0013") + d.BreedNames.at(m_herd.setup().importedBreed).trimmed(), black);
+    for (int t = 1; t <= 4; ++t) text(0.63, 1.05 - 0.82 * t / 4, d.TraitNames.at(t).at(0), yellow);
+    text(-0.01, 0.09, LT("MV027_0013") + d.BreedNames.at(m_herd.setup().importedBreed), black);
     g.filledBox(0.77, 0.01, 1.33, 0.95, qbColor(7));
     g.filledBox(0.79, 0.053, 1.31, 0.06, back);
     text(0.62, 0.97, LT("MV027_0014"), yellow);
@@ -311,6 +313,8 @@ void SireBrWindow::drawFrame()
     const char* classNumbers[5] = {"0", ".25", ".5", ".75", "1"};
     for (int i = 0; i < 5; ++i) text(i == 0 ? ClassPanelLeft : 0.125 * i - 0.04, 0.13, QLatin1String(classNumbers[i]), black);
     text(0.14, 0.04, LT("MV027_0016"), yellow);
+    g.filledBox(0.3, 0.04, 0.42, 0.01, qbColor(12));
+    text(0.3, 0.04, QString::number(m_herd.year()), yellow);
 }
 
 void SireBrWindow::drawPanels()
@@ -359,7 +363,8 @@ void SireBrWindow::drawPanels()
         }
     }
 
-    g.filledBox(0.3, 0.04, 0.42, 0.01, qbColor(12));
+    // Each year's box is a little narrower than the frame's.
+    g.filledBox(0.3, 0.04, 0.4, 0.01, qbColor(12));
     g.setForeColor(qbColor(14));
     g.text(0.3, 0.04, QString::number(m_herd.year()));
     g.update();
@@ -372,7 +377,7 @@ void SireBrWindow::drawDistributions()
     for (int t = 1; t <= 4; ++t) {
         const double y = traitRowY(t);
         g.setCurrent(0.8, y);
-        for (int b = 0; b <= 100; b += 2) g.lineTo(0.8 + 0.005 * b, y + 0.15 * m_herd.distribution(t, b), red);
+        for (int b = 0; b <= 100; b += 2) g.lineTo(0.8 + 0.005 * b, y + 0.15 * m_herd.distribution(t, b, core()), red);
     }
     g.update();
 }

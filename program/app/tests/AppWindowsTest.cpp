@@ -669,7 +669,10 @@ std::vector<QMdiSubWindow*> openOneOfEach()
     std::vector<QMdiSubWindow*> frames;
     for (Module m : kBuilt) frames.push_back(qobject_cast<QMdiSubWindow*>(OpenModuleWindow(m)->parentWidget()));
     frames.push_back(qobject_cast<QMdiSubWindow*>(OpenMateWindow()->parentWidget()));
+    // Cross brings up the core-data listing; these checks are about the module windows.
+    if (DataViewWindow* listing = dataViewWindow()) listing->parentWidget()->close();
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return frames;
 }
 

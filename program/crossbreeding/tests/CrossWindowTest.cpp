@@ -1,14 +1,19 @@
-// Cross window offscreen: the start text, the system buttons and their tables, shading by
-// a state flag (not the caption), the two pages of system 11 and separate windows.
+// Cross window offscreen: the start text and the core-data listing at load, the system
+// buttons and their tables, shading by a state flag (not the caption), the two pages of
+// system 11 and separate windows.
 
 #include "Canvas.h"
 #include "CoreData.h"
+#include "CoreDataListing.h"
 #include "CrossWindow.h"
+#include "DataView.h"
+#include "EditCore.h"
 #include "GuiTestApp.h"
 #include "LayoutCheck.h"
 #include "LangTexts.h"
 #include "Palette.h"
 #include "ScriptedUi.h"
+#include "ShellHost.h"
 #include "WindowSizes.h"
 
 #include <QPushButton>
@@ -48,9 +53,17 @@ TEST_F(CrossWindowTest, OpensWithStartTextAndCaptions)
     EXPECT_EQ(w->systemButton(11)->text(), LT("MV006_0012") + QChar(0xD7) + LT("MV006_0013"));
     EXPECT_EQ(w->page().lines.size(), 5u);
     EXPECT_TRUE(shows(w->picture(), Qt::white));
+    // The core-data listing comes up with the data the window opened with, and an open one
+    // is refreshed.
+    ASSERT_NE(dataViewWindow(), nullptr);
+    EXPECT_EQ(dataViewWindow()->lines(), coreDataListing(core()));
+    core().PhenSD[1] = 99;
+    auto second = std::make_unique<CrossWindow>(ui, 2);
+    EXPECT_EQ(dataViewWindow()->lines(), coreDataListing(core()));
+    delete dataViewWindow();
 }
 
-TEST_F(CrossWindowTest, ShadingKeepsItsStateAndPage)
+TEST_F(CrossWindowTest, ShadingKeepsItsStateAndTurnsSystemElevensPage)
 {
     auto w = std::make_unique<CrossWindow>(ui, 1);
     // Before any system: the pure-breed table.
@@ -65,16 +78,24 @@ TEST_F(CrossWindowTest, ShadingKeepsItsStateAndPage)
     w->clickShading();
     EXPECT_TRUE(w->shadingOn());
 
-    w->clickSystem(11);
-    EXPECT_EQ(w->systemPage(), 1);
-    EXPECT_EQ(w->systemButton(11)->text(), LT("MV006_0050"));
-    const QString firstRow = w->page().lines.back().front().text;
-    w->clickShading();   // same page again
-    EXPECT_EQ(w->systemPage(), 1);
-    EXPECT_EQ(w->page().lines.back().front().text, firstRow);
-    w->clickSystem(11);
-    EXPECT_EQ(w->systemPage(), 0);
-    EXPECT_EQ(w->systemButton(11)->text(), LT("MV006_0048"));
+    // System 11 turns its page at every entry, a redraw for the shading included.
+    struct Step { bool shading; int page; const char* caption; const char* title; } steps[] = {
+        {false, 1, "MV006_0050", "MV006_0051"}, {true, 0, "MV006_0048", "MV006_0049"},
+        {true, 1, "MV006_0050", "MV006_0051"}, {false, 0, "MV006_0048", "MV006_0049"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.caption);
+        const bool shaded = w->shadingOn();
+        if (step.shading) w->clickShading();
+        else w->clickSystem(11);
+        EXPECT_EQ(w->shadingOn(), step.shading ? !shaded : shaded);
+        EXPECT_EQ(w->lastSystem(), 11);
+        EXPECT_EQ(w->systemPage(), step.page);
+        EXPECT_EQ(w->systemButton(11)->text(), LT(step.caption));
+        EXPECT_EQ(w->page().lines.front().front().text, QString(45, ' ') + LT(step.title));
+        // The last row's shared breed: 2 on the first page, 4 on the second.
+        EXPECT_EQ(w->page().lines.back().front().text.mid(3, 1), step.page == 1 ? "2" : "4");
+    }
 }
 
 TEST_F(CrossWindowTest, EverySystemPrintsItsTable)
@@ -112,6 +133,24 @@ TEST_F(CrossWindowTest, EverySystemKeepsItsTextsWholeAndApartAtEverySize)
             }
         }
     });
+}
+
+TEST_F(CrossWindowTest, EditCoreShowsTheEditorInItsNormalState)
+{
+    shellHost().ui = &ui;
+    auto w = std::make_unique<CrossWindow>(ui, 1);
+    for (bool maximise : {true, false}) {
+        w->clickEditCore();
+        ASSERT_NE(editCoreWindow(), nullptr);
+        if (maximise) editCoreWindow()->showMaximized();
+        else editCoreWindow()->showMinimized();
+        w->clickEditCore();
+        EXPECT_FALSE(editCoreWindow()->isMaximized() || editCoreWindow()->isMinimized());
+        EXPECT_TRUE(editCoreWindow()->isVisible());
+    }
+    EXPECT_EQ(ui.busyDepth, 0);
+    delete editCoreWindow();
+    shellHost() = ShellHost{};
 }
 
 TEST_F(CrossWindowTest, WindowsKeepTheirOwnState)

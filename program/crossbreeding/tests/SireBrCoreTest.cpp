@@ -10,6 +10,12 @@ using namespace tavir;
 
 namespace {
 
+const CoreData& data()
+{
+    static const CoreData d = CoreData::builtInDefault();
+    return d;
+}
+
 SireBrInputs inputs(double first, double last, double survival, double home = 1, double rotation = 50)
 {
     SireBrInputs in;
@@ -26,7 +32,7 @@ SireBrHerd herd(const SireBrInputs& in)
 {
     SireBrSetup s;
     EXPECT_EQ(checkSireBrInputs(in, s), SireBrRefusal::None);
-    return SireBrHerd(s, CoreData::builtInDefault());
+    return SireBrHerd(s, data());
 }
 
 // The one class that holds all of age 1 (or -1 when the females are spread).
@@ -42,7 +48,7 @@ TEST(SireBrCore, GradingUpReachesClassHundredInSevenYears)
     SireBrHerd h = herd(inputs(1, 1, 1));
     const int expected[] = {50, 75, 88, 94, 97, 99, 100};
     for (int c : expected) {
-        ASSERT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50));
+        ASSERT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50, data()));
         EXPECT_EQ(onlyClass(h), c) << "year " << h.year();
     }
 }
@@ -50,9 +56,9 @@ TEST(SireBrCore, GradingUpReachesClassHundredInSevenYears)
 TEST(SireBrCore, TwoBreedRotationSettlesAt34And67)
 {
     SireBrHerd h = herd(inputs(1, 1, 1));
-    for (int y = 0; y < 40; ++y) ASSERT_TRUE(h.nextYear(SireBrPolicy::Rotate, 50));
+    for (int y = 0; y < 40; ++y) ASSERT_TRUE(h.nextYear(SireBrPolicy::Rotate, 50, data()));
     const int a = onlyClass(h);
-    ASSERT_TRUE(h.nextYear(SireBrPolicy::Rotate, 50));
+    ASSERT_TRUE(h.nextYear(SireBrPolicy::Rotate, 50, data()));
     const int b = onlyClass(h);
     EXPECT_EQ(std::min(a, b), 34);
     EXPECT_EQ(std::max(a, b), 67);
@@ -63,8 +69,8 @@ TEST(SireBrCore, RotationFactorsAtTheEnds)
     // Factor 0 is grading back; factor 100 grades up except for class-100 dams.
     SireBrHerd back = herd(inputs(1, 1, 1)), up = herd(inputs(1, 1, 1));
     for (int y = 0; y < 3; ++y) {
-        ASSERT_TRUE(back.nextYear(SireBrPolicy::Rotate, 0));
-        ASSERT_TRUE(up.nextYear(SireBrPolicy::Rotate, 100));
+        ASSERT_TRUE(back.nextYear(SireBrPolicy::Rotate, 0, data()));
+        ASSERT_TRUE(up.nextYear(SireBrPolicy::Rotate, 100, data()));
     }
     EXPECT_EQ(onlyClass(back), 0);
     EXPECT_EQ(onlyClass(up), 88);
@@ -88,11 +94,11 @@ TEST(SireBrCore, GradeUpOverThreeAges)
     // (from the class-50 dams of age 2) and half in class 50 (from the pure dams of age 3).
     SireBrHerd h = herd(inputs(2, 3, 1));
     EXPECT_DOUBLE_EQ(h.breederShare(), 2. / 3);
-    ASSERT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50));
+    ASSERT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50, data()));
     EXPECT_DOUBLE_EQ(h.daughterShare(50), 1);
-    ASSERT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50));
+    ASSERT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50, data()));
     EXPECT_DOUBLE_EQ(h.daughterShare(50), 1);
-    ASSERT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50));
+    ASSERT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50, data()));
     EXPECT_DOUBLE_EQ(h.daughterShare(75), .5);
     EXPECT_DOUBLE_EQ(h.daughterShare(50), .5);
     double sum = 0;
@@ -100,16 +106,60 @@ TEST(SireBrCore, GradeUpOverThreeAges)
     EXPECT_NEAR(sum, 1, 1e-12);
 }
 
-TEST(SireBrCore, MeritUsesTheDamsOwnShare)
+TEST(SireBrCore, DamShareIsTakenBackFromTheDaughtersClassBySireBreed)
 {
-    // Under rotation a class-67 daughter can come only from a class-34 dam (imported sire):
-    // her maternal terms use q = .34, not a share guessed back from her own class.
+    // Trait 1 differs only in the imported breed's maternal deviation (100), so a daughter's
+    // bin is 100 q. Two years of grading up leave a herd in class 75; a third year's daughters
+    // are in class 88 under an imported sire (q = 88/50 - 1) and 38 under a home sire
+    // (q = 38/50): .76 either way, not the dam's .75.
+    CoreData d = CoreData::builtInDefault();
+    for (int b = 1; b <= 4; ++b) d.DirectMeans[1][b] = d.MaternalDeviations[1][b] = 0;
+    d.MaternalDeviations[1][2] = 100;
+    d.HeterosisDirect[1] = d.HeterosisMaternal[1] = d.PhenSD[1] = 0;
+    struct Row { SireBrPolicy policy; int factor; int daughters; } rows[] = {
+        {SireBrPolicy::GradeUp, 50, 88}, {SireBrPolicy::GradeBack, 50, 38},
+        {SireBrPolicy::Rotate, 100, 88}, {SireBrPolicy::Rotate, 50, 38},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.daughters);
+        SireBrSetup s;
+        ASSERT_EQ(checkSireBrInputs(inputs(1, 1, 1), s), SireBrRefusal::None);
+        SireBrHerd h(s, d);
+        ASSERT_EQ(h.meritRange(1), 100);
+        for (int y = 0; y < 2; ++y) ASSERT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50, d));
+        ASSERT_EQ(onlyClass(h), 75);
+        ASSERT_TRUE(h.nextYear(r.policy, r.factor, d));
+        EXPECT_EQ(h.daughterShare(r.daughters), 1);
+        EXPECT_EQ(h.meritShare(1, 76), 1);
+    }
+}
+
+TEST(SireBrCore, EachYearReadsTheBreedsFromTheCoreData)
+{
+    // The axes stay those of the set-up; the merit follows the core data of the year, and a
+    // merit beyond an axis is counted in its end bin.
     SireBrHerd h = herd(inputs(1, 1, 1));
-    for (int y = 0; y < 41; ++y) ASSERT_TRUE(h.nextYear(SireBrPolicy::Rotate, 50));
-    ASSERT_EQ(h.daughterShare(67), 1);
-    const double m = h.merit(1, .67, .34);
-    const double bin = std::nearbyint(100 * (m - h.meritMin(1)) / h.meritRange(1));
-    EXPECT_EQ(h.meritShare(1, static_cast<int>(bin)), 1);
+    // The first year's daughters are in class 50 from pure home dams.
+    struct Row { float shift; int bin; } rows[] = {{0, -1}, {1e4f, 100}, {-1e4f, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.shift);
+        CoreData d = data();
+        for (int b = 1; b <= 4; ++b) d.DirectMeans[1][b] += r.shift;
+        const double min = h.meritMin(1), range = h.meritRange(1);
+        ASSERT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50, d));
+        EXPECT_EQ(h.meritMin(1), min);
+        EXPECT_EQ(h.meritRange(1), range);
+        const int bin = r.bin >= 0 ? r.bin : static_cast<int>(std::nearbyint(100 * (h.merit(1, .5, 0, d) - min) / range));
+        EXPECT_EQ(h.meritShare(1, bin), 1);
+    }
+    // The distributions take the standard deviations of the moment.
+    CoreData wide = data(), none = data();
+    wide.PhenSD[1] *= 4;
+    none.PhenSD[2] = 0;
+    EXPECT_TRUE(h.canRunYear(true, data()));
+    EXPECT_FALSE(h.canRunYear(true, none));
+    EXPECT_TRUE(h.canRunYear(false, none));
+    EXPECT_GT(h.distribution(1, 20, wide), h.distribution(1, 20, data()));   // 20 bins off the daughters' bin 0
 }
 
 TEST(SireBrCore, RefusalsInTheirOrder)
@@ -140,6 +190,28 @@ TEST(SireBrCore, RefusalsInTheirOrder)
     EXPECT_EQ(s.rotationFactor, 50);
 }
 
+TEST(SireBrCore, ChosenBreedsListTheTwoBreedsThenKeepTheTicksOfThreeAndFour)
+{
+    // Any other count of ticks is left as flags (the set-up then refuses it).
+    struct Row { std::array<bool, 5> ticks; std::array<short, 5> chosen; } rows[] = {
+        {{false, true, true, false, false}, {0, 1, 2, 0, 0}},
+        {{false, false, true, false, true}, {0, 2, 4, 0, 1}},
+        {{false, false, false, true, true}, {0, 3, 4, 1, 1}},
+        {{false, true, false, true, false}, {0, 1, 3, 1, 0}},
+        {{false, false, true, true, true}, {0, 0, 1, 1, 1}},
+        {{false, false, false, false, true}, {0, 0, 0, 0, 1}},
+        {{}, {0, 0, 0, 0, 0}},
+    };
+    for (const Row& r : rows) {
+        CoreData d = data();
+        d.ChosenBreeds = {0, 4, 3, 2, 1};
+        d.ChosenTraits = {0, 1, 1, 1, 1};
+        storeSireBrChoice(r.ticks, d);
+        EXPECT_EQ(d.ChosenBreeds, r.chosen);
+        EXPECT_EQ(d.ChosenTraits, (std::array<short, 5>{}));
+    }
+}
+
 TEST(SireBrCore, AxisLimitsRoundOutwardWithTheirSign)
 {
     struct Row { double x; bool up; double expected; } rows[] = {
@@ -155,14 +227,14 @@ TEST(SireBrCore, AxisLimitsRoundOutwardWithTheirSign)
     SireBrHerd h(s, d);
     EXPECT_LT(h.meritMin(1), -54);
     EXPECT_GT(h.meritRange(1), 0);
-    EXPECT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50));
+    EXPECT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50, d));
 }
 
 TEST(SireBrCore, YearWithoutBreedersChangesNothing)
 {
     SireBrHerd h = herd(inputs(2, 3, 0));   // every female dies before her first drop
-    EXPECT_FALSE(h.canRunYear(false));
-    EXPECT_FALSE(h.nextYear(SireBrPolicy::GradeUp, 50));
+    EXPECT_FALSE(h.canRunYear(false, data()));
+    EXPECT_FALSE(h.nextYear(SireBrPolicy::GradeUp, 50, data()));
     EXPECT_EQ(h.year(), 0);
     EXPECT_EQ(onlyClass(h), 0);
 }

@@ -1,6 +1,6 @@
 // Sire Breed window offscreen: set-up at load, years one per step and zipped to 100, Reset
-// during a run, refused set-ups that change nothing, a year that cannot be computed, and
-// closing during a run.
+// during a run, refused set-ups that change nothing, the core data read at each year, a year
+// that cannot be computed, and closing during a run.
 
 #include "Canvas.h"
 #include "CoreData.h"
@@ -104,18 +104,21 @@ TEST_F(SireBrWindowTest, ResetDuringARunSetsUpAfterTheYear)
     EXPECT_EQ(w->herd().year(), 1);
 }
 
-TEST_F(SireBrWindowTest, RefusedSetUpChangesNothing)
+TEST_F(SireBrWindowTest, RefusedSetUpKeepsTheHerdAndTheCoreDataButTheBreedBoxes)
 {
     w->clickPolicy(SireBrPolicy::GradeUp);
     w->runner().runToEnd();
-    struct Case { int breedOn; int box; const char* text; const char* key; } cases[] = {
-        {3, -1, "", "MV027_0004"}, {0, 1, "25", "MV027_0006"}, {0, 2, "1.5", "MV027_0007"},
-        {0, 3, "3", "MV027_0008"}, {0, 4, "120", "MV027_0009"},
+    // The breed boxes reach the core data's exchange fields before the checks: flags when
+    // the count is wrong, the list of the two breeds otherwise.
+    struct Case { int breedOn; int box; const char* text; const char* key; std::array<short, 5> chosen; } cases[] = {
+        {3, -1, "", "MV027_0004", {0, 1, 1, 1, 0}}, {0, 1, "25", "MV027_0006", {0, 1, 2, 0, 0}},
+        {0, 0, "x", "MV027_0005", {0, 1, 2, 0, 0}}, {0, 2, "1.5", "MV027_0007", {0, 1, 2, 0, 0}},
+        {0, 3, "3", "MV027_0008", {0, 1, 2, 0, 0}}, {0, 4, "120", "MV027_0009", {0, 1, 2, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        const float lastDrop = core().PopFemaleLastDrop;
-        const auto chosen = core().ChosenBreeds;
+        const float firstDrop = core().PopFemaleFirstDrop, lastDrop = core().PopFemaleLastDrop;
+        core().ChosenTraits = {0, 1, 1, 1, 1};
         if (c.breedOn) w->setBreedTicked(c.breedOn, true);
         if (c.box >= 0) w->setBox(c.box, QString::fromLatin1(c.text));
         ui.messages.clear();
@@ -123,9 +126,12 @@ TEST_F(SireBrWindowTest, RefusedSetUpChangesNothing)
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text, LT(c.key));
         EXPECT_EQ(w->herd().year(), 1);           // the herd of the last set-up stays
+        EXPECT_EQ(core().PopFemaleFirstDrop, firstDrop);   // a mistyped box loses no value
         EXPECT_EQ(core().PopFemaleLastDrop, lastDrop);
-        EXPECT_EQ(core().ChosenBreeds, chosen);
+        EXPECT_EQ(core().ChosenBreeds, c.chosen);
+        EXPECT_EQ(core().ChosenTraits, (std::array<short, 5>{}));
         if (c.breedOn) w->setBreedTicked(c.breedOn, false);
+        w->setBox(0, "2");
         w->setBox(1, "6");
         w->setBox(2, ".8");
         w->setBox(3, "1");
@@ -145,6 +151,32 @@ TEST_F(SireBrWindowTest, YearWithoutBreedersEndsTheRun)
     EXPECT_EQ(ui.messages[0].text, LT("MV027_0017"));
     EXPECT_EQ(w->herd().year(), 0);
     EXPECT_FALSE(w->running());
+    EXPECT_FALSE(w->policyButtonsEnabled());
+}
+
+TEST_F(SireBrWindowTest, EachYearTakesTheCoreDataOfItsMoment)
+{
+    // An edit between years reaches the next year's merit (beyond the axis: its end bin);
+    // the first-drop age stays the set-up's, so the daughters still make up the whole herd;
+    // a standard deviation of 0 with the distributions shown refuses the year before it starts.
+    w->clickPolicy(SireBrPolicy::GradeUp);
+    w->runner().runToEnd();
+    for (int b = 1; b <= 4; ++b) core().DirectMeans[1][b] += 1e4f;
+    core().PopFemaleFirstDrop = 5;
+    w->clickPolicy(SireBrPolicy::GradeUp);
+    w->runner().runToEnd();
+    EXPECT_EQ(w->herd().year(), 2);
+    EXPECT_EQ(w->herd().meritShare(1, 100), 1);
+    double daughters = 0;
+    for (int c = 0; c < SireBrClasses; ++c) daughters += w->herd().daughterShare(c);
+    EXPECT_NEAR(daughters, 1, 1e-12);
+    core().PhenSD[3] = 0;
+    w->setShowDistributions(true);
+    w->clickPolicy(SireBrPolicy::GradeUp);
+    w->runner().runToEnd();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, LT("MV027_0017"));
+    EXPECT_EQ(w->herd().year(), 2);
     EXPECT_FALSE(w->policyButtonsEnabled());
 }
 
