@@ -287,10 +287,8 @@ void DesireWindow::fitWindow()
     QSize size(w, std::max(static_cast<int>(0.85 * w) + m_frame->sizeHint().height(), minimumSizeHint().height()));
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (frame && frame->mdiArea()) {
-        if (frame->isMaximized() || frame->isMinimized()) {
-            m_fitWhenRestored = true;   // the restored window takes the size of the new grid
-            return;
-        }
+        // A new grid brings the window back to its normal state, sized for the grid.
+        if (frame->isMaximized() || frame->isMinimized()) frame->showNormal();
         m_fitWhenRestored = false;
         const QSize room = frame->mdiArea()->viewport()->size();
         const QSize border = frame->size() - this->size();
@@ -848,12 +846,12 @@ void DesireWindow::pointerPressed(double x, double y)
         }
     }
     const int k = static_cast<int>(fixed.size());
-    if (m == 0) {
-        warnSingular(QStringLiteral("No trait is ticked as a selection criterion: tick at least one to build an index."));
-        return;
-    }
     if (k > m) {
         m_ui.message(LT("MV009_0006"));
+        return;
+    }
+    if (m == 0) {   // no criterion and no desired gain: nothing to aim at
+        warnSingular(QStringLiteral("No trait is ticked as a selection criterion: tick at least one to build an index."));
         return;
     }
     DesiredGainsSolver solver(m_index, fixed, gains, freeTraits);

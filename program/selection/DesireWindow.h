@@ -98,7 +98,7 @@ private:
     UiServices& m_ui;
     int m_number;
     LoadingState m_loading;
-    bool m_fitWhenRestored = false;   // the grid changed while the window was maximised
+    bool m_fitWhenRestored = false;   // built before its frame: the frame's normal size is the grid's
     DesireTraits m_traits;
     DesireIndex m_index;
     std::vector<bool> m_criteria;                 // 1..n

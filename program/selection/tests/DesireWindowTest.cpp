@@ -20,6 +20,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -172,6 +174,11 @@ TEST(DesireWindow, NoCriterionAndSingularPAreRefusedASingularGIsToldAndDrawnOn)
     w.clickRun();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(w.box(QStringLiteral("RespText"), 1)->text(), QStringLiteral("-"));
+    // A click in the selected pane then offers more desired gains than criteria.
+    w.clickPane(1, 1, 0.1 * w.traits().sd[1], 0.1 * w.traits().sd[1]);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, LT("MV009_0006"));
+    ui.messages.clear();
     for (int i = 1; i <= 4; ++i) w.tick(QStringLiteral("Objective"), i)->click();
 
     // Traits 1 and 2 made one phenotype: a message naming them, given once per change.
@@ -206,6 +213,34 @@ TEST(DesireWindow, NoCriterionAndSingularPAreRefusedASingularGIsToldAndDrawnOn)
     QApplication::processEvents();
     w.clickRun();
     EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+// A file opened in a maximised window brings it back to its normal state, sized for the grid.
+TEST(DesireWindow, ANewGridRestoresAMaximisedWindow)
+{
+    setUpCore();
+    ScriptedUi ui;
+    QMdiArea area;
+    area.resize(1200, 1000);
+    auto* w = new DesireWindow(ui, 1);
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    area.show();
+    frame->showMaximized();
+    QApplication::processEvents();
+    DesireTraits two = w->traits();
+    two.resize(2);
+    for (int i = 1; i <= 2; ++i) {
+        two.label[static_cast<size_t>(i)] = QStringLiteral("Trait %1").arg(i);
+        two.sd[static_cast<size_t>(i)] = two.econ[static_cast<size_t>(i)] = 1;
+        two.h2[static_cast<size_t>(i)] = 0.3;
+    }
+    two.mirror();
+    w->setTraits(two);
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_LT(frame->width(), area.width());
+    EXPECT_GE(w->width(), w->minimumSizeHint().width());
+    EXPECT_GE(w->height(), w->minimumSizeHint().height());
 }
 
 TEST(DesireWindow, OffersNoSave)
