@@ -170,6 +170,19 @@ TEST(DesireWindow, NoCriterionAndSingularPAreRefusedASingularGIsToldAndDrawnOn)
     DesireWindow w(ui, 1);
     w.show();
     QApplication::processEvents();
+    // Economic values all 0 give no index: its outputs read "-", nothing is told, and the
+    // response ellipses stand.
+    const DesireTraits start = w.traits();
+    DesireTraits zero = start;
+    for (int i = 1; i <= 4; ++i) zero.econ[static_cast<size_t>(i)] = 0;
+    w.setTraits(zero);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(w.box(QStringLiteral("RespText"), 1)->text(), QStringLiteral("-"));
+    EXPECT_EQ(w.box(QStringLiteral("IndWtText"), 1)->text(), QStringLiteral("-    "));
+    EXPECT_GT(pixelsOf(w.canvas(), qbColor(14)), 100);
+    w.setTraits(start);
+
+    // No criterion: told, and no index.
     for (int i = 1; i <= 4; ++i) w.tick(QStringLiteral("Objective"), i)->click();
     w.clickRun();
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -178,7 +191,6 @@ TEST(DesireWindow, NoCriterionAndSingularPAreRefusedASingularGIsToldAndDrawnOn)
     w.clickPane(1, 1, 0.1 * w.traits().sd[1], 0.1 * w.traits().sd[1]);
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[1].text, LT("MV009_0006"));
-    ui.messages.clear();
     for (int i = 1; i <= 4; ++i) w.tick(QStringLiteral("Objective"), i)->click();
 
     // Traits 1 and 2 made one phenotype: a message naming them, given once per change.
