@@ -459,7 +459,7 @@ void DesireWindow::warnSingular(const QString& text)
     m_lastWarning = text;
     m_lastWarningTraits = m_traits;
     m_lastWarningCriteria = m_criteria;
-    m_ui.message(text, MsgButtons::Ok, MsgIcon::Warning);
+    m_ui.message(text);
 }
 
 DesireWindow::Pane DesireWindow::pane(int a, int b) const
@@ -900,8 +900,7 @@ void DesireWindow::clickOpenFile()
     const auto traits = readDesireFile(path, err);
     if (!traits) {
         // The file is refused whole; the traits in the window stay.
-        m_ui.message(LT("MV009_0014") + QStringLiteral("\r") + path + QStringLiteral("\r") + err.describe(), MsgButtons::Ok,
-                     MsgIcon::Warning);
+        m_ui.message(LT("MV009_0014") + QStringLiteral("\r") + path + QStringLiteral("\r") + err.describe());
         return;
     }
     setTraits(*traits);

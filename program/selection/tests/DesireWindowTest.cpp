@@ -202,6 +202,8 @@ TEST(DesireWindow, NoCriterionAndSingularPAreRefusedASingularGIsToldAndDrawnOn)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.contains(t.label[1].trimmed()));
     EXPECT_TRUE(ui.messages[0].text.contains(t.label[2].trimmed()));
+    EXPECT_TRUE(ui.messages[0].text.startsWith(LT("MV009_0017")));
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::None);
     w.resize(w.width() + 30, w.height() + 10);
     QApplication::processEvents();
     w.clickRun();
@@ -219,6 +221,8 @@ TEST(DesireWindow, NoCriterionAndSingularPAreRefusedASingularGIsToldAndDrawnOn)
     w.setTraits(t);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.startsWith(LT("MV009_0018")));
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::None);   // a plain box without title, as for P
+    EXPECT_TRUE(ui.messages[0].title.isEmpty());
     EXPECT_GT(pixelsOf(w.canvas(), qbColor(14)), 100);   // response ellipses
     EXPECT_GT(pixelsOf(w.canvas(), qbColor(12)), 10);    // economic optima
     w.resize(w.width() - 30, w.height() - 10);
@@ -295,6 +299,7 @@ TEST(DesireWindow, OpenedFileGivesItsTraitsAndABadFileChangesNothing)
     w.clickOpenFile();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.startsWith(LT("MV009_0014")));
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::None);
     EXPECT_EQ(w.traits(), t);
 
     ui.answerText(QStringLiteral(TAVIR_TEST_DATA "/three_traits.des"));
