@@ -366,12 +366,13 @@ TEST(DesireWindow, ReRunNoticeStandsBelowTheFrameAndShowsItsWholeText)
     const auto* notice = w.findChild<QLabel*>(QStringLiteral("ReRunNotice"));
     ASSERT_NE(notice, nullptr);
     const auto* frame = w.findChild<QFrame*>(QStringLiteral("FrameParas"));
-    for (const char* key : {"MV009_0001", "MV009_0004", "MV009_0009", "MV009_0015"}) {
+    // Each notice as its box or tick raises it.
+    const std::pair<const char*, const char*> notices[] = {
+        {"MV009_0001", "CorrText"}, {"MV009_0004", "FixDesire"}, {"MV009_0009", "h2Text"}, {"MV009_0015", "SDText"}};
+    for (auto [key, array] : notices) {
         SCOPED_TRACE(key);
-        if (QString::fromLatin1(key) == QStringLiteral("MV009_0004")) w.tick(QStringLiteral("FixDesire"), 2)->click();
-        else
-            w.box(QString::fromLatin1(key == QStringLiteral("MV009_0001") ? "CorrText" : key == QStringLiteral("MV009_0009") ? "h2Text" : "SDText"),
-                  2)->setText(QStringLiteral(".3"));
+        if (QString::fromLatin1(array) == QStringLiteral("FixDesire")) w.tick(QStringLiteral("FixDesire"), 2)->click();
+        else w.box(QString::fromLatin1(array), 2)->setText(QStringLiteral(".3"));
         ASSERT_TRUE(w.noticeShown());
         EXPECT_EQ(notice->text(), LT(key));
         const QRect r = notice->geometry().translated(w.canvas()->pos());
