@@ -565,8 +565,10 @@ void DesireWindow::drawPane(int i, int j, DesiredGainsSolver* solver, int restri
     const double X = p.X, Y = p.Y;
     if (!(X > 0) || !(Y > 0)) return;   // a trait without spread has no pane to draw
     c.setLineWidth(1);
-    const double left = i == 1 ? -1.2 * X : -0.95 * X, bottom = j == n ? -1.2 * Y : -0.95 * Y;
-    c.filledBox(left, bottom, 0.95 * X, 0.95 * Y, BackColour);
+    // The first column's pane clears its names' margin on the left, the bottom row's below.
+    if (i == 1) c.filledBox(-1.2 * X, -0.95 * Y, 0.95 * X, 0.95 * Y, BackColour);
+    if (j == n) c.filledBox(-0.95 * X, -1.2 * Y, 0.95 * X, 0.95 * Y, BackColour);
+    if (i != 1 && j != n) c.filledBox(-0.95 * X, -0.95 * Y, 0.95 * X, 0.95 * Y, BackColour);
 
     std::vector<QLineF> axes{{-0.8 * X, 0, 0.8 * X, 0}, {0, -0.8 * Y, 0, 0.8 * Y}};
     for (int k = -8; k <= 8; ++k) {
