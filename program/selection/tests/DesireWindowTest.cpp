@@ -50,6 +50,34 @@ int pixelsOf(const Canvas* c, const QColor& colour)
     return count;
 }
 
+// n uncorrelated traits "Trait 1".. with SD 1, economic value 1 and heritability 0.3.
+DesireTraits plainTraits(int n)
+{
+    DesireTraits t;
+    t.resize(n);
+    for (int i = 1; i <= n; ++i) {
+        t.label[static_cast<size_t>(i)] = QStringLiteral("Trait %1").arg(i);
+        t.sd[static_cast<size_t>(i)] = t.econ[static_cast<size_t>(i)] = 1;
+        t.h2[static_cast<size_t>(i)] = 0.3;
+    }
+    t.mirror();
+    return t;
+}
+
+// A Desire window on the built-in core data, shown.
+struct CoreReady {
+    CoreReady() { setUpCore(); }
+};
+struct Shown : CoreReady {
+    ScriptedUi ui;
+    DesireWindow w{ui, 1};
+    Shown()
+    {
+        w.show();
+        QApplication::processEvents();
+    }
+};
+
 } // namespace
 
 TEST(DesireWindow, BoxTextKeepsMagnitude)
@@ -97,11 +125,8 @@ TEST(DesireWindow, OpensDrawsAndAClickSetsTheTarget)
 
 TEST(DesireWindow, FixTickCopiesTheResponseAndDrawsTheSegment)
 {
-    setUpCore();
-    ScriptedUi ui;
-    DesireWindow w(ui, 1);
-    w.show();
-    QApplication::processEvents();
+    Shown shown;
+    auto& [ui, w] = shown;
     w.clickRun();
     QCheckBox* fix = w.tick(QStringLiteral("FixDesire"), 1);
     fix->click();
@@ -126,14 +151,7 @@ TEST(DesireWindow, FixMarksCarryTheirCaptionUnseenOnEveryRow)
     DesireWindow w(ui, 1);
     w.show();
     QApplication::processEvents();
-    DesireTraits six = w.traits();
-    six.resize(6);
-    for (int i = 1; i <= 6; ++i) {
-        six.label[static_cast<size_t>(i)] = QStringLiteral("Trait %1").arg(i);
-        six.sd[static_cast<size_t>(i)] = six.econ[static_cast<size_t>(i)] = 1;
-        six.h2[static_cast<size_t>(i)] = 0.3;
-    }
-    six.mirror();
+    DesireTraits six = plainTraits(6);
     DesireTraits two = w.traits();
     two.resize(2);
     for (DesireTraits* t : {static_cast<DesireTraits*>(nullptr), &six, &two}) {
@@ -165,11 +183,8 @@ TEST(DesireWindow, FixMarksCarryTheirCaptionUnseenOnEveryRow)
 
 TEST(DesireWindow, NoCriterionAndSingularPAreRefusedASingularGIsToldAndDrawnOn)
 {
-    setUpCore();
-    ScriptedUi ui;
-    DesireWindow w(ui, 1);
-    w.show();
-    QApplication::processEvents();
+    Shown shown;
+    auto& [ui, w] = shown;
     // Economic values all 0 give no index: its outputs read "-", nothing is told, and the
     // response ellipses stand.
     const DesireTraits start = w.traits();
@@ -243,15 +258,7 @@ TEST(DesireWindow, ANewGridRestoresAMaximisedWindow)
     area.show();
     frame->showMaximized();
     QApplication::processEvents();
-    DesireTraits two = w->traits();
-    two.resize(2);
-    for (int i = 1; i <= 2; ++i) {
-        two.label[static_cast<size_t>(i)] = QStringLiteral("Trait %1").arg(i);
-        two.sd[static_cast<size_t>(i)] = two.econ[static_cast<size_t>(i)] = 1;
-        two.h2[static_cast<size_t>(i)] = 0.3;
-    }
-    two.mirror();
-    w->setTraits(two);
+    w->setTraits(plainTraits(2));
     QApplication::processEvents();
     EXPECT_FALSE(frame->isMaximized());
     EXPECT_LT(frame->width(), area.width());
@@ -325,11 +332,8 @@ TEST(DesireWindow, OpenedFileGivesItsTraitsAndABadFileChangesNothing)
 
 TEST(DesireWindow, PointerInTheSelectedPaneOffersItsResponses)
 {
-    setUpCore();
-    ScriptedUi ui;
-    DesireWindow w(ui, 1);
-    w.show();
-    QApplication::processEvents();
+    Shown shown;
+    auto& [ui, w] = shown;
     w.clickRun();
     w.tick(QStringLiteral("FixDesire"), 3)->click();
     const double fixedGain = *w.desiredGain(3);
@@ -356,11 +360,8 @@ TEST(DesireWindow, PointerInTheSelectedPaneOffersItsResponses)
 // width between the margins, and is only as much wider than its design box as its text needs.
 TEST(DesireWindow, ReRunNoticeStandsBelowTheFrameAndShowsItsWholeText)
 {
-    setUpCore();
-    ScriptedUi ui;
-    DesireWindow w(ui, 1);
-    w.show();
-    QApplication::processEvents();
+    Shown shown;
+    auto& [ui, w] = shown;
     w.clickRun();
     const QSize plot = w.canvas()->size();
     const auto* notice = w.findChild<QLabel*>(QStringLiteral("ReRunNotice"));
@@ -392,11 +393,8 @@ TEST(DesireWindow, ReRunNoticeStandsBelowTheFrameAndShowsItsWholeText)
 // leaving the box, correlations and desired gains at every change; Return does nothing.
 TEST(DesireWindow, BoxesStoreTheirValuesWhenTheyLoseTheFocusOrAtEveryChange)
 {
-    setUpCore();
-    ScriptedUi ui;
-    DesireWindow w(ui, 1);
-    w.show();
-    QApplication::processEvents();
+    Shown shown;
+    auto& [ui, w] = shown;
     w.clickRun();
     w.tick(QStringLiteral("FixDesire"), 2)->click();
     w.clickRun();
@@ -444,11 +442,8 @@ TEST(DesireWindow, BoxesStoreTheirValuesWhenTheyLoseTheFocusOrAtEveryChange)
 // while the other values keep theirs; a fixed gain is the response its box showed.
 TEST(DesireWindow, AfterARunTheCorrelationsHoldWhatTheirBoxesShow)
 {
-    setUpCore();
-    ScriptedUi ui;
-    DesireWindow w(ui, 1);
-    w.show();
-    QApplication::processEvents();
+    Shown shown;
+    auto& [ui, w] = shown;
     DesireTraits t = w.traits();
     t.corrP(1, 2) = t.corrP(2, 1) = 0.123456;
     t.corrG(3, 1) = t.corrG(1, 3) = -0.0987654;
@@ -470,11 +465,8 @@ TEST(DesireWindow, AfterARunTheCorrelationsHoldWhatTheirBoxesShow)
 // trait names stand in the ticks and the panes as they are, blanks and all.
 TEST(DesireWindow, RebuildKeepsTheFirstCriterionAndNamesStandAsTheyAre)
 {
-    setUpCore();
-    ScriptedUi ui;
-    DesireWindow w(ui, 1);
-    w.show();
-    QApplication::processEvents();
+    Shown shown;
+    auto& [ui, w] = shown;
     w.tick(QStringLiteral("Objective"), 1)->click();
     w.tick(QStringLiteral("Objective"), 3)->click();
     DesireTraits t = w.traits();
