@@ -10,9 +10,12 @@
 #include "NumberText.h"
 #include "Palette.h"
 #include "StrN.h"
+#include "Twips.h"
 #include "UiServices.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QImage>
@@ -129,6 +132,7 @@ void DesireWindow::buildFrame()
     m_labelRight->setObjectName(QStringLiteral("LabelRight"));
     m_objective1 = new QCheckBox(m_frame);
     m_objective1->setObjectName(element("Objective", 1));
+    m_objective1->setChecked(true);   // the first row's criterion tick keeps its state through rebuilds
     // The fix marks carry a caption but show the box alone, on every row.
     m_fix1 = new MarkBox(255, m_frame);
     m_fix1->setObjectName(element("FixDesire", 1));
@@ -141,12 +145,13 @@ void DesireWindow::buildFrame()
     m_canvas->setForeColor(ForeColour);
     m_canvas->setDrawFont(font());
     m_canvas->setMouseTracking(true);
-    // The notice floats over the top of the plot at its full width: it neither moves the plot
-    // (a resize would redraw it and hide the notice) nor loses its text to a narrow window.
+    // The re-run notice stands on the plot just below the grid frame (placeNotice); the plot
+    // keeps its size while it shows.
     m_notice = new QLabel(m_canvas);
     m_notice->setObjectName(QStringLiteral("ReRunNotice"));
-    m_notice->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border: 1px solid black; padding: 1px 4px; }")
-                                .arg(OptimumColour.name()));
+    m_notice->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid black; padding: 0px; }")
+                                .arg(OptimumColour.name(), ForeColour.name()));
+    m_notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_notice->hide();
     outer->addWidget(m_canvas, 1);
     connect(m_canvas, &Canvas::mouseMoved, this,
@@ -180,12 +185,13 @@ void DesireWindow::buildTraitGrid()
     const int n = m_traits.n;
     for (QWidget* w : m_gridWidgets) delete w;
     m_gridWidgets.clear();
+    m_leaveHandlers.clear();
     m_criteria.assign(static_cast<size_t>(n) + 1, true);
+    m_criteria[1] = m_objective1->isChecked();
     m_fixed.assign(static_cast<size_t>(n) + 1, false);
     m_desired.assign(static_cast<size_t>(n) + 1, std::nullopt);
     m_response.assign(static_cast<size_t>(n) + 1, std::nan(""));
     m_selX = m_selY = 1;
-    ++m_dataVersion;
 
     const int corrColumn = 4, rightColumn = 4 + n;
     m_grid->addWidget(m_labelLeft, 0, 0, 1, rightColumn);
@@ -209,8 +215,8 @@ void DesireWindow::buildTraitGrid()
             objective = new QCheckBox(m_frame);
             objective->setObjectName(element("Objective", i));
             m_gridWidgets.push_back(objective);
+            objective->setChecked(true);
         }
-        objective->setChecked(true);
         m_grid->addWidget(objective, i, 0);
         edit("EcoText", i, i, 1, 46, false);
         edit("h2Text", i, i, 2, 40, false);
@@ -268,7 +274,7 @@ void DesireWindow::fitCanvasToNames()
     const double panes = m_traits.n + 0.25;
     double widest = 0;
     for (int i = 1; i <= m_traits.n; ++i)
-        widest = std::max(widest, fm.horizontalAdvance(m_traits.label[static_cast<size_t>(i)].trimmed()));
+        widest = std::max(widest, fm.horizontalAdvance(m_traits.label[static_cast<size_t>(i)]));
     const double width = panes * (widest + 2) * 1.8 / 1.25;
     const double height = panes * (fm.height() + 1) * 1.8 / 0.27;
     m_canvas->setMinimumSize(std::max(200, static_cast<int>(std::ceil(width))), std::max(200, static_cast<int>(std::ceil(height))));
@@ -281,10 +287,8 @@ void DesireWindow::fitWindow()
     QSize size(w, std::max(static_cast<int>(0.85 * w) + m_frame->sizeHint().height(), minimumSizeHint().height()));
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (frame && frame->mdiArea()) {
-        if (frame->isMaximized() || frame->isMinimized()) {
-            m_fitWhenRestored = true;   // the restored window takes the size of the new grid
-            return;
-        }
+        // A new grid brings the window back to its normal state, sized for the grid.
+        if (frame->isMaximized() || frame->isMinimized()) frame->showNormal();
         m_fitWhenRestored = false;
         const QSize room = frame->mdiArea()->viewport()->size();
         const QSize border = frame->size() - this->size();
@@ -303,79 +307,78 @@ void DesireWindow::fitWindow()
 
 void DesireWindow::fillBoxes()
 {
+    // The boxes' change handlers run as typing would: a correlation box stores what it shows.
     const int n = m_traits.n;
+    const bool wasRefilling = m_refilling;
+    m_refilling = true;
     for (int i = 1; i <= n; ++i) {
         const auto s = static_cast<size_t>(i);
-        tick(QStringLiteral("Objective"), i)->setText(m_traits.label[s].trimmed());
-        auto put = [&](const char* array, int k, double v) {
-            QLineEdit* e = box(QString::fromLatin1(array), k);
-            e->setText(boxText(v));
-            e->setModified(false);
-        };
-        put("EcoText", i, m_traits.econ[s]);
-        put("h2Text", i, m_traits.h2[s]);
-        put("SDText", i, m_traits.sd[s]);
-        for (int j = 1; j <= n; ++j) {
-            QLineEdit* e = box(QStringLiteral("CorrText"), (i - 1) * n + j);
-            e->setText(i == j ? QStringLiteral("1") : boxText(i < j ? m_traits.corrP(i, j) : m_traits.corrG(i, j)));
-            e->setModified(false);
-        }
+        tick(QStringLiteral("Objective"), i)->setText(m_traits.label[s]);
+        box(QStringLiteral("EcoText"), i)->setText(boxText(m_traits.econ[s]));
+        box(QStringLiteral("h2Text"), i)->setText(boxText(m_traits.h2[s]));
+        box(QStringLiteral("SDText"), i)->setText(boxText(m_traits.sd[s]));
+        for (int j = 1; j <= n; ++j)
+            box(QStringLiteral("CorrText"), (i - 1) * n + j)
+                ->setText(i == j ? QStringLiteral("1") : boxText(i < j ? m_traits.corrP(i, j) : m_traits.corrG(i, j)));
     }
+    m_refilling = wasRefilling;
+}
+
+void DesireWindow::onLeave(QLineEdit* e, std::function<void()> handler)
+{
+    m_leaveHandlers.insert(e, std::move(handler));
+    e->installEventFilter(this);
+}
+
+bool DesireWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // A box commits when it loses the focus; Return does nothing of its own.
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
+        && !m_loading.isLoading())
+        if (const auto it = m_leaveHandlers.constFind(watched); it != m_leaveHandlers.constEnd()) {
+            const std::function<void()> handler = it.value();
+            handler();
+        }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DesireWindow::connectRow(int i)
 {
     const int n = m_traits.n;
-    // A box writes back into the data only when the user has typed into it.
-    auto onEdit = [this](QLineEdit* e, std::function<void(double)> store) {
-        connect(e, &QLineEdit::editingFinished, this, [this, e, store] {
-            if (!e->isModified() || m_loading.isLoading()) return;
-            e->setModified(false);
-            store(Val(e->text()));
-        });
-    };
     const auto s = static_cast<size_t>(i);
-    onEdit(box(QStringLiteral("EcoText"), i), [this, s](double v) {
-        if (v == m_traits.econ[s]) return;
+    // Economic value, heritability and SD are taken when their box loses the focus; the
+    // heritability and SD boxes tell of a change at every change, a correlation box stores its
+    // number at every change, and a desired-gain box is its gain.
+    QLineEdit* eco = box(QStringLiteral("EcoText"), i);
+    onLeave(eco, [this, eco, s] {
+        const double v = Val(eco->text());
+        if (v != Val(boxText(m_traits.econ[s]))) hitReRun("MV009_0003");
         m_traits.econ[s] = v;
-        hitReRun("MV009_0003");
     });
-    onEdit(box(QStringLiteral("h2Text"), i), [this, s](double v) {
-        m_traits.h2[s] = v;
-        hitReRun("MV009_0009");
-    });
-    onEdit(box(QStringLiteral("SDText"), i), [this, s](double v) {
-        m_traits.sd[s] = v;
-        hitReRun("MV009_0015");
-    });
+    QLineEdit* h2 = box(QStringLiteral("h2Text"), i);
+    connect(h2, &QLineEdit::textChanged, this, [this] { hitReRun("MV009_0009"); });
+    onLeave(h2, [this, h2, s] { m_traits.h2[s] = Val(h2->text()); });
+    QLineEdit* sd = box(QStringLiteral("SDText"), i);
+    connect(sd, &QLineEdit::textChanged, this, [this] { hitReRun("MV009_0015"); });
+    onLeave(sd, [this, sd, s] { m_traits.sd[s] = Val(sd->text()); });
     for (int j = 1; j <= n; ++j) {
         if (j == i) continue;
-        onEdit(box(QStringLiteral("CorrText"), (i - 1) * n + j), [this, i, j](double v) {
+        connect(box(QStringLiteral("CorrText"), (i - 1) * n + j), &QLineEdit::textChanged, this, [this, i, j](const QString& text) {
+            const double v = Val(text);
             if (i < j) m_traits.corrP(i, j) = m_traits.corrP(j, i) = v;
             else m_traits.corrG(i, j) = m_traits.corrG(j, i) = v;
             hitReRun("MV009_0001");
         });
     }
-    QLineEdit* desire = box(QStringLiteral("DesireText"), i);
-    connect(desire, &QLineEdit::editingFinished, this, [this, desire, s] {
-        if (!desire->isModified() || m_loading.isLoading()) return;
-        desire->setModified(false);
-        const QString text = desire->text().trimmed();
-        m_desired[s] = text.isEmpty() || text == QStringLiteral("-") ? std::nullopt : std::optional<double>(Val(text));
+    connect(box(QStringLiteral("DesireText"), i), &QLineEdit::textChanged, this, [this, s](const QString& text) {
+        const QString t = text.trimmed();
+        m_desired[s] = t.isEmpty() || t == QStringLiteral("-") ? std::nullopt : std::optional<double>(Val(t));
         if (m_fixed[s]) hitReRun("MV009_0002");
     });
     connect(tick(QStringLiteral("FixDesire"), i), &QCheckBox::clicked, this, [this, s, i](bool on) {
         m_fixed[s] = on;
-        QLineEdit* d = box(QStringLiteral("DesireText"), i);
-        if (on) {
-            // The current response, at full precision, becomes the desired gain.
-            m_desired[s] = std::isfinite(m_response[s]) ? std::optional<double>(m_response[s]) : std::optional<double>(0.0);
-            d->setText(boxText(*m_desired[s]));
-        } else {
-            m_desired[s].reset();
-            d->setText(NoValue);
-        }
-        d->setModified(false);
+        // Ticked, the response shown becomes the desired gain.
+        box(QStringLiteral("DesireText"), i)->setText(on ? box(QStringLiteral("RespText"), i)->text() : NoValue);
         hitReRun("MV009_0004");
     });
     connect(tick(QStringLiteral("Objective"), i), &QCheckBox::clicked, this, [this, s](bool on) {
@@ -386,18 +389,43 @@ void DesireWindow::connectRow(int i)
 
 void DesireWindow::hitReRun(const char* key)
 {
-    ++m_dataVersion;
+    if (m_loading.isLoading() || m_refilling) return;
     m_notice->setText(LT(key));
-    m_notice->adjustSize();
-    m_notice->move(std::max(0, (m_canvas->width() - m_notice->width()) / 2), 2);
+    placeNotice();
     m_notice->raise();
     m_notice->show();
 }
 
+void DesireWindow::placeNotice()
+{
+    // Just below the grid frame, from 490 twips left of the middle of the window's width less its
+    // margins; as wide as its design box, wider where its text needs it, and moved left only
+    // where the window is too narrow to show it whole.
+    const double margin = 0.05 - 0.005 * (m_traits.n - 4);
+    const double middle = margin + 0.5 * (1 - margin);
+    const double half = twipsToPixels(m_notice->text() == LT("MV009_0019") ? 590.0 : 490.0);
+    const QFontMetrics fm(m_notice->font());
+    const int indent = static_cast<int>(std::lround(0.03 * half));
+    m_notice->setIndent(indent);
+    const int width = std::max(static_cast<int>(std::lround(half * (2 - margin))), indent + fm.horizontalAdvance(m_notice->text()) + 4);
+    const int boxHeight = std::max(twipsToPixels(220), fm.height() + 2);
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    const double outerHeight = frame ? frame->height() : this->height();
+    const double frameHeight = m_frame->y() + m_frame->height();
+    const int top = static_cast<int>(std::lround(1.05 * frameHeight / outerHeight * this->height())) - m_canvas->y();
+    int left = static_cast<int>(std::lround(middle * this->width() - half)) - m_canvas->x();
+    left = std::max(0, std::min(left, m_canvas->width() - width));
+    m_notice->setGeometry(left, std::max(0, top), width, boxHeight);
+}
+
 void DesireWindow::takeEdits()
 {
-    // A box still being typed in counts as committed when the user runs.
-    if (auto* e = qobject_cast<QLineEdit*>(focusWidget()); e && e->isModified()) emit e->editingFinished();
+    // A box still being typed in counts as left when the user runs.
+    if (QWidget* f = focusWidget())
+        if (const auto it = m_leaveHandlers.constFind(f); it != m_leaveHandlers.constEnd()) {
+            const std::function<void()> handler = it.value();
+            handler();
+        }
 }
 
 void DesireWindow::clickRun()
@@ -427,10 +455,11 @@ void DesireWindow::clickSingleTrait()
 void DesireWindow::warnSingular(const QString& text)
 {
     // Once per state of the data: a redraw on resize does not repeat it.
-    if (text == m_lastWarning && m_lastWarningVersion == m_dataVersion) return;
+    if (text == m_lastWarning && m_traits == m_lastWarningTraits && m_criteria == m_lastWarningCriteria) return;
     m_lastWarning = text;
-    m_lastWarningVersion = m_dataVersion;
-    m_ui.message(text, MsgButtons::Ok, MsgIcon::Warning);
+    m_lastWarningTraits = m_traits;
+    m_lastWarningCriteria = m_criteria;
+    m_ui.message(text);
 }
 
 DesireWindow::Pane DesireWindow::pane(int a, int b) const
@@ -484,6 +513,8 @@ void DesireWindow::runPlot()
     }
     if (!m_index.singularG().isEmpty())
         warnSingular(LT("MV009_0018") + QStringLiteral("\r") + traitList(m_traits, m_index.singularG()));
+    else
+        m_lastWarning.clear();   // the data are sound again: a later fault is told anew
 
     const auto economic = m_index.ordinary(m_traits.econ);
     for (int i = 1; i <= n; ++i) {
@@ -498,7 +529,6 @@ void DesireWindow::runPlot()
 
     m_notice->hide();
     m_canvas->clear();
-    m_canvas->clearOverlay();
 
     // Restricted responses need a fixed gain and at least two criteria more than fixed traits.
     int fixedCount = 0;
@@ -535,8 +565,10 @@ void DesireWindow::drawPane(int i, int j, DesiredGainsSolver* solver, int restri
     const double X = p.X, Y = p.Y;
     if (!(X > 0) || !(Y > 0)) return;   // a trait without spread has no pane to draw
     c.setLineWidth(1);
-    const double left = i == 1 ? -1.2 * X : -0.95 * X, bottom = j == n ? -1.2 * Y : -0.95 * Y;
-    c.filledBox(left, bottom, 0.95 * X, 0.95 * Y, BackColour);
+    // The first column's pane clears its names' margin on the left, the bottom row's below.
+    if (i == 1) c.filledBox(-1.2 * X, -0.95 * Y, 0.95 * X, 0.95 * Y, BackColour);
+    if (j == n) c.filledBox(-0.95 * X, -1.2 * Y, 0.95 * X, 0.95 * Y, BackColour);
+    if (i != 1 && j != n) c.filledBox(-0.95 * X, -0.95 * Y, 0.95 * X, 0.95 * Y, BackColour);
 
     std::vector<QLineF> axes{{-0.8 * X, 0, 0.8 * X, 0}, {0, -0.8 * Y, 0, 0.8 * Y}};
     for (int k = -8; k <= 8; ++k) {
@@ -682,8 +714,8 @@ void DesireWindow::drawPane(int i, int j, DesiredGainsSolver* solver, int restri
     if (m_showSingleTrait) drawSingleTraitPoints(i, j);
 
     c.setForeColor(ForeColour);
-    if (j == n) c.text(-0.4 * X, -0.9 * Y, m_traits.label[si].trimmed());
-    if (i == 1) c.text(-1.3 * X, 0.5 * Y, m_traits.label[sj].trimmed());
+    if (j == n) c.text(-0.4 * X, -0.9 * Y, m_traits.label[si]);
+    if (i == 1) c.text(-1.3 * X, 0.5 * Y, m_traits.label[sj]);
 
     // The economic optimum.
     if (std::isfinite(m_response[si]) && std::isfinite(m_response[sj])) {
@@ -766,29 +798,14 @@ void DesireWindow::pointerMoved(double x, double y)
     if (!paneUnderPointer(x, y, a, b)) return;
     if (a != m_selX || b != m_selY) {
         setPaneScale(a, b);
-        m_canvas->clearOverlay();
-        m_canvas->update();
         return;
     }
-    // In the selected pane the pointer's two responses are offered as desired gains.
+    // In the selected pane the pointer's two responses are offered as desired gains (a box's
+    // text is its gain).
     for (int t = 1; t <= m_traits.n; ++t)
-        if (!m_fixed[static_cast<size_t>(t)]) {
-            m_desired[static_cast<size_t>(t)].reset();
-            box(QStringLiteral("DesireText"), t)->setText(NoValue);
-        }
-    for (auto [t, v] : {std::pair{m_selX, x}, std::pair{m_selY, y}}) {
-        if (m_fixed[static_cast<size_t>(t)]) continue;
-        m_desired[static_cast<size_t>(t)] = v;
-        box(QStringLiteral("DesireText"), t)->setText(boxText(v));
-    }
-    // Read-out on the overlay: guide lines through the pointer within the pane.
-    const Pane p = pane(m_selX, m_selY);
-    m_canvas->clearOverlay();
-    m_canvas->overlayLine(-0.9 * p.X, y, 0.9 * p.X, y, AxisColour);
-    m_canvas->overlayLine(x, -0.9 * p.Y, x, 0.9 * p.Y, AxisColour);
-    m_canvas->overlayText(x + 0.03 * p.X, y + 0.12 * p.Y,
-                          boxText(x).trimmed() + QStringLiteral(", ") + boxText(y).trimmed(), ForeColour);
-    m_canvas->update();
+        if (!m_fixed[static_cast<size_t>(t)]) box(QStringLiteral("DesireText"), t)->setText(NoValue);
+    for (auto [t, v] : {std::pair{m_selX, x}, std::pair{m_selY, y}})
+        if (!m_fixed[static_cast<size_t>(t)]) box(QStringLiteral("DesireText"), t)->setText(boxText(v));
 }
 
 void DesireWindow::pointAt(int a, int b, double x, double y)
@@ -812,7 +829,6 @@ void DesireWindow::clickPane(int a, int b, double x, double y)
 void DesireWindow::pointerPressed(double x, double y)
 {
     if (m_running) return;
-    takeEdits();
     m_index.update(m_traits, m_criteria);
     const int before[2] = {m_selX, m_selY};
     pointerMoved(x, y);
@@ -832,12 +848,12 @@ void DesireWindow::pointerPressed(double x, double y)
         }
     }
     const int k = static_cast<int>(fixed.size());
-    if (m == 0) {
-        warnSingular(QStringLiteral("No trait is ticked as a selection criterion: tick at least one to build an index."));
-        return;
-    }
     if (k > m) {
         m_ui.message(LT("MV009_0006"));
+        return;
+    }
+    if (m == 0) {   // no criterion and no desired gain: nothing to aim at
+        warnSingular(QStringLiteral("No trait is ticked as a selection criterion: tick at least one to build an index."));
         return;
     }
     DesiredGainsSolver solver(m_index, fixed, gains, freeTraits);
@@ -871,7 +887,6 @@ void DesireWindow::pointerPressed(double x, double y)
         return;
     }
     m_traits.econ = derived.econ;
-    ++m_dataVersion;
     runPlot();
 }
 
@@ -887,8 +902,7 @@ void DesireWindow::clickOpenFile()
     const auto traits = readDesireFile(path, err);
     if (!traits) {
         // The file is refused whole; the traits in the window stay.
-        m_ui.message(LT("MV009_0014") + QStringLiteral("\r") + path + QStringLiteral("\r") + err.describe(), MsgButtons::Ok,
-                     MsgIcon::Warning);
+        m_ui.message(LT("MV009_0014") + QStringLiteral("\r") + path + QStringLiteral("\r") + err.describe());
         return;
     }
     setTraits(*traits);

@@ -10,8 +10,10 @@
 #include "DesireIndex.h"
 #include "WindowState.h"
 
+#include <QHash>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -73,7 +75,10 @@ private:
     void buildTraitGrid();
     void fillBoxes();
     void connectRow(int i);
+    void onLeave(QLineEdit* e, std::function<void()> handler);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void hitReRun(const char* key);
+    void placeNotice();
     void takeEdits();
     void runPlot();
     void drawPane(int i, int j, DesiredGainsSolver* solver, int restrictedColour);
@@ -93,7 +98,7 @@ private:
     UiServices& m_ui;
     int m_number;
     LoadingState m_loading;
-    bool m_fitWhenRestored = false;   // the grid changed while the window was maximised
+    bool m_fitWhenRestored = false;   // built before its frame: the frame's normal size is the grid's
     DesireTraits m_traits;
     DesireIndex m_index;
     std::vector<bool> m_criteria;                 // 1..n
@@ -103,9 +108,12 @@ private:
     bool m_showContours = false, m_showEconLines = false, m_showSingleTrait = false;
     int m_selX = 1, m_selY = 1;
     bool m_running = false;
-    int m_dataVersion = 0;                        // grows with each edit; a warning is given once per version
+    bool m_refilling = false;                     // a run rewrites the boxes: their notices are not shown
+    // The last warning and the data it was given for: a run on the same data does not repeat it.
     QString m_lastWarning;
-    int m_lastWarningVersion = -1;
+    DesireTraits m_lastWarningTraits;
+    std::vector<bool> m_lastWarningCriteria;
+    QHash<QObject*, std::function<void()>> m_leaveHandlers;   // boxes that act when they lose the focus
     double m_gridLeft = 0.75, m_gridRight = 5, m_gridTop = 0.9, m_gridBottom = 5.15;
     static constexpr double PaneXFactor = 0.75, PaneYFactor = 0.75, PaneYHigh = 0.9, PaneYLow = -0.9;
 
