@@ -242,20 +242,32 @@ TEST_F(SelectionWindowTest, SelClosedDuringARunClosesAfterTheStepInProgress)
     EXPECT_EQ(ui.busyDepth, 0);
 }
 
-TEST_F(SelectionWindowTest, SelChangeTakesTheNewTraitsDefaults)
+// OK or Cancel, Change goes on: the defaults of the trait then chosen, a new seed, a new run.
+TEST_F(SelectionWindowTest, SelChangeTakesTheDefaultsOfTheTraitTheDialogLeaves)
 {
-    auto w = openSel();
-    w->setBreedTraitDialog([] {
-        core().ChosenTraits[1] = 2;
-        core().ChosenBreeds[1] = 3;
-        return true;
-    });
-    w->box(SelField::Heritability)->setText(QStringLiteral(".9"));
-    w->clickChange();
-    w->finishRun();
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Sel - a test of simple selection theory:   Yearling weight in Charolais"));
-    EXPECT_EQ(w->box(SelField::Heritability)->text(), QStringLiteral(".35"));
-    EXPECT_EQ(w->box(SelField::StdDev)->text(), QStringLiteral("30"));
+    const struct { bool ok; const char* title; const char* heritability; const char* sd; } rows[] = {
+        {true, "Sel - a test of simple selection theory:   Yearling weight in Charolais", ".35", "30"},
+        {false, "Sel - a test of simple selection theory:   Weaning weight in Angus", ".25", "20"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.ok);
+        auto w = openSel();
+        w->setBreedTraitDialog([ok = r.ok] {
+            if (ok) {
+                core().ChosenTraits[1] = 2;
+                core().ChosenBreeds[1] = 3;
+            }
+            return ok;
+        });
+        w->box(SelField::Heritability)->setText(QStringLiteral(".9"));
+        w->clickChange();
+        EXPECT_TRUE(w->isRunning());
+        w->finishRun();
+        EXPECT_EQ(w->windowTitle(), QString::fromLatin1(r.title));
+        EXPECT_EQ(w->box(SelField::Heritability)->text(), QString::fromLatin1(r.heritability));
+        EXPECT_EQ(w->box(SelField::StdDev)->text(), QString::fromLatin1(r.sd));
+        EXPECT_DOUBLE_EQ(w->lastRun()->inputs().Heritability, QString::fromLatin1(r.heritability).toDouble());
+    }
 }
 
 TEST_F(SelectionWindowTest, IndexExerciseThroughHintsErrorsAndResults)
@@ -286,7 +298,7 @@ TEST_F(SelectionWindowTest, IndexExerciseThroughHintsErrorsAndResults)
     w.clickHelp();
     w.clickHelp();
     w.clickHelp();                      // the third hint fills in P(2,1)
-    EXPECT_EQ(w.pCell(2)->text(), QStringLiteral("420"));
+    EXPECT_EQ(w.pCell(2)->text(), QStringLiteral("  420"));   // strN(5) as it stands
     EXPECT_EQ(w.messageLines().size(), 3);
     EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("Helps"))->text(), QStringLiteral(" 3"));
     type(w.pCell(3), "900");
@@ -355,9 +367,10 @@ TEST_F(SelectionWindowTest, IndexKeyPressesCaptionTheNewestIndexWindow)
     registry.resetForTests();
 }
 
-// With G complete, Enter in a cell checks G(2,2) again: right shows the result button with its
-// first caption, wrong is counted and reported; once a result is shown Enter does nothing.
-// The matrix names above the brackets are red.
+// With G complete, Enter checks G(2,2) again wherever the focus is (the window sees the key
+// first): right shows the result button with its first caption, wrong is counted and reported
+// but not used by the results; once a result is shown Enter does nothing.
+// The matrix names stand on the brackets' top line, clear of the cells, in red.
 TEST_F(SelectionWindowTest, IndexEnterAfterGRechecksTheLastGCell)
 {
     Index22Window w(ui, 1, nullptr, [] { return true; });
@@ -368,42 +381,57 @@ TEST_F(SelectionWindowTest, IndexEnterAfterGRechecksTheLastGCell)
     const double lineH = c->textHeight();
     int red = 0, cyan = 0;
     for (double x = 5; x < 15; x += 0.2)
-        for (double y = 70.2; y < 70 + lineH; y += 0.2) {
+        for (double y = 70 - lineH; y < 70; y += 0.2) {
             red += c->pixelAt(x, y) == qbColor(4);
             cyan += c->pixelAt(x, y) == qbColor(11);
         }
     EXPECT_GT(red, 0);
     EXPECT_EQ(cyan, 0);
+    const QPoint nameLine = c->userToPixel(0, 70 - lineH).toPoint();
+    for (MaskEdBox* cell : {w.bCell(0), w.pCell(0), w.gCell(1)}) EXPECT_GE(cell->geometry().top(), nameLine.y());
 
+    auto enterOn = [](QWidget* to) {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(to, &e);
+    };
     for (int k = 0; k < 24; ++k) w.clickHelp();   // three hints fill in each cell of P and G
     ASSERT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowInverse);
     EXPECT_EQ(w.resultButton()->text(), LT("MV014_0011"));
     const double truth = w.exercise().trueG(2, 2);
-    w.pressEnter();                                // the filled-in value is right
+    enterOn(w.resultButton());                     // the filled-in value is right
     EXPECT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowInverse);
     EXPECT_EQ(w.resultButton()->text(), LT("MV014_0045"));
     EXPECT_TRUE(w.resultButton()->isVisibleTo(&w));
     EXPECT_EQ(w.exercise().errors(), 0);
+    EXPECT_DOUBLE_EQ(w.exercise().enteredG()(2, 2), 315);   // as the cell shows it
 
     w.gCell(3)->setText(QStringLiteral("5000"));
-    w.pressEnter();
+    enterOn(w.gCell(3));
     EXPECT_EQ(w.exercise().errors(), 1);
-    EXPECT_DOUBLE_EQ(w.exercise().enteredG()(2, 2), 5000);
+    EXPECT_DOUBLE_EQ(w.exercise().enteredG()(2, 2), 315);
     EXPECT_TRUE(w.messageLines().value(0).startsWith(LT("MV014_0043") + QStringLiteral("2,2).")));
     EXPECT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowInverse);
-    w.gCell(3)->setText(QString::number(truth, 'g', 17));
-    w.pressEnter();
+    const QString right = QString::number(truth, 'g', 17);
+    w.gCell(3)->setText(right);
+    enterOn(w.resultButton());
     EXPECT_EQ(w.exercise().errors(), 1);
-    EXPECT_DOUBLE_EQ(w.exercise().enteredG()(2, 2), truth);
     EXPECT_EQ(w.resultButton()->text(), LT("MV014_0045"));
     EXPECT_TRUE(ui.messages.empty());
 
+    // Refused again, then revealed: the results use the value found right, and the cell shows it.
+    w.gCell(3)->setText(QStringLiteral("5000"));
+    enterOn(w.hintButton());
+    EXPECT_EQ(w.exercise().errors(), 2);
     w.clickResBut();
     ASSERT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowProduct);
+    EXPECT_EQ(w.gCell(3)->text(), right);
     w.gCell(3)->setText(QStringLiteral("5000"));
-    w.pressEnter();
-    EXPECT_EQ(w.exercise().errors(), 1);
+    enterOn(w.gCell(3));
+    EXPECT_EQ(w.exercise().errors(), 2);
     EXPECT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowProduct);
+    w.clickResBut();
+    const Matrix& pinv = w.exercise().Pinv();
+    EXPECT_NEAR(w.exercise().PinvG()(2, 2), pinv(2, 1) * w.exercise().trueG(1, 2) + pinv(2, 2) * truth, 1e-9);
 }
 
 TEST_F(SelectionWindowTest, IndexWithBothEconomicValuesZeroEndsWithAMessage)
