@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -575,7 +576,9 @@ TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
     }
     ASSERT_EQ(w.shownPair(), (std::array<int, 3>{0, 1, 2}));
     EXPECT_NEAR(core().IndexSD, 17.8865, 1e-4);
-    EXPECT_EQ(w.box("Eco1Text")->text(), QStringLiteral("1.5"));
+    // The boxes show strN(5) as it stands.
+    EXPECT_EQ(w.box("Eco1Text")->text(), QStringLiteral("  1.5"));
+    EXPECT_EQ(w.box("RpText")->text(), QStringLiteral("   .7"));
     EXPECT_TRUE(ui.messages.empty());
     // The ellipse is drawn in yellow through its points; the corner is background.
     const std::vector<QPointF> points = EllipseCore({20, 30, 0.25, 0.35, 0.7, 0.8}).ellipsePoints();
@@ -589,11 +592,23 @@ TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
     w.boxFinished(h);
     EXPECT_EQ(core().Heritabilities[1], 1.0f);
     EXPECT_EQ(ui.beeps, 1);
-    EXPECT_EQ(h->text(), QStringLiteral("1"));
+    EXPECT_EQ(h->text(), QStringLiteral("    1"));
     core().Heritabilities[1] = 0.25f;
     w.clickRun();
     w.boxFinished(w.box("h22Text"));
     EXPECT_EQ(core().Heritabilities[2], 0.35f);
+
+    // Return stores nothing; losing the focus stores the edit.
+    QLineEdit* eco2 = w.box("Eco2Text");
+    eco2->setText(QStringLiteral("2"));
+    eco2->setModified(true);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(eco2, &enter);
+    EXPECT_EQ(core().EconWeights[2], 1);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(eco2, &out);
+    EXPECT_EQ(core().EconWeights[2], 2);
+    EXPECT_EQ(eco2->text(), QStringLiteral("    2"));
 
     // Ticks changed but not yet drawn: the edit still goes to traits 1 and 2.
     w.traitBox(1)->setChecked(false);
@@ -631,6 +646,9 @@ TEST_F(SelectionWindowTest, EllipseClickAimsTheIndexAndFailuresAreMessages)
     EXPECT_TRUE(w.econLinesOn());
     w.clickSingleTrait();
     EXPECT_TRUE(w.singleTraitOn());
+    QStringList drawn;
+    for (const Canvas::DrawnText& t : w.canvas()->drawnTexts()) drawn << t.text;
+    EXPECT_TRUE(drawn.contains(QStringLiteral("WWT (5,  7.1)"))) << drawn.join(u'|').toStdString();   // y as strN(4) stands
     EXPECT_FALSE(w.econLinesOn());      // every redraw clears the lines
 
     core().PhenCorr[1][2] = core().PhenCorr[2][1] = 1;
