@@ -172,7 +172,7 @@ QSize EllipseWindow::minimumDrawingSize() const
     const CoreData& d = core();
     double name = 0, unit = 0;
     for (int t = 1; t <= 4; ++t) {
-        name = std::max(name, fm.horizontalAdvance(d.TraitNames[t][1].trimmed()));
+        name = std::max(name, fm.horizontalAdvance(d.TraitNames[t][1]));
         unit = std::max(unit, fm.horizontalAdvance(d.TraitUnits[t]));
     }
     const QString n = QStringLiteral("-8.888");
@@ -194,7 +194,7 @@ QLineEdit* EllipseWindow::box(const char* name) const { return findChild<QLineEd
 
 void EllipseWindow::traitCaptions()
 {
-    for (int t = 1; t <= 4; ++t) m_tr[t]->setText(core().TraitNames[t][1].trimmed());
+    for (int t = 1; t <= 4; ++t) m_tr[t]->setText(core().TraitNames[t][1]);
 }
 
 bool EllipseWindow::drawable() const
@@ -304,8 +304,8 @@ void EllipseWindow::clickRun()
         cv.setLineWidth(1);
     }
 
-    cv.text(0.3 * UnitX * sd1, -0.02 * UnitY * sd2, d.TraitNames[t1][1].trimmed());
-    cv.text(-0.35 * UnitX * sd1, 0.67 * UnitY * sd2, d.TraitNames[t2][1].trimmed());
+    cv.text(0.3 * UnitX * sd1, -0.02 * UnitY * sd2, d.TraitNames[t1][1]);
+    cv.text(-0.35 * UnitX * sd1, 0.67 * UnitY * sd2, d.TraitNames[t2][1]);
 
     if (current.status == IndexOutcome::Status::Ok) {
         cv.setLineWidth(2);

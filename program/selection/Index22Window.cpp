@@ -89,7 +89,7 @@ Index22Window::Index22Window(UiServices& ui, int number, QWidget* parent, std::f
     // No captions at load: the first key press in any Index window captions the newest one.
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-    setWindowTitle(LT("MV014_0004") + d.BreedNames[breed].trimmed() + LT("MV014_0005"));
+    setWindowTitle(LT("MV014_0004") + withoutTrailingBlanks(d.BreedNames[breed]) + LT("MV014_0005"));
     // Never below what the drawing's texts need: the frame would cut the window's right part.
     resize(QSize(twipsToPixels(7200), twipsToPixels(7200)).expandedTo(minimumSizeHint()));
 
