@@ -299,7 +299,7 @@ void Index22Window::drawAll()
         }
         y -= lineH;
     }
-    y -= lineH * 0.3;
+    y -= lineH * 0.3;   // a third of the empty line: with the headings under the title a whole one leaves the panel
     for (int n = 1; n <= 2; ++n) {
         const double sd = n == 1 ? t.sd1 : t.sd2, h = n == 1 ? t.h1 : t.h2, a = n == 1 ? t.a1 : t.a2;
         const QString& unit = n == 1 ? m_unit1 : m_unit2;

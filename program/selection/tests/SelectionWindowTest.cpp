@@ -496,6 +496,18 @@ TEST_F(SelectionWindowTest, IndexAtItsSmallestSizeKeepsEveryTextReadable)
         const MaskEdBox* cell = w.bCell(k);
         EXPECT_LE(cell->fontMetrics().horizontalAdvance(cell->text()), cell->width() - 6);
     }
+    // The texts of the parameter panel stay on it.
+    const double panelBottom = c.userToPixel(0, 75).y();
+    int onPanel = 0;
+    for (const Canvas::DrawnText& t : c.drawnTexts())
+        if (t.rect.top() < panelBottom) {
+            ++onPanel;
+            EXPECT_LE(t.rect.bottom(), panelBottom + 1) << t.text.toStdString();
+        }
+    EXPECT_GE(onPanel, 14);
+    // The matrix names, on the brackets' top line, stand clear of the cells.
+    const double nameBottom = c.userToPixel(0, 70 - c.textHeight()).y();
+    for (const MaskEdBox* cell : {w.bCell(0), w.pCell(1)}) EXPECT_GE(cell->geometry().top(), nameBottom);
 }
 
 // Regression: the drawing shrank to 60 pixels, cutting the response legend, the axis values
