@@ -67,7 +67,7 @@ EllipseWindow::EllipseWindow(UiServices& ui, int number, QWidget* parent) : QWid
 
     m_canvas->setMinimumSize(minimumDrawingSize());
     // Never below what the drawing's texts need: the frame would cut the window's right part.
-    resize(QSize(twipsToPixels(10400), twipsToPixels(6600)).expandedTo(minimumSizeHint()));
+    resize(QSize(twipsToPixels(8800), twipsToPixels(6220)).expandedTo(minimumSizeHint()));
     traitCaptions();
     m_tr[1]->setChecked(true);
     m_tr[2]->setChecked(true);

@@ -91,7 +91,7 @@ Index22Window::Index22Window(UiServices& ui, int number, QWidget* parent, std::f
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     setWindowTitle(LT("MV014_0004") + withoutTrailingBlanks(d.BreedNames[breed]) + LT("MV014_0005"));
     // Never below what the drawing's texts need: the frame would cut the window's right part.
-    resize(QSize(twipsToPixels(7200), twipsToPixels(7200)).expandedTo(minimumSizeHint()));
+    resize(QSize(twipsToPixels(6000), twipsToPixels(6000)).expandedTo(minimumSizeHint()));
 
     // SetUpExercise: cell texts and counts.
     for (int i = 1; i <= 2; ++i) {
