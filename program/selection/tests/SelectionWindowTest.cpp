@@ -158,7 +158,8 @@ TEST_F(SelectionWindowTest, SelRunLeavesTheBoxesSelectedAndBlanksBeforeGeneratio
 }
 
 // Regression: a mean that moved more than the graph's range (strong selection with h2 = 1,
-// or a large year effect) was drawn through the other graph, the legend and the histograms.
+// or a large year effect) was drawn through the other graph, the legend and the histograms;
+// the genetic-mean dots stay inside their graph too.
 TEST_F(SelectionWindowTest, SelGraphLinesStayInsideTheirPanels)
 {
     auto w = openSel();
@@ -173,6 +174,8 @@ TEST_F(SelectionWindowTest, SelGraphLinesStayInsideTheirPanels)
     for (int g = 1; g <= SelCore::NumGenerations; ++g)
         outside = outside || std::abs(3 * w->lastRun()->history()[g - 1].yearEffect / M) > 1.5;
     ASSERT_TRUE(outside) << "the year effects should leave the lower graph's range";
+    const SelCore& run = *w->lastRun();
+    ASSERT_GT(3.45 + 3 * (run.histLow() + run.history().back().genoMean - M) / M, 5.65) << "the genetic mean should leave its graph";
     int stray = 0;
     const QPointF a = c.userToPixel(1.21 * NC, 6), b = c.userToPixel(1.87 * NC, 0);
     for (int py = static_cast<int>(a.y()) + 1; py < static_cast<int>(b.y()); ++py)
@@ -182,6 +185,7 @@ TEST_F(SelectionWindowTest, SelGraphLinesStayInsideTheirPanels)
             // The year effect (light red) only inside the lower panel, the mean (blue) only in the upper.
             if (colour == qbColor(12) && (y > 3.05 + 0.03 || y < 0.4 - 0.03)) ++stray;
             if (colour == qbColor(1) && (y > 5.65 + 0.03 || y < 3.1 - 0.03)) ++stray;
+            if (colour == qbColor(4) && y > 5.65 + 0.03) ++stray;   // a genetic-mean dot above its graph
         }
     EXPECT_EQ(stray, 0);
 }
