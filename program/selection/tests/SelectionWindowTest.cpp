@@ -166,16 +166,27 @@ TEST_F(SelectionWindowTest, SelGraphLinesStayInsideTheirPanels)
     w->box(SelField::Heritability)->setText(QStringLiteral("1"));
     w->box(SelField::PropSel)->setText(QStringLiteral(".02"));
     w->box(SelField::GenEffect)->setText(QStringLiteral("2000"));
-    w->clickReRun();
-    w->finishRun();
+    const double NC = SelCore::NumClasses;
+    // Wider spreads until a genetic mean would stand in sight above its graph.
+    bool dotAbove = false;
+    for (double sd = 10; sd <= 80 && !dotAbove; sd += 0.25) {
+        w->box(SelField::StdDev)->setText(QString::number(sd));
+        w->clickReRun();
+        w->finishRun();
+        const SelCore& run = *w->lastRun();
+        const double M = run.inputs().InitMean;
+        for (const SelGeneration& g : run.history()) {
+            const double dot = 3.45 + 3 * (run.histLow() + g.genoMean - M) / M;
+            dotAbove = dotAbove || (dot > 5.75 && dot < 5.9);
+        }
+    }
+    ASSERT_TRUE(dotAbove);
     const Canvas& c = *w->canvas();
-    const double NC = SelCore::NumClasses, M = w->lastRun()->inputs().InitMean;
+    const double M = w->lastRun()->inputs().InitMean;
     bool outside = false;
     for (int g = 1; g <= SelCore::NumGenerations; ++g)
         outside = outside || std::abs(3 * w->lastRun()->history()[g - 1].yearEffect / M) > 1.5;
     ASSERT_TRUE(outside) << "the year effects should leave the lower graph's range";
-    const SelCore& run = *w->lastRun();
-    ASSERT_GT(3.45 + 3 * (run.histLow() + run.history().back().genoMean - M) / M, 5.65) << "the genetic mean should leave its graph";
     int stray = 0;
     const QPointF a = c.userToPixel(1.21 * NC, 6), b = c.userToPixel(1.87 * NC, 0);
     for (int py = static_cast<int>(a.y()) + 1; py < static_cast<int>(b.y()); ++py)
