@@ -2,6 +2,8 @@
 
 #include "NumberText.h"
 
+#include <QApplication>
+
 namespace tavir {
 
 namespace {
@@ -9,6 +11,12 @@ namespace {
 MaskEdBox::Formatter& defaultFormatter()
 {
     static MaskEdBox::Formatter f;
+    return f;
+}
+
+std::function<void()>& refusalSound()
+{
+    static std::function<void()> f;
     return f;
 }
 
@@ -43,6 +51,7 @@ QValidator::State MaskEdValidator::validate(QString& input, int&) const
     // Every prefix of a valid number is accepted too, so the user can type it a key at a time.
     qsizetype i = 0;
     const qsizetype n = input.size();
+    while (i < n && input[i] == u' ') ++i;
     if (i < n && (input[i] == u'-' || input[i] == u'+')) {
         if (!m_signed) return Invalid;
         ++i;
@@ -66,7 +75,13 @@ QValidator::State MaskEdValidator::validate(QString& input, int&) const
 MaskEdBox::MaskEdBox(QWidget* parent) : QLineEdit(parent), m_validator(new MaskEdValidator(this))
 {
     setValidator(m_validator);
+    connect(this, &QLineEdit::inputRejected, this, [] {
+        if (refusalSound()) refusalSound()();
+        else QApplication::beep();
+    });
 }
+
+void MaskEdBox::setRefusalSound(std::function<void()> sound) { refusalSound() = std::move(sound); }
 
 bool MaskEdBox::setMask(const QString& mask)
 {

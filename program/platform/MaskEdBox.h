@@ -7,6 +7,8 @@
 // Masks: "" allows a number (an optional sign, digits, one "." and an exponent E);
 // "##" allows up to two digits; "##.##" up to two digits before and two after the point;
 // a leading "-" lets the number take a sign ("-###.##"). maxLength() limits the length.
+// Blanks in front of the number are allowed (fixed-width number texts have them).
+// A key the mask refuses sounds the refusal sound, so a dropped comma or letter is heard.
 
 #include <QLineEdit>
 #include <QValidator>
@@ -57,6 +59,9 @@ public:
     QString format(double value, int width) const;
     // The text the default formatter gives (a plain number text when none is installed).
     static QString formatDefault(double value, int width);
+
+    // What a refused key sounds like in every box; the system beep when none is installed.
+    static void setRefusalSound(std::function<void()> sound);
 
 private:
     QString m_mask;

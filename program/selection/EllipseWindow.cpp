@@ -14,6 +14,7 @@
 #include "UiServices.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -66,7 +67,7 @@ EllipseWindow::EllipseWindow(UiServices& ui, int number, QWidget* parent) : QWid
 
     m_canvas->setMinimumSize(minimumDrawingSize());
     // Never below what the drawing's texts need: the frame would cut the window's right part.
-    resize(QSize(twipsToPixels(10400), twipsToPixels(6600)).expandedTo(minimumSizeHint()));
+    resize(QSize(twipsToPixels(8800), twipsToPixels(6220)).expandedTo(minimumSizeHint()));
     traitCaptions();
     m_tr[1]->setChecked(true);
     m_tr[2]->setChecked(true);
@@ -107,7 +108,7 @@ void EllipseWindow::buildUi()
         label->setBuddy(box);
         g->addWidget(label, r, 0);
         g->addWidget(box, r, 1);
-        connect(b, &QLineEdit::editingFinished, this, [this, b] { boxFinished(b); });
+        b->installEventFilter(this);   // its value is taken when it loses the focus
     };
     QLabel *ra = nullptr, *rp = nullptr;
     row(0, "Eco1", "Eco1Text", m_eco1, m_eco1Text);
@@ -171,7 +172,7 @@ QSize EllipseWindow::minimumDrawingSize() const
     const CoreData& d = core();
     double name = 0, unit = 0;
     for (int t = 1; t <= 4; ++t) {
-        name = std::max(name, fm.horizontalAdvance(d.TraitNames[t][1].trimmed()));
+        name = std::max(name, fm.horizontalAdvance(d.TraitNames[t][1]));
         unit = std::max(unit, fm.horizontalAdvance(d.TraitUnits[t]));
     }
     const QString n = QStringLiteral("-8.888");
@@ -193,7 +194,7 @@ QLineEdit* EllipseWindow::box(const char* name) const { return findChild<QLineEd
 
 void EllipseWindow::traitCaptions()
 {
-    for (int t = 1; t <= 4; ++t) m_tr[t]->setText(core().TraitNames[t][1].trimmed());
+    for (int t = 1; t <= 4; ++t) m_tr[t]->setText(core().TraitNames[t][1]);
 }
 
 bool EllipseWindow::drawable() const
@@ -249,12 +250,12 @@ void EllipseWindow::clickRun()
     m_eco2->setText(d.TraitNames[t2][0]);
     m_herit1->setText(LT("MV012_0011") + d.TraitNames[t1][0]);
     m_herit2->setText(d.TraitNames[t2][0]);
-    m_eco1Text->setText(strN(5, d.EconWeights[t1]).trimmed());
-    m_eco2Text->setText(strN(5, d.EconWeights[t2]).trimmed());
-    m_h21Text->setText(strN(5, traits.h1).trimmed());
-    m_h22Text->setText(strN(5, traits.h2).trimmed());
-    m_raText->setText(strN(5, traits.rG).trimmed());
-    m_rpText->setText(strN(5, traits.rP).trimmed());
+    m_eco1Text->setText(strN(5, d.EconWeights[t1]));
+    m_eco2Text->setText(strN(5, d.EconWeights[t2]));
+    m_h21Text->setText(strN(5, traits.h1));
+    m_h22Text->setText(strN(5, traits.h2));
+    m_raText->setText(strN(5, traits.rG));
+    m_rpText->setText(strN(5, traits.rP));
 
     // IndexSD follows every index computed: the current weights', or the last ellipse point's.
     const std::vector<QPointF> points = model.ellipsePoints();
@@ -295,7 +296,7 @@ void EllipseWindow::clickRun()
         auto single = [&](QPointF p, const QString& name) {
             cv.circle(p.x(), p.y(), radius, pal(SingleColour));
             cv.text(p.x() + sd1 / 60, p.y() + sd2 / 20,
-                    name + QStringLiteral(" (") + strN(4, p.x()).trimmed() + QStringLiteral(", ") + strN(4, p.y()).trimmed() + u')');
+                    name + QStringLiteral(" (") + strN(4, p.x()).trimmed() + QStringLiteral(", ") + strN(4, p.y()) + u')');
             cv.circle(-p.x(), -p.y(), radius, pal(SingleColour));
         };
         single(model.singleTrait1(), d.TraitNames[t1][0]);
@@ -303,8 +304,8 @@ void EllipseWindow::clickRun()
         cv.setLineWidth(1);
     }
 
-    cv.text(0.3 * UnitX * sd1, -0.02 * UnitY * sd2, d.TraitNames[t1][1].trimmed());
-    cv.text(-0.35 * UnitX * sd1, 0.67 * UnitY * sd2, d.TraitNames[t2][1].trimmed());
+    cv.text(0.3 * UnitX * sd1, -0.02 * UnitY * sd2, d.TraitNames[t1][1]);
+    cv.text(-0.35 * UnitX * sd1, 0.67 * UnitY * sd2, d.TraitNames[t2][1]);
 
     if (current.status == IndexOutcome::Status::Ok) {
         cv.setLineWidth(2);
@@ -312,8 +313,8 @@ void EllipseWindow::clickRun()
         cv.circle(current.R1, current.R2, radius, pal(CurrentColour));
         cv.circle(-0.7 * UnitX * sd1, -0.825 * UnitY * sd2, radius, pal(CurrentColour));
         cv.text(-0.65 * UnitX * sd1, -0.825 * UnitY * sd2,
-                LT("MV012_0012") + strN(5, current.R1).trimmed() + QStringLiteral(", ") + strN(5, current.R2).trimmed()
-                    + LT("MV012_0013") + strN(5, current.b1).trimmed() + QStringLiteral(", ") + strN(5, current.b2).trimmed() + u')');
+                LT("MV012_0012") + strN(5, current.R1).trimmed() + QStringLiteral(", ") + strN(5, current.R2)
+                    + LT("MV012_0013") + strN(5, current.b1).trimmed() + QStringLiteral(", ") + strN(5, current.b2) + u')');
         cv.setLineWidth(1);
     }
 }
@@ -372,6 +373,13 @@ void EllipseWindow::clickDrawing(double x, double y)
     d.EconWeights[t1] = w->a1;
     d.EconWeights[t2] = w->a2;
     clickRun();
+}
+
+bool EllipseWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        if (auto* b = qobject_cast<QLineEdit*>(watched)) boxFinished(b);
+    return QWidget::eventFilter(watched, event);
 }
 
 void EllipseWindow::boxFinished(QLineEdit* box)

@@ -37,8 +37,8 @@ public:
     void clickKeyData();
     // A press on the drawing at (x, y) in the drawing's units.
     void clickDrawing(double x, double y);
-    // A parameter box loses the focus (or Return): its value goes to the traits last shown
-    // when the user edited it.
+    // A parameter box loses the focus: its value goes to the traits last shown when the user
+    // edited it. Return does nothing.
     void boxFinished(QLineEdit* box);
 
     Canvas* canvas() const { return m_canvas; }
@@ -51,6 +51,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();

@@ -14,6 +14,7 @@
 #include "UiServices.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -33,12 +34,19 @@ namespace {
 // Colours: the window's background, white, and the panel's cyan.
 constexpr int Back = 1, White = 15, Panel = 100;
 
-// Where the cells of each bracketed matrix stand (user units, y up).
-constexpr double CellW = 9, CellH = 7;
-QRectF matrixCell(double left, int i, int j) { return {left + (j - 1) * 11.0, 68.0 - (i - 1) * 11.5 - CellH, CellW, CellH}; }
-QRectF vectorCell(double left, int i) { return {left, 68.0 - (i - 1) * 11.5 - CellH, CellW, CellH}; }
+// Where the cells of each bracketed matrix stand (user units, y up): below the matrix names,
+// whose line starts at the brackets' top (70) and is at most 3 units high.
+constexpr double CellW = 9, CellH = 7, CellTop = 66.5;
+QRectF matrixCell(double left, int i, int j) { return {left + (j - 1) * 11.0, CellTop - (i - 1) * 11.5 - CellH, CellW, CellH}; }
+QRectF vectorCell(double left, int i) { return {left, CellTop - (i - 1) * 11.5 - CellH, CellW, CellH}; }
 
 QString one(int i) { return strN(1, i).trimmed(); }
+
+QString withoutTrailingBlanks(QString t)
+{
+    while (t.endsWith(u' ')) t.chop(1);
+    return t;
+}
 
 // Text metrics as the canvas draws them (96 dpi).
 QFontMetricsF canvasMetrics(const QFont& font)
@@ -72,8 +80,7 @@ Index22Window::Index22Window(UiServices& ui, int number, QWidget* parent, std::f
     const int breed = std::clamp<int>(d.ChosenBreeds[1], 1, 4);
     m_x = IndexExercise({d.PhenSD[t1], d.PhenSD[t2], d.Heritabilities[t1], d.Heritabilities[t2], d.PhenCorr[t1][t2],
                          d.GenCorr[t1][t2], d.EconWeights[t1], d.EconWeights[t2]});
-    m_names = {d.TraitNames[t1][1].trimmed(), d.TraitNames[t2][1].trimmed(), d.TraitNames[t1][0].trimmed(),
-               d.TraitNames[t2][0].trimmed()};
+    m_names = {d.TraitNames[t1][1], d.TraitNames[t2][1], d.TraitNames[t1][0], d.TraitNames[t2][0]};
     m_unit1 = d.TraitUnits[t1];
     m_unit2 = d.TraitUnits[t2];
 
@@ -82,9 +89,9 @@ Index22Window::Index22Window(UiServices& ui, int number, QWidget* parent, std::f
     // No captions at load: the first key press in any Index window captions the newest one.
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-    setWindowTitle(LT("MV014_0004") + d.BreedNames[breed].trimmed() + LT("MV014_0005"));
+    setWindowTitle(LT("MV014_0004") + withoutTrailingBlanks(d.BreedNames[breed]) + LT("MV014_0005"));
     // Never below what the drawing's texts need: the frame would cut the window's right part.
-    resize(QSize(twipsToPixels(7200), twipsToPixels(7200)).expandedTo(minimumSizeHint()));
+    resize(QSize(twipsToPixels(6000), twipsToPixels(6000)).expandedTo(minimumSizeHint()));
 
     // SetUpExercise: cell texts and counts.
     for (int i = 1; i <= 2; ++i) {
@@ -115,8 +122,6 @@ void Index22Window::buildUi()
     for (int k = 0; k < 4; ++k) {
         m_P[k] = cell(QStringLiteral("Pmat(%1)").arg(k));
         m_G[k] = cell(QStringLiteral("Gmat(%1)").arg(k));
-        connect(m_P[k], &QLineEdit::returnPressed, this, &Index22Window::pressEnter);
-        connect(m_G[k], &QLineEdit::returnPressed, this, &Index22Window::pressEnter);
     }
     for (int k = 0; k < 2; ++k) {
         m_b[k] = cell(QStringLiteral("bmat(%1)").arg(k));
@@ -213,6 +218,12 @@ bool Index22Window::eventFilter(QObject* watched, QEvent* event)
         WindowRegistry& registry = WindowRegistry::instance();
         if (auto* newest = qobject_cast<QWidget*>(registry.window(Module::Index22, registry.count(Module::Index22))))
             SetCaptionsIndex22(newest);
+        // Enter checks the current cell wherever the focus is, the result button included.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            pressEnter();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -275,8 +286,10 @@ void Index22Window::drawAll()
     double y = 98 - cv.textHeight();
     cv.setDrawFont(normal);
     cv.setForeColor(colour(0));
-    // Column headings: pieces parted by two or more blanks go over the columns.
-    static const double columns[] = {23, 42, 61, 77, 86};
+    // Column headings: pieces parted by two or more blanks go over the columns; the last two
+    // over the two correlations, which share one text under the first of them.
+    const double rGx = 77 + cv.textWidth(strN(5, t.rP) + QStringLiteral("  "));
+    const double columns[] = {23, 42, 61, 77, rGx};
     for (const char* key : {"MV014_0019", "MV014_0020"}) {
         const QStringList parts = LT(key).trimmed().split(QRegularExpression(QStringLiteral("\\s{2,}")));
         if (parts.size() > 1 && parts.size() <= 5) {
@@ -286,7 +299,7 @@ void Index22Window::drawAll()
         }
         y -= lineH;
     }
-    y -= lineH * 0.3;
+    y -= lineH * 0.3;   // a third of the empty line: with the headings under the title a whole one leaves the panel
     for (int n = 1; n <= 2; ++n) {
         const double sd = n == 1 ? t.sd1 : t.sd2, h = n == 1 ? t.h1 : t.h2, a = n == 1 ? t.a1 : t.a2;
         const QString& unit = n == 1 ? m_unit1 : m_unit2;
@@ -294,14 +307,13 @@ void Index22Window::drawAll()
         cv.text(3, y, (n == 1 ? m_names.full1 : m_names.full2) + u':');
         cv.setForeColor(colour(1));
         cv.text(23, y, strN(5, a) + QStringLiteral("$/") + unit);
-        cv.text(42, y, strN(5, sd) + u' ' + unit);
+        cv.text(42, y, strN(5, sd) + unit);
         cv.text(61, y, strN(5, h));
-        if (n == 1) {
-            // Each correlation under its own heading, at any width.
-            cv.text(77, y, strN(5, t.rP));
-            cv.text(86, y, strN(5, t.rG));
-        }
         y -= lineH;
+        if (n == 1) {
+            cv.text(77, y, strN(5, t.rP) + QStringLiteral("  ") + strN(5, t.rG));
+            y -= lineH;
+        }
     }
 
     // The brackets of b, P⁻¹, G and a: an outline with its middle covered leaves a bracket each side.
@@ -319,15 +331,20 @@ void Index22Window::drawAll()
         cv.setLineWidth(1);
         cv.filledBox(b.x1 + 2, 45, b.x2 - 2, 70, colour(White));
     }
-    // The matrix names stand just above their brackets.
-    const double labelY = 70 + lineH;
+    // The matrix names on the brackets' top line; once shown, P's inverse and the product
+    // get a white patch of their own under their name.
     cv.setForeColor(colour(4));
-    cv.text(7, labelY, LT("MV014_0021"));
-    cv.text(33, labelY, inverseShown ? (productShown ? QStringLiteral("P-1G") : LT("MV014_0033")) : LT("MV014_0022"));
-    if (!productShown) cv.text(64, labelY, LT("MV014_0023"));
-    cv.text(89, labelY, LT("MV014_0024"));
+    cv.text(7, 70, LT("MV014_0021"));
+    if (inverseShown) {
+        cv.filledBox(30, 66, 39, 70, colour(White));
+        cv.text(32, 70, productShown ? QStringLiteral("P-1G") : LT("MV014_0033"));
+    } else {
+        cv.text(33, 70, LT("MV014_0022"));
+    }
+    if (!productShown) cv.text(64, 70, LT("MV014_0023"));
+    cv.text(89, 70, LT("MV014_0024"));
     cv.setForeColor(colour(White));
-    if (!inverseShown) cv.text(48, labelY + 0.5 * lineH, QStringLiteral("-1"));
+    if (!inverseShown) cv.text(49, 73, QStringLiteral("-1"));
     cv.text(17, 59, QStringLiteral("="));
 
     // Message or result area.
@@ -412,7 +429,10 @@ void Index22Window::pressEnter()
         cell->selectAll();
         return;
     case IndexExercise::Entry::Right:
-        if (m_x.stage() == IndexExercise::Stage::ShowInverse) setArea(1, 25, 99, 40, Back);
+        if (m_x.stage() == IndexExercise::Stage::ShowInverse) {
+            m_acceptedG22 = cell->text();
+            setArea(1, 25, 99, 40, Back);
+        }
         afterCellDone();
         return;
     }
@@ -428,8 +448,9 @@ void Index22Window::clickHelp()
     if (freshArea) setArea(1, 25, 99, 40, White);
     addLine(1, 44 - 4.5 * h->level, h->text, Back);
     if (h->level == 3) {
-        (h->onP ? m_P : m_G).at(static_cast<size_t>(2 * (h->i - 1) + (h->j - 1)))->setText(strN(5, h->filled).trimmed());
+        (h->onP ? m_P : m_G).at(static_cast<size_t>(2 * (h->i - 1) + (h->j - 1)))->setText(strN(5, h->filled));
         if (m_x.stage() == IndexExercise::Stage::ShowInverse) {
+            m_acceptedG22 = m_G.at(3)->text();
             m_resBut->setText(LT("MV014_0011"));
             m_resBut->show();
             m_resBut->setFocus();
@@ -448,20 +469,22 @@ void Index22Window::clickResBut()
             m_ui.message(LT("MV014_0032"));
             return;
         }
-        for (int k = 0; k < 4; ++k) m_P[k]->setText(strN(5, m_x.Pinv()(k / 2 + 1, k % 2 + 1)).trimmed());
+        for (int k = 0; k < 4; ++k) m_P[k]->setText(strN(5, m_x.Pinv()(k / 2 + 1, k % 2 + 1)));
+        // A value a re-check refused is not used: the cell shows again the one the results use.
+        m_G.at(3)->setText(m_acceptedG22);
         m_resBut->setText(LT("MV014_0034"));
         drawAll();
     } else if (stage == IndexExercise::Stage::ShowProduct) {
         m_resBut->setText(LT("MV014_0030"));
         m_x.revealNext();
         for (int k = 0; k < 4; ++k) {
-            m_P[k]->setText(strN(5, m_x.PinvG()(k / 2 + 1, k % 2 + 1)).trimmed());
+            m_P[k]->setText(strN(5, m_x.PinvG()(k / 2 + 1, k % 2 + 1)));
             m_G[k]->hide();
         }
         drawAll();
     } else if (stage == IndexExercise::Stage::ShowWeights) {
         const IndexExercise::Reveal r = m_x.revealNext();
-        for (int k = 0; k < 2; ++k) m_b[k]->setText(strN(5, m_x.b(k + 1)).trimmed());
+        for (int k = 0; k < 2; ++k) m_b[k]->setText(strN(5, m_x.b(k + 1)));
         m_resBut->hide();
         m_resBut->setEnabled(false);
         m_help->hide();
@@ -470,8 +493,9 @@ void Index22Window::clickResBut()
         setArea(1, 11.5, 99, 43, White);
         const double lineH = m_canvas->textHeight();
         double y = 43;
-        addLine(10, y, LT("MV014_0035") + strN(5, m_x.b(1)) + QStringLiteral(" * ") + m_names.full1 + QStringLiteral("  +  ")
-                           + strN(5, m_x.b(2)) + QStringLiteral(" * ") + m_names.full2, Back);
+        addLine(10, y, LT("MV014_0035") + strN(5, m_x.b(1)) + QStringLiteral(" * ") + withoutTrailingBlanks(m_names.full1)
+                           + QStringLiteral("  +  ") + strN(5, m_x.b(2)) + QStringLiteral(" * ") + withoutTrailingBlanks(m_names.full2),
+                Back);
         y -= lineH;
         if (r == IndexExercise::Reveal::NoVariance) {
             // P was inverted, so it is positive definite: the weights are 0 because G a is,

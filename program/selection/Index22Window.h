@@ -51,7 +51,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    // Sees every key pressed in the window before its controls do.
+    // Sees every key pressed in the window before its controls do; Enter checks the current cell.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -79,6 +79,7 @@ private:
     Area m_area;                          // the message and result area as last drawn
     bool m_showInstructions = true;
     bool m_seesKeys = true;               // until the index weights are shown
+    QString m_acceptedG22;                // the text of G(2,2) when it was last found right
 
     Canvas* m_canvas = nullptr;
     std::array<MaskEdBox*, 4> m_P{}, m_G{};

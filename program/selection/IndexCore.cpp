@@ -2,6 +2,7 @@
 
 #include "LangTexts.h"
 #include "NumberText.h"
+#include "StrN.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -42,11 +43,13 @@ IndexExercise::Entry IndexExercise::enter(const QString& text)
     const std::optional<double> value = leadingNumber(text);
     if (!value) return Entry::NotANumber;
     const bool onP = m_stage == Stage::EnterP;
-    (onP ? m_P : m_G)(m_row, m_col) = *value;
     m_lastWrong = false;
     const double truth = onP ? trueP(m_row, m_col) : trueG(m_row, m_col);
     // More than 1 % off is wrong; 0.0001 guards a true value of 0.
-    if (std::fabs(*value - truth) / (std::fabs(truth) + 0.0001) > 0.01) {
+    const bool wrong = std::fabs(*value - truth) / (std::fabs(truth) + 0.0001) > 0.01;
+    // A wrong value on a re-check would replace the accepted one the results are built from.
+    if (!(wrong && recheck)) (onP ? m_P : m_G)(m_row, m_col) = *value;
+    if (wrong) {
         m_lastWrong = true;
         ++m_errors;
         return Entry::Wrong;
@@ -91,24 +94,25 @@ std::optional<IndexExercise::Hint> IndexExercise::hint(const IndexTraitNames& na
     const QString& fullI = h.i == 1 ? names.full1 : names.full2;
     const double sdi = h.i == 1 ? m_t.sd1 : m_t.sd2, sdj = h.j == 1 ? m_t.sd1 : m_t.sd2;
     const double hi = h.i == 1 ? m_t.h1 : m_t.h2;
-    auto n = [](double v) { return numberText(v, 7); };
+    auto n = [](double v) { return strN(5, v); };
     const bool diag = h.i == h.j;
     const QString name = diag ? (h.onP ? QStringLiteral("Vp") : QStringLiteral("Va")) + si
                               : (h.onP ? QStringLiteral("COVp(") : QStringLiteral("COVa(")) + si + u',' + sj + u')';
     QString t = cell + name;
     if (h.onP) {
         if (h.level == 1) t += diag ? LT("MV014_0012") + shortI : LT("MV014_0013") + shortI + QStringLiteral(" & ") + shortJ;
-        else if (h.level == 2) t += diag ? LT("MV014_0014") + si + LT("MV014_0015") + si + QStringLiteral(" = ") + n(sdi) + QStringLiteral(" * ") + n(sdj)
+        else if (h.level == 2) t += diag ? LT("MV014_0014") + si + LT("MV014_0015") + si + QStringLiteral(" = ") + n(sdi) + QStringLiteral(" * ")
+                                               + n(sdj) + u' '
                                          : LT("MV014_0016");
         else t += diag ? QStringLiteral(" = ") + n(trueP(h.i, h.j))
-                       : QStringLiteral(" = ") + n(m_t.rP) + QStringLiteral(" * ") + n(sdi) + QStringLiteral(" * ") + n(sdj)
+                       : QStringLiteral(" = ") + n(m_t.rP) + QStringLiteral("  *") + n(sdi) + QStringLiteral("  *") + n(sdj)
                              + QStringLiteral(" = ") + n(trueP(h.i, h.j));
     } else {
-        if (h.level == 1) t += diag ? LT("MV014_0008") + fullI.trimmed() : LT("MV014_0009") + shortI + QStringLiteral(" & ") + shortJ;
-        else if (h.level == 2) t += diag ? QStringLiteral(" = h2(") + si + QStringLiteral(") * Vp") + si : LT("MV014_0010");
-        else t += diag ? QStringLiteral(" = ") + n(hi) + QStringLiteral(" * ") + n(sdi * sdj) + QStringLiteral(" = ") + n(trueG(h.i, h.j))
-                       : QStringLiteral(" = ") + n(m_t.rG) + QStringLiteral(" * SQR(") + n(m_t.h1) + QStringLiteral(" * ")
-                             + n(m_t.sd1 * m_t.sd1) + QStringLiteral(" * ") + n(m_t.h2) + QStringLiteral(" * ")
+        if (h.level == 1) t += diag ? LT("MV014_0008") + fullI : LT("MV014_0009") + shortI + QStringLiteral(" & ") + shortJ;
+        else if (h.level == 2) t += diag ? QStringLiteral(" =  h2(") + si + QStringLiteral(") * Vp") + si : LT("MV014_0010");
+        else t += diag ? QStringLiteral(" = ") + n(hi) + QStringLiteral(" *") + n(sdi * sdj) + QStringLiteral(" = ") + n(trueG(h.i, h.j))
+                       : QStringLiteral(" = ") + n(m_t.rG) + QStringLiteral("  * SQR(") + n(m_t.h1) + QStringLiteral(" *")
+                             + n(m_t.sd1 * m_t.sd1) + QStringLiteral("  *") + n(m_t.h2) + QStringLiteral(" *")
                              + n(m_t.sd2 * m_t.sd2) + QStringLiteral(") = ") + n(trueG(h.i, h.j));
     }
     h.text = t;

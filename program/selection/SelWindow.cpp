@@ -205,7 +205,8 @@ void SelWindow::clickReRun()
 void SelWindow::clickChange()
 {
     if (isRunning()) return;
-    if (!m_breedTraitDialog()) return;
+    // OK or Cancel, the window goes on with what the dialog left: defaults, a new sample.
+    m_breedTraitDialog();
     newWindowSeed();
     loadTraitDefaults();
     simulateSelection();

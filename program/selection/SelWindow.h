@@ -45,7 +45,7 @@ public:
     MaskEdBox* box(SelField f) const { return m_boxes.at(f); }
     bool redrawPending() const { return m_redrawPending; }
 
-    // The modal breed-and-trait dialog behind Change (true after OK); tests replace it.
+    // The modal breed-and-trait dialog behind Change; tests replace it.
     void setBreedTraitDialog(std::function<bool()> dialog) { m_breedTraitDialog = std::move(dialog); }
 
 protected:

@@ -10,6 +10,7 @@
 #include "LangFrm.h"
 #include "LangTexts.h"
 #include "Launcher.h"
+#include "MaskEdBox.h"
 #include "ModuleWindows.h"
 #include "ProgramIcon.h"
 #include "ShellHost.h"
@@ -90,6 +91,10 @@ MainWindow::MainWindow(UiServices& ui, ShellPaths paths, QWidget* parent)
     host.addChildWindow = [this](QWidget* w) { addChildWindow(w); };
     host.saveParamFile = [this] { mnuFileSave_Click(); };
     host.setFileOpenEnabled = [this](bool on) { m_fileOpen->setEnabled(on); };
+    MaskEdBox::setRefusalSound([] {
+        if (UiServices* ui = shellHost().ui) ui->beep();
+        else QApplication::beep();
+    });
 }
 
 MainWindow::~MainWindow()

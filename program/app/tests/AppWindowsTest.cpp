@@ -648,12 +648,20 @@ TEST_F(DrawnTexts, IndexMaximisedKeepsEachCorrelationUnderItsHeading)
             if (t.text == text) return t.rect;
         return std::nullopt;
     };
-    const auto heading = find(QStringLiteral("rA"));
-    const auto value = find(QStringLiteral(".8"));   // default.tvr: weaning and yearling weight
-    ASSERT_TRUE(heading && value);
-    // The value's column starts where its heading does.
-    EXPECT_GE(value->left(), heading->left() - 1);
-    EXPECT_LT(value->left(), heading->left() + 5 * canvas->fontMetrics().averageCharWidth());
+    // default.tvr, weaning and yearling weight: rP .7 and rG .8 in one text on their own line,
+    // five characters each and two blanks between (a drawn text is kept from its first ink).
+    const auto both = find(QStringLiteral(".7     .8"));
+    const auto headP = find(QStringLiteral("rP")), headG = find(QStringLiteral("rA"));
+    ASSERT_TRUE(both && headP && headG);
+    const double perUnit = canvas->userToPixel(1, 0).x() - canvas->userToPixel(0, 0).x();
+    const double width5 = canvas->textWidth(QStringLiteral("88888")) * perUnit;
+    // Each value's column starts where its heading does.
+    const std::pair<QRectF, double> columns[] = {{*headP, both->left()},
+                                                 {*headG, both->left() + canvas->textWidth(QStringLiteral(".7     ")) * perUnit}};
+    for (const auto& [head, value] : columns) {
+        EXPECT_GE(value, head.left() - 1);
+        EXPECT_LT(value, head.left() + width5);
+    }
 }
 
 // Qt's own route for a key press through the shortcut map, as a real key press takes it

@@ -1,6 +1,8 @@
 #include "GuiTestApp.h"
 #include "MaskEdBox.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 using namespace tavir;
@@ -30,7 +32,7 @@ TEST(MaskEdBox, MasksLimitWhatCanBeTyped)
         {"##", "99", true},    {"##", "123", false},  {"##", "-1", false},  {"##", "1.5", false},
         {"##.##", "12.34", true}, {"##.##", ".5", true}, {"##.##", "12.345", false},
         {"##.##", "-1", false}, {"-##.##", "-12.3", true}, {"-##.##", "-", true},
-        {"-##.##", "123", false},
+        {"-##.##", "123", false}, {"", "  .25", true}, {"##", " 12", true}, {"", ". 5", false},
     };
     MaskEdValidator v;
     for (const auto& r : rows) {
@@ -48,6 +50,48 @@ TEST(MaskEdBox, MasksLimitWhatCanBeTyped)
     for (const char* key : {"4", "2", "7", "."}) box.insert(QString::fromLatin1(key));
     EXPECT_EQ(box.text(), QStringLiteral("42"));
     EXPECT_DOUBLE_EQ(box.value(), 42);
+}
+
+// A key the mask refuses is dropped and heard: "0,5" typed over a selection is "05" with one
+// beep. Blanks before the number (a fixed-width text) do not make every key a refused one.
+TEST(MaskEdBox, ARefusedKeySoundsTheRefusal)
+{
+    ensureGuiApp();
+    int beeps = 0;
+    MaskEdBox::setRefusalSound([&] { ++beeps; });
+    auto type = [](MaskEdBox& box, const QString& keys) {
+        for (QChar c : keys) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(&box, &press);
+        }
+    };
+    const struct { const char* mask; const char* start; const char* typed; const char* text; int beeps; } rows[] = {
+        {"", ".1", "0,5", "05", 1},
+        {"", ".1", "0x5", "05", 1},
+        {"", ".1", "0.5", "0.5", 0},
+        {"##", "12", "1a2", "12", 1},
+        {"##", "12", "123", "12", 1},   // beyond the mask's digits
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.mask) + " / " + r.typed);
+        beeps = 0;
+        MaskEdBox box;
+        ASSERT_TRUE(box.setMask(QString::fromLatin1(r.mask)));
+        box.setText(QString::fromLatin1(r.start));
+        box.selectAll();
+        type(box, QString::fromLatin1(r.typed));
+        EXPECT_EQ(box.text(), QString::fromLatin1(r.text));
+        EXPECT_EQ(beeps, r.beeps);
+    }
+    beeps = 0;
+    MaskEdBox padded;
+    padded.setText(QStringLiteral("  .25"));
+    padded.end(false);
+    type(padded, QStringLiteral("5"));
+    EXPECT_EQ(padded.text(), QStringLiteral("  .255"));
+    EXPECT_DOUBLE_EQ(padded.value(), 0.255);
+    EXPECT_EQ(beeps, 0);
+    MaskEdBox::setRefusalSound({});
 }
 
 TEST(MaskEdBox, SetValueWritesThroughTheFormatter)

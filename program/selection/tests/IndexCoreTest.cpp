@@ -70,7 +70,7 @@ TEST_F(IndexCoreTest, EnterAfterACompleteGChecksItsLastCellAgain)
     EXPECT_EQ(x.enter(QStringLiteral("400")), IndexExercise::Entry::Wrong);
     EXPECT_EQ(x.errors(), 1);
     EXPECT_TRUE(x.lastWrong());
-    EXPECT_DOUBLE_EQ(x.enteredG()(2, 2), 400);
+    EXPECT_DOUBLE_EQ(x.enteredG()(2, 2), 316);   // the wrong value is not what the results use
     EXPECT_EQ(x.enter(QString()), IndexExercise::Entry::NotANumber);
     EXPECT_EQ(x.enter(QStringLiteral("315")), IndexExercise::Entry::Right);
     EXPECT_DOUBLE_EQ(x.enteredP()(2, 2), 900);
@@ -128,7 +128,7 @@ TEST_F(IndexCoreTest, ThreeHintsFillTheCellAndMoveOn)
     EXPECT_EQ(h3->level, 3);
     EXPECT_TRUE(h1->text.startsWith(QStringLiteral("P(1,1) = Vp1"))) << h1->text.toStdString();
     EXPECT_TRUE(h1->text.endsWith(QStringLiteral("WWT")));
-    EXPECT_TRUE(h3->text.endsWith(QStringLiteral(" = 400"))) << h3->text.toStdString();
+    EXPECT_EQ(h3->text, QStringLiteral("P(1,1) = Vp1 =   400"));
     EXPECT_DOUBLE_EQ(h3->filled, 400);
     EXPECT_DOUBLE_EQ(x.enteredP()(1, 1), 400);
     EXPECT_EQ(x.cellIndex(), 1);
@@ -145,6 +145,25 @@ TEST_F(IndexCoreTest, ThreeHintsFillTheCellAndMoveOn)
     EXPECT_FALSE(g->onP);
     EXPECT_NEAR(g->filled, 141.98591, 1e-4);
     EXPECT_TRUE(g->text.contains(QStringLiteral("SQR("))) << g->text.toStdString();
+}
+
+// The numbers of the hints are five characters wide, spaced as the exercise writes them.
+TEST_F(IndexCoreTest, HintTextsOfEveryCell)
+{
+    IndexExercise x(kWorked);
+    QStringList texts;
+    for (int k = 0; k < 24; ++k) texts << x.hint(kNames)->text;
+    const struct { int at; const char* text; } rows[] = {
+        {1, "P(1,1) = Vp1 = SD1 * SD1 =    20 *    20 "},
+        {2, "P(1,1) = Vp1 =   400"},
+        {5, "P(1,2) = COVp(1,2) =    .7  *   20  *   30 =   420"},
+        {12, "G(1,1) = Va1 is the additive genetic variance of Weaning weight"},
+        {13, "G(1,1) = Va1 =  h2(1) * Vp1"},
+        {14, "G(1,1) = Va1 =   .25 *  400 =   100"},
+        {17, "G(1,2) = COVa(1,2) =    .8  * SQR(  .25 *  400  *  .35 *  900) =   142"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(texts.value(r.at), QString::fromLatin1(r.text));
+    EXPECT_EQ(x.stage(), IndexExercise::Stage::ShowInverse);
 }
 
 TEST_F(IndexCoreTest, ZeroEconomicValuesEndWithoutResponses)

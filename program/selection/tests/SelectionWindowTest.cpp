@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -157,17 +158,31 @@ TEST_F(SelectionWindowTest, SelRunLeavesTheBoxesSelectedAndBlanksBeforeGeneratio
 }
 
 // Regression: a mean that moved more than the graph's range (strong selection with h2 = 1,
-// or a large year effect) was drawn through the other graph, the legend and the histograms.
+// or a large year effect) was drawn through the other graph, the legend and the histograms;
+// the genetic-mean dots stay inside their graph too.
 TEST_F(SelectionWindowTest, SelGraphLinesStayInsideTheirPanels)
 {
     auto w = openSel();
     w->box(SelField::Heritability)->setText(QStringLiteral("1"));
     w->box(SelField::PropSel)->setText(QStringLiteral(".02"));
     w->box(SelField::GenEffect)->setText(QStringLiteral("2000"));
-    w->clickReRun();
-    w->finishRun();
+    const double NC = SelCore::NumClasses;
+    // Wider spreads until a genetic mean would stand in sight above its graph.
+    bool dotAbove = false;
+    for (double sd = 10; sd <= 80 && !dotAbove; sd += 0.25) {
+        w->box(SelField::StdDev)->setText(QString::number(sd));
+        w->clickReRun();
+        w->finishRun();
+        const SelCore& run = *w->lastRun();
+        const double M = run.inputs().InitMean;
+        for (const SelGeneration& g : run.history()) {
+            const double dot = 3.45 + 3 * (run.histLow() + g.genoMean - M) / M;
+            dotAbove = dotAbove || (dot > 5.75 && dot < 5.9);
+        }
+    }
+    ASSERT_TRUE(dotAbove);
     const Canvas& c = *w->canvas();
-    const double NC = SelCore::NumClasses, M = w->lastRun()->inputs().InitMean;
+    const double M = w->lastRun()->inputs().InitMean;
     bool outside = false;
     for (int g = 1; g <= SelCore::NumGenerations; ++g)
         outside = outside || std::abs(3 * w->lastRun()->history()[g - 1].yearEffect / M) > 1.5;
@@ -181,6 +196,7 @@ TEST_F(SelectionWindowTest, SelGraphLinesStayInsideTheirPanels)
             // The year effect (light red) only inside the lower panel, the mean (blue) only in the upper.
             if (colour == qbColor(12) && (y > 3.05 + 0.03 || y < 0.4 - 0.03)) ++stray;
             if (colour == qbColor(1) && (y > 5.65 + 0.03 || y < 3.1 - 0.03)) ++stray;
+            if (colour == qbColor(4) && y > 5.65 + 0.03) ++stray;   // a genetic-mean dot above its graph
         }
     EXPECT_EQ(stray, 0);
 }
@@ -242,20 +258,32 @@ TEST_F(SelectionWindowTest, SelClosedDuringARunClosesAfterTheStepInProgress)
     EXPECT_EQ(ui.busyDepth, 0);
 }
 
-TEST_F(SelectionWindowTest, SelChangeTakesTheNewTraitsDefaults)
+// OK or Cancel, Change goes on: the defaults of the trait then chosen, a new seed, a new run.
+TEST_F(SelectionWindowTest, SelChangeTakesTheDefaultsOfTheTraitTheDialogLeaves)
 {
-    auto w = openSel();
-    w->setBreedTraitDialog([] {
-        core().ChosenTraits[1] = 2;
-        core().ChosenBreeds[1] = 3;
-        return true;
-    });
-    w->box(SelField::Heritability)->setText(QStringLiteral(".9"));
-    w->clickChange();
-    w->finishRun();
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Sel - a test of simple selection theory:   Yearling weight in Charolais"));
-    EXPECT_EQ(w->box(SelField::Heritability)->text(), QStringLiteral(".35"));
-    EXPECT_EQ(w->box(SelField::StdDev)->text(), QStringLiteral("30"));
+    const struct { bool ok; const char* title; const char* heritability; const char* sd; } rows[] = {
+        {true, "Sel - a test of simple selection theory:   Yearling weight in Charolais", ".35", "30"},
+        {false, "Sel - a test of simple selection theory:   Weaning weight in Angus", ".25", "20"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.ok);
+        auto w = openSel();
+        w->setBreedTraitDialog([ok = r.ok] {
+            if (ok) {
+                core().ChosenTraits[1] = 2;
+                core().ChosenBreeds[1] = 3;
+            }
+            return ok;
+        });
+        w->box(SelField::Heritability)->setText(QStringLiteral(".9"));
+        w->clickChange();
+        EXPECT_TRUE(w->isRunning());
+        w->finishRun();
+        EXPECT_EQ(w->windowTitle(), QString::fromLatin1(r.title));
+        EXPECT_EQ(w->box(SelField::Heritability)->text(), QString::fromLatin1(r.heritability));
+        EXPECT_EQ(w->box(SelField::StdDev)->text(), QString::fromLatin1(r.sd));
+        EXPECT_DOUBLE_EQ(w->lastRun()->inputs().Heritability, QString::fromLatin1(r.heritability).toDouble());
+    }
 }
 
 TEST_F(SelectionWindowTest, IndexExerciseThroughHintsErrorsAndResults)
@@ -286,7 +314,7 @@ TEST_F(SelectionWindowTest, IndexExerciseThroughHintsErrorsAndResults)
     w.clickHelp();
     w.clickHelp();
     w.clickHelp();                      // the third hint fills in P(2,1)
-    EXPECT_EQ(w.pCell(2)->text(), QStringLiteral("420"));
+    EXPECT_EQ(w.pCell(2)->text(), QStringLiteral("  420"));   // strN(5) as it stands
     EXPECT_EQ(w.messageLines().size(), 3);
     EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("Helps"))->text(), QStringLiteral(" 3"));
     type(w.pCell(3), "900");
@@ -355,9 +383,10 @@ TEST_F(SelectionWindowTest, IndexKeyPressesCaptionTheNewestIndexWindow)
     registry.resetForTests();
 }
 
-// With G complete, Enter in a cell checks G(2,2) again: right shows the result button with its
-// first caption, wrong is counted and reported; once a result is shown Enter does nothing.
-// The matrix names above the brackets are red.
+// With G complete, Enter checks G(2,2) again wherever the focus is (the window sees the key
+// first): right shows the result button with its first caption, wrong is counted and reported
+// but not used by the results; once a result is shown Enter does nothing.
+// The matrix names stand on the brackets' top line, clear of the cells, in red.
 TEST_F(SelectionWindowTest, IndexEnterAfterGRechecksTheLastGCell)
 {
     Index22Window w(ui, 1, nullptr, [] { return true; });
@@ -368,42 +397,57 @@ TEST_F(SelectionWindowTest, IndexEnterAfterGRechecksTheLastGCell)
     const double lineH = c->textHeight();
     int red = 0, cyan = 0;
     for (double x = 5; x < 15; x += 0.2)
-        for (double y = 70.2; y < 70 + lineH; y += 0.2) {
+        for (double y = 70 - lineH; y < 70; y += 0.2) {
             red += c->pixelAt(x, y) == qbColor(4);
             cyan += c->pixelAt(x, y) == qbColor(11);
         }
     EXPECT_GT(red, 0);
     EXPECT_EQ(cyan, 0);
+    const QPoint nameLine = c->userToPixel(0, 70 - lineH).toPoint();
+    for (MaskEdBox* cell : {w.bCell(0), w.pCell(0), w.gCell(1)}) EXPECT_GE(cell->geometry().top(), nameLine.y());
 
+    auto enterOn = [](QWidget* to) {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(to, &e);
+    };
     for (int k = 0; k < 24; ++k) w.clickHelp();   // three hints fill in each cell of P and G
     ASSERT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowInverse);
     EXPECT_EQ(w.resultButton()->text(), LT("MV014_0011"));
     const double truth = w.exercise().trueG(2, 2);
-    w.pressEnter();                                // the filled-in value is right
+    enterOn(w.resultButton());                     // the filled-in value is right
     EXPECT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowInverse);
     EXPECT_EQ(w.resultButton()->text(), LT("MV014_0045"));
     EXPECT_TRUE(w.resultButton()->isVisibleTo(&w));
     EXPECT_EQ(w.exercise().errors(), 0);
+    EXPECT_DOUBLE_EQ(w.exercise().enteredG()(2, 2), 315);   // as the cell shows it
 
     w.gCell(3)->setText(QStringLiteral("5000"));
-    w.pressEnter();
+    enterOn(w.gCell(3));
     EXPECT_EQ(w.exercise().errors(), 1);
-    EXPECT_DOUBLE_EQ(w.exercise().enteredG()(2, 2), 5000);
+    EXPECT_DOUBLE_EQ(w.exercise().enteredG()(2, 2), 315);
     EXPECT_TRUE(w.messageLines().value(0).startsWith(LT("MV014_0043") + QStringLiteral("2,2).")));
     EXPECT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowInverse);
-    w.gCell(3)->setText(QString::number(truth, 'g', 17));
-    w.pressEnter();
+    const QString right = QString::number(truth, 'g', 17);
+    w.gCell(3)->setText(right);
+    enterOn(w.resultButton());
     EXPECT_EQ(w.exercise().errors(), 1);
-    EXPECT_DOUBLE_EQ(w.exercise().enteredG()(2, 2), truth);
     EXPECT_EQ(w.resultButton()->text(), LT("MV014_0045"));
     EXPECT_TRUE(ui.messages.empty());
 
+    // Refused again, then revealed: the results use the value found right, and the cell shows it.
+    w.gCell(3)->setText(QStringLiteral("5000"));
+    enterOn(w.hintButton());
+    EXPECT_EQ(w.exercise().errors(), 2);
     w.clickResBut();
     ASSERT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowProduct);
+    EXPECT_EQ(w.gCell(3)->text(), right);
     w.gCell(3)->setText(QStringLiteral("5000"));
-    w.pressEnter();
-    EXPECT_EQ(w.exercise().errors(), 1);
+    enterOn(w.gCell(3));
+    EXPECT_EQ(w.exercise().errors(), 2);
     EXPECT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowProduct);
+    w.clickResBut();
+    const Matrix& pinv = w.exercise().Pinv();
+    EXPECT_NEAR(w.exercise().PinvG()(2, 2), pinv(2, 1) * w.exercise().trueG(1, 2) + pinv(2, 2) * truth, 1e-9);
 }
 
 TEST_F(SelectionWindowTest, IndexWithBothEconomicValuesZeroEndsWithAMessage)
@@ -467,6 +511,18 @@ TEST_F(SelectionWindowTest, IndexAtItsSmallestSizeKeepsEveryTextReadable)
         const MaskEdBox* cell = w.bCell(k);
         EXPECT_LE(cell->fontMetrics().horizontalAdvance(cell->text()), cell->width() - 6);
     }
+    // The texts of the parameter panel stay on it.
+    const double panelBottom = c.userToPixel(0, 75).y();
+    int onPanel = 0;
+    for (const Canvas::DrawnText& t : c.drawnTexts())
+        if (t.rect.top() < panelBottom) {
+            ++onPanel;
+            EXPECT_LE(t.rect.bottom(), panelBottom + 1) << t.text.toStdString();
+        }
+    EXPECT_GE(onPanel, 14);
+    // The matrix names, on the brackets' top line, stand clear of the cells.
+    const double nameBottom = c.userToPixel(0, 70 - c.textHeight()).y();
+    for (const MaskEdBox* cell : {w.bCell(0), w.pCell(1)}) EXPECT_GE(cell->geometry().top(), nameBottom);
 }
 
 // Regression: the drawing shrank to 60 pixels, cutting the response legend, the axis values
@@ -547,7 +603,9 @@ TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
     }
     ASSERT_EQ(w.shownPair(), (std::array<int, 3>{0, 1, 2}));
     EXPECT_NEAR(core().IndexSD, 17.8865, 1e-4);
-    EXPECT_EQ(w.box("Eco1Text")->text(), QStringLiteral("1.5"));
+    // The boxes show strN(5) as it stands.
+    EXPECT_EQ(w.box("Eco1Text")->text(), QStringLiteral("  1.5"));
+    EXPECT_EQ(w.box("RpText")->text(), QStringLiteral("   .7"));
     EXPECT_TRUE(ui.messages.empty());
     // The ellipse is drawn in yellow through its points; the corner is background.
     const std::vector<QPointF> points = EllipseCore({20, 30, 0.25, 0.35, 0.7, 0.8}).ellipsePoints();
@@ -561,11 +619,23 @@ TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
     w.boxFinished(h);
     EXPECT_EQ(core().Heritabilities[1], 1.0f);
     EXPECT_EQ(ui.beeps, 1);
-    EXPECT_EQ(h->text(), QStringLiteral("1"));
+    EXPECT_EQ(h->text(), QStringLiteral("    1"));
     core().Heritabilities[1] = 0.25f;
     w.clickRun();
     w.boxFinished(w.box("h22Text"));
     EXPECT_EQ(core().Heritabilities[2], 0.35f);
+
+    // Return stores nothing; losing the focus stores the edit.
+    QLineEdit* eco2 = w.box("Eco2Text");
+    eco2->setText(QStringLiteral("2"));
+    eco2->setModified(true);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(eco2, &enter);
+    EXPECT_EQ(core().EconWeights[2], 1);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(eco2, &out);
+    EXPECT_EQ(core().EconWeights[2], 2);
+    EXPECT_EQ(eco2->text(), QStringLiteral("    2"));
 
     // Ticks changed but not yet drawn: the edit still goes to traits 1 and 2.
     w.traitBox(1)->setChecked(false);
@@ -603,6 +673,9 @@ TEST_F(SelectionWindowTest, EllipseClickAimsTheIndexAndFailuresAreMessages)
     EXPECT_TRUE(w.econLinesOn());
     w.clickSingleTrait();
     EXPECT_TRUE(w.singleTraitOn());
+    QStringList drawn;
+    for (const Canvas::DrawnText& t : w.canvas()->drawnTexts()) drawn << t.text;
+    EXPECT_TRUE(drawn.contains(QStringLiteral("WWT (5,  7.1)"))) << drawn.join(u'|').toStdString();   // y as strN(4) stands
     EXPECT_FALSE(w.econLinesOn());      // every redraw clears the lines
 
     core().PhenCorr[1][2] = core().PhenCorr[2][1] = 1;
