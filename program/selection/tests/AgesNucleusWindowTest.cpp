@@ -15,14 +15,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <map>
+#include <tuple>
 
 using namespace tavir;
 
@@ -75,33 +78,60 @@ TEST(AgesWindow, OpensComputesAndAdoptsAClickedAlternative)
     EXPECT_TRUE(ui.messages.empty());
 }
 
-// A parameter file may hold any real: the window opens on counts within range and says
-// which core-data number it changed.
-TEST(AgesWindow, BreedingNumbersFromTheCoreDataAreCountsInRange)
+// The breeding numbers of the core data are used as stored: the mating ratio is their quotient
+// and the number of females shows as it stands, fractions too, without a word.
+TEST(AgesWindow, BreedingNumbersFromTheCoreDataAreUsedAsStored)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const struct { double males, females; int usedMales, usedFemales, told; } rows[] = {
-        {4, 100, 4, 100, 0},
-        {4, 99.6, 4, 100, 0},
-        {2.1e9, 100, 1000000, 100, 1},
-        {0.3, 100, 1, 100, 1},
-        {4, -1e30, 4, 1, 1},
-        {4, 1e30, 4, 1000000, 1},
-        {1e30, nan, 1000000, 1, 2},
+    const struct { float males, females; const char* ratio; const char* females_; double S; } rows[] = {
+        {4, 100, "25", "100", 4},
+        {0.5f, 100, "200", "100", 0.5},
+        {4, 99.6f, "24.9", "99.6", 4},
+        {3, 100, "33.33333", "100", 3},
+        {2.5e9f, 1e10f, "4", "1E+10", 2.5e9},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << r.males << " males, " << r.females << " females");
         setUpCore();
-        core().PopBreedingMales = static_cast<float>(r.males);
-        core().PopBreedingFemales = static_cast<float>(r.females);
+        core().PopBreedingMales = r.males;
+        core().PopBreedingFemales = r.females;
         ScriptedUi ui;
         AgesWindow w(ui, 1);
-        EXPECT_EQ(w.box(QStringLiteral("PopSize"))->text(), QString::number(r.usedFemales));
-        EXPECT_EQ(w.box(QStringLiteral("MateRatio"))->text(),
-                  numberText(static_cast<float>(double(r.usedFemales) / r.usedMales)));
-        int told = 0;
-        for (const QString& t : ui.texts()) told += t.contains(QStringLiteral("in the core data is")) ? 1 : 0;
-        EXPECT_EQ(told, r.told);
+        EXPECT_EQ(w.box(QStringLiteral("PopSize"))->text(), QLatin1String(r.females_));
+        EXPECT_EQ(w.box(QStringLiteral("MateRatio"))->text(), QLatin1String(r.ratio));
+        w.clickReRun();
+        EXPECT_TRUE(ui.messages.empty());
+        ASSERT_TRUE(w.lastComplete());
+        EXPECT_NEAR(w.lastComplete()->S, r.S, 1e-6 * r.S);
+        EXPECT_FLOAT_EQ(static_cast<float>(w.lastComplete()->N), r.females);
+    }
+}
+
+// Return in a box runs nothing; Change, whether the dialog ends with OK or Cancel, loads the
+// boxes again for the breed and trait chosen and runs.
+TEST(AgesWindow, ReturnDoesNothingAndChangeGoesOnAfterEitherEnd)
+{
+    setUpCore();
+    ScriptedUi ui;
+    AgesWindow w(ui, 1);
+    MaskEdBox* h2 = w.box(QStringLiteral("Heritability"));
+    typeInto(h2, QStringLiteral(".9"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(h2, &enter);
+    EXPECT_FALSE(w.lastComplete());
+    EXPECT_EQ(h2->text(), QStringLiteral(".9"));
+
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        typeInto(h2, QStringLiteral(".9"));
+        w.setBreedTraitDialog([ok] {
+            if (ok) core().ChosenTraits = {0, 2, 0, 1, 0};
+            return ok;
+        });
+        w.clickChange();
+        const int t = ok ? 2 : 1;
+        EXPECT_EQ(h2->text(), numberText(core().Heritabilities[t]));
+        EXPECT_TRUE(w.windowTitle().contains(core().TraitNames[t][1].trimmed()));
+        ASSERT_TRUE(w.lastComplete());
     }
 }
 
@@ -361,5 +391,51 @@ TEST(NucleusWindow, AxisNumbersStayInTheirPanelsAtEverySize)
         // The first EBV number starts at the panels' left edge, not left of it.
         for (const Canvas::DrawnText& t : c.drawnTexts())
             if (t.text == QLatin1String("-8")) EXPECT_GE(t.rect.left(), c.userToPixel(0, 0).x() - 1.5);
+    });
+}
+
+// Restart stands at (-0.225, 0.18) once pressed, Clear Graphs with its top at 0.105 over the
+// lower panel (higher only where it would reach the axis numbers), each legend text where its
+// line ends; no button covers a drawn text, the table's included, at any size.
+TEST(NucleusWindow, ButtonsAndLegendStandAtTheirPlaces)
+{
+    setUpCore();
+    ScriptedUi ui;
+    auto* nucleus = new NucleusWindow(ui, 1);
+    nucleus->clickStart();
+    for (int g = 0; g < 8; ++g) nucleus->clickNextGeneration();
+    nucleus->clickShowData();
+    checkAtEverySize(nucleus, [&](QWidget* w, const QString& size) {
+        SCOPED_TRACE(size.toStdString());
+        auto* n = qobject_cast<NucleusWindow*>(w);
+        const Canvas& c = *n->canvas();
+        auto near = [&](QPoint p, double x, double y) {
+            const QPointF at = c.userToPixel(x, y);
+            EXPECT_NEAR(p.x(), at.x(), 1.0);
+            EXPECT_NEAR(p.y(), at.y(), 1.0);
+        };
+        near(n->button(QStringLiteral("Re_start"))->pos(), -0.225, 0.18);
+        // Clear Graphs' top is at 0.105 unless the button would then reach below the panel.
+        QPushButton* clear = n->button(QStringLiteral("Cleargraphs2"));
+        EXPECT_NEAR(clear->x(), c.userToPixel(0.715, 0).x(), 1.0);
+        EXPECT_NEAR(clear->y(), std::min(c.userToPixel(0, 0.105).y(), c.userToPixel(0, 0.06).y() - clear->height()), 1.0);
+        for (const auto& [text, x, y] : {std::tuple{LT("MV021_0017"), -0.45, 0.41}, std::tuple{LT("MV021_0018"), -0.45, 0.38}}) {
+            int found = 0;
+            for (const Canvas::DrawnText& t : c.drawnTexts()) {
+                if (t.text != text) continue;
+                ++found;
+                const QPointF end = c.userToPixel(x, y);
+                EXPECT_NEAR(t.rect.left(), end.x(), 3.0);
+                EXPECT_GE(t.rect.top(), end.y() - 1);
+                EXPECT_LT(t.rect.top(), end.y() + c.textHeight() / std::fabs(c.scaleHeight()) * c.height());
+            }
+            EXPECT_EQ(found, 1) << text.toStdString();
+        }
+        for (QPushButton* b : c.findChildren<QPushButton*>()) {
+            if (!b->isVisibleTo(w)) continue;
+            const QRect r = b->geometry().translated(b->parentWidget()->mapTo(&c, QPoint(0, 0)));
+            for (const Canvas::DrawnText& t : c.drawnTexts())
+                EXPECT_FALSE(r.toRectF().intersects(t.rect)) << b->objectName().toStdString() << " covers \"" << t.text.toStdString() << '"';
+        }
     });
 }
