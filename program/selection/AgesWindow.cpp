@@ -335,14 +335,15 @@ void AgesWindow::calcAges()
         m_change->setEnabled(true);
         m_running = false;
     };
-    drawFrame();
     if (auto why = agesRefusal(in)) {
+        drawFrame();
         m_ui.message(*why, MsgButtons::Ok, MsgIcon::Warning);
         finish();
         return;
     }
     m_maleProportion = in.malePercent / 100;
     if (agesHaveFractionalDrops(in)) m_ui.message(LT("MV001_0052") + LT("MV001_0053") + LT("MV001_0054"));
+    drawFrame();
 
     const AgesResult r = CalcAges(in);
     if (r.matingRatioChanged) {
@@ -554,7 +555,7 @@ void AgesWindow::clickDiagram(double x, double y)
     const bool female = x < 0.75;
     MaskEdBox* first = m_boxes.at(female ? QStringLiteral("FirstDropf") : QStringLiteral("FirstDropm"));
     MaskEdBox* last = m_boxes.at(female ? QStringLiteral("LastDropf") : QStringLiteral("LastDropm"));
-    last->setText(numberText(best + first->value() - 1));
+    last->setText(strForm(best + first->value() - 1));   // " 5": with the blank of a number's text
     calcAges();
 }
 

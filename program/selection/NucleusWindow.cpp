@@ -9,6 +9,7 @@
 #include "NumberText.h"
 #include "Palette.h"
 #include "StrN.h"
+#include "Twips.h"
 #include "UiServices.h"
 
 #include <QCheckBox>
@@ -64,7 +65,7 @@ NucleusWindow::NucleusWindow(UiServices& ui, int number, QWidget* parent)
     m_boxes.at(QStringLiteral("BFacc"))->setText(shortNumber(defaults.baseFemaleAccuracy));
     m_boxes.at(QStringLiteral("SDgen"))->setText(u' ' + shortNumber(defaults.geneticSD));
     setWindowTitle(InstanceCaption(Module::Nucleus, LT("MV021_0008"), number));
-    resize(std::max(860, minimumSizeHint().width()), std::max(600, minimumSizeHint().height()));
+    resize(std::max(twipsToPixels(8800), minimumSizeHint().width()), std::max(twipsToPixels(6600), minimumSizeHint().height()));
 }
 
 QPushButton* NucleusWindow::button(const QString& name) const { return findChild<QPushButton*>(name); }

@@ -66,15 +66,16 @@ TEST(AgesWindow, OpensComputesAndAdoptsAClickedAlternative)
     EXPECT_EQ(w.canvas()->pixelAt(0.6, 0.7), qbColor(1));
     EXPECT_EQ(w.canvas()->pixelAt(0.45, 0.45), qbColor(3));
 
-    // A click near the fourth male alternative keeps males to age 2 + 4 - 1 = 5.
+    // A click near the fourth male alternative keeps males to age 2 + 4 - 1 = 5, written as
+    // a number's text.
     const AgesResult r = *w.lastComplete();
     w.clickDiagram(0.75 + 0.04 * r.maleL[4], 0.39 + 0.13 * r.maleI[4]);
-    EXPECT_EQ(w.box(QStringLiteral("LastDropm"))->text(), QStringLiteral("5"));
+    EXPECT_EQ(w.box(QStringLiteral("LastDropm"))->text(), QStringLiteral(" 5"));
     EXPECT_EQ(w.lastComplete()->nm, 4);
     EXPECT_FLOAT_EQ(core().PopMaleLastDrop, 5);
     // An empty quadrant does nothing.
     w.clickDiagram(0.6, 0.7);
-    EXPECT_EQ(w.box(QStringLiteral("LastDropm"))->text(), QStringLiteral("5"));
+    EXPECT_EQ(w.box(QStringLiteral("LastDropm"))->text(), QStringLiteral(" 5"));
     EXPECT_TRUE(ui.messages.empty());
 }
 
