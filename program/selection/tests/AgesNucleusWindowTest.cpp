@@ -303,6 +303,53 @@ TEST(AgesWindow, SmallestSizeKeepsTheCandidateTextsInTheirBox)
     EXPECT_EQ(inked, 0);
 }
 
+// The line through the chosen points runs 0.0625 beyond each of them, out of the diagram's
+// box too, but stops where it would enter the explanation box.
+TEST(AgesWindow, CurrentChoiceLineProlongedUpToTheNextPanel)
+{
+    setUpCore();
+    ScriptedUi ui;
+    AgesWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    const Canvas& c = *w.canvas();
+    // Light cyan within two pixels of the point (x, y) of the drawing.
+    auto lineNear = [&](double x, double y) {
+        const QPointF at = c.userToPixel(x, y);
+        for (int dy = -2; dy <= 2; ++dy)
+            if (c.pixelAt(x, c.pixelToUser(at.x(), at.y() + dy).y()) == qbColor(11)) return true;
+        return false;
+    };
+    struct Row { const char* first; const char* last; double femaleInterval; } rows[] = {
+        {"2", "10", 6},     // nine classes from 2: the line leaves the diagram on the left
+        {"4", "13", 8.5},   // ten classes from 4 at survival 1: the point left of the diagram
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.first);
+        typeInto(w.box(QStringLiteral("FirstDropf")), QLatin1String(row.first));
+        typeInto(w.box(QStringLiteral("LastDropf")), QLatin1String(row.last));
+        typeInto(w.box(QStringLiteral("SurvF")), QStringLiteral("1"));
+        w.clickReRun();
+        ASSERT_TRUE(w.lastComplete());
+        const AgesResult& r = *w.lastComplete();
+        ASSERT_NEAR(r.Lf, row.femaleInterval, 0.6);
+        const double fx = 0.75 - 0.04 * r.Lf, fy = 0.39 - 0.13 * r.ifm;
+        const double mx = 0.75 + 0.04 * r.Lm, my = 0.39 + 0.13 * r.im;
+        const double slope = (my - fy) / (mx - fx);
+        auto y = [&](double x) { return fy + (x - fx) * slope; };
+        const double end = std::max(0.39, fx - 0.0625);
+        EXPECT_TRUE(lineNear(end + 0.005, y(end + 0.005)));
+        EXPECT_TRUE(lineNear(mx + 0.055, y(mx + 0.055)));
+        EXPECT_FALSE(lineNear(mx + 0.07, y(mx + 0.07)));
+        if (end == 0.39) {
+            EXPECT_FALSE(lineNear(0.385, y(0.385)));
+            EXPECT_EQ(c.pixelAt(0.385, 0.3), qbColor(2));
+        } else {
+            EXPECT_FALSE(lineNear(end - 0.008, y(end - 0.008)));
+        }
+    }
+}
+
 TEST(NucleusWindow, StartStepsToTheLastGeneration)
 {
     setUpCore();
