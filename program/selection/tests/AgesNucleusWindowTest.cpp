@@ -381,6 +381,24 @@ TEST(NucleusWindow, StartStepsToTheLastGeneration)
     EXPECT_LE(ui.messages.size(), 1u);   // at most the one warning about open quotas
 }
 
+// A quota still open at the scale's end is said once per run, not at every step.
+TEST(NucleusWindow, AnOpenQuotaIsReportedOncePerRun)
+{
+    setUpCore();
+    ScriptedUi ui;
+    NucleusWindow w(ui, 1);
+    w.box(QStringLiteral("Repewe"))->setText(QStringLiteral("1"));
+    w.box(QStringLiteral("NFacc"))->setText(QStringLiteral("1"));
+    w.box(QStringLiteral("BFacc"))->setText(QStringLiteral("1"));
+    w.clickStart();
+    for (int g = 0; g < 3; ++g) w.clickNextGeneration();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("Not enough candidates")));
+    w.clickStart();
+    w.clickNextGeneration();
+    EXPECT_EQ(ui.messages.size(), 2u);
+}
+
 TEST(NucleusWindow, BadInputsAreRefusedAtStart)
 {
     setUpCore();
