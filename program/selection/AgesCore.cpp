@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tavir {
 
@@ -23,6 +24,11 @@ std::vector<double> geometricClasses(int n, double survival, double total)
         power *= survival;
     }
     if (sum == 0) return x;   // only when n = 0
+    // A survival so large that the series overflows leaves no number to divide by.
+    if (!std::isfinite(sum)) {
+        std::fill(x.begin() + 1, x.end(), std::numeric_limits<double>::quiet_NaN());
+        return x;
+    }
     x[1] = total / sum;
     for (int k = 2; k <= n; ++k) x[k] = x[k - 1] * survival;
     return x;
@@ -49,13 +55,16 @@ struct Alternatives {
     int firstFeasible = 0;
 };
 
-Alternatives alternatives(double total, double survival, double candidates, double firstDrop, const AgesInputs& in)
+// total: the animals the classes share; whole: the whole number they are rounded to under
+// the whole-number option (total itself otherwise).
+Alternatives alternatives(double total, double whole, double survival, double candidates, double firstDrop,
+                          const AgesInputs& in)
 {
     Alternatives a;
     for (int n = 1; n <= AgesMaxClasses; ++n) {
         std::vector<double> x = geometricClasses(n, survival, total);
-        if (in.wholeNumbers) roundClassesWhole(x, total);
-        a.L[n] = interval(x, firstDrop, total);
+        if (in.wholeNumbers) roundClassesWhole(x, whole);
+        a.L[n] = interval(x, firstDrop, whole);
         const double p = x[1] / candidates;
         if (p >= 1) {
             a.I[n] = 0;
@@ -111,17 +120,19 @@ std::vector<AgesCorrection> correctAgesInputs(AgesInputs& in)
 
 std::optional<QString> agesRefusal(const AgesInputs& in)
 {
+    // No herd leaves nothing to divide by; a negative one turns the small-herd correction of
+    // the intensities into a bonus.
     if (!(in.breedingFemales > 0)) return QStringLiteral("The number of breeding females must be above 0.");
-    // Counts beyond this are no herd, and past 2^53 the whole-number rounding loses its units.
-    if (!(in.breedingFemales <= AgesMaxBreedingFemales))
-        return QStringLiteral("The number of breeding females must not exceed 1000000000.");
-    if (!(in.matingRatio > 0)) return QStringLiteral("The mating ratio (females per male) must be above 0.");
-    if (!(in.weaningRate > 0)) return QStringLiteral("The weaning rate must be above 0.");
-    if (!(in.malePercent > 0 && in.malePercent < 100))
-        return QStringLiteral("The sex ratio must lie between 0 and 100 % males (both excluded).");
-    for (double v : {in.matingRatio, in.weaningRate, in.h2, in.sd, in.maleSurvival, in.femaleSurvival, in.maleFirstDrop, in.maleLastDrop,
-                     in.femaleFirstDrop, in.femaleLastDrop})
+    for (double v : {in.breedingFemales, in.matingRatio, in.weaningRate, in.malePercent, in.h2, in.sd, in.maleSurvival,
+                     in.femaleSurvival, in.maleFirstDrop, in.maleLastDrop, in.femaleFirstDrop, in.femaleLastDrop})
         if (!std::isfinite(v)) return QStringLiteral("Every box must hold a number.");
+    // Divisors of the run.
+    if (in.matingRatio == 0) return QStringLiteral("The mating ratio (females per male) must not be 0.");
+    if (in.weaningRate == 0) return QStringLiteral("The weaning rate must not be 0.");
+    if (in.malePercent == 0 || in.malePercent == 100)
+        return QStringLiteral("The sex ratio must not be 0 or 100 % males: both sexes need candidates.");
+    // Classes of alternating sign: at -1 an even number of them sums to 0, and otherwise the
+    // generation interval falls below the first drop age.
     if (in.maleSurvival < 0 || in.femaleSurvival < 0) return QStringLiteral("Survival rates cannot be negative.");
     return std::nullopt;
 }
@@ -151,6 +162,7 @@ void roundClassesWhole(std::vector<double>& x, double target)
         total += r;
     }
     const double gap = target - total;
+    if (!std::isfinite(gap)) return;
     // Rounding leaves at most half an animal per class; a larger gap (a target that is not
     // whole, or numbers past double's whole range) still moves each class at most once.
     const int repeats = static_cast<int>(std::min(intPart(std::fabs(gap)), double(n)));
@@ -163,7 +175,7 @@ void roundClassesWhole(std::vector<double>& x, double target)
         double bestValue = -1;
         for (int step = 0; step < n; ++step) {
             const int k = s > 0 ? 1 + step : n - step;
-            if (x[k] + s < 0) continue;
+            if (x[k] >= 0 && x[k] + s < 0) continue;   // no class turns negative
             bool othersHaveAnimals = false;
             for (int j = 2; j <= n; ++j) othersHaveAnimals = othersHaveAnimals || (j != k && x[j] > 0);
             if (s < 0 && k == 1 && x[1] + s < 1 && othersHaveAnimals) continue;
@@ -185,10 +197,32 @@ const char* AgesResult::stopKey() const
     case Status::MaleProportionAboveOne: return "MV001_0016";
     case Status::FewFemaleCandidates: return "MV001_0017";
     case Status::FemaleProportionAboveOne: return "MV001_0018";
+    case Status::TooLarge:
     case Status::Complete: break;
     }
     return nullptr;
 }
+
+QString AgesResult::tooLargeText()
+{
+    return QStringLiteral("These numbers are too large to compute with: make the herd, the weaning rate or the "
+                          "survival rates smaller, or the mating ratio larger.");
+}
+
+namespace {
+
+template <size_t N>
+bool allFinite(const std::array<double, N>& a)
+{
+    return std::all_of(a.begin(), a.end(), [](double v) { return std::isfinite(v); });
+}
+
+bool allFinite(std::initializer_list<double> values)
+{
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+} // namespace
 
 AgesResult CalcAges(const AgesInputs& in)
 {
@@ -212,16 +246,23 @@ AgesResult CalcAges(const AgesInputs& in)
     r.Cm = male * in.weaningRate * r.N;
     r.Cf = (1 - male) * in.weaningRate * r.N;
 
+    // Whole classes of a herd that is not whole share its nearest whole number (at least one
+    // female, as at least one sire): the interval is the mean age of the animals placed.
+    const double wholeN = in.wholeNumbers ? std::max(1.0, intPart(r.N + 0.5)) : r.N;
     std::vector<double> M = geometricClasses(r.nm, in.maleSurvival, r.S);
     std::vector<double> F = geometricClasses(r.nf, in.femaleSurvival, r.N);
     if (in.wholeNumbers) {
         roundClassesWhole(M, r.S);
-        roundClassesWhole(F, r.N);
+        roundClassesWhole(F, wholeN);
     }
     for (int k = 1; k <= r.nm; ++k) r.M[k] = M[k];
     for (int k = 1; k <= r.nf; ++k) r.F[k] = F[k];
     r.Lm = interval(M, in.maleFirstDrop, r.S);
-    r.Lf = interval(F, in.femaleFirstDrop, r.N);
+    r.Lf = interval(F, in.femaleFirstDrop, wholeN);
+    if (!allFinite(r.M) || !allFinite(r.F) || !allFinite({r.S, r.Cm, r.Cf, r.Lm, r.Lf})) {
+        r.status = AgesResult::Status::TooLarge;
+        return r;
+    }
 
     r.pm = r.M[1] / r.Cm;
     if (r.pm > 1) {
@@ -237,8 +278,12 @@ AgesResult CalcAges(const AgesInputs& in)
     r.ifm = intensity(r.F[1], r.Cf, in.infinite);
     r.R = in.sd * in.h2 * (r.im + r.ifm) / (r.Lm + r.Lf);
 
-    const Alternatives f = alternatives(r.N, in.femaleSurvival, r.Cf, in.femaleFirstDrop, in);
-    const Alternatives m = alternatives(r.S, in.maleSurvival, r.Cm, in.maleFirstDrop, in);
+    const Alternatives f = alternatives(r.N, wholeN, in.femaleSurvival, r.Cf, in.femaleFirstDrop, in);
+    const Alternatives m = alternatives(r.S, r.S, in.maleSurvival, r.Cm, in.maleFirstDrop, in);
+    if (!allFinite({r.im, r.ifm, r.R}) || !allFinite(f.L) || !allFinite(f.I) || !allFinite(m.L) || !allFinite(m.I)) {
+        r.status = AgesResult::Status::TooLarge;
+        return r;
+    }
     r.femaleL = f.L;
     r.femaleI = f.I;
     r.femaleFirstFeasible = f.firstFeasible;

@@ -51,15 +51,14 @@ inline constexpr int AgesMaxAge = 10;
 // The latest first drop taken: the table reads class age - first drop + 1 for ages 1 to 10,
 // which from a first drop of 22 reaches class -20, the lowest the class tables hold.
 inline constexpr int AgesMaxFirstDrop = 22;
-// The most breeding females a run takes.
-inline constexpr double AgesMaxBreedingFemales = 1e9;
 inline constexpr int AgesMaxClasses = 10;
 
 // Corrects out-of-range heritability, standard deviation and drop ages in place, in the order
 // the user is told; the run goes on with the corrected values.
 std::vector<AgesCorrection> correctAgesInputs(AgesInputs& in);
 
-// Why a run cannot start (a divisor would be zero): the message, or nullopt when usable.
+// Why a run cannot start (a divisor would be zero, or the numbers would mean nothing): the
+// message, or nullopt when usable.
 std::optional<QString> agesRefusal(const AgesInputs& in);
 
 // True when any drop age is not a whole number (warned about, then used as it is).
@@ -75,7 +74,10 @@ int ageClassCount(double firstDrop, double lastDrop);
 void roundClassesWhole(std::vector<double>& classes, double target);
 
 struct AgesResult {
-    enum class Status { Complete, FewMaleCandidates, MaleProportionAboveOne, FewFemaleCandidates, FemaleProportionAboveOne };
+    // TooLarge: a number of the run overflows (a herd, weaning rate or survival beyond any
+    // double's range, or a mating ratio near 0).
+    enum class Status { Complete, FewMaleCandidates, MaleProportionAboveOne, FewFemaleCandidates, FemaleProportionAboveOne,
+                        TooLarge };
     Status status = Status::Complete;
     double S = 0, N = 0;                          // breeding males and females
     double matingRatio = 0;                       // as used (whole-number option may change it)
@@ -92,7 +94,8 @@ struct AgesResult {
     int maleFirstFeasible = 0, femaleFirstFeasible = 0;   // 0: none feasible
 
     bool complete() const { return status == Status::Complete; }
-    const char* stopKey() const;                  // message key of a stopped run
+    const char* stopKey() const;                  // message key of a stopped run (null when TooLarge)
+    static QString tooLargeText();
 };
 
 // One run on inputs that correctAgesInputs has corrected and agesRefusal has accepted.

@@ -31,8 +31,6 @@ namespace tavir {
 
 namespace {
 
-constexpr int AgesMostBreeding = 1000000;   // breeding males or females taken from the core data
-
 const QString Times = QString(QChar(0xD7));   // the multiplication sign
 
 // A number as the program writes it in a message: a blank before a value that is not negative.
@@ -130,8 +128,7 @@ void AgesWindow::buildControls()
         grids[s.panel]->addWidget(label, row[s.panel], 0);
         grids[s.panel]->addWidget(box, row[s.panel], 1);
         ++row[s.panel];
-        m_boxes[QString::fromLatin1(s.name)] = box;
-        connect(box, &QLineEdit::returnPressed, this, [this] { calcAges(); });
+        m_boxes[QString::fromLatin1(s.name)] = box;   // Return in a box does nothing: ReRun runs
     }
     outer->addLayout(band);
 
@@ -224,11 +221,8 @@ void AgesWindow::loadInputs()
         setWindowTitle(LT("MV001_0049"));
         return;
     }
-    // A parameter file may hold any real: both sizes are counts before the ratio is taken.
-    const int males = CountFromCoreData(m_ui, d.PopBreedingMales, 1, AgesMostBreeding, QStringLiteral("Number of breeding males"));
-    const int females = CountFromCoreData(m_ui, d.PopBreedingFemales, 1, AgesMostBreeding,
-                                          QStringLiteral("Number of breeding females"));
-    m_matingRatio = static_cast<float>(double(females) / males);
+    // The counts as stored, fractions too: a run refuses what it cannot compute with.
+    m_matingRatio = static_cast<float>(d.PopBreedingFemales / d.PopBreedingMales);
     m_maleProportion = 0.5;
     auto put = [&](const char* name, double v) {
         MaskEdBox* b = m_boxes.at(QString::fromLatin1(name));
@@ -245,7 +239,7 @@ void AgesWindow::loadInputs()
     put("LastDropf", d.PopFemaleLastDrop);
     put("SurvM", d.PopMaleSurvival);
     put("SurvF", d.PopFemaleSurvival);
-    put("PopSize", females);
+    put("PopSize", d.PopBreedingFemales);
     put("SexRatio", 50);
     setWindowTitle(InstanceCaption(Module::Ages, LT("MV001_0050"), m_number) + QStringLiteral(":   ")
                    + d.TraitNames[m_trait][1].trimmed() + LT("MV001_0051") + d.BreedNames[m_breed].trimmed());
@@ -292,8 +286,9 @@ void AgesWindow::clickReRun() { calcAges(); }
 
 void AgesWindow::clickChange()
 {
-    const bool ok = m_breedTraitDialog ? m_breedTraitDialog() : ShowBreedTraitDialog();
-    if (!ok) return;
+    // Cancel too: the boxes are loaded again for the choice as it stands, and the run repeated.
+    if (m_breedTraitDialog) m_breedTraitDialog();
+    else ShowBreedTraitDialog();
     loadInputs();
     calcAges();
 }
@@ -340,14 +335,15 @@ void AgesWindow::calcAges()
         m_change->setEnabled(true);
         m_running = false;
     };
-    drawFrame();
     if (auto why = agesRefusal(in)) {
+        drawFrame();
         m_ui.message(*why, MsgButtons::Ok, MsgIcon::Warning);
         finish();
         return;
     }
     m_maleProportion = in.malePercent / 100;
     if (agesHaveFractionalDrops(in)) m_ui.message(LT("MV001_0052") + LT("MV001_0053") + LT("MV001_0054"));
+    drawFrame();
 
     const AgesResult r = CalcAges(in);
     if (r.matingRatioChanged) {
@@ -356,6 +352,11 @@ void AgesWindow::calcAges()
         b->setText(strN(6, r.matingRatio).trimmed());
         b->setModified(false);
         m_ui.message(LT("MV001_0013") + strN(5, r.matingRatio) + LT("MV001_0014"));
+    }
+    if (r.status == AgesResult::Status::TooLarge) {
+        m_ui.message(AgesResult::tooLargeText(), MsgButtons::Ok, MsgIcon::Warning);
+        finish();
+        return;
     }
     if (!r.complete()) {
         m_ui.message(LT(r.stopKey()));
@@ -469,10 +470,13 @@ void AgesWindow::drawResults(const AgesInputs& in, const AgesResult& r, int d)
 
 namespace {
 
-// Cuts the segment a-b to the diagram's box; false when none of it lies inside.
-bool clipToDiagram(QPointF& a, QPointF& b)
+// Where the current-choice line is prolonged from point p to q: to q, or to where it would
+// enter another panel (the explanation box left of the diagram, the table band above it).
+QPointF prolongedTo(QPointF p, QPointF q)
 {
-    return clipSegment(a, b, QRectF(QPointF(0.5, 0.02), QPointF(0.99, 0.78)));
+    const QRectF free(QPointF(0.39, 0), QPointF(1, 0.8));
+    if (!free.contains(p)) return p;   // a point off the diagram (late drops) is not prolonged
+    return clipSegment(p, q, free) ? q : p;
 }
 
 } // namespace
@@ -493,9 +497,10 @@ void AgesWindow::drawDiagram(const AgesResult& r, int d)
     c.setLineWidth(1);
     if (mx != fx) {
         const double slope = (my - fy) / (mx - fx);
-        // Prolonged beyond both points, but never past the diagram's box.
-        QPointF a(fx - 0.0625, fy - 0.0625 * slope), b(mx + 0.0625, my + 0.0625 * slope);
-        if (clipToDiagram(a, b)) c.line(a.x(), a.y(), b.x(), b.y(), qbColor(11));
+        // Prolonged beyond both points by 0.0625 in x.
+        const QPointF a = prolongedTo({fx, fy}, {fx - 0.0625, fy - 0.0625 * slope});
+        const QPointF b = prolongedTo({mx, my}, {mx + 0.0625, my + 0.0625 * slope});
+        c.line(a.x(), a.y(), b.x(), b.y(), qbColor(11));
     }
     c.setLineWidth(2);
     auto curve = [&](const std::array<double, AgesMaxClasses + 1>& X, const std::array<double, AgesMaxClasses + 1>& Y,
@@ -550,7 +555,7 @@ void AgesWindow::clickDiagram(double x, double y)
     const bool female = x < 0.75;
     MaskEdBox* first = m_boxes.at(female ? QStringLiteral("FirstDropf") : QStringLiteral("FirstDropm"));
     MaskEdBox* last = m_boxes.at(female ? QStringLiteral("LastDropf") : QStringLiteral("LastDropm"));
-    last->setText(numberText(best + first->value() - 1));
+    last->setText(strForm(best + first->value() - 1));   // " 5": with the blank of a number's text
     calcAges();
 }
 

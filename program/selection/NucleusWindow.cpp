@@ -9,6 +9,7 @@
 #include "NumberText.h"
 #include "Palette.h"
 #include "StrN.h"
+#include "Twips.h"
 #include "UiServices.h"
 
 #include <QCheckBox>
@@ -64,7 +65,7 @@ NucleusWindow::NucleusWindow(UiServices& ui, int number, QWidget* parent)
     m_boxes.at(QStringLiteral("BFacc"))->setText(shortNumber(defaults.baseFemaleAccuracy));
     m_boxes.at(QStringLiteral("SDgen"))->setText(u' ' + shortNumber(defaults.geneticSD));
     setWindowTitle(InstanceCaption(Module::Nucleus, LT("MV021_0008"), number));
-    resize(std::max(860, minimumSizeHint().width()), std::max(600, minimumSizeHint().height()));
+    resize(std::max(twipsToPixels(8800), minimumSizeHint().width()), std::max(twipsToPixels(6600), minimumSizeHint().height()));
 }
 
 QPushButton* NucleusWindow::button(const QString& name) const { return findChild<QPushButton*>(name); }
@@ -127,10 +128,11 @@ void NucleusWindow::buildControls()
     m_canvas = new Canvas(this);
     m_canvas->setObjectName(QStringLiteral("NucleusCanvas"));
     {
-        // The user scale spans 1.67 across and 1.05 down. The table's lines start at 0.07 and
-        // its footnote at 0.08 of the panels (0 to 1); the legend's lines lie 0.03 apart and
-        // the means axis's caption 0.02 below its numbers: the drawing is at least big enough
-        // that these stay whole and apart (line boxes may share their descent, 3 px).
+        // The user scale spans 1.67 across and 1.02 down. The table's lines start at 0.07 and
+        // its footnote at 0.08 of the panels (0 to 1); the legend's lines lie 0.03 apart, the
+        // axes' captions 0.03 below their numbers and 0.03 above the bottom edge: the drawing is
+        // at least big enough that these stay whole and apart (line boxes may share their
+        // descent, but not the bottom edge).
         QImage probe(1, 1, QImage::Format_RGB32);
         probe.setDotsPerMeterX(3780);   // the canvas measures at 96 dpi
         probe.setDotsPerMeterY(3780);
@@ -139,7 +141,7 @@ void NucleusWindow::buildControls()
         for (const char* key : {"MV021_0002", "MV021_0003", "MV021_0005"})
             width = std::max(width, fm.horizontalAdvance(LT(key)) * 1.67 / 0.95);
         width = std::max(width, fm.horizontalAdvance(LT("MV021_0006")) * 1.67 / 0.92);
-        const double height = std::max(260.0, (fm.height() - 3) * 1.05 / 0.02);
+        const double height = std::max(260.0, fm.height() * 1.02 / 0.03);
         m_canvas->setMinimumSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
     }
     m_canvas->setBackColor(background());
@@ -156,7 +158,7 @@ void NucleusWindow::buildControls()
         if (layout) layout->addWidget(b);
         return b;
     };
-    m_start = button("Re_start", m_buttonPanel, bl);
+    m_start = button("Re_start", m_canvas, nullptr);
     m_next = button("Next_gen", m_buttonPanel, bl);
     m_dataShow = button("DataShow", m_buttonPanel, bl);
     m_clearGraph = button("ClearGraph", m_buttonPanel, bl);
@@ -169,22 +171,33 @@ void NucleusWindow::buildControls()
     connect(m_clearGraph, &QPushButton::clicked, this, &NucleusWindow::clickClearGraph);
     connect(m_clearGraphs2, &QPushButton::clicked, this, &NucleusWindow::clickClearGraphs);
     connect(m_canvas, &Canvas::resized, this, [this] {
-        m_canvas->setScaleCorners(-0.65, 1.01, 1.02, -0.04);
+        m_canvas->setScaleCorners(-0.65, 1.01, 1.02, -0.01);
         placeButtons();
         redrawAll();
     });
-    m_canvas->setScaleCorners(-0.65, 1.01, 1.02, -0.04);
+    m_canvas->setScaleCorners(-0.65, 1.01, 1.02, -0.01);
 }
 
 void NucleusWindow::placeButtons()
 {
-    // The run buttons sit in the free corner above the means graph, Clear Graphs under the panels.
-    m_buttonPanel->adjustSize();
+    // Start waits in the free corner above the means graph and moves into the graph's lower
+    // right once pressed; the other run buttons take the corner, Clear Graphs sits on the
+    // lower panel's bottom right.
     const QPointF corner = m_canvas->userToPixel(-0.63, 0.97);
+    m_start->adjustSize();
+    m_start->move((m_started ? m_canvas->userToPixel(-0.225, 0.18) : corner).toPoint());
+    m_buttonPanel->adjustSize();
     m_buttonPanel->move(corner.toPoint());
     m_clearGraphs2->adjustSize();
-    const QPointF at = m_canvas->userToPixel(0.715, 0.045);
-    m_clearGraphs2->move(static_cast<int>(at.x()), static_cast<int>(at.y()) - m_clearGraphs2->height());
+    m_clearGraphs2->move(m_canvas->userToPixel(0.715, clearGraphsTop()).toPoint());
+}
+
+double NucleusWindow::clearGraphsTop() const
+{
+    // At 0.105; where the window is so low that the button would reach past the panel's bottom
+    // edge onto the axis numbers, as high as it must be to end at that edge.
+    const double height = m_clearGraphs2->sizeHint().height() * std::fabs(m_canvas->scaleHeight()) / std::max(1, m_canvas->height());
+    return std::max(0.105, LevelBaseFemales + height);
 }
 
 bool NucleusWindow::readInputs(NucleusInputs& in)
@@ -379,7 +392,7 @@ void NucleusWindow::drawDistributionPanels()
     // The numbers stand under the panels: one that would reach past their left or right edge
     // (in a wide window the first stands left of the panels, beside the generation numbers)
     // moves in just enough to end at that edge.
-    c.beginPanel(QStringLiteral("EBV axis"), 0, 0.06, 1, -0.04);
+    c.beginPanel(QStringLiteral("EBV axis"), 0, 0.06, 1, -0.01);
     for (int k = 0; k <= 6; ++k) {
         const double x = k / 6.0;
         c.line(x, 0.06, x, 0.05, baseColour());
@@ -405,13 +418,14 @@ void NucleusWindow::drawMeansAxes()
         c.text(x - 0.02, 0.05, QString::number(i));
     }
     c.endPanel();
-    c.text(-0.43, 0.03, LT("MV021_0016"));
+    c.text(-0.43, 0.02, LT("MV021_0016"));
     relabelMeansAxis(m_sigma);
     c.setLineWidth(2);
+    // Each legend text stands where its line ends.
     c.line(-0.55, 0.36, -0.45, 0.41, nucleusColour());
-    c.text(-0.44, 0.42, LT("MV021_0017"));
+    c.print(LT("MV021_0017"));
     c.line(-0.55, 0.33, -0.45, 0.38, baseColour());
-    c.text(-0.44, 0.39, LT("MV021_0018"));
+    c.print(LT("MV021_0018"));
     c.setLineWidth(1);
 }
 
@@ -430,7 +444,7 @@ void NucleusWindow::relabelMeansAxis(double sigma)
 }
 
 // The means graph's numbers belong left of the distribution panels.
-void NucleusWindow::beginMeansPanel() { m_canvas->beginPanel(QStringLiteral("means graph"), -0.65, 0.7, -0.005, -0.04); }
+void NucleusWindow::beginMeansPanel() { m_canvas->beginPanel(QStringLiteral("means graph"), -0.65, 0.7, -0.005, -0.01); }
 
 void NucleusWindow::clickShowData() { showNucleusData(); }
 
@@ -459,7 +473,7 @@ void NucleusWindow::showNucleusData()
         return nucleus ? m_model->nucleusMean(g) : m_model->baseMean(g);
     };
     // Rows that would run below the panels are left out; the latest generations are kept.
-    const double lineHeight = c.textHeight() * std::fabs(c.scaleHeight()) / std::max(1, c.height());
+    const double lineHeight = c.textHeight();
     const int fitting = std::max(1, static_cast<int>((0.99 - 0.54) / lineHeight) - 5);
     c.setForeColor(qbColor(11));
     c.text(0.35, 0.99, LT("MV021_0001"));
@@ -481,7 +495,8 @@ void NucleusWindow::showNucleusData()
     c.print(QString());
     c.text(0.07, c.currentY(), LT("MV021_0005"));
     c.print(QString());
-    const int fittingLower = std::max(1, static_cast<int>((0.5 - 0.06) / lineHeight) - 6);
+    // The lower block ends above Clear Graphs.
+    const int fittingLower = std::max(1, static_cast<int>((0.5 - clearGraphsTop()) / lineHeight) - 6);
     for (int i = std::max(1, last - fittingLower); i <= last - 1; ++i) {
         const double y = c.currentY();
         c.text(0.07, y, QString::number(i), Canvas::TextEnd::SameLine);

@@ -44,6 +44,7 @@ public:
 private:
     void buildControls();
     void placeButtons();
+    double clearGraphsTop() const;      // Clear Graphs' top, in the drawing's units
     bool readInputs(NucleusInputs& in);
     void simulateGeneration();
     void drawStep(const NucleusModel::Step& step);

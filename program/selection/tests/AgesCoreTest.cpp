@@ -137,24 +137,83 @@ TEST(AgesCore, WholeNumbersMatingRatioSettlesOnce)
     EXPECT_DOUBLE_EQ(CalcAges(in).S, 1);
 }
 
-TEST(AgesCore, RefusalsBeforeAnyDivision)
+// A run is refused where a divisor would be 0 or the numbers would mean nothing (no herd or a
+// negative one, survival below 0, a value that is no number); odd values that still compute
+// (a negative mating ratio or weaning rate, a sex ratio past 0-100, a herd of 1e300) run, and
+// a run whose numbers overflow stops without a result.
+TEST(AgesCore, RefusesOnlyWhatBreaksTheRun)
 {
-    struct Row { const char* what; void (*set)(AgesInputs&); } rows[] = {
-        {"mating ratio 0", [](AgesInputs& i) { i.matingRatio = 0; }},
-        {"sex ratio 0", [](AgesInputs& i) { i.malePercent = 0; }},
-        {"sex ratio 100", [](AgesInputs& i) { i.malePercent = 100; }},
-        {"weaning 0", [](AgesInputs& i) { i.weaningRate = 0; }},
-        {"no females", [](AgesInputs& i) { i.breedingFemales = 0; }},
-        {"females beyond any herd", [](AgesInputs& i) { i.breedingFemales = 1e300; }},
-        {"infinite mating ratio", [](AgesInputs& i) { i.matingRatio = INFINITY; }},
-        {"infinite weaning rate", [](AgesInputs& i) { i.weaningRate = INFINITY; }},
+    enum Outcome { Refused, Runs, TooLarge };
+    struct Row { const char* what; void (*set)(AgesInputs&); Outcome outcome; } rows[] = {
+        {"as given", [](AgesInputs&) {}, Runs},
+        {"mating ratio 0", [](AgesInputs& i) { i.matingRatio = 0; }, Refused},
+        {"sex ratio 0", [](AgesInputs& i) { i.malePercent = 0; }, Refused},
+        {"sex ratio 100", [](AgesInputs& i) { i.malePercent = 100; }, Refused},
+        {"weaning 0", [](AgesInputs& i) { i.weaningRate = 0; }, Refused},
+        {"no females", [](AgesInputs& i) { i.breedingFemales = 0; }, Refused},
+        {"negative herd", [](AgesInputs& i) { i.breedingFemales = -100; }, Refused},
+        {"negative male survival", [](AgesInputs& i) { i.maleSurvival = -0.5; }, Refused},
+        {"female survival -1", [](AgesInputs& i) { i.femaleSurvival = -1; }, Refused},
+        {"infinite mating ratio", [](AgesInputs& i) { i.matingRatio = INFINITY; }, Refused},
+        {"infinite weaning rate", [](AgesInputs& i) { i.weaningRate = INFINITY; }, Refused},
+        {"no number of females", [](AgesInputs& i) { i.breedingFemales = NAN; }, Refused},
+        {"negative mating ratio", [](AgesInputs& i) { i.matingRatio = -25; }, Runs},
+        {"negative weaning rate", [](AgesInputs& i) { i.weaningRate = -1.5; }, Runs},
+        {"sex ratio 150", [](AgesInputs& i) { i.malePercent = 150; }, Runs},
+        {"sex ratio -50", [](AgesInputs& i) { i.malePercent = -50; }, Runs},
+        {"a herd of 1e300", [](AgesInputs& i) { i.breedingFemales = 1e300; }, Runs},
+        {"half a sire", [](AgesInputs& i) { i.matingRatio = 200; }, Runs},
+        {"candidates overflow", [](AgesInputs& i) { i.breedingFemales = 1e308; i.weaningRate = 10; }, TooLarge},
+        {"sires overflow", [](AgesInputs& i) { i.matingRatio = 1e-320; }, TooLarge},
+        {"survival series overflows", [](AgesInputs& i) { i.femaleSurvival = 1e40; }, TooLarge},
     };
-    EXPECT_FALSE(agesRefusal(example()));
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        AgesInputs in = example();
-        r.set(in);
-        EXPECT_TRUE(agesRefusal(in));
+        for (bool whole : {false, true}) {
+            AgesInputs in = example();
+            in.wholeNumbers = whole;
+            r.set(in);
+            EXPECT_EQ(agesRefusal(in).has_value(), r.outcome == Refused);
+            if (r.outcome == Refused) continue;
+            const AgesResult res = CalcAges(in);
+            EXPECT_EQ(res.status == AgesResult::Status::TooLarge, r.outcome == TooLarge);
+            if (r.outcome == TooLarge) continue;
+            ASSERT_TRUE(res.complete());
+            for (double v : {res.S, res.Cm, res.Cf, res.Lm, res.Lf, res.im, res.ifm, res.R}) EXPECT_TRUE(std::isfinite(v));
+            // No intensity passes that of an infinite population; no interval is shorter than
+            // the first drop.
+            EXPECT_LE(res.im, 3);
+            EXPECT_LE(res.ifm, 3);
+            EXPECT_GE(res.Lm, in.maleFirstDrop);
+            EXPECT_GE(res.Lf, in.femaleFirstDrop);
+        }
+    }
+}
+
+// Whole classes of a herd that is not whole share its nearest whole number, at least one: the
+// interval is the mean age of the females placed, never below the first drop.
+TEST(AgesCore, WholeClassesOfAHerdThatIsNotWhole)
+{
+    struct Row { double N; std::vector<double> F; } rows[] = {
+        {1.4, {1, 0, 0, 0}},
+        {0.4, {1, 0, 0, 0}},
+        {100.5, {34, 27, 22, 18}},   // 101 females: the largest rest, the oldest class, gains one
+        {100, {34, 27, 22, 17}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.N);
+        AgesInputs in = example();   // females drop from 2 to 5, survival .8
+        in.wholeNumbers = true;
+        in.breedingFemales = row.N;
+        in.matingRatio = 0.25;       // whatever the herd, the males are no limit
+        in.weaningRate = 100;
+        const AgesResult r = CalcAges(in);
+        ASSERT_TRUE(r.complete());
+        EXPECT_EQ(std::vector<double>(r.F.begin() + 1, r.F.begin() + 5), row.F);
+        const double placed = std::accumulate(row.F.begin(), row.F.end(), 0.0);
+        EXPECT_DOUBLE_EQ(r.Lf, 2 + (row.F[0] + 2 * row.F[1] + 3 * row.F[2] + 4 * row.F[3]) / placed - 1);
+        EXPECT_DOUBLE_EQ(r.N, row.N);
+        EXPECT_DOUBLE_EQ(r.femaleL[4], r.Lf);
     }
 }
 

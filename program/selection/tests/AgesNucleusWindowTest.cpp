@@ -15,14 +15,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <map>
+#include <tuple>
 
 using namespace tavir;
 
@@ -63,45 +66,73 @@ TEST(AgesWindow, OpensComputesAndAdoptsAClickedAlternative)
     EXPECT_EQ(w.canvas()->pixelAt(0.6, 0.7), qbColor(1));
     EXPECT_EQ(w.canvas()->pixelAt(0.45, 0.45), qbColor(3));
 
-    // A click near the fourth male alternative keeps males to age 2 + 4 - 1 = 5.
+    // A click near the fourth male alternative keeps males to age 2 + 4 - 1 = 5, written as
+    // a number's text.
     const AgesResult r = *w.lastComplete();
     w.clickDiagram(0.75 + 0.04 * r.maleL[4], 0.39 + 0.13 * r.maleI[4]);
-    EXPECT_EQ(w.box(QStringLiteral("LastDropm"))->text(), QStringLiteral("5"));
+    EXPECT_EQ(w.box(QStringLiteral("LastDropm"))->text(), QStringLiteral(" 5"));
     EXPECT_EQ(w.lastComplete()->nm, 4);
     EXPECT_FLOAT_EQ(core().PopMaleLastDrop, 5);
     // An empty quadrant does nothing.
     w.clickDiagram(0.6, 0.7);
-    EXPECT_EQ(w.box(QStringLiteral("LastDropm"))->text(), QStringLiteral("5"));
+    EXPECT_EQ(w.box(QStringLiteral("LastDropm"))->text(), QStringLiteral(" 5"));
     EXPECT_TRUE(ui.messages.empty());
 }
 
-// A parameter file may hold any real: the window opens on counts within range and says
-// which core-data number it changed.
-TEST(AgesWindow, BreedingNumbersFromTheCoreDataAreCountsInRange)
+// The breeding numbers of the core data are used as stored: the mating ratio is their quotient
+// and the number of females shows as it stands, fractions too, without a word.
+TEST(AgesWindow, BreedingNumbersFromTheCoreDataAreUsedAsStored)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const struct { double males, females; int usedMales, usedFemales, told; } rows[] = {
-        {4, 100, 4, 100, 0},
-        {4, 99.6, 4, 100, 0},
-        {2.1e9, 100, 1000000, 100, 1},
-        {0.3, 100, 1, 100, 1},
-        {4, -1e30, 4, 1, 1},
-        {4, 1e30, 4, 1000000, 1},
-        {1e30, nan, 1000000, 1, 2},
+    const struct { float males, females; const char* ratio; const char* females_; double S; } rows[] = {
+        {4, 100, "25", "100", 4},
+        {0.5f, 100, "200", "100", 0.5},
+        {4, 99.6f, "24.9", "99.6", 4},
+        {3, 100, "33.33333", "100", 3},
+        {2.5e9f, 1e10f, "4", "1E+10", 2.5e9},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << r.males << " males, " << r.females << " females");
         setUpCore();
-        core().PopBreedingMales = static_cast<float>(r.males);
-        core().PopBreedingFemales = static_cast<float>(r.females);
+        core().PopBreedingMales = r.males;
+        core().PopBreedingFemales = r.females;
         ScriptedUi ui;
         AgesWindow w(ui, 1);
-        EXPECT_EQ(w.box(QStringLiteral("PopSize"))->text(), QString::number(r.usedFemales));
-        EXPECT_EQ(w.box(QStringLiteral("MateRatio"))->text(),
-                  numberText(static_cast<float>(double(r.usedFemales) / r.usedMales)));
-        int told = 0;
-        for (const QString& t : ui.texts()) told += t.contains(QStringLiteral("in the core data is")) ? 1 : 0;
-        EXPECT_EQ(told, r.told);
+        EXPECT_EQ(w.box(QStringLiteral("PopSize"))->text(), QLatin1String(r.females_));
+        EXPECT_EQ(w.box(QStringLiteral("MateRatio"))->text(), QLatin1String(r.ratio));
+        w.clickReRun();
+        EXPECT_TRUE(ui.messages.empty());
+        ASSERT_TRUE(w.lastComplete());
+        EXPECT_NEAR(w.lastComplete()->S, r.S, 1e-6 * r.S);
+        EXPECT_FLOAT_EQ(static_cast<float>(w.lastComplete()->N), r.females);
+    }
+}
+
+// Return in a box runs nothing; Change, whether the dialog ends with OK or Cancel, loads the
+// boxes again for the breed and trait chosen and runs.
+TEST(AgesWindow, ReturnDoesNothingAndChangeGoesOnAfterEitherEnd)
+{
+    setUpCore();
+    ScriptedUi ui;
+    AgesWindow w(ui, 1);
+    MaskEdBox* h2 = w.box(QStringLiteral("Heritability"));
+    typeInto(h2, QStringLiteral(".9"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(h2, &enter);
+    EXPECT_FALSE(w.lastComplete());
+    EXPECT_EQ(h2->text(), QStringLiteral(".9"));
+
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        typeInto(h2, QStringLiteral(".9"));
+        w.setBreedTraitDialog([ok] {
+            if (ok) core().ChosenTraits = {0, 2, 0, 1, 0};
+            return ok;
+        });
+        w.clickChange();
+        const int t = ok ? 2 : 1;
+        EXPECT_EQ(h2->text(), numberText(core().Heritabilities[t]));
+        EXPECT_TRUE(w.windowTitle().contains(core().TraitNames[t][1].trimmed()));
+        ASSERT_TRUE(w.lastComplete());
     }
 }
 
@@ -272,6 +303,53 @@ TEST(AgesWindow, SmallestSizeKeepsTheCandidateTextsInTheirBox)
     EXPECT_EQ(inked, 0);
 }
 
+// The line through the chosen points runs 0.0625 beyond each of them, out of the diagram's
+// box too, but stops where it would enter the explanation box.
+TEST(AgesWindow, CurrentChoiceLineProlongedUpToTheNextPanel)
+{
+    setUpCore();
+    ScriptedUi ui;
+    AgesWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    const Canvas& c = *w.canvas();
+    // Light cyan within two pixels of the point (x, y) of the drawing.
+    auto lineNear = [&](double x, double y) {
+        const QPointF at = c.userToPixel(x, y);
+        for (int dy = -2; dy <= 2; ++dy)
+            if (c.pixelAt(x, c.pixelToUser(at.x(), at.y() + dy).y()) == qbColor(11)) return true;
+        return false;
+    };
+    struct Row { const char* first; const char* last; double femaleInterval; } rows[] = {
+        {"2", "10", 6},     // nine classes from 2: the line leaves the diagram on the left
+        {"4", "13", 8.5},   // ten classes from 4 at survival 1: the point left of the diagram
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.first);
+        typeInto(w.box(QStringLiteral("FirstDropf")), QLatin1String(row.first));
+        typeInto(w.box(QStringLiteral("LastDropf")), QLatin1String(row.last));
+        typeInto(w.box(QStringLiteral("SurvF")), QStringLiteral("1"));
+        w.clickReRun();
+        ASSERT_TRUE(w.lastComplete());
+        const AgesResult& r = *w.lastComplete();
+        ASSERT_NEAR(r.Lf, row.femaleInterval, 0.6);
+        const double fx = 0.75 - 0.04 * r.Lf, fy = 0.39 - 0.13 * r.ifm;
+        const double mx = 0.75 + 0.04 * r.Lm, my = 0.39 + 0.13 * r.im;
+        const double slope = (my - fy) / (mx - fx);
+        auto y = [&](double x) { return fy + (x - fx) * slope; };
+        const double end = std::max(0.39, fx - 0.0625);
+        EXPECT_TRUE(lineNear(end + 0.005, y(end + 0.005)));
+        EXPECT_TRUE(lineNear(mx + 0.055, y(mx + 0.055)));
+        EXPECT_FALSE(lineNear(mx + 0.07, y(mx + 0.07)));
+        if (end == 0.39) {
+            EXPECT_FALSE(lineNear(0.385, y(0.385)));
+            EXPECT_EQ(c.pixelAt(0.385, 0.3), qbColor(2));
+        } else {
+            EXPECT_FALSE(lineNear(end - 0.008, y(end - 0.008)));
+        }
+    }
+}
+
 TEST(NucleusWindow, StartStepsToTheLastGeneration)
 {
     setUpCore();
@@ -301,6 +379,24 @@ TEST(NucleusWindow, StartStepsToTheLastGeneration)
     EXPECT_EQ(w.generation(), NucleusModel::MaxGeneration);
     EXPECT_FALSE(w.button(QStringLiteral("Next_gen"))->isEnabled());
     EXPECT_LE(ui.messages.size(), 1u);   // at most the one warning about open quotas
+}
+
+// A quota still open at the scale's end is said once per run, not at every step.
+TEST(NucleusWindow, AnOpenQuotaIsReportedOncePerRun)
+{
+    setUpCore();
+    ScriptedUi ui;
+    NucleusWindow w(ui, 1);
+    w.box(QStringLiteral("Repewe"))->setText(QStringLiteral("1"));
+    w.box(QStringLiteral("NFacc"))->setText(QStringLiteral("1"));
+    w.box(QStringLiteral("BFacc"))->setText(QStringLiteral("1"));
+    w.clickStart();
+    for (int g = 0; g < 3; ++g) w.clickNextGeneration();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("Not enough candidates")));
+    w.clickStart();
+    w.clickNextGeneration();
+    EXPECT_EQ(ui.messages.size(), 2u);
 }
 
 TEST(NucleusWindow, BadInputsAreRefusedAtStart)
@@ -361,5 +457,51 @@ TEST(NucleusWindow, AxisNumbersStayInTheirPanelsAtEverySize)
         // The first EBV number starts at the panels' left edge, not left of it.
         for (const Canvas::DrawnText& t : c.drawnTexts())
             if (t.text == QLatin1String("-8")) EXPECT_GE(t.rect.left(), c.userToPixel(0, 0).x() - 1.5);
+    });
+}
+
+// Restart stands at (-0.225, 0.18) once pressed, Clear Graphs with its top at 0.105 over the
+// lower panel (higher only where it would reach the axis numbers), each legend text where its
+// line ends; no button covers a drawn text, the table's included, at any size.
+TEST(NucleusWindow, ButtonsAndLegendStandAtTheirPlaces)
+{
+    setUpCore();
+    ScriptedUi ui;
+    auto* nucleus = new NucleusWindow(ui, 1);
+    nucleus->clickStart();
+    for (int g = 0; g < 8; ++g) nucleus->clickNextGeneration();
+    nucleus->clickShowData();
+    checkAtEverySize(nucleus, [&](QWidget* w, const QString& size) {
+        SCOPED_TRACE(size.toStdString());
+        auto* n = qobject_cast<NucleusWindow*>(w);
+        const Canvas& c = *n->canvas();
+        auto near = [&](QPoint p, double x, double y) {
+            const QPointF at = c.userToPixel(x, y);
+            EXPECT_NEAR(p.x(), at.x(), 1.0);
+            EXPECT_NEAR(p.y(), at.y(), 1.0);
+        };
+        near(n->button(QStringLiteral("Re_start"))->pos(), -0.225, 0.18);
+        // Clear Graphs' top is at 0.105 unless the button would then reach below the panel.
+        QPushButton* clear = n->button(QStringLiteral("Cleargraphs2"));
+        EXPECT_NEAR(clear->x(), c.userToPixel(0.715, 0).x(), 1.0);
+        EXPECT_NEAR(clear->y(), std::min(c.userToPixel(0, 0.105).y(), c.userToPixel(0, 0.06).y() - clear->height()), 1.0);
+        for (const auto& [text, x, y] : {std::tuple{LT("MV021_0017"), -0.45, 0.41}, std::tuple{LT("MV021_0018"), -0.45, 0.38}}) {
+            int found = 0;
+            for (const Canvas::DrawnText& t : c.drawnTexts()) {
+                if (t.text != text) continue;
+                ++found;
+                const QPointF end = c.userToPixel(x, y);
+                EXPECT_NEAR(t.rect.left(), end.x(), 3.0);
+                EXPECT_GE(t.rect.top(), end.y() - 1);
+                EXPECT_LT(t.rect.top(), end.y() + c.textHeight() / std::fabs(c.scaleHeight()) * c.height());
+            }
+            EXPECT_EQ(found, 1) << text.toStdString();
+        }
+        for (QPushButton* b : c.findChildren<QPushButton*>()) {
+            if (!b->isVisibleTo(w)) continue;
+            const QRect r = b->geometry().translated(b->parentWidget()->mapTo(&c, QPoint(0, 0)));
+            for (const Canvas::DrawnText& t : c.drawnTexts())
+                EXPECT_FALSE(r.toRectF().intersects(t.rect)) << b->objectName().toStdString() << " covers \"" << t.text.toStdString() << '"';
+        }
     });
 }

@@ -115,6 +115,9 @@ TEST(NucleusModel, SelectionProportionOneRunsToTheEnd)
         EXPECT_EQ(steps, NucleusModel::MaxGeneration - 1);
         EXPECT_EQ(m.canStep(), NucleusModel::Refusal::LastGeneration);
         for (int g = 1; g <= NucleusModel::MaxGeneration; ++g) EXPECT_TRUE(std::isfinite(m.nucleusMean(g)));
+        // Every candidate used: each quota, nucleus and base, a shade below the whole mass,
+        // fills within the scale and no shortfall is reported.
+        EXPECT_FALSE(m.anyQuotaShort());
     }
 }
 
@@ -149,5 +152,29 @@ TEST(NucleusModel, InputsCheckedAtStart)
         NucleusInputs in;
         r.set(in);
         EXPECT_TRUE(in.problem());
+    }
+}
+
+// Dams of accuracy 1 reach below -4 SD, the scale's left end, and every female is wanted: the
+// base quota stays open at the end of the scan. The tier takes every candidate scanned (the
+// dams' mean a little above that of all females) and the step goes on.
+TEST(NucleusModel, AQuotaOpenAtTheScalesEndTakesWhatItScanned)
+{
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        NucleusInputs in = withFlags(open, open, open, open);
+        in.femaleProportion = 1;
+        in.nucleusFemaleAccuracy = in.baseFemaleAccuracy = 1;
+        NucleusModel m(in);
+        const auto s = m.step();
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(s->dams.quotaShort);
+        EXPECT_FALSE(s->sires.quotaShort);
+        EXPECT_TRUE(m.anyQuotaShort());
+        const double p = in.nucleusShare;
+        const double all = p * s->dams.nucleusParentsMean + (1 - p) * s->dams.baseParentsMean;
+        EXPECT_GT(all, 0);
+        EXPECT_LT(all, 1e-3 * in.geneticSD);
+        EXPECT_TRUE(m.step());
     }
 }
