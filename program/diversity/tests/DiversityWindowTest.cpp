@@ -7,6 +7,7 @@
 #include "GuiTestApp.h"
 #include "LangTexts.h"
 #include "LayoutCheck.h"
+#include "NumberText.h"
 #include "LociWindow.h"
 #include "ScriptedUi.h"
 #include "WindowSizes.h"
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 using namespace tavir;
@@ -65,12 +67,17 @@ protected:
 
 } // namespace
 
+// The caption says "Opening" until the opening searches have ended, and the weight box takes
+// nothing until then.
 TEST_F(DiversityWindowTest, OpensBuildsItsRowsAndRunsTheInitialSearches)
 {
     DiversityWindow w(ui, 2);
-    EXPECT_EQ(w.windowTitle(), LT("MV010_0004") + QStringLiteral("(2)"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Opening"));
     EXPECT_TRUE(w.searching());   // the opening searches run after the window is shown
+    w.editBox(w.box(QStringLiteral("WeightText")), QStringLiteral("3"));
     w.finishWork();
+    EXPECT_EQ(w.windowTitle(), LT("MV010_0004") + QStringLiteral("(2)"));
+    EXPECT_EQ(w.model().s.weight, 1);
     const DiversityScenario& s = w.model().s;
     EXPECT_EQ(s.numPops, 6);
     EXPECT_EQ(s.numLoci, 5);
@@ -252,25 +259,39 @@ TEST_F(DiversityWindowTest, DistanceMatrixNumbersFitTheirColumns)
     }
 }
 
-// One search at a time: a new objective restarts the running search, a new scenario waits
-// for it, and nothing runs inside a click.
-TEST_F(DiversityWindowTest, RequestsDuringASearchRestartOrWait)
+// One search at a time: a new objective restarts the running search; a rebuild asked for
+// during it beeps, says MV010_0015 and does nothing else; nothing runs inside a click.
+TEST_F(DiversityWindowTest, RequestsDuringASearchRestartOrAreRefused)
 {
     DiversityWindow w(ui, 1);
     w.finishWork();
     const DiversityScenario before = w.model().s;
-    w.clickMaxMerit();
-    ASSERT_TRUE(w.searching());
-    const double startMerit = w.model().measureSaved().meanMerit;
-    w.clickNewSimulation();
-    EXPECT_EQ(w.model().s.merit, before.merit);   // waits
-    w.clickMaxVar();                              // restarts the running search
-    EXPECT_TRUE(w.searching());
+    const std::function<void()> rebuilds[] = {
+        [&] { w.clickNewSimulation(); },
+        [&] { w.editBox(w.box(QStringLiteral("BreedsText")), QStringLiteral("8")); },
+        [&] { w.editBox(w.box(QStringLiteral("LociText")), QStringLiteral("3")); },
+    };
+    for (const auto& rebuild : rebuilds) {
+        w.clickMaxMerit();
+        ASSERT_TRUE(w.searching());
+        ui.messages.clear();
+        const int beeps = ui.beeps;
+        rebuild();
+        EXPECT_EQ(ui.beeps, beeps + 1);
+        EXPECT_EQ(ui.texts(), QStringList{LT("MV010_0015")});
+        w.clickMaxVar();   // restarts the running search
+        EXPECT_TRUE(w.searching());
+        w.finishWork();
+        EXPECT_FALSE(w.searching());
+        EXPECT_EQ(w.model().s.merit, before.merit);   // nothing waits to run afterwards
+        EXPECT_EQ(w.model().numPops(), before.numPops);
+        EXPECT_EQ(w.model().numLoci(), before.numLoci);
+        EXPECT_EQ(savedSum(w), w.model().s.numConserve);
+    }
+    // Idle, the typed number of populations waiting in its box is taken when the box is left.
+    w.editBox(w.box(QStringLiteral("BreedsText")), QStringLiteral("8"));
     w.finishWork();
-    EXPECT_FALSE(w.searching());
-    EXPECT_NE(w.model().s.merit, before.merit);   // the new scenario came afterwards
-    EXPECT_EQ(savedSum(w), w.model().s.numConserve);
-    (void)startMerit;
+    EXPECT_EQ(w.model().numPops(), 8);
 }
 
 TEST_F(DiversityWindowTest, MaxMeritNeverLowersTheMerit)
@@ -416,21 +437,49 @@ TEST_F(DiversityWindowTest, FrameGrowsWithTheLociAndPopulations)
     EXPECT_EQ(w->freqBox(19, 19)->objectName(), QStringLiteral("FreqText(400)"));
 }
 
-// The weight box showed "000000" after 1E39 was clamped to 1000000; the cluster diagram's
-// score ran into its caption ("Fit of distances:98.973 %").
-TEST_F(DiversityWindowTest, WeightBoxAndFitLineShowTheirWholeTexts)
+// Merits and the weight take any value a single-precision number holds; beyond it the box is
+// refused with a message and shows the value in use again. A merit redraws the graph and
+// leaves the results; a weight recomputes and searches again.
+TEST_F(DiversityWindowTest, MeritAndWeightTakeAnySingleValue)
 {
     DiversityWindow w(ui, 1);
     w.show();
     w.finishWork();
-    for (const char* typed : {"1E39", "-1E39"}) {
-        SCOPED_TRACE(typed);
-        w.editBox(w.box(QStringLiteral("WeightText")), QString::fromLatin1(typed));
+    const struct { const char* box; const char* typed; double expected; bool refused; } rows[] = {
+        {"WeightText", "1E38", 1e38, false},
+        {"WeightText", "-2.5", -2.5, false},
+        {"WeightText", "4E38", -2.5, true},
+        {"MeritText(2)", "-3E38", -3e38, false},
+        {"MeritText(2)", "1E39", -3e38, true},
+        {"MeritText(2)", "1234567", 1234567, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.box) + " = " + r.typed);
+        ui.messages.clear();
+        const QString results = w.resultLabel("LabelMerit1")->text();
+        QLineEdit* box = w.box(QString::fromLatin1(r.box));
+        w.editBox(box, QString::fromLatin1(r.typed));
         w.finishWork();
-        EXPECT_EQ(w.box(QStringLiteral("WeightText"))->text().trimmed(), QString::fromLatin1(typed[0] == '-' ? "-1000000" : "1000000"));
-        const QStringList problems = layoutProblems(&w);
-        EXPECT_FALSE(problems.join(u'\n').contains(QStringLiteral("WeightText"))) << problems.join(u'\n').toStdString();
+        const bool weight = QString::fromLatin1(r.box) == QStringLiteral("WeightText");
+        EXPECT_EQ(weight ? w.model().s.weight : w.model().s.merit[1], r.expected);
+        if (r.refused) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_TRUE(ui.messages[0].text.contains(QString::fromLatin1(r.typed)));
+            EXPECT_EQ(Val(box->text()), r.expected);
+        } else {
+            EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(u'\n').toStdString();
+            EXPECT_EQ(box->text(), QString::fromLatin1(r.typed));
+            if (!weight) EXPECT_EQ(w.resultLabel("LabelMerit1")->text(), results);
+        }
     }
+}
+
+// The cluster diagram's score ran into its caption ("Fit of distances:98.973 %").
+TEST_F(DiversityWindowTest, FitLineShowsItsWholeText)
+{
+    DiversityWindow w(ui, 1);
+    w.show();
+    w.finishWork();
     // The drawn line of the cluster diagram: its caption, a blank, then the score.
     w.clickDistanceButton();
     w.finishWork();
