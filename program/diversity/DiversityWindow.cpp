@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,7 +39,7 @@ constexpr int kRowsTop = 1360;
 constexpr int kTitleHeight = 600;
 constexpr int kLowerHeight = 3135;
 constexpr int kGap = 70;          // between the rows and the lower boxes
-constexpr int kBottom = 60;       // below the lower boxes
+constexpr int kBottom = 45;       // below the lower boxes
 constexpr int kWindowBase = 5280; // the window's height without its rows
 constexpr int kLocusLeft = 5545;
 constexpr int kFrameWidth = 5415;
@@ -398,7 +399,11 @@ void DiversityWindow::layoutRows()
     setMinimumSize(area ? least.boundedTo(area->viewport()->size() - decoration).expandedTo(QSize(1, 1)) : least);
     QWidget* outer = frame ? static_cast<QWidget*>(frame) : this;
     if (!outer->isMaximized() && !outer->isMinimized()) {
-        const QSize wanted(px(width), std::max(px(fullHeight), px(kRowPitch * n + kWindowBase) - decoration.height()));
+        // Before it has a frame, the window leaves room for the frame it will get.
+        const int decorationHeight = frame ? decoration.height()
+                                           : style()->pixelMetric(QStyle::PM_TitleBarHeight)
+                                                 + style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        const QSize wanted(px(width), std::max(px(fullHeight), px(kRowPitch * n + kWindowBase) - decorationHeight));
         if (area) placeInside(frame, wanted + decoration, area->viewport()->rect());
         else if (frame) frame->resize(wanted + decoration);
         else resize(wanted);

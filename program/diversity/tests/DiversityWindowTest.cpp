@@ -12,11 +12,13 @@
 #include "ScriptedUi.h"
 #include "WindowSizes.h"
 #include "TextFile.h"
+#include "Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -575,4 +577,123 @@ TEST_F(DiversityWindowTest, ManyRowsAndColumnsStayInsideTheAreaAndScroll)
     EXPECT_TRUE(sheet->viewport()->geometry().contains(lastBox));
     EXPECT_TRUE(rows->viewport()->rect().contains(QRect(w->freqBox(19, 19)->mapTo(rows->viewport(), QPoint(0, 0)),
                                                         w->freqBox(19, 19)->size())));
+}
+
+// Return in a box commits nothing: a box takes its value when the focus moves on to another
+// control of the window. The weight box takes every change of its text.
+TEST_F(DiversityWindowTest, BoxesTakeTheirValueWhenTheFocusMovesOn)
+{
+    DiversityWindow w(ui, 1);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.finishWork();
+    QWidget* update = w.findChild<QPushButton*>(QStringLiteral("updateButton"));
+    const DiversityModel& m = w.model();
+    const struct { const char* box; const char* typed; std::function<double()> value; double expected; } rows[] = {
+        {"MeritText(1)", "150", [&] { return m.s.merit[0]; }, 150},
+        {"FreqText(3)", ".25", [&] { return m.s.freqAt(0, 2); }, 0.25},
+        {"TotalSavedText", "90", [&] { return m.s.numConserve; }, 90},
+        {"BreedsText", "7", [&] { return m.numPops(); }, 7},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.box);
+        QLineEdit* box = w.box(QString::fromLatin1(r.box));
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus());
+        box->selectAll();
+        box->insert(QString::fromLatin1(r.typed));
+        const double before = r.value();
+        for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(box, &press);
+        }
+        EXPECT_EQ(r.value(), before);
+        update->setFocus();
+        EXPECT_EQ(r.value(), r.expected);
+        w.finishWork();
+    }
+    w.box(QStringLiteral("WeightText"))->setText(QStringLiteral("2"));
+    EXPECT_EQ(m.s.weight, 2);
+    EXPECT_TRUE(w.searching());
+    w.finishWork();
+}
+
+// In its normal state the window is 453 twips a row over 5280 twips high, every row shown,
+// as far as the main window's area holds it (ManyRowsAndColumnsStayInsideTheAreaAndScroll).
+TEST_F(DiversityWindowTest, WindowHeightFollowsItsRows)
+{
+    QMdiArea area;
+    area.resize(1400, 1300);
+    auto* w = new DiversityWindow(ui, 1);
+    // Before it has a frame the window leaves room for one.
+    const int opened = w->height();
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    area.show();
+    frame->show();
+    EXPECT_EQ(opened + frame->height() - w->height(), twipsToPixels(453 * 6 + 5280));
+    w->finishWork();
+    auto* rows = w->findChild<QScrollArea*>(QStringLiteral("RowsArea"));
+    for (int pops : {6, 12, 20, 2}) {
+        SCOPED_TRACE(pops);
+        w->editBox(w->box(QStringLiteral("BreedsText")), QString::number(pops));
+        if (pops == 6) w->clickNewSimulation();
+        w->finishWork();
+        QApplication::processEvents();
+        EXPECT_EQ(frame->height(), twipsToPixels(453 * pops + 5280));
+        EXPECT_EQ(rows->verticalScrollBar()->maximum(), 0);
+        EXPECT_GE(rows->geometry().bottom(), w->freqBox(pops - 1, 0)->mapTo(rows, QPoint(0, 0)).y()
+                                                 + w->freqBox(pops - 1, 0)->height());
+    }
+}
+
+// A conserved set that misses the total is told whenever it is measured and shown: here a
+// fixed row and a full free row cannot reach a higher total. Every candidate of a search is
+// then the same set, so a search saves nothing and tells nothing; the Wipe that ends the
+// opening searches measures it again.
+TEST_F(DiversityWindowTest, AShortConservedSetIsToldWhenItIsShown)
+{
+    DiversityScenario s;
+    s.numPops = 2;
+    s.numConserve = 100;
+    s.numLoci = 2;
+    s.resizeZeroed();
+    s.merit = {110, 91};
+    s.available = {149, 60};
+    s.saved = {40, 60};
+    s.freq = {0.5, 0.2, 0.1, 0.9};
+    const QString path = dir.filePath(QStringLiteral("short.div"));
+    ASSERT_TRUE(writeDiversityFile(path, s));
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    ui.answerText(path);
+    w.clickOpen();
+    w.finishWork();
+    ASSERT_EQ(w.model().s.saved, s.saved);
+    w.fixBox(0)->setChecked(true);
+    ui.messages.clear();
+    w.editBox(w.box(QStringLiteral("TotalSavedText")), QStringLiteral("150"));
+    EXPECT_EQ(ui.texts(), QStringList{LT("MV010_0022")});
+    w.finishWork();
+    EXPECT_EQ(ui.texts(), (QStringList{LT("MV010_0022"), LT("MV010_0022")}));
+    ui.messages.clear();
+    w.clickMaxMerit();
+    w.finishWork();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(w.model().s.saved, s.saved);
+}
+
+// A cancelled file dialog leaves the bare caption text of its button.
+TEST_F(DiversityWindowTest, CancelledFileDialogsLeaveTheBareCaption)
+{
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    const DiversityScenario before = w.model().s;
+    ui.answerCancel();
+    w.clickSave();
+    EXPECT_EQ(w.windowTitle(), LT("MV010_0021"));
+    ui.answerCancel();
+    w.clickOpen();
+    EXPECT_EQ(w.windowTitle(), LT("MV010_0014"));
+    EXPECT_EQ(w.model().s, before);
+    EXPECT_FALSE(w.searching());
 }
