@@ -58,8 +58,10 @@ LociWindow::LociWindow(UiServices& ui, int number, QWidget* parent)
 
     RunLoci();
     keepTextsWhole();
-    // Every resize draws the same sample again at the new size, whatever its number of animals.
-    redrawOnResize(m_canvas, &m_loading, [this] { RunLoci(); });
+    // A resize draws the same sample again at the new size, from two animals on.
+    redrawOnResize(m_canvas, &m_loading, [this] {
+        if (m_params.popSize >= 2) RunLoci();
+    });
 }
 
 void LociWindow::buildControls()

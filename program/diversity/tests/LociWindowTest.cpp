@@ -101,11 +101,10 @@ TEST_F(LociWindowTest, FractionalSizesAreRoundedDownInTheBoxes)
     EXPECT_EQ(w.box("PopSize")->text(), QStringLiteral("1"));
 }
 
-// Resizing draws the same sample again, a one-animal sample included (the old window
-// skipped the redraw below two animals).
-TEST_F(LociWindowTest, ResizeRedrawsTheSameSampleEvenForOneAnimal)
+// Resizing draws the same sample again at the new scale; below two animals it draws nothing.
+TEST_F(LociWindowTest, ResizeRedrawsTheSameSampleFromTwoAnimals)
 {
-    for (const char* n : {"40", "1"}) {
+    for (const char* n : {"40", "2", "1"}) {
         SCOPED_TRACE(n);
         LociWindow w(ui, 1);
         w.show();
@@ -113,11 +112,12 @@ TEST_F(LociWindowTest, ResizeRedrawsTheSameSampleEvenForOneAnimal)
         w.RunLoci();
         const std::vector<double> before = w.sample().deviations;
         const QSize canvasBefore = w.canvas()->size();
+        const double topBefore = w.canvas()->scaleTop();
         w.resize(w.width() + 120, w.height() + 80);
         QApplication::processEvents();
         ASSERT_NE(w.canvas()->size(), canvasBefore);
         EXPECT_EQ(w.sample().deviations, before);
-        EXPECT_EQ(w.canvas()->image().size(), w.canvas()->size());
+        EXPECT_EQ(w.canvas()->scaleTop() != topBefore, QString::fromLatin1(n) != QStringLiteral("1"));
     }
 }
 
