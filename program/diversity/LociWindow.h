@@ -30,6 +30,8 @@ public:
     void RunLoci();
 
     int seed() const { return m_seed; }
+    // The repeat seed (0 to 99) that the next run and resize use.
+    void setSeed(int seed) { m_seed = seed; }
     const LociParams& params() const { return m_params; }
     const LociSample& sample() const { return m_sample; }
     Canvas* canvas() const { return m_canvas; }

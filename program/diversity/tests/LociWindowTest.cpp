@@ -189,6 +189,30 @@ TEST_F(LociWindowTest, TextsLieOverTheBarsAndStayWholeAtTheSmallestSize)
     EXPECT_LE(c.textWidth(printNumber(5000) + LT("MV017_0015")), 1.0);
 }
 
+// The sample mean's text stays inside the drawing wherever the mean falls: one heterozygous
+// animal stands 4.85 SD above the expected mean, where the text would run past the right edge.
+TEST_F(LociWindowTest, SampleMeanTextStaysInsideTheDrawing)
+{
+    LociWindow w(ui, 1);
+    w.show();
+    w.resize(1, 1);
+    QApplication::processEvents();
+    w.box("PopSize")->setText(QStringLiteral("1"));
+    w.box("GeneFreq")->setText(QStringLiteral(".02"));
+    double farthest = 0;
+    for (int seed = 0; seed < 100; ++seed) {
+        SCOPED_TRACE(seed);
+        w.setSeed(seed);
+        w.RunLoci();
+        const LociSample& s = w.sample();
+        farthest = std::max(farthest, s.meanDeviation / s.histogramSd);
+        const QStringList problems = drawnTextProblems(
+            &w, {{QRegularExpression::escape(LT("MV017_0014")) + ".*", QRegularExpression::escape(LT("MV017_0016")) + ".*"}});
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    }
+    EXPECT_GT(farthest, 4.8);
+}
+
 // No drawn text leaves the drawing or lies on another, at the default size, the smallest and
 // maximised, with and without the line about animals beyond the histogram.
 TEST_F(LociWindowTest, DrawnTextsStayWholeAtEverySize)
