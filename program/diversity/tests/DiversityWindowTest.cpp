@@ -8,6 +8,7 @@
 #include "LangTexts.h"
 #include "LayoutCheck.h"
 #include "NumberText.h"
+#include "Palette.h"
 #include "LociWindow.h"
 #include "ScriptedUi.h"
 #include "WindowSizes.h"
@@ -696,4 +697,47 @@ TEST_F(DiversityWindowTest, CancelledFileDialogsLeaveTheBareCaption)
     EXPECT_EQ(w.windowTitle(), LT("MV010_0014"));
     EXPECT_EQ(w.model().s, before);
     EXPECT_FALSE(w.searching());
+}
+
+// The white ring stands on an overlay around the point of the numbers the search leaves
+// saved, and the green one around the target: moving a ring leaves the dots beneath it.
+TEST_F(DiversityWindowTest, RingsMarkTheSavedPointAndTheTargetOnAnOverlay)
+{
+    DiversityWindow w(ui, 1);
+    w.show();
+    w.finishWork();
+    const Canvas& g = *w.graph();
+    // Pixels the overlay adds in a colour, and their distances from a point.
+    const auto ring = [&](const QColor& colour, QPointF centre) {
+        const QImage shown = g.composed();
+        std::vector<double> d;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != g.image().pixel(x, y) && shown.pixelColor(x, y) == colour)
+                    d.push_back(std::hypot(x - centre.x(), y - centre.y()));
+        return d;
+    };
+    const auto isRingAround = [&](const QColor& colour, double var, double merit) {
+        const std::vector<double> d = ring(colour, g.userToPixel(var, merit));
+        if (d.size() < 8) return false;
+        const auto [lo, hi] = std::minmax_element(d.begin(), d.end());
+        return *hi - *lo <= 2.5;
+    };
+    const double targetVar = w.model().measureSaved().weighted * 0.97, targetMerit = w.model().measureSaved().meanMerit + 1;
+    w.clickGraph(targetVar, targetMerit);
+    w.finishWork();
+    const DiversityMeasures m = w.model().measureSaved();
+    EXPECT_TRUE(isRingAround(qbColor(15), m.weighted, m.meanMerit));
+    EXPECT_TRUE(isRingAround(qbColor(10), targetVar, targetMerit));
+
+    // A new number saved moves the white ring; the board keeps every dot it had.
+    const QImage before = g.image();
+    QScrollBar* bar = w.savedBar(0);
+    bar->setValue(bar->value() > 0 ? bar->value() - 1 : 1);
+    const DiversityMeasures moved = w.model().measureSaved();
+    EXPECT_TRUE(isRingAround(qbColor(15), moved.weighted, moved.meanMerit));
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) changed += before.pixel(x, y) != g.image().pixel(x, y);
+    EXPECT_LE(changed, 4);   // the new point's dot alone
 }
