@@ -349,7 +349,7 @@ void DiversityWindow::setFreqBoxes(int pops, int loci)
             l->setText(signedText(j + 1));
             m_locusLabels.push_back(l);
         }
-        l->setGeometry(tw(first + j * w, 300, boxWidth, 255));
+        l->setGeometry(tw(first + 40 + j * w, 300, boxWidth - 40, 255));   // 40 right of its box
         l->show();
     }
     for (int i = 0; i < pops; ++i)
