@@ -40,6 +40,9 @@ public:
     double drawnCellHeight() const { return m_cellHeight; }
     MaskEdBox* box(const char* name) const;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void buildControls();
     void draw();
@@ -49,6 +52,7 @@ private:
     UiServices& m_ui;
     LoadingState m_loading;
     int m_seed = 0;
+    bool m_shown = false;
     LociParams m_params;
     LociSample m_sample;
     double m_cellHeight = 0;

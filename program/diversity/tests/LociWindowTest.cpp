@@ -13,6 +13,8 @@
 #include "StrN.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <algorithm>
 
@@ -63,6 +65,24 @@ TEST_F(LociWindowTest, OpensWithDefaultsCaptionAndAHistogram)
     EXPECT_TRUE(imageHas(w.canvas(), qbColor(1)));    // bars
     EXPECT_TRUE(imageHas(w.canvas(), qbColor(13)));   // animal cells
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// A window placed more than 1000 twips down moves up by 1000 twips once shown.
+TEST_F(LociWindowTest, AWindowPlacedLowMovesUp)
+{
+    for (const auto& [placed, shown] : {std::pair{200, 133}, std::pair{66, 66}}) {
+        SCOPED_TRACE(placed);
+        QMdiArea area;
+        area.resize(1000, 900);
+        area.show();
+        auto* w = new LociWindow(ui, 1);
+        QMdiSubWindow* frame = area.addSubWindow(w);
+        frame->move(30, placed);
+        frame->show();
+        QApplication::processEvents();
+        EXPECT_EQ(frame->y(), shown);
+        EXPECT_EQ(frame->x(), 30);
+    }
 }
 
 TEST_F(LociWindowTest, OutOfRangeInputsAreClampedWithTheirMessages)
