@@ -132,7 +132,7 @@ DiversityWindow::~DiversityWindow()
 
 void DiversityWindow::buildControls()
 {
-    const auto edit = [this](QWidget* parent, const char* name, QRect r) {
+    const auto edit = [](QWidget* parent, const char* name, QRect r) {
         auto* e = new QLineEdit(parent);
         e->setObjectName(QString::fromLatin1(name));
         e->setGeometry(r);
