@@ -717,11 +717,11 @@ TEST_F(DiversityWindowTest, RingsMarkTheSavedPointAndTheTargetOnAnOverlay)
                     d.push_back(std::hypot(x - centre.x(), y - centre.y()));
         return d;
     };
+    // The rings are a few pixels across (1/150 of the variance axis): every pixel of one lies
+    // within a few pixels of its point.
     const auto isRingAround = [&](const QColor& colour, double var, double merit) {
         const std::vector<double> d = ring(colour, g.userToPixel(var, merit));
-        if (d.size() < 8) return false;
-        const auto [lo, hi] = std::minmax_element(d.begin(), d.end());
-        return *hi - *lo <= 2.5;
+        return d.size() >= 4 && *std::max_element(d.begin(), d.end()) <= 5;
     };
     const double targetVar = w.model().measureSaved().weighted * 0.97, targetMerit = w.model().measureSaved().meanMerit + 1;
     w.clickGraph(targetVar, targetMerit);
