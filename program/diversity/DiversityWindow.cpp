@@ -708,9 +708,13 @@ void DiversityWindow::InitialOptimise()
 void DiversityWindow::OptimiseSaved(int generations, DiversityObjective objective, double targetVar, double targetMerit)
 {
     m_objective = objective;
-    const Job job{generations, objective, targetVar, targetMerit, {}};
-    if (m_search.isRunning()) m_restart = job;   // the running search restarts with it
-    else queue(job);
+    Job job{generations, objective, targetVar, targetMerit, {}};
+    if (m_search.isRunning()) {   // the running search restarts with it, for its own length
+        job.generations = m_optimiser.generations();
+        m_restart = job;
+    } else {
+        queue(job);
+    }
 }
 
 void DiversityWindow::queue(Job job)

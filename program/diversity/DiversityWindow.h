@@ -66,6 +66,7 @@ public:
     void finishWork();
     bool searching() const { return m_search.isRunning(); }
     bool fitting() const { return m_fit.isRunning(); }
+    const DiversityOptimiser& optimiser() const { return m_optimiser; }
 
     const DiversityModel& model() const { return m_model; }
     DistanceView distanceView() const { return m_distanceView; }

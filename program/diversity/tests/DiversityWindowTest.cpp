@@ -282,8 +282,10 @@ TEST_F(DiversityWindowTest, RequestsDuringASearchRestartOrAreRefused)
         rebuild();
         EXPECT_EQ(ui.beeps, beeps + 1);
         EXPECT_EQ(ui.texts(), QStringList{LT("MV010_0015")});
-        w.clickMaxVar();   // restarts the running search
+        w.clickMaxVar();   // restarts the running search, for its 100 generations
         EXPECT_TRUE(w.searching());
+        w.finishWork();
+        EXPECT_EQ(w.optimiser().generations(), 100);
         w.finishWork();
         EXPECT_FALSE(w.searching());
         EXPECT_EQ(w.model().s.merit, before.merit);   // nothing waits to run afterwards
