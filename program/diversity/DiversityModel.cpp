@@ -1,5 +1,7 @@
 #include "DiversityModel.h"
 
+#include "NumberText.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -24,7 +26,7 @@ std::optional<QString> DiversityScenario::problem() const
         return QStringLiteral("the number of marker loci must lie between %1 and %2").arg(DiversityMinLoci).arg(DiversityMaxLoci);
     if (numConserve < 0 || numConserve > DiversityMaxCount)
         return QStringLiteral("the number to conserve must lie between 0 and %1").arg(DiversityMaxCount);
-    if (!std::isfinite(weight) || std::abs(weight) > 1e6) return QStringLiteral("the weighting is not a usable number");
+    if (!fitsSingle(weight)) return QStringLiteral("the weighting is beyond the range of a single-precision number");
     const auto pops = static_cast<size_t>(numPops);
     if (merit.size() != pops || available.size() != pops || saved.size() != pops
         || freq.size() != pops * static_cast<size_t>(numLoci))
@@ -40,8 +42,8 @@ std::optional<QString> DiversityScenario::problem() const
 std::optional<QString> DiversityScenario::rowProblem(int i) const
 {
     const auto k = static_cast<size_t>(i);
-    if (!std::isfinite(merit.at(k)) || std::abs(merit.at(k)) > 1e9)
-        return QStringLiteral("the merit of population %1 is not a usable number").arg(i + 1);
+    if (!fitsSingle(merit.at(k)))
+        return QStringLiteral("the merit of population %1 is beyond the range of a single-precision number").arg(i + 1);
     if (available.at(k) < 0 || available.at(k) > DiversityMaxCount)
         return QStringLiteral("the number available in population %1 must lie between 0 and %2").arg(i + 1).arg(DiversityMaxCount);
     if (std::abs(saved.at(k)) > DiversityMaxCount)

@@ -26,15 +26,19 @@ double DiversityOptimiser::criterion(const std::vector<int>& n)
 {
     const DiversityMeasures m = m_model.measure(n);
     DiversityGraphState& g = m_model.graph;
-    if (m.weighted > g.varAxisMax) {
-        g.varAxisMax = 1.05 * m.weighted;
+    // A wider range redraws the graph, which clears the points scored before.
+    const auto widened = [&] {
         m_axes = m_model.graphAxes();
         m_axesWidened = true;
+        m_scored.clear();
+    };
+    if (m.weighted > g.varAxisMax) {
+        g.varAxisMax = 1.05 * m.weighted;
+        widened();
     }
     if (m.weighted < g.varAxisMin) {
         g.varAxisMin = 0.95 * m.weighted;
-        m_axes = m_model.graphAxes();
-        m_axesWidened = true;
+        widened();
     }
     if (m_recordPoints) m_scored.push_back({m.weighted, m.meanMerit});
     switch (m_objective) {

@@ -31,13 +31,15 @@ public:
     void runToEnd() { while (step()) {} }
 
     int generation() const { return m_gen; }
+    int generations() const { return m_generations; }   // the search runs one more than these
     double startScore() const { return m_startScore; }
     double bestScore() const { return m_bestScore; }
     // Whether the last generation replaced the numbers saved.
     bool improvedLastStep() const { return m_improved; }
     // Whether scoring widened the graph's variance range since the last take.
     bool takeAxesWidened() { const bool w = m_axesWidened; m_axesWidened = false; return w; }
-    // The candidates scored since the last take.
+    // The candidates scored since the last take; a widening of the graph's range, which
+    // redraws the graph, drops those scored before it.
     std::vector<Point> takeScored() { std::vector<Point> p; p.swap(m_scored); return p; }
     // Stop keeping points (benchmarks, programs without a graph).
     void setRecordPoints(bool on) { m_recordPoints = on; }

@@ -11,6 +11,7 @@
 #include "UiServices.h"
 #include "WindowState.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,11 +38,12 @@ constexpr int kRowPitch = 453;
 constexpr int kRowsTop = 1360;
 constexpr int kTitleHeight = 600;
 constexpr int kLowerHeight = 3135;
-constexpr int kGap = 150;
+constexpr int kGap = 70;          // between the rows and the lower boxes
+constexpr int kBottom = 45;       // below the lower boxes
+constexpr int kWindowBase = 5280; // the window's height without its rows
 constexpr int kLocusLeft = 5545;
 constexpr int kFrameWidth = 5415;
 constexpr int kVwWidth = 1100;
-constexpr int kMaxRowsShown = 10;   // more rows scroll
 constexpr int kScrollBarRoom = 300;
 
 int px(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
@@ -110,10 +113,13 @@ DiversityWindow::DiversityWindow(UiServices& ui, int number, QWidget* parent)
     DrawGraphAxes();
     Calculate();
     InitialOptimise();
-    QString title = LT("MV010_0004");
-    if (number > 1) title += u'(' + QString::number(number) + u')';
-    setWindowTitle(title);
-    m_loading = false;
+    // The caption says "Opening" until the opening searches have ended.
+    queue({0, DiversityObjective::MaxVariance, 0, 0, [this, number] {
+               QString title = LT("MV010_0004");
+               if (number > 1) title += u'(' + QString::number(number) + u')';
+               setWindowTitle(title);
+               m_loading = false;
+           }});
 }
 
 DiversityWindow::~DiversityWindow()
@@ -126,7 +132,7 @@ DiversityWindow::~DiversityWindow()
 
 void DiversityWindow::buildControls()
 {
-    const auto edit = [this](QWidget* parent, const char* name, QRect r) {
+    const auto edit = [](QWidget* parent, const char* name, QRect r) {
         auto* e = new QLineEdit(parent);
         e->setObjectName(QString::fromLatin1(name));
         e->setGeometry(r);
@@ -226,19 +232,18 @@ void DiversityWindow::buildControls()
     connect(m_moreFit, &QPushButton::clicked, this, &DiversityWindow::clickMoreFit);
     // The update button only takes the focus, so the box being edited commits its value.
     connect(m_graph, &Canvas::mousePressed, this, [this](double x, double y) { clickGraph(x, y); });
-    const auto onLeave = [this](QLineEdit* e, void (DiversityWindow::*handler)()) {
-        connect(e, &QLineEdit::editingFinished, this, [this, e, handler] {
-            if (!e->isModified()) return;
-            e->setModified(false);
-            (this->*handler)();
-        });
-    };
-    onLeave(m_breeds, &DiversityWindow::breedsLeft);
-    onLeave(m_loci, &DiversityWindow::lociLeft);
-    onLeave(m_total, &DiversityWindow::totalLeft);
-    onLeave(m_weight, &DiversityWindow::weightLeft);
+    onLeave(m_breeds, [this] { breedsLeft(); });
+    onLeave(m_loci, [this] { lociLeft(); });
+    onLeave(m_total, [this] { totalLeft(); });
+    connect(m_weight, &QLineEdit::textChanged, this, [this] { weightChanged(); });
     setRowCount(1);
     setFreqBoxes(1, 1);   // element 1 of the locus labels and boxes, for the caption table
+}
+
+void DiversityWindow::onLeave(QLineEdit* box, std::function<void()> reaction)
+{
+    m_leave[box] = std::move(reaction);
+    box->installEventFilter(this);
 }
 
 QLineEdit* DiversityWindow::box(const QString& name) const { return findChild<QLineEdit*>(name); }
@@ -253,8 +258,10 @@ QLineEdit* DiversityWindow::freqBox(int pop, int locus) const
 void DiversityWindow::editBox(QLineEdit* box, const QString& text)
 {
     box->setText(text);
-    box->setModified(true);
-    emit box->editingFinished();
+    if (auto it = m_leave.find(box); it != m_leave.end()) {
+        const auto reaction = it->second;   // a rebuild may take the box away
+        reaction();
+    }
 }
 
 // Row controls: element 0 keeps the texts the caption table gave it; the others copy them.
@@ -262,6 +269,7 @@ void DiversityWindow::setRowCount(int n)
 {
     while (static_cast<int>(m_rows.size()) > n) {
         Row& r = m_rows.back();
+        for (QLineEdit* e : {r.merit, r.available, r.saved}) m_leave.erase(e);
         for (QWidget* w : std::initializer_list<QWidget*>{r.number, r.merit, r.available, r.saved, r.bar, r.fix, r.varWithin})
             delete w;
         m_rows.pop_back();
@@ -300,13 +308,9 @@ void DiversityWindow::setRowCount(int n)
         }
         connect(r.bar, &QScrollBar::valueChanged, this, [this, i](int v) { barMoved(i, v); });
         connect(r.fix, &QCheckBox::toggled, this, [this, i](bool on) { fixClicked(i, on); });
-        for (auto [e, handler] : {std::pair{r.merit, &DiversityWindow::meritLeft}, std::pair{r.available, &DiversityWindow::availableLeft},
-                                  std::pair{r.saved, &DiversityWindow::savedLeft}})
-            connect(e, &QLineEdit::editingFinished, this, [this, e, handler, i] {
-                if (!e->isModified()) return;
-                e->setModified(false);
-                (this->*handler)(i);
-            });
+        onLeave(r.merit, [this, i] { meritLeft(i); });
+        onLeave(r.available, [this, i] { availableLeft(i); });
+        onLeave(r.saved, [this, i] { savedLeft(i); });
         for (QWidget* w : std::initializer_list<QWidget*>{r.number, r.merit, r.available, r.saved, r.bar, r.fix, r.varWithin})
             w->show();
         m_rows.push_back(r);
@@ -316,15 +320,14 @@ void DiversityWindow::setRowCount(int n)
 // Frequency boxes, population by population; each knows its own population and locus.
 void DiversityWindow::setFreqBoxes(int pops, int loci)
 {
-    for (size_t k = 1; k < m_freq.size(); ++k) delete m_freq[k];
+    for (size_t k = 1; k < m_freq.size(); ++k) {
+        m_leave.erase(m_freq[k]);
+        delete m_freq[k];
+    }
     if (m_freq.empty()) {
         auto* e = new QLineEdit(m_locusFrame);
         e->setObjectName(QStringLiteral("FreqText(1)"));
-        connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            if (!e->isModified()) return;
-            e->setModified(false);
-            freqLeft(0, 0);
-        });
+        onLeave(e, [this] { freqLeft(0, 0); });
         m_freq.push_back(e);
     }
     m_freq.resize(1);
@@ -346,7 +349,7 @@ void DiversityWindow::setFreqBoxes(int pops, int loci)
             l->setText(signedText(j + 1));
             m_locusLabels.push_back(l);
         }
-        l->setGeometry(tw(first + j * w, 300, boxWidth, 255));
+        l->setGeometry(tw(first + 40 + j * w, 300, boxWidth - 40, 255));   // 40 right of its box
         l->show();
     }
     for (int i = 0; i < pops; ++i)
@@ -356,11 +359,7 @@ void DiversityWindow::setFreqBoxes(int pops, int loci)
             if (k > 0) {
                 e->setObjectName(QStringLiteral("FreqText(%1)").arg(k + 1));
                 m_freq.push_back(e);
-                connect(e, &QLineEdit::editingFinished, this, [this, e, i, j] {
-                    if (!e->isModified()) return;
-                    e->setModified(false);
-                    freqLeft(i, j);
-                });
+                onLeave(e, [this, i, j] { freqLeft(i, j); });
             }
             e->setGeometry(tw(first + j * w, 300 + i * kRowPitch, boxWidth, 285));
             e->show();
@@ -384,30 +383,40 @@ void DiversityWindow::layoutRows()
     m_rowsHost->resize(px(contentWidth), px(frameHeight));
     m_rowsHost->update();
 
-    // The window: every row up to ten (more scroll), the lower boxes beneath.
-    const int shownRows = std::min(n, kMaxRowsShown);
-    const int rowsHeight = kRowPitch * shownRows + 250;
-    const int minRowsHeight = kRowPitch * 2 + 250;
-    const int fullHeight = kRowsTop + rowsHeight + kGap + kLowerHeight + 120;
-    const int minHeight = kRowsTop + minRowsHeight + kGap + kLowerHeight + 120;
-    // Rows beyond ten scroll; their scroll bar gets room of its own.
-    const int width = std::max(contentWidth + (n > kMaxRowsShown ? kScrollBarRoom : 0), 11265);
+    // The window: every row, the lower boxes beneath.
+    const int fullHeight = kRowsTop + kRowPitch * n + 250 + kGap + kLowerHeight + kBottom;
+    const int minHeight = kRowsTop + kRowPitch * std::min(n, 2) + 250 + kGap + kLowerHeight + kBottom;
+    // Rows that the area cannot show scroll; their scroll bar gets room of its own.
+    const int width = std::max(contentWidth + (rowsScroll(n) ? kScrollBarRoom : 0), 11265);
     const QSize least(px(width), px(minHeight));
     m_sheet->setMinimumSize(least);
-    // In its normal state the window takes the size its rows and columns need, as far as the
-    // main window's area holds it; the sheet scrolls what the area cannot show.
+    // In its normal state the window is 453 twips a row over 5280 twips high (never less than
+    // its controls need), as far as the main window's area holds it; the sheet scrolls what
+    // the area cannot show.
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     QMdiArea* area = frame ? frame->mdiArea() : nullptr;
     const QSize decoration = frame ? frame->size() - size() : QSize();
     setMinimumSize(area ? least.boundedTo(area->viewport()->size() - decoration).expandedTo(QSize(1, 1)) : least);
     QWidget* outer = frame ? static_cast<QWidget*>(frame) : this;
     if (!outer->isMaximized() && !outer->isMinimized()) {
-        const QSize wanted(px(width), px(fullHeight));
+        // Before it has a frame, the window leaves room for the frame it will get.
+        const int decorationHeight = frame ? decoration.height()
+                                           : style()->pixelMetric(QStyle::PM_TitleBarHeight)
+                                                 + style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        const QSize wanted(px(width), std::max(px(fullHeight), px(kRowPitch * n + kWindowBase) - decorationHeight));
         if (area) placeInside(frame, wanted + decoration, area->viewport()->rect());
         else if (frame) frame->resize(wanted + decoration);
         else resize(wanted);
     }
     placeLowerBoxes();
+}
+
+bool DiversityWindow::rowsScroll(int pops) const
+{
+    const auto* frame = qobject_cast<const QMdiSubWindow*>(parentWidget());
+    if (!frame || !frame->mdiArea()) return false;
+    const int room = frame->mdiArea()->viewport()->height() - (frame->height() - height());
+    return px(kRowsTop + kRowPitch * pops + 250 + kGap + kLowerHeight + kBottom) > room;
 }
 
 // The three lower boxes stay at the bottom; the rows take the height between.
@@ -416,7 +425,7 @@ void DiversityWindow::placeLowerBoxes()
     if (!m_graph) return;
     const int hTw = pixelsToTwips(m_sheet->height());
     const int minRowsHeight = kRowPitch * std::min(m_model.numPops(), 2) + 250;
-    const int lowerTop = std::max(hTw - kLowerHeight - 120, kRowsTop + minRowsHeight + kGap);
+    const int lowerTop = std::max(hTw - kLowerHeight - kBottom, kRowsTop + minRowsHeight + kGap);
     const int rowsHeight = std::min(kRowPitch * std::max(m_model.numPops(), 1) + 250, lowerTop - kGap - kRowsTop);
     m_rowsScroll->setGeometry(0, px(kRowsTop), m_sheet->width(), px(rowsHeight) + 2);
     m_distanceBox->setGeometry(tw(120, lowerTop, 2895, kLowerHeight));
@@ -426,6 +435,16 @@ void DiversityWindow::placeLowerBoxes()
 
 bool DiversityWindow::eventFilter(QObject* watched, QEvent* e)
 {
+    // A box's reaction runs when the focus moves on to another control of this window; not
+    // on Return, nor when another window or a message box takes the focus.
+    if (e->type() == QEvent::FocusOut) {
+        auto it = m_leave.find(static_cast<QLineEdit*>(qobject_cast<QLineEdit*>(watched)));
+        QWidget* now = QApplication::focusWidget();
+        if (it != m_leave.end() && now && now != watched && isAncestorOf(now)) {
+            const auto reaction = it->second;   // a rebuild may take the box away
+            reaction();
+        }
+    }
     if (watched == m_sheet && e->type() == QEvent::Resize) {
         placeLowerBoxes();
         refreshOverlay();
@@ -440,7 +459,8 @@ void DiversityWindow::generateParas()
     s.numPops = std::clamp(wholeNumber(Val(m_breeds->text())), DiversityMinPops, DiversityMaxPops);
     s.numConserve = std::clamp(wholeNumber(Val(m_total->text())), 0, DiversityMaxCount);
     s.numLoci = std::clamp(wholeNumber(Val(m_loci->text())), DiversityMinLoci, DiversityMaxLoci);
-    s.weight = std::clamp(Val(m_weight->text()), -1e6, 1e6);
+    s.weight = Val(m_weight->text());
+    if (!fitsSingle(s.weight)) s.weight = 1;   // the box refuses such a weight
     m_model.generate(m_random);
 }
 
@@ -474,7 +494,7 @@ void DiversityWindow::buildRows()
     m_pitch = locusPitch(loci);
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->mdiArea()) {
         const int room = pixelsToTwips(frame->mdiArea()->viewport()->width() - (frame->width() - width()) - 4);
-        const int scrollBar = n > kMaxRowsShown ? kScrollBarRoom : 0;
+        const int scrollBar = rowsScroll(n) ? kScrollBarRoom : 0;
         const double fit = double(room - kLocusLeft - kVwWidth - 130 - scrollBar) / loci;
         if (fit < m_pitch) m_pitch = std::max(fit, kMinPitch);
     }
@@ -502,7 +522,12 @@ void DiversityWindow::buildRows()
 
 void DiversityWindow::rebuild(bool newScenario)
 {
-    if (m_search.isRunning() || m_fit.isRunning()) {   // waits for the searches and fits to end
+    if (m_search.isRunning()) {   // refused: the search holds the rows it would take away
+        m_ui.beep();
+        m_ui.inform(LT("MV010_0015"));
+        return;
+    }
+    if (m_fit.isRunning()) {   // a cluster fit gives way first
         whenIdle([this, newScenario] { rebuild(newScenario); });
         return;
     }
@@ -525,9 +550,16 @@ void DiversityWindow::rebuild(bool newScenario)
 
 // --- Measures and drawing --------------------------------------------------------------
 
-void DiversityWindow::Calculate(bool fromSearch)
+bool DiversityWindow::savedShort() const { return m_model.savedSum() != m_model.s.numConserve; }
+
+void DiversityWindow::Calculate()
 {
-    if (!fromSearch && m_model.savedSum() != m_model.s.numConserve) m_ui.inform(LT("MV010_0022"));
+    if (savedShort()) m_ui.inform(LT("MV010_0022"));
+    showMeasures();
+}
+
+void DiversityWindow::showMeasures()
+{
     const DiversityMeasures m = m_model.measureSaved();
     resultLabel("LabelMerit1")->setText(divStrN(6, m.meanMerit));
     resultLabel("LabelWithin1")->setText(divStrN(6, m.within));
@@ -676,9 +708,13 @@ void DiversityWindow::InitialOptimise()
 void DiversityWindow::OptimiseSaved(int generations, DiversityObjective objective, double targetVar, double targetMerit)
 {
     m_objective = objective;
-    const Job job{generations, objective, targetVar, targetMerit, {}};
-    if (m_search.isRunning()) m_restart = job;   // the running search restarts with it
-    else queue(job);
+    Job job{generations, objective, targetVar, targetMerit, {}};
+    if (m_search.isRunning()) {   // the running search restarts with it, for its own length
+        job.generations = m_optimiser.generations();
+        m_restart = job;
+    } else {
+        queue(job);
+    }
 }
 
 void DiversityWindow::queue(Job job)
@@ -697,6 +733,7 @@ void DiversityWindow::runNextJob()
             continue;
         }
         setBusyControls(true);
+        m_shortReported = false;
         m_optimiser.start(job.generations, job.objective, job.targetVar, job.targetMerit);
         m_search.start([this] { return searchStep(); }, [this] { searchEnded(); });
         enableSavedRows();
@@ -710,14 +747,22 @@ void DiversityWindow::runNextJob()
 
 bool DiversityWindow::searchStep()
 {
+    if (m_inSearchStep) return true;   // a message box of this step lets the timer in
+    m_inSearchStep = true;
     const bool more = m_optimiser.step();
     if (m_optimiser.takeAxesWidened()) DrawGraphAxes();
     const QColor colour = qbColor(m_pointColour);
     for (const DiversityOptimiser::Point& p : m_optimiser.takeScored()) m_graph->point(p.var, p.merit, colour);
     if (m_optimiser.improvedLastStep()) {
-        Calculate(true);
+        // A short conserved set is told once per search, not at every improvement.
+        if (savedShort() && !m_shortReported) {
+            m_shortReported = true;
+            m_ui.inform(LT("MV010_0022"));
+        }
+        showMeasures();
         showSavedRows(true);
     }
+    m_inSearchStep = false;
     return more && !m_restart && !m_closeAfterWork;
 }
 
@@ -953,7 +998,10 @@ void DiversityWindow::clickOpen()
     }
     const FileDialogRequest req{QString(), QString(), LT("MV010_0011"), LT("MV010_0012"), LT("MV010_0013")};
     const QString path = m_ui.openFileName(req);
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) {
+        setWindowTitle(LT("MV010_0014"));
+        return;
+    }
     DiversityReadError err;
     const std::optional<DiversityScenario> read = readDiversityFile(path, err);
     if (!read) {   // a damaged file changes nothing
@@ -1029,16 +1077,32 @@ void DiversityWindow::totalLeft()
     InitialOptimise();
 }
 
-void DiversityWindow::weightLeft()
+// A merit or weight beyond the single-precision range is refused and the box shows the value
+// in use again.
+bool DiversityWindow::refuseBeyondSingle(QLineEdit* box, double v, double inUse)
 {
-    double v = Val(m_weight->text());
-    if (std::abs(v) > 1e6) {
-        m_ui.beep();
-        v = std::clamp(v, -1e6, 1e6);
-        m_weight->setText(signedText(v));
-    }
-    if (m_search.isRunning() || m_fit.isRunning()) {
-        whenIdle([this] { weightLeft(); });
+    if (fitsSingle(v)) return false;
+    m_ui.beep();
+    m_ui.warn(outOfRangeProblem(box->text().trimmed(), NumberField::Single));
+    const QSignalBlocker block(box);
+    box->setText(signedText(inUse));
+    return true;
+}
+
+// Every change of the text, the window's own writes included; none while it opens.
+void DiversityWindow::weightChanged()
+{
+    if (m_loading) return;
+    const double v = Val(m_weight->text());
+    if (refuseBeyondSingle(m_weight, v, m_model.s.weight)) return;
+    if (m_search.isRunning() || m_fit.isRunning()) {   // taken, as the box then reads, once they end
+        if (!m_weightWaiting) {
+            m_weightWaiting = true;
+            whenIdle([this] {
+                m_weightWaiting = false;
+                weightChanged();
+            });
+        }
         return;
     }
     m_model.s.weight = v;
@@ -1050,12 +1114,8 @@ void DiversityWindow::meritLeft(int i)
 {
     if (!hasRow(i)) return;
     QLineEdit* e = m_rows.at(static_cast<size_t>(i)).merit;
-    double v = Val(e->text());
-    if (std::abs(v) > 1e9) {
-        m_ui.beep();
-        v = std::clamp(v, -1e9, 1e9);
-        e->setText(signedText(v));
-    }
+    const double v = Val(e->text());
+    if (refuseBeyondSingle(e, v, m_model.s.merit.at(static_cast<size_t>(i)))) return;
     m_model.s.merit.at(static_cast<size_t>(i)) = v;
     m_model.takeMeritRange();
     DrawGraphAxes();

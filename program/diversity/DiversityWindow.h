@@ -4,9 +4,12 @@
 // or cluster diagram, and the merit-variance graph on which searches leave their dots.
 //
 // Searches and cluster fits run a generation per event-loop turn (StepRunner); one search
-// runs at a time. A new objective chosen during a search restarts it; a rebuild, a file
-// opened or a new weight or total waits until the searches have ended; the numbers saved
-// take no input while a search runs.
+// runs at a time. A new objective chosen during a search restarts it; a rebuild asked for
+// during a search is refused; a file opened or a new weight or total waits until the
+// searches have ended; the numbers saved take no input while a search runs.
+//
+// The boxes take their value when the focus moves on to another control of the window (Return
+// commits nothing); the weight box at every change of its text.
 
 #include "DiversityClusters.h"
 #include "DiversityModel.h"
@@ -18,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QCheckBox;
@@ -55,13 +59,14 @@ public:
     void clickSave();
     void clickOpen();
     void clickGraph(double var, double merit);
-    // A box edited and left (its reaction runs only when its text was changed).
+    // A box edited and left: its text is set and its reaction runs as when the focus moves on.
     void editBox(QLineEdit* box, const QString& text);
 
     // Runs every queued search, fit and waiting action to its end (tests).
     void finishWork();
     bool searching() const { return m_search.isRunning(); }
     bool fitting() const { return m_fit.isRunning(); }
+    const DiversityOptimiser& optimiser() const { return m_optimiser; }
 
     const DiversityModel& model() const { return m_model; }
     DistanceView distanceView() const { return m_distanceView; }
@@ -99,6 +104,8 @@ private:
     };
 
     void buildControls();
+    // Runs reaction when the focus leaves box for another control of this window.
+    void onLeave(QLineEdit* box, std::function<void()> reaction);
     void buildRows();
     void rebuild(bool newScenario);
     void generateParas();
@@ -107,7 +114,12 @@ private:
     void setFreqBoxes(int pops, int loci);
     void layoutRows();
 
-    void Calculate(bool fromSearch = false);
+    // Reports numbers saved that do not add up to the total to conserve, then showMeasures.
+    void Calculate();
+    // The five results of the numbers saved, and their point ringed on the graph.
+    void showMeasures();
+    bool savedShort() const;
+    bool rowsScroll(int pops) const;   // the main window's area cannot show every row
     void CalcVarWithin();
     void showDistances();
     void DrawGraphAxes();
@@ -138,7 +150,8 @@ private:
     void breedsLeft();
     void lociLeft();
     void totalLeft();
-    void weightLeft();
+    void weightChanged();
+    bool refuseBeyondSingle(QLineEdit* box, double v, double inUse);
     void meritLeft(int i);
     void availableLeft(int i);
     void savedLeft(int i);
@@ -152,7 +165,10 @@ private:
     DiversityModel m_model;
     DiversityOptimiser m_optimiser;
     bool m_editsEnabled = false;
-    bool m_loading = true;
+    bool m_loading = true;                 // until the opening searches have ended
+    bool m_weightWaiting = false;          // a new weight waits for the searches to end
+    bool m_shortReported = false;          // this search has reported a short conserved set
+    bool m_inSearchStep = false;
     int m_pointColour = 12;
     DiversityObjective m_objective = DiversityObjective::MaxVariance;
     double m_targetVar = 0, m_targetMerit = 0;
@@ -173,6 +189,7 @@ private:
     std::deque<std::function<void()>> m_afterIdle;
     bool m_closeAfterWork = false;
 
+    std::unordered_map<QLineEdit*, std::function<void()>> m_leave;   // each box's reaction
     double m_pitch = 908;                 // locus column pitch, twips
     std::vector<Row> m_rows;
     std::vector<QLineEdit*> m_freq;        // population by population

@@ -15,7 +15,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -58,8 +60,10 @@ LociWindow::LociWindow(UiServices& ui, int number, QWidget* parent)
 
     RunLoci();
     keepTextsWhole();
-    // Every resize draws the same sample again at the new size, whatever its number of animals.
-    redrawOnResize(m_canvas, &m_loading, [this] { RunLoci(); });
+    // A resize draws the same sample again at the new size, from two animals on.
+    redrawOnResize(m_canvas, &m_loading, [this] {
+        if (m_params.popSize >= 2) RunLoci();
+    });
 }
 
 void LociWindow::buildControls()
@@ -105,6 +109,21 @@ void LociWindow::buildControls()
     layout->addWidget(m_canvas, 1);
 
     connect(m_reRun, &QPushButton::clicked, this, &LociWindow::clickReRun);
+}
+
+// Once placed in the main window's area, a window whose top lies more than 1000 twips down
+// moves up by 1000 twips.
+void LociWindow::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_shown) return;
+    m_shown = true;
+    QTimer::singleShot(0, this, [this] {
+        auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (!frame || frame->isMaximized() || frame->isMinimized()) return;
+        const int top = pixelsToTwips(frame->y());
+        if (top > 1000) frame->move(frame->x(), twipsToPixels(top - 1000));
+    });
 }
 
 MaskEdBox* LociWindow::box(const char* name) const

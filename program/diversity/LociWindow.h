@@ -30,6 +30,8 @@ public:
     void RunLoci();
 
     int seed() const { return m_seed; }
+    // The repeat seed (0 to 99) that the next run and resize use.
+    void setSeed(int seed) { m_seed = seed; }
     const LociParams& params() const { return m_params; }
     const LociSample& sample() const { return m_sample; }
     Canvas* canvas() const { return m_canvas; }
@@ -37,6 +39,9 @@ public:
     // would not fit the drawing.
     double drawnCellHeight() const { return m_cellHeight; }
     MaskEdBox* box(const char* name) const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
     void buildControls();
@@ -47,6 +52,7 @@ private:
     UiServices& m_ui;
     LoadingState m_loading;
     int m_seed = 0;
+    bool m_shown = false;
     LociParams m_params;
     LociSample m_sample;
     double m_cellHeight = 0;

@@ -503,6 +503,7 @@ protected:
         }
         case Module::Diversity: {
             auto* d = qobject_cast<DiversityWindow*>(w);
+            d->finishWork();   // a new simulation is refused while the opening searches run
             d->clickNewSimulation();
             d->finishWork();
             break;

@@ -266,6 +266,30 @@ TEST(DiversityOptimiser, NeverLeavesTheUsersAllocationForAWorseOne)
     EXPECT_EQ(t.savedSum(), t.s.numConserve);
 }
 
+// A candidate beyond the variance range widens it and the graph is drawn anew: the points
+// left to draw start at that candidate.
+TEST(DiversityOptimiser, AWiderRangeDropsThePointsScoredBeforeIt)
+{
+    Random gen(5);
+    DiversityModel m;
+    m.generate(gen);
+    m.rebalanceSaved(-1, gen);
+    m.takeMeritRange();
+    m.graph.varAxisMin = m.graph.varAxisMax = m.measureSaved().weighted;
+    DiversityOptimiser opt(m, gen);
+    opt.start(50, DiversityObjective::MaxVariance);
+    int widenings = 0;
+    do {
+        const std::vector<DiversityOptimiser::Point> points = opt.takeScored();
+        if (!opt.takeAxesWidened()) continue;
+        ++widenings;
+        ASSERT_FALSE(points.empty());
+        const double v = points.front().var;
+        EXPECT_TRUE(m.graph.varAxisMax == 1.05 * v || m.graph.varAxisMin == 0.95 * v) << v;
+    } while (opt.step());
+    EXPECT_GT(widenings, 1);
+}
+
 TEST(DiversityClusters, DistancesAndFitOfTwoPopulations)
 {
     DiversityScenario s;

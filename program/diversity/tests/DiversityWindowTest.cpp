@@ -7,15 +7,19 @@
 #include "GuiTestApp.h"
 #include "LangTexts.h"
 #include "LayoutCheck.h"
+#include "NumberText.h"
+#include "Palette.h"
 #include "LociWindow.h"
 #include "ScriptedUi.h"
 #include "WindowSizes.h"
 #include "TextFile.h"
+#include "Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 using namespace tavir;
@@ -65,12 +70,17 @@ protected:
 
 } // namespace
 
+// The caption says "Opening" until the opening searches have ended, and the weight box takes
+// nothing until then.
 TEST_F(DiversityWindowTest, OpensBuildsItsRowsAndRunsTheInitialSearches)
 {
     DiversityWindow w(ui, 2);
-    EXPECT_EQ(w.windowTitle(), LT("MV010_0004") + QStringLiteral("(2)"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Opening"));
     EXPECT_TRUE(w.searching());   // the opening searches run after the window is shown
+    w.editBox(w.box(QStringLiteral("WeightText")), QStringLiteral("3"));
     w.finishWork();
+    EXPECT_EQ(w.windowTitle(), LT("MV010_0004") + QStringLiteral("(2)"));
+    EXPECT_EQ(w.model().s.weight, 1);
     const DiversityScenario& s = w.model().s;
     EXPECT_EQ(s.numPops, 6);
     EXPECT_EQ(s.numLoci, 5);
@@ -252,25 +262,41 @@ TEST_F(DiversityWindowTest, DistanceMatrixNumbersFitTheirColumns)
     }
 }
 
-// One search at a time: a new objective restarts the running search, a new scenario waits
-// for it, and nothing runs inside a click.
-TEST_F(DiversityWindowTest, RequestsDuringASearchRestartOrWait)
+// One search at a time: a new objective restarts the running search; a rebuild asked for
+// during it beeps, says MV010_0015 and does nothing else; nothing runs inside a click.
+TEST_F(DiversityWindowTest, RequestsDuringASearchRestartOrAreRefused)
 {
     DiversityWindow w(ui, 1);
     w.finishWork();
     const DiversityScenario before = w.model().s;
-    w.clickMaxMerit();
-    ASSERT_TRUE(w.searching());
-    const double startMerit = w.model().measureSaved().meanMerit;
-    w.clickNewSimulation();
-    EXPECT_EQ(w.model().s.merit, before.merit);   // waits
-    w.clickMaxVar();                              // restarts the running search
-    EXPECT_TRUE(w.searching());
+    const std::function<void()> rebuilds[] = {
+        [&] { w.clickNewSimulation(); },
+        [&] { w.editBox(w.box(QStringLiteral("BreedsText")), QStringLiteral("8")); },
+        [&] { w.editBox(w.box(QStringLiteral("LociText")), QStringLiteral("3")); },
+    };
+    for (const auto& rebuild : rebuilds) {
+        w.clickMaxMerit();
+        ASSERT_TRUE(w.searching());
+        ui.messages.clear();
+        const int beeps = ui.beeps;
+        rebuild();
+        EXPECT_EQ(ui.beeps, beeps + 1);
+        EXPECT_EQ(ui.texts(), QStringList{LT("MV010_0015")});
+        w.clickMaxVar();   // restarts the running search, for its 100 generations
+        EXPECT_TRUE(w.searching());
+        w.finishWork();
+        EXPECT_EQ(w.optimiser().generations(), 100);
+        w.finishWork();
+        EXPECT_FALSE(w.searching());
+        EXPECT_EQ(w.model().s.merit, before.merit);   // nothing waits to run afterwards
+        EXPECT_EQ(w.model().numPops(), before.numPops);
+        EXPECT_EQ(w.model().numLoci(), before.numLoci);
+        EXPECT_EQ(savedSum(w), w.model().s.numConserve);
+    }
+    // Idle, the typed number of populations waiting in its box is taken when the box is left.
+    w.editBox(w.box(QStringLiteral("BreedsText")), QStringLiteral("8"));
     w.finishWork();
-    EXPECT_FALSE(w.searching());
-    EXPECT_NE(w.model().s.merit, before.merit);   // the new scenario came afterwards
-    EXPECT_EQ(savedSum(w), w.model().s.numConserve);
-    (void)startMerit;
+    EXPECT_EQ(w.model().numPops(), 8);
 }
 
 TEST_F(DiversityWindowTest, MaxMeritNeverLowersTheMerit)
@@ -416,21 +442,49 @@ TEST_F(DiversityWindowTest, FrameGrowsWithTheLociAndPopulations)
     EXPECT_EQ(w->freqBox(19, 19)->objectName(), QStringLiteral("FreqText(400)"));
 }
 
-// The weight box showed "000000" after 1E39 was clamped to 1000000; the cluster diagram's
-// score ran into its caption ("Fit of distances:98.973 %").
-TEST_F(DiversityWindowTest, WeightBoxAndFitLineShowTheirWholeTexts)
+// Merits and the weight take any value a single-precision number holds; beyond it the box is
+// refused with a message and shows the value in use again. A merit redraws the graph and
+// leaves the results; a weight recomputes and searches again.
+TEST_F(DiversityWindowTest, MeritAndWeightTakeAnySingleValue)
 {
     DiversityWindow w(ui, 1);
     w.show();
     w.finishWork();
-    for (const char* typed : {"1E39", "-1E39"}) {
-        SCOPED_TRACE(typed);
-        w.editBox(w.box(QStringLiteral("WeightText")), QString::fromLatin1(typed));
+    const struct { const char* box; const char* typed; double expected; bool refused; } rows[] = {
+        {"WeightText", "1E38", 1e38, false},
+        {"WeightText", "-2.5", -2.5, false},
+        {"WeightText", "4E38", -2.5, true},
+        {"MeritText(2)", "-3E38", -3e38, false},
+        {"MeritText(2)", "1E39", -3e38, true},
+        {"MeritText(2)", "1234567", 1234567, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.box) + " = " + r.typed);
+        ui.messages.clear();
+        const QString results = w.resultLabel("LabelMerit1")->text();
+        QLineEdit* box = w.box(QString::fromLatin1(r.box));
+        w.editBox(box, QString::fromLatin1(r.typed));
         w.finishWork();
-        EXPECT_EQ(w.box(QStringLiteral("WeightText"))->text().trimmed(), QString::fromLatin1(typed[0] == '-' ? "-1000000" : "1000000"));
-        const QStringList problems = layoutProblems(&w);
-        EXPECT_FALSE(problems.join(u'\n').contains(QStringLiteral("WeightText"))) << problems.join(u'\n').toStdString();
+        const bool weight = QString::fromLatin1(r.box) == QStringLiteral("WeightText");
+        EXPECT_EQ(weight ? w.model().s.weight : w.model().s.merit[1], r.expected);
+        if (r.refused) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_TRUE(ui.messages[0].text.contains(QString::fromLatin1(r.typed)));
+            EXPECT_EQ(Val(box->text()), r.expected);
+        } else {
+            EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(u'\n').toStdString();
+            EXPECT_EQ(box->text(), QString::fromLatin1(r.typed));
+            if (!weight) EXPECT_EQ(w.resultLabel("LabelMerit1")->text(), results);
+        }
     }
+}
+
+// The cluster diagram's score ran into its caption ("Fit of distances:98.973 %").
+TEST_F(DiversityWindowTest, FitLineShowsItsWholeText)
+{
+    DiversityWindow w(ui, 1);
+    w.show();
+    w.finishWork();
     // The drawn line of the cluster diagram: its caption, a blank, then the score.
     w.clickDistanceButton();
     w.finishWork();
@@ -526,4 +580,166 @@ TEST_F(DiversityWindowTest, ManyRowsAndColumnsStayInsideTheAreaAndScroll)
     EXPECT_TRUE(sheet->viewport()->geometry().contains(lastBox));
     EXPECT_TRUE(rows->viewport()->rect().contains(QRect(w->freqBox(19, 19)->mapTo(rows->viewport(), QPoint(0, 0)),
                                                         w->freqBox(19, 19)->size())));
+}
+
+// Return in a box commits nothing: a box takes its value when the focus moves on to another
+// control of the window. The weight box takes every change of its text.
+TEST_F(DiversityWindowTest, BoxesTakeTheirValueWhenTheFocusMovesOn)
+{
+    DiversityWindow w(ui, 1);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.finishWork();
+    QWidget* update = w.findChild<QPushButton*>(QStringLiteral("updateButton"));
+    const DiversityModel& m = w.model();
+    const struct { const char* box; const char* typed; std::function<double()> value; double expected; } rows[] = {
+        {"MeritText(1)", "150", [&] { return m.s.merit[0]; }, 150},
+        {"FreqText(3)", ".25", [&] { return m.s.freqAt(0, 2); }, 0.25},
+        {"TotalSavedText", "90", [&] { return m.s.numConserve; }, 90},
+        {"BreedsText", "7", [&] { return m.numPops(); }, 7},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.box);
+        QLineEdit* box = w.box(QString::fromLatin1(r.box));
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus());
+        box->selectAll();
+        box->insert(QString::fromLatin1(r.typed));
+        const double before = r.value();
+        for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(box, &press);
+        }
+        EXPECT_EQ(r.value(), before);
+        update->setFocus();
+        EXPECT_EQ(r.value(), r.expected);
+        w.finishWork();
+    }
+    w.box(QStringLiteral("WeightText"))->setText(QStringLiteral("2"));
+    EXPECT_EQ(m.s.weight, 2);
+    EXPECT_TRUE(w.searching());
+    w.finishWork();
+}
+
+// In its normal state the window is 453 twips a row over 5280 twips high, every row shown,
+// as far as the main window's area holds it (ManyRowsAndColumnsStayInsideTheAreaAndScroll).
+TEST_F(DiversityWindowTest, WindowHeightFollowsItsRows)
+{
+    QMdiArea area;
+    area.resize(1400, 1300);
+    auto* w = new DiversityWindow(ui, 1);
+    // Before it has a frame the window leaves room for one.
+    const int opened = w->height();
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    area.show();
+    frame->show();
+    EXPECT_EQ(opened + frame->height() - w->height(), twipsToPixels(453 * 6 + 5280));
+    w->finishWork();
+    auto* rows = w->findChild<QScrollArea*>(QStringLiteral("RowsArea"));
+    for (int pops : {6, 12, 20, 2}) {
+        SCOPED_TRACE(pops);
+        w->editBox(w->box(QStringLiteral("BreedsText")), QString::number(pops));
+        if (pops == 6) w->clickNewSimulation();
+        w->finishWork();
+        QApplication::processEvents();
+        EXPECT_EQ(frame->height(), twipsToPixels(453 * pops + 5280));
+        EXPECT_EQ(rows->verticalScrollBar()->maximum(), 0);
+        EXPECT_GE(rows->geometry().bottom(), w->freqBox(pops - 1, 0)->mapTo(rows, QPoint(0, 0)).y()
+                                                 + w->freqBox(pops - 1, 0)->height());
+    }
+}
+
+// A conserved set that misses the total is told whenever it is measured and shown: here a
+// fixed row and a full free row cannot reach a higher total. Every candidate of a search is
+// then the same set, so a search saves nothing and tells nothing; the Wipe that ends the
+// opening searches measures it again.
+TEST_F(DiversityWindowTest, AShortConservedSetIsToldWhenItIsShown)
+{
+    DiversityScenario s;
+    s.numPops = 2;
+    s.numConserve = 100;
+    s.numLoci = 2;
+    s.resizeZeroed();
+    s.merit = {110, 91};
+    s.available = {149, 60};
+    s.saved = {40, 60};
+    s.freq = {0.5, 0.2, 0.1, 0.9};
+    const QString path = dir.filePath(QStringLiteral("short.div"));
+    ASSERT_TRUE(writeDiversityFile(path, s));
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    ui.answerText(path);
+    w.clickOpen();
+    w.finishWork();
+    ASSERT_EQ(w.model().s.saved, s.saved);
+    w.fixBox(0)->setChecked(true);
+    ui.messages.clear();
+    w.editBox(w.box(QStringLiteral("TotalSavedText")), QStringLiteral("150"));
+    EXPECT_EQ(ui.texts(), QStringList{LT("MV010_0022")});
+    w.finishWork();
+    EXPECT_EQ(ui.texts(), (QStringList{LT("MV010_0022"), LT("MV010_0022")}));
+    ui.messages.clear();
+    w.clickMaxMerit();
+    w.finishWork();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(w.model().s.saved, s.saved);
+}
+
+// A cancelled file dialog leaves the bare caption text of its button.
+TEST_F(DiversityWindowTest, CancelledFileDialogsLeaveTheBareCaption)
+{
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    const DiversityScenario before = w.model().s;
+    ui.answerCancel();
+    w.clickSave();
+    EXPECT_EQ(w.windowTitle(), LT("MV010_0021"));
+    ui.answerCancel();
+    w.clickOpen();
+    EXPECT_EQ(w.windowTitle(), LT("MV010_0014"));
+    EXPECT_EQ(w.model().s, before);
+    EXPECT_FALSE(w.searching());
+}
+
+// The white ring stands on an overlay around the point of the numbers the search leaves
+// saved, and the green one around the target: moving a ring leaves the dots beneath it.
+TEST_F(DiversityWindowTest, RingsMarkTheSavedPointAndTheTargetOnAnOverlay)
+{
+    DiversityWindow w(ui, 1);
+    w.show();
+    w.finishWork();
+    const Canvas& g = *w.graph();
+    // Pixels the overlay adds in a colour, and their distances from a point.
+    const auto ring = [&](const QColor& colour, QPointF centre) {
+        const QImage shown = g.composed();
+        std::vector<double> d;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != g.image().pixel(x, y) && shown.pixelColor(x, y) == colour)
+                    d.push_back(std::hypot(x - centre.x(), y - centre.y()));
+        return d;
+    };
+    // The rings are a few pixels across (1/150 of the variance axis): every pixel of one lies
+    // within a few pixels of its point.
+    const auto isRingAround = [&](const QColor& colour, double var, double merit) {
+        const std::vector<double> d = ring(colour, g.userToPixel(var, merit));
+        return d.size() >= 4 && *std::max_element(d.begin(), d.end()) <= 5;
+    };
+    const double targetVar = w.model().measureSaved().weighted * 0.97, targetMerit = w.model().measureSaved().meanMerit + 1;
+    w.clickGraph(targetVar, targetMerit);
+    w.finishWork();
+    const DiversityMeasures m = w.model().measureSaved();
+    EXPECT_TRUE(isRingAround(qbColor(15), m.weighted, m.meanMerit));
+    EXPECT_TRUE(isRingAround(qbColor(10), targetVar, targetMerit));
+
+    // A new number saved moves the white ring; the board keeps every dot it had.
+    const QImage before = g.image();
+    QScrollBar* bar = w.savedBar(0);
+    bar->setValue(bar->value() > 0 ? bar->value() - 1 : 1);
+    const DiversityMeasures moved = w.model().measureSaved();
+    EXPECT_TRUE(isRingAround(qbColor(15), moved.weighted, moved.meanMerit));
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) changed += before.pixel(x, y) != g.image().pixel(x, y);
+    EXPECT_LE(changed, 4);   // the new point's dot alone
 }

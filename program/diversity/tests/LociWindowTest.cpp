@@ -13,6 +13,8 @@
 #include "StrN.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <algorithm>
 
@@ -65,6 +67,24 @@ TEST_F(LociWindowTest, OpensWithDefaultsCaptionAndAHistogram)
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// A window placed more than 1000 twips down moves up by 1000 twips once shown.
+TEST_F(LociWindowTest, AWindowPlacedLowMovesUp)
+{
+    for (const auto& [placed, shown] : {std::pair{200, 133}, std::pair{66, 66}}) {
+        SCOPED_TRACE(placed);
+        QMdiArea area;
+        area.resize(1000, 900);
+        area.show();
+        auto* w = new LociWindow(ui, 1);
+        QMdiSubWindow* frame = area.addSubWindow(w);
+        frame->move(30, placed);
+        frame->show();
+        QApplication::processEvents();
+        EXPECT_EQ(frame->y(), shown);
+        EXPECT_EQ(frame->x(), 30);
+    }
+}
+
 TEST_F(LociWindowTest, OutOfRangeInputsAreClampedWithTheirMessages)
 {
     LociWindow w(ui, 1);
@@ -101,11 +121,10 @@ TEST_F(LociWindowTest, FractionalSizesAreRoundedDownInTheBoxes)
     EXPECT_EQ(w.box("PopSize")->text(), QStringLiteral("1"));
 }
 
-// Resizing draws the same sample again, a one-animal sample included (the old window
-// skipped the redraw below two animals).
-TEST_F(LociWindowTest, ResizeRedrawsTheSameSampleEvenForOneAnimal)
+// Resizing draws the same sample again at the new scale; below two animals it draws nothing.
+TEST_F(LociWindowTest, ResizeRedrawsTheSameSampleFromTwoAnimals)
 {
-    for (const char* n : {"40", "1"}) {
+    for (const char* n : {"40", "2", "1"}) {
         SCOPED_TRACE(n);
         LociWindow w(ui, 1);
         w.show();
@@ -113,11 +132,12 @@ TEST_F(LociWindowTest, ResizeRedrawsTheSameSampleEvenForOneAnimal)
         w.RunLoci();
         const std::vector<double> before = w.sample().deviations;
         const QSize canvasBefore = w.canvas()->size();
+        const double topBefore = w.canvas()->scaleTop();
         w.resize(w.width() + 120, w.height() + 80);
         QApplication::processEvents();
         ASSERT_NE(w.canvas()->size(), canvasBefore);
         EXPECT_EQ(w.sample().deviations, before);
-        EXPECT_EQ(w.canvas()->image().size(), w.canvas()->size());
+        EXPECT_EQ(w.canvas()->scaleTop() != topBefore, QString::fromLatin1(n) != QStringLiteral("1"));
     }
 }
 
@@ -187,6 +207,30 @@ TEST_F(LociWindowTest, TextsLieOverTheBarsAndStayWholeAtTheSmallestSize)
     w.RunLoci();
     EXPECT_LE(c.textHeight(), 0.07);   // "Sample mean" hangs from y = 0.07 above the bottom edge
     EXPECT_LE(c.textWidth(printNumber(5000) + LT("MV017_0015")), 1.0);
+}
+
+// The sample mean's text stays inside the drawing wherever the mean falls: one heterozygous
+// animal stands 4.85 SD above the expected mean, where the text would run past the right edge.
+TEST_F(LociWindowTest, SampleMeanTextStaysInsideTheDrawing)
+{
+    LociWindow w(ui, 1);
+    w.show();
+    w.resize(1, 1);
+    QApplication::processEvents();
+    w.box("PopSize")->setText(QStringLiteral("1"));
+    w.box("GeneFreq")->setText(QStringLiteral(".02"));
+    double farthest = 0;
+    for (int seed = 0; seed < 100; ++seed) {
+        SCOPED_TRACE(seed);
+        w.setSeed(seed);
+        w.RunLoci();
+        const LociSample& s = w.sample();
+        farthest = std::max(farthest, s.meanDeviation / s.histogramSd);
+        const QStringList problems = drawnTextProblems(
+            &w, {{QRegularExpression::escape(LT("MV017_0014")) + ".*", QRegularExpression::escape(LT("MV017_0016")) + ".*"}});
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    }
+    EXPECT_GT(farthest, 4.8);
 }
 
 // No drawn text leaves the drawing or lies on another, at the default size, the smallest and
