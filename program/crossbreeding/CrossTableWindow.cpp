@@ -371,7 +371,11 @@ void CrossTableWindow::updateRow(int r)
 
 void CrossTableWindow::updateRowMerit(int r)
 {
-    m_rows.at(static_cast<size_t>(r)).merit->setText(meritText(rowMerit(coefficients(r), effects())));
+    // The running sum passes through the cell's text after each column.
+    QLineEdit* merit = m_rows.at(static_cast<size_t>(r)).merit;
+    const Effects x = coefficients(r), e = effects();
+    merit->setText(meritText(0));
+    for (int c = 0; c < EffectCount; ++c) merit->setText(meritText(Val(merit->text()) + e[c] * x[c]));
     markBestMerit();
 }
 
@@ -741,8 +745,9 @@ bool CrossTableWindow::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::KeyRelease) {
         if (key->isAutoRepeat()) return false;
         if (p.kind == Cell::Cross) crossTextCheck(p.row);
-        if (p.kind == Cell::Coefficient && !coefficientCell(p.row, p.column)->isReadOnly()
-            && !coefficientCell(p.row, p.column)->text().isEmpty() && !observed(p.row))
+        // Any row's merit follows its coefficients and the effects as they stand, also after
+        // an arrow key brought the focus here from an edited effect.
+        if (p.kind == Cell::Coefficient && !coefficientCell(p.row, p.column)->text().isEmpty() && !observed(p.row))
             updateRowMerit(p.row);
         return false;
     }

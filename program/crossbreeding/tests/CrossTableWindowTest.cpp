@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace tavir;
@@ -199,6 +200,41 @@ TEST_F(CrossTableWindowTest, KeyInAPurebredRowEmptiesItsCoefficientsAndMerit)
     EXPECT_TRUE(w->meritEmphasised(0));
 }
 
+// A key released in a coefficient cell that is not empty predicts the row's merit from the
+// effects as they stand, in purebred, notation and hand-entered rows alike (an edited effect,
+// then an arrow key into the table); an observed row keeps its typed merit.
+TEST_F(CrossTableWindowTest, KeyReleasedInACoefficientCellPredictsTheMerit)
+{
+    w->clickPurebreeds();                  // rows 1 to 3: 1 x 1, 2 x 2, 3 x 3
+    w->clickNewRow();
+    w->typeCross(3, "12x3");
+    w->pressEnter(3);
+    w->clickNewRow();
+    w->typeCross(4, "own");
+    w->typeCoefficient(4, 0, "1");
+    w->clickNewRow();                      // row 6 stays empty
+    w->setObserved(1, true);
+    w->typeMerit(1, "99");
+    ASSERT_EQ(w->meritCellText(0), " 10");
+    ASSERT_EQ(w->meritCellText(3), " 23.5");
+    w->typeEffect(0, "50");
+    const struct { int row; const char* merit; } rows[] = {
+        {0, " 50"},      // purebred
+        {3, " 33.5"},    // .25 x 50 + .25 x 20 + .5 x 30 + heterosis 1
+        {4, " 50"},      // hand-entered
+        {1, "99"},       // observed
+        {5, ""},         // no coefficients
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        QKeyEvent e(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(w->coefficientCell(r.row, 0), &e);
+        EXPECT_EQ(w->meritCellText(r.row), r.merit);
+    }
+    EXPECT_TRUE(w->meritEmphasised(1));
+    EXPECT_FALSE(w->meritEmphasised(0));
+}
+
 TEST_F(CrossTableWindowTest, ObservedRowsAreEstimatedAndKeepTheirMerits)
 {
     CoreData& d = core();
@@ -290,18 +326,62 @@ TEST_F(CrossTableWindowTest, SingularEstimateMarksEveryEffectCell)
     EXPECT_EQ(w->effectCellText(1), "####");
 }
 
-TEST_F(CrossTableWindowTest, UpdateKeepsHandEnteredRows)
+// A hand-entered row keeps its name and typed coefficients when the rows are predicted again
+// (Update, its observed mark going off, a trait change), though its name would read as a
+// cross; its merit follows the new effects.
+TEST_F(CrossTableWindowTest, HandEnteredRowsKeepTheirTypedCoefficients)
 {
-    w->typeCross(0, "my cross");
-    ASSERT_EQ(w->rowKind(0), CrossTableWindow::RowKind::HandEntered);
-    w->typeCoefficient(0, 0, ".5");
-    w->typeCoefficient(0, 1, ".5");
-    EXPECT_EQ(w->meritCellText(0), " 15");
-    core().DirectMeans[1][1] = 30;
-    w->clickUpdate();
-    EXPECT_EQ(w->crossText(0), "my cross");
-    EXPECT_EQ(w->coefficientText(0, 0), ".5");
-    EXPECT_EQ(w->meritCellText(0), " 25");
+    const struct { const char* name; std::function<void(CrossTableWindow&)> act; } actions[] = {
+        {"update", [](CrossTableWindow& t) { t.clickUpdate(); }},
+        {"observed mark off", [](CrossTableWindow& t) { t.setObserved(0, false); }},
+        {"trait change", [](CrossTableWindow& t) {
+             t.setBreedTraitDialog([] {
+                 core().ChosenBreeds = {0, 1, 2, 3, 0};
+                 core().ChosenTraits = {0, 1, 0, 0, 0};
+                 return true;
+             });
+             t.clickChangeTrait();
+         }},
+    };
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.name);
+        core().DirectMeans[1][1] = 10;
+        w = std::make_unique<CrossTableWindow>(ui, 1);
+        w->typeCross(0, "A1x2");
+        ASSERT_EQ(w->rowKind(0), CrossTableWindow::RowKind::HandEntered);
+        w->typeCoefficient(0, 0, ".5");
+        w->typeCoefficient(0, 1, ".5");
+        EXPECT_EQ(w->meritCellText(0), " 15");
+        if (std::string(a.name) == "observed mark off") w->setObserved(0, true);
+        core().DirectMeans[1][1] = 30;
+        w->typeEffect(0, "30");
+        a.act(*w);
+        EXPECT_EQ(w->crossText(0), "A1x2");
+        EXPECT_EQ(w->coefficientText(0, 0), ".5");
+        EXPECT_EQ(w->coefficientText(0, 5), "");
+        EXPECT_EQ(w->meritCellText(0), " 25");
+    }
+}
+
+// An observed row's coefficients follow its cross on Enter and on leaving the cell; the
+// typed merit stays.
+TEST_F(CrossTableWindowTest, ObservedRowCoefficientsFollowTheirCross)
+{
+    for (bool enter : {true, false}) {
+        SCOPED_TRACE(enter ? "enter" : "leave");
+        w = std::make_unique<CrossTableWindow>(ui, 1);
+        w->typeCross(0, "1x1");
+        w->pressEnter(0);
+        w->setObserved(0, true);
+        w->typeMerit(0, "12");
+        w->typeCross(0, "1x2");
+        if (enter) w->pressEnter(0);
+        else w->leaveCross(0);
+        EXPECT_EQ(w->crossText(0), "1 " + QString(QChar(0xD7)) + " 2");
+        const char* coefficients[] = {" .5", " .5", " 0", " 0", " 0", " 1", " 0", " 0", " 1", " 0"};
+        for (int c = 0; c < EffectCount; ++c) EXPECT_EQ(w->coefficientText(0, c), coefficients[c]) << "cell " << c + 1;
+        EXPECT_EQ(w->meritCellText(0), "12");
+    }
 }
 
 TEST_F(CrossTableWindowTest, BreedTraitDialogStartsFromTheTable)
