@@ -608,8 +608,8 @@ void CrossTableWindow::clickChangeTrait()
 void CrossTableWindow::showTraitCaption(const char* labelKey)
 {
     const CoreData& d = core();
-    setWindowTitle(m_windowTitle + QStringLiteral(" (") + d.TraitNames.at(m_trait).at(1).trimmed() + QLatin1Char(')'));
-    if (labelKey) m_label1->setText(LT(labelKey) + d.TraitUnits.at(m_trait).trimmed() + QLatin1Char(')'));
+    setWindowTitle(m_windowTitle + QStringLiteral(" (") + d.TraitNames.at(m_trait).at(1) + QLatin1Char(')'));
+    if (labelKey) m_label1->setText(LT(labelKey) + d.TraitUnits.at(m_trait) + QLatin1Char(')'));
 }
 
 void CrossTableWindow::growToRows()

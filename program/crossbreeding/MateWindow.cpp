@@ -65,6 +65,8 @@ MateWindow::MateWindow(UiServices& ui, QWidget* parent) : QWidget(parent), m_ui(
         auto* box = new MaskEdBox(frame1);
         box->setObjectName(QLatin1String(BoxNames[i]));
         box->setFixedWidth(twipsToPixels(1000));
+        // A box keeps what is typed; Run names a text that is no number.
+        box->acceptEveryText();
         grid->addWidget(label, i, 0);
         grid->addWidget(box, i, 1);
         m_boxes[static_cast<size_t>(i)] = box;
@@ -141,6 +143,11 @@ void MateWindow::clickRun()
 {
     if (m_callPending) return;
     const CoreData& data = core();
+    for (int i = 0; i < 11; ++i)
+        if (auto why = mateBoxTextProblem(i, m_boxes[static_cast<size_t>(i)]->text())) {
+            m_ui.warn(*why, windowTitle());
+            return;
+        }
     const MateBoxes b = boxes();
     if (auto why = mateBoxesProblem(b, data)) {
         m_ui.warn(*why, windowTitle());

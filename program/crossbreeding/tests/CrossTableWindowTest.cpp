@@ -53,8 +53,12 @@ protected:
 
 TEST_F(CrossTableWindowTest, OpensWithThreeBreedsAndOneRow)
 {
-    EXPECT_EQ(w->windowTitle(), LT("FV007_0001") + " (" + core().TraitNames[1][1].trimmed() + ")");
-    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), LT("MV007_0014") + core().TraitUnits[1].trimmed() + ")");
+    // The trait's name and unit as they stand.
+    core().TraitNames[1][1] = " Weaning weight ";
+    core().TraitUnits[1] = "kg ";
+    w = std::make_unique<CrossTableWindow>(ui, 1);
+    EXPECT_EQ(w->windowTitle(), LT("FV007_0001") + " ( Weaning weight )");
+    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), LT("MV007_0014") + "kg )");
     EXPECT_EQ(w->breedCount(), 3);
     EXPECT_EQ(w->rowCount(), 1);
     for (int c = 0; c < EffectCount; ++c) EXPECT_EQ(w->columnVisible(c), c != 3 && c != 7) << c;
@@ -400,7 +404,7 @@ TEST_F(CrossTableWindowTest, BreedTraitDialogStartsFromTheTable)
     EXPECT_EQ(w->trait(), 2);
     EXPECT_EQ(w->tableBreeds()[3], 4);
     EXPECT_EQ(w->effectCellText(2), effectText(core().DirectMeans[2][4]));
-    EXPECT_TRUE(w->windowTitle().endsWith("(" + core().TraitNames[2][1].trimmed() + ")"));
+    EXPECT_TRUE(w->windowTitle().endsWith("(" + core().TraitNames[2][1] + ")"));
     // Cancel changes nothing, whatever the dialog left in the shared lists.
     const QString title = w->windowTitle(), merit = w->meritCellText(0);
     w->setBreedTraitDialog([] {
