@@ -148,6 +148,32 @@ TEST_F(CrossTableWindowTest, NeverSmallerThanTheButtonBarAndTheFirstRow)
     EXPECT_GE(w->height(), merit->mapTo(w.get(), QPoint(0, merit->height())).y());
 }
 
+// Long numbers widen their columns and the window, so no effect, coefficient or merit is cut;
+// the smallest size still keeps the first row's observed mark whole.
+TEST_F(CrossTableWindowTest, LongNumbersWidenTheirColumns)
+{
+    core().DirectMeans[1][1] = 12.34567f;
+    core().HeterosisDirect[1] = -.1234567f;
+    w = std::make_unique<CrossTableWindow>(ui, 1);
+    w->show();
+    w->setBreedCount(4);
+    w->typeCross(0, "1233x1233");
+    w->pressEnter(0);
+    w->clickNewRow();
+    w->typeCross(1, "own");
+    w->typeCoefficient(1, 1, ".333333333");
+    w->typeEffect(2, "-123.4567891");
+    QKeyEvent e(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->coefficientCell(0, 2), &e);
+    ASSERT_GT(w->meritCellText(0).size(), 12) << w->meritCellText(0).toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layoutProblems(w.get()), QStringList());
+    w->resize(1, 1);
+    QCoreApplication::processEvents();
+    const QCheckBox* mark = w->findChild<QCheckBox*>("obData(0)");
+    EXPECT_GE(w->width(), mark->mapTo(w.get(), QPoint(mark->width(), 0)).x());
+}
+
 TEST_F(CrossTableWindowTest, PurebredRowsAndPrediction)
 {
     w->clickPurebreeds();
@@ -405,6 +431,14 @@ TEST_F(CrossTableWindowTest, BreedTraitDialogStartsFromTheTable)
     EXPECT_EQ(w->tableBreeds()[3], 4);
     EXPECT_EQ(w->effectCellText(2), effectText(core().DirectMeans[2][4]));
     EXPECT_TRUE(w->windowTitle().endsWith("(" + core().TraitNames[2][1] + ")"));
+    // A second window and another module's dialog leave this table's trait and breeds alone.
+    {
+        CrossTableWindow second(ui, 2);
+        core().ChosenBreeds = {0, 1, 2, 3, 0};
+        core().ChosenTraits = {0, 3, 0, 0, 0};
+    }
+    w->clickUpdate();
+    EXPECT_EQ(w->effectCellText(2), effectText(core().DirectMeans[2][4]));
     // Cancel changes nothing, whatever the dialog left in the shared lists.
     const QString title = w->windowTitle(), merit = w->meritCellText(0);
     w->setBreedTraitDialog([] {
