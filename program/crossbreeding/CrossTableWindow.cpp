@@ -78,17 +78,19 @@ CrossTableWindow::CrossTableWindow(UiServices& ui, int number, QWidget* parent)
     }
 }
 
-void CrossTableWindow::applyMinimumSize()
+QSize CrossTableWindow::smallestSize() const
 {
     // The size rules: never narrower than the first row's observed mark plus 200 twips (and
     // the scroll bar that more rows bring), nor lower than the button bar plus 600 twips;
     // and never so low that the effect row and the first row are cut.
     QLayout* content = m_scroll->widget()->layout();
     const QMargins margins = content->contentsMargins();
-    setMinimumSize(m_scroll->widget()->sizeHint().width() - margins.right() + twipsToPixels(200)
-                       + m_scroll->verticalScrollBar()->sizeHint().width(),
-                   std::max(margins.top() + content->itemAt(0)->sizeHint().height() + twipsToPixels(600), m_loadHeight));
+    return {m_scroll->widget()->sizeHint().width() - margins.right() + twipsToPixels(200)
+                + m_scroll->verticalScrollBar()->sizeHint().width(),
+            std::max(margins.top() + content->itemAt(0)->sizeHint().height() + twipsToPixels(600), m_loadHeight)};
 }
+
+void CrossTableWindow::applyMinimumSize() { setMinimumSize(smallestSize()); }
 
 void CrossTableWindow::fitColumns()
 {
@@ -122,9 +124,10 @@ void CrossTableWindow::fitColumns()
         for (Row& row : m_rows) row.merit->setFixedWidth(w);
     }
     if (!changed) return;
+    // The window grows first: a larger minimum would stretch this widget past its frame.
     m_scroll->widget()->layout()->activate();
-    applyMinimumSize();
     growToContent();
+    applyMinimumSize();
 }
 
 void CrossTableWindow::buildUi()
@@ -668,15 +671,16 @@ void CrossTableWindow::showTraitCaption(const char* labelKey)
 void CrossTableWindow::growToContent()
 {
     // The window grows with its rows and columns while the main window's area has room.
-    const QSize wanted = m_scroll->widget()->sizeHint() + QSize(4, 4);
-    if (wanted.width() <= width() && wanted.height() <= height()) return;
-    const QSize grown = size().expandedTo(wanted);
+    const QSize wanted = (m_scroll->widget()->sizeHint() + QSize(4, 4)).expandedTo(smallestSize());
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         if (frame->isMaximized() || frame->isMinimized()) return;
-        frame->resize(frame->size() + (grown - size()));
+        const QSize have = frame->contentsRect().size();
+        if (wanted.width() <= have.width() && wanted.height() <= have.height()) return;
+        frame->resize(frame->size() + (have.expandedTo(wanted) - have));
         keepInsideMdiArea(this);
     } else if (!isMaximized() && !isMinimized()) {
-        resize(grown);
+        if (wanted.width() <= width() && wanted.height() <= height()) return;
+        resize(size().expandedTo(wanted));
     }
 }
 

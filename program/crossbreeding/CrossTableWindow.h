@@ -118,6 +118,7 @@ private:
     void growToContent();
     void fitColumns();
     void applyMinimumSize();
+    QSize smallestSize() const;
 
     UiServices& m_ui;
     int m_number;

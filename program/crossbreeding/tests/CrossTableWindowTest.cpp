@@ -148,30 +148,47 @@ TEST_F(CrossTableWindowTest, NeverSmallerThanTheButtonBarAndTheFirstRow)
     EXPECT_GE(w->height(), merit->mapTo(w.get(), QPoint(0, merit->height())).y());
 }
 
-// Long numbers widen their columns and the window, so no effect, coefficient or merit is cut;
-// the smallest size still keeps the first row's observed mark whole.
+// Long numbers widen their columns and the window, alone or in the main window's area, so no
+// effect, coefficient or merit is cut; the smallest size still keeps the first row's observed
+// mark whole.
 TEST_F(CrossTableWindowTest, LongNumbersWidenTheirColumns)
 {
     core().DirectMeans[1][1] = 12.34567f;
     core().HeterosisDirect[1] = -.1234567f;
-    w = std::make_unique<CrossTableWindow>(ui, 1);
-    w->show();
-    w->setBreedCount(4);
-    w->typeCross(0, "1233x1233");
-    w->pressEnter(0);
-    w->clickNewRow();
-    w->typeCross(1, "own");
-    w->typeCoefficient(1, 1, ".333333333");
-    w->typeEffect(2, "-123.4567891");
-    QKeyEvent e(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
-    QCoreApplication::sendEvent(w->coefficientCell(0, 2), &e);
-    ASSERT_GT(w->meritCellText(0).size(), 12) << w->meritCellText(0).toStdString();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(layoutProblems(w.get()), QStringList());
-    w->resize(1, 1);
-    QCoreApplication::processEvents();
-    const QCheckBox* mark = w->findChild<QCheckBox*>("obData(0)");
-    EXPECT_GE(w->width(), mark->mapTo(w.get(), QPoint(mark->width(), 0)).x());
+    for (bool inArea : {false, true}) {
+        SCOPED_TRACE(inArea ? "in an area" : "alone");
+        QMdiArea area;
+        area.resize(1200, 900);
+        w = std::make_unique<CrossTableWindow>(ui, 1);
+        CrossTableWindow* t = w.get();
+        QMdiSubWindow* frame = nullptr;
+        if (inArea) {
+            frame = area.addSubWindow(w.release());
+            area.show();
+        }
+        t->show();
+        t->setBreedCount(4);
+        t->typeCross(0, "1233x1233");
+        t->pressEnter(0);
+        t->clickNewRow();
+        t->typeCross(1, "own");
+        t->typeCoefficient(1, 1, ".333333333");
+        t->typeEffect(2, "-123.4567891");
+        QKeyEvent e(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(t->coefficientCell(0, 2), &e);
+        ASSERT_GT(t->meritCellText(0).size(), 12) << t->meritCellText(0).toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(layoutProblems(t), QStringList());
+        const QCheckBox* mark = t->findChild<QCheckBox*>("obData(0)");
+        EXPECT_GE(t->width(), mark->mapTo(t, QPoint(mark->width(), 0)).x());
+        if (frame) {
+            EXPECT_LE(t->width(), frame->contentsRect().width());   // the frame grew with it
+            continue;
+        }
+        t->resize(1, 1);
+        QCoreApplication::processEvents();
+        EXPECT_GE(t->width(), mark->mapTo(t, QPoint(mark->width(), 0)).x());
+    }
 }
 
 TEST_F(CrossTableWindowTest, PurebredRowsAndPrediction)
