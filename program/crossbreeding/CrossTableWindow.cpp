@@ -814,8 +814,9 @@ bool CrossTableWindow::eventFilter(QObject* watched, QEvent* event)
     if (p.kind == Cell::Cross) {
         m_breedNumber->setEnabled(false);
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            // Enter evaluates the row; with Ctrl it also adds a row.
+            evaluateRow(p.row);
             if (key->modifiers() & Qt::ControlModifier) clickNewRow();
-            else evaluateRow(p.row);
             return true;
         }
     }

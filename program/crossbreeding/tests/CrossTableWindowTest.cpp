@@ -515,8 +515,11 @@ TEST_F(CrossTableWindowTest, KeysInTheCrossCell)
     key(cell, QEvent::KeyPress, Qt::Key_Return);
     EXPECT_EQ(w->crossText(0), "1 " + QString(QChar(0xD7)) + " 2");
     EXPECT_EQ(w->meritCellText(0), " 16");     // (10 + 20) / 2 + heterosis 1
+    // Ctrl+Enter evaluates the row and adds one.
+    cell->setText("2x1");
     key(cell, QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(w->rowCount(), 2);
+    EXPECT_EQ(w->crossText(0), "2 " + QString(QChar(0xD7)) + " 1");
     QLineEdit* second = w->crossCell(1);
     second->setText("q");
     key(second, QEvent::KeyRelease, Qt::Key_Q);
