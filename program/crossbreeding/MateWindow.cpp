@@ -186,13 +186,15 @@ void MateWindow::runLibrary()
         m_ui.warn(QStringLiteral("The mate library could not be run.\r%1").arg(why), windowTitle());
         return;
     }
-    setWindowTitle(LT("MV020_0002"));
-    // The report tells how the run ended: none was written when the run could not start,
-    // and a run stopped at a limit ends it with the stop line.
+    // The report tells how the run ended: none was written when the run could not start (the
+    // caption then says nothing of a report), and a run stopped at a limit ends it with the
+    // stop line.
     if (!QFile::exists(ReportFile)) {
+        setWindowTitle(LT("FV020_0001"));
         m_ui.warn(QStringLiteral("The mate library could not run and wrote no report %1.").arg(ReportFile), windowTitle());
         return;
     }
+    setWindowTitle(LT("MV020_0002"));
     if (const std::optional<QString> stop = mateStopLine(ReportFile))
         m_ui.warn(QStringLiteral("The mate library stopped:\r%1").arg(*stop), windowTitle());
     if (!m_ui.editTextFile(QDir::current().absoluteFilePath(ReportFile)))

@@ -91,6 +91,7 @@ TEST_F(MateWindowTest, StoppedOrFailedRunIsToldFromTheReport)
         EXPECT_TRUE(ui.messages[0].text.contains(QLatin1String(r.says))) << ui.messages[0].text.toStdString();
         EXPECT_EQ(QFile::exists("mate.out"), r.opened);
         EXPECT_EQ(ui.opened.size(), r.opened ? 1 : 0);
+        EXPECT_EQ(w->windowTitle(), LT(r.opened ? "MV020_0002" : "FV020_0001"));   // no report, none named
     }
 }
 
