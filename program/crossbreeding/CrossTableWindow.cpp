@@ -126,6 +126,7 @@ void CrossTableWindow::fitColumns()
     if (!changed) return;
     // The window grows first: a larger minimum would stretch this widget past its frame.
     m_scroll->widget()->layout()->activate();
+    drawBracket();   // the ticks follow the columns' new edges
     growToContent();
     applyMinimumSize();
 }

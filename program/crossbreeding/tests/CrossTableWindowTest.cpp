@@ -132,6 +132,13 @@ TEST_F(CrossTableWindowTest, BracketTicksFollowTheBreeds)
         // Line1 runs over every column, hidden ones included.
         for (int c = 0; c < EffectCount; ++c) EXPECT_TRUE(inked(leftOf(c) + 3, w->line1().y1())) << "column " << c;
     }
+    // A column that widens for a long effect and narrows again moves the ticks with it.
+    for (const char* effect : {"-123.4567891", " 10"}) {
+        SCOPED_TRACE(effect);
+        w->typeEffect(0, effect);
+        QCoreApplication::processEvents();
+        for (int i : {1, 2, 3}) EXPECT_EQ(w->line2(i).x1(), leftOf(i == 2 ? 4 : i == 1 ? 4 : 8)) << "tick " << i;
+    }
 }
 
 TEST_F(CrossTableWindowTest, NeverSmallerThanTheButtonBarAndTheFirstRow)
