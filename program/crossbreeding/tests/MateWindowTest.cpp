@@ -52,12 +52,14 @@ TEST_F(MateWindowTest, RunsTheLibraryAndOpensItsReport)
     EXPECT_EQ(w->windowTitle(), LT("FV020_0001"));
     EXPECT_EQ(w->boxes().nSires, core().PopBreedingMales);
     w->setBox("RanSeed", "7");
+    w->setReportLevel(2);
     w->clickRun();
     ASSERT_TRUE(w->callPending()) << messages().toStdString();
     EXPECT_EQ(w->windowTitle(), LT("MV020_0001"));
     QStringList written;
     ASSERT_TRUE(readTextLines("mate.dat", TextFileKind::WorkFile, written));
     EXPECT_EQ(written, mateDatLines(w->boxes(), core()));
+    EXPECT_EQ(written.value(13), " 5  2 ");   // generations and the report level of High
     w->runLibrary();
     EXPECT_EQ(w->windowTitle(), LT("MV020_0002"));
     EXPECT_TRUE(ui.messages.empty()) << messages().toStdString();
