@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -64,16 +65,70 @@ CrossTableWindow::CrossTableWindow(UiServices& ui, int number, QWidget* parent)
     m_breedNumber->setCurrentIndex(1);   // three breeds; runs setBreedCount
     setBreedCount(3);
     showTraitCaption("MV007_0014");
+    fitColumns();
     resize(m_scroll->widget()->sizeHint() + QSize(4, 4));
     m_loadHeight = height();
+    applyMinimumSize();
+    // Columns widen for their texts; connected last, so the load's own texts are fitted above.
+    auto fit = [this] { fitColumns(); };
+    for (QLineEdit* e : m_effects) connect(e, &QLineEdit::textChanged, this, fit);
+    for (Row& row : m_rows) {
+        connect(row.merit, &QLineEdit::textChanged, this, fit);
+        for (QLineEdit* e : row.coef) connect(e, &QLineEdit::textChanged, this, fit);
+    }
+}
+
+QSize CrossTableWindow::smallestSize() const
+{
     // The size rules: never narrower than the first row's observed mark plus 200 twips (and
     // the scroll bar that more rows bring), nor lower than the button bar plus 600 twips;
     // and never so low that the effect row and the first row are cut.
     QLayout* content = m_scroll->widget()->layout();
     const QMargins margins = content->contentsMargins();
-    setMinimumSize(m_scroll->widget()->sizeHint().width() - margins.right() + twipsToPixels(200)
-                       + m_scroll->verticalScrollBar()->sizeHint().width(),
-                   std::max(margins.top() + content->itemAt(0)->sizeHint().height() + twipsToPixels(600), m_loadHeight));
+    return {m_scroll->widget()->sizeHint().width() - margins.right() + twipsToPixels(200)
+                + m_scroll->verticalScrollBar()->sizeHint().width(),
+            std::max(margins.top() + content->itemAt(0)->sizeHint().height() + twipsToPixels(600), m_loadHeight)};
+}
+
+void CrossTableWindow::applyMinimumSize() { setMinimumSize(smallestSize()); }
+
+void CrossTableWindow::fitColumns()
+{
+    // Each effect column is as wide as the widest of its effect and the coefficients of the
+    // shown rows, the merit column as its widest merit in the best mark's bold; never below
+    // the widths they open with.
+    const int air = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4;
+    auto need = [air](const QLineEdit* e, const QFont& font) {
+        QString t = e->text();
+        while (t.endsWith(u' ')) t.chop(1);
+        return t.isEmpty() ? 0 : QFontMetrics(font).horizontalAdvance(t) + air + e->textMargins().left() + e->textMargins().right();
+    };
+    bool changed = false;
+    for (int c = 0; c < EffectCount; ++c) {
+        int w = std::max(m_cellWidth, need(m_effects[c], m_effects[c]->font()));
+        for (int r = 0; r < m_rowCount; ++r) {
+            const QLineEdit* e = m_rows[static_cast<size_t>(r)].coef[c];
+            w = std::max(w, need(e, e->font()));
+        }
+        if (m_effects[c]->minimumWidth() == w) continue;
+        changed = true;
+        m_effects[c]->setFixedWidth(w);
+        for (Row& row : m_rows) row.coef[c]->setFixedWidth(w);
+    }
+    QFont bold = m_rows[0].merit->font();
+    bold.setBold(true);
+    int w = m_meritWidth;
+    for (int r = 0; r < m_rowCount; ++r) w = std::max(w, need(m_rows[static_cast<size_t>(r)].merit, bold));
+    if (m_rows[0].merit->minimumWidth() != w) {
+        changed = true;
+        for (Row& row : m_rows) row.merit->setFixedWidth(w);
+    }
+    if (!changed) return;
+    // The window grows first: a larger minimum would stretch this widget past its frame.
+    m_scroll->widget()->layout()->activate();
+    drawBracket();   // the ticks follow the columns' new edges
+    growToContent();
+    applyMinimumSize();
 }
 
 void CrossTableWindow::buildUi()
@@ -116,7 +171,9 @@ void CrossTableWindow::buildUi()
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(1);
-    const int cellWidth = fontMetrics().horizontalAdvance(QStringLiteral(" .0625")) + 12;
+    m_cellWidth = fontMetrics().horizontalAdvance(QStringLiteral(" .0625")) + 12;
+    m_meritWidth = twipsToPixels(1100);
+    const int cellWidth = m_cellWidth;
     const int groupSpan[4][2] = {{ColEffect0, 4}, {ColEffect0 + 4, 4}, {ColEffect0 + 8, 1}, {ColEffect0 + 9, 1}};
     // The bracket over the effect columns lies below the group marks, which sit on its line
     // just right of each group's left tick.
@@ -201,7 +258,7 @@ void CrossTableWindow::buildRow(int r)
     QWidget* content = m_scroll->widget();
     Row& row = m_rows[static_cast<size_t>(r)];
     const int gr = GridRow0 + r;
-    const int cellWidth = m_effects[0]->minimumWidth();
+    const int cellWidth = m_cellWidth;
     row.label = new QLabel(QString::number(r + 1), content);
     row.label->setObjectName(QStringLiteral("rowLabel(%1)").arg(r));
     grid->addWidget(row.label, gr, 0);
@@ -224,7 +281,7 @@ void CrossTableWindow::buildRow(int r)
     row.merit = new QLineEdit(content);
     row.merit->setObjectName(QStringLiteral("YMatrix(%1)").arg(r));
     row.merit->setAlignment(Qt::AlignCenter);
-    row.merit->setFixedWidth(twipsToPixels(1100));
+    row.merit->setFixedWidth(m_meritWidth);
     row.merit->setReadOnly(true);
     row.merit->installEventFilter(this);
     grid->addWidget(row.merit, gr, ColMerit);
@@ -371,7 +428,11 @@ void CrossTableWindow::updateRow(int r)
 
 void CrossTableWindow::updateRowMerit(int r)
 {
-    m_rows.at(static_cast<size_t>(r)).merit->setText(meritText(rowMerit(coefficients(r), effects())));
+    // The running sum passes through the cell's text after each column.
+    QLineEdit* merit = m_rows.at(static_cast<size_t>(r)).merit;
+    const Effects x = coefficients(r), e = effects();
+    merit->setText(meritText(0));
+    for (int c = 0; c < EffectCount; ++c) merit->setText(meritText(Val(merit->text()) + e[c] * x[c]));
     markBestMerit();
 }
 
@@ -491,7 +552,7 @@ void CrossTableWindow::clickNewRow()
     setRowKind(r, RowKind::Notation);
     showRow(r, true);
     if (m_rowCount + m_breeds > MaxTableRows) m_defaults->setEnabled(false);
-    growToRows();
+    growToContent();
     m_tableReady = true;
     row.cross->setFocus();
 }
@@ -604,21 +665,23 @@ void CrossTableWindow::clickChangeTrait()
 void CrossTableWindow::showTraitCaption(const char* labelKey)
 {
     const CoreData& d = core();
-    setWindowTitle(m_windowTitle + QStringLiteral(" (") + d.TraitNames.at(m_trait).at(1).trimmed() + QLatin1Char(')'));
-    if (labelKey) m_label1->setText(LT(labelKey) + d.TraitUnits.at(m_trait).trimmed() + QLatin1Char(')'));
+    setWindowTitle(m_windowTitle + QStringLiteral(" (") + d.TraitNames.at(m_trait).at(1) + QLatin1Char(')'));
+    if (labelKey) m_label1->setText(LT(labelKey) + d.TraitUnits.at(m_trait) + QLatin1Char(')'));
 }
 
-void CrossTableWindow::growToRows()
+void CrossTableWindow::growToContent()
 {
-    // The window grows with its rows while the main window's area has room.
-    const int wanted = m_scroll->widget()->sizeHint().height() + 4;
-    if (wanted <= height()) return;
+    // The window grows with its rows and columns while the main window's area has room.
+    const QSize wanted = (m_scroll->widget()->sizeHint() + QSize(4, 4)).expandedTo(smallestSize());
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         if (frame->isMaximized() || frame->isMinimized()) return;
-        frame->resize(frame->width(), wanted + (frame->height() - height()));
+        const QSize have = frame->contentsRect().size();
+        if (wanted.width() <= have.width() && wanted.height() <= have.height()) return;
+        frame->resize(frame->size() + (have.expandedTo(wanted) - have));
         keepInsideMdiArea(this);
     } else if (!isMaximized() && !isMinimized()) {
-        resize(width(), wanted);
+        if (wanted.width() <= width() && wanted.height() <= height()) return;
+        resize(size().expandedTo(wanted));
     }
 }
 
@@ -741,8 +804,9 @@ bool CrossTableWindow::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::KeyRelease) {
         if (key->isAutoRepeat()) return false;
         if (p.kind == Cell::Cross) crossTextCheck(p.row);
-        if (p.kind == Cell::Coefficient && !coefficientCell(p.row, p.column)->isReadOnly()
-            && !coefficientCell(p.row, p.column)->text().isEmpty() && !observed(p.row))
+        // Any row's merit follows its coefficients and the effects as they stand, also after
+        // an arrow key brought the focus here from an edited effect.
+        if (p.kind == Cell::Coefficient && !coefficientCell(p.row, p.column)->text().isEmpty() && !observed(p.row))
             updateRowMerit(p.row);
         return false;
     }
@@ -751,8 +815,9 @@ bool CrossTableWindow::eventFilter(QObject* watched, QEvent* event)
     if (p.kind == Cell::Cross) {
         m_breedNumber->setEnabled(false);
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            // Enter evaluates the row; with Ctrl it also adds a row.
+            evaluateRow(p.row);
             if (key->modifiers() & Qt::ControlModifier) clickNewRow();
-            else evaluateRow(p.row);
             return true;
         }
     }

@@ -115,7 +115,10 @@ private:
     void crossTextCheck(int r);
     void refreshRows();
     void showTraitCaption(const char* labelKey);
-    void growToRows();
+    void growToContent();
+    void fitColumns();
+    void applyMinimumSize();
+    QSize smallestSize() const;
 
     UiServices& m_ui;
     int m_number;
@@ -127,6 +130,8 @@ private:
     int m_rowCount = 1;
     bool m_tableReady = true;
     int m_loadHeight = 0;
+    int m_cellWidth = 0;                 // effect and coefficient cells at load
+    int m_meritWidth = 0;                // merit cells at load
 
     std::array<Row, MaxTableRows> m_rows;
     std::array<QLabel*, EffectCount> m_headings{};

@@ -65,6 +65,8 @@ MateWindow::MateWindow(UiServices& ui, QWidget* parent) : QWidget(parent), m_ui(
         auto* box = new MaskEdBox(frame1);
         box->setObjectName(QLatin1String(BoxNames[i]));
         box->setFixedWidth(twipsToPixels(1000));
+        // A box keeps what is typed; Run names a text that is no number.
+        box->acceptEveryText();
         grid->addWidget(label, i, 0);
         grid->addWidget(box, i, 1);
         m_boxes[static_cast<size_t>(i)] = box;
@@ -141,6 +143,11 @@ void MateWindow::clickRun()
 {
     if (m_callPending) return;
     const CoreData& data = core();
+    for (int i = 0; i < 11; ++i)
+        if (auto why = mateBoxTextProblem(i, m_boxes[static_cast<size_t>(i)]->text())) {
+            m_ui.warn(*why, windowTitle());
+            return;
+        }
     const MateBoxes b = boxes();
     if (auto why = mateBoxesProblem(b, data)) {
         m_ui.warn(*why, windowTitle());
@@ -179,13 +186,15 @@ void MateWindow::runLibrary()
         m_ui.warn(QStringLiteral("The mate library could not be run.\r%1").arg(why), windowTitle());
         return;
     }
-    setWindowTitle(LT("MV020_0002"));
-    // The report tells how the run ended: none was written when the run could not start,
-    // and a run stopped at a limit ends it with the stop line.
+    // The report tells how the run ended: none was written when the run could not start (the
+    // caption then says nothing of a report), and a run stopped at a limit ends it with the
+    // stop line.
     if (!QFile::exists(ReportFile)) {
+        setWindowTitle(LT("FV020_0001"));
         m_ui.warn(QStringLiteral("The mate library could not run and wrote no report %1.").arg(ReportFile), windowTitle());
         return;
     }
+    setWindowTitle(LT("MV020_0002"));
     if (const std::optional<QString> stop = mateStopLine(ReportFile))
         m_ui.warn(QStringLiteral("The mate library stopped:\r%1").arg(*stop), windowTitle());
     if (!m_ui.editTextFile(QDir::current().absoluteFilePath(ReportFile)))

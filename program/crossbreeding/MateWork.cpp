@@ -1,7 +1,6 @@
 #include "MateWork.h"
 
 #include "CoreData.h"
-#include "Counts.h"
 #include "MateSettings.h"
 #include "NumberText.h"
 
@@ -13,19 +12,33 @@ namespace tavir {
 
 MateBoxes mateDefaults(const CoreData& d)
 {
-    // The core data may hold any real: each default is a count within its box's range.
-    constexpr int most = 1000000;
+    // The core data as they stand; the check before a run says what the library cannot take.
     MateBoxes b;
-    b.nSires = roundedCount(d.PopBreedingMales, 1, most);
-    b.nDams = d.PopBreedingMales > 0 ? roundedCount(double(d.PopBreedingFemales) / d.PopBreedingMales, 1, most) : 1;
-    // Half up, as the young per dam have always been rounded; then even.
-    int n = roundedCount(std::floor((double(d.PopFemaleLastDrop) - d.PopFemaleFirstDrop + 1) * double(d.PopWeaningRate) + 0.5), 2, most);
-    if (n % 2 != 0) n += 1;
+    b.nSires = d.PopBreedingMales;
+    // Dams per sire in single precision, a fraction where the females are no multiple of the
+    // males; with no finite quotient (no males) it is 0.
+    const float perSire = static_cast<float>(double(d.PopBreedingFemales) / d.PopBreedingMales);
+    b.nDams = std::isfinite(perSire) ? perSire : 0;
+    double n = std::floor((double(d.PopFemaleLastDrop) - d.PopFemaleFirstDrop + 1) * double(d.PopWeaningRate) + 0.5);
+    if (std::isfinite(n) && std::fmod(n, 2) != 0) n += 1;
     b.nProg = n;
     return b;
 }
 
 QString mateBoxText(double v) { return numberText(v, 7); }
+
+std::optional<QString> mateBoxTextProblem(int box, const QString& text)
+{
+    static const char* const names[11] = {"Sires at home", "Dams per sire", "Progeny per dam",
+                                          "Progress in foreign populations", "Home population open (1) or closed (0)",
+                                          "Generation closed from", "Cost per male", "Cost per female",
+                                          "Total generations", "Maximum number of genotypes", "Random seed"};
+    const QString t = text.trimmed();
+    double v = 0;
+    QString why;
+    if (t.isEmpty() || parseNumber(t, v, &why)) return std::nullopt;
+    return QStringLiteral("%1: %2.").arg(QLatin1String(names[box]), why);
+}
 
 std::optional<QString> mateBoxesProblem(const MateBoxes& b, const CoreData& data)
 {

@@ -19,12 +19,16 @@ struct MateBoxes {
     int reportLevel = 0;
 };
 
-// Defaults at load: sires from the breeding males, dams per sire the breeding females per
-// male rounded to a whole number (at least 1), progeny per dam from the drops and the
-// weaning rate made even.
+// Defaults at load: sires the breeding males, dams per sire the breeding females per male
+// in single precision (not rounded), progeny per dam from the drops and the weaning rate,
+// rounded and made even; the core data as they stand, whatever the library can take.
 MateBoxes mateDefaults(const CoreData& data);
 // A box value as text: shortest decimal, no leading blank, no zero before the point.
 QString mateBoxText(double v);
+
+// Why the text of box 0..10 (in the order of MateBoxes) cannot be read: a text that is not
+// a number as a whole, or nullopt. An empty box reads 0.
+std::optional<QString> mateBoxTextProblem(int box, const QString& text);
 
 // Why these boxes cannot be run, or nullopt: counts must be whole numbers, sires and dams
 // at least 1, progeny at least 2 and even, generations 0 to 99, and the library's own

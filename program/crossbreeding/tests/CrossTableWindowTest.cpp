@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace tavir;
@@ -52,8 +53,12 @@ protected:
 
 TEST_F(CrossTableWindowTest, OpensWithThreeBreedsAndOneRow)
 {
-    EXPECT_EQ(w->windowTitle(), LT("FV007_0001") + " (" + core().TraitNames[1][1].trimmed() + ")");
-    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), LT("MV007_0014") + core().TraitUnits[1].trimmed() + ")");
+    // The trait's name and unit as they stand.
+    core().TraitNames[1][1] = " Weaning weight ";
+    core().TraitUnits[1] = "kg ";
+    w = std::make_unique<CrossTableWindow>(ui, 1);
+    EXPECT_EQ(w->windowTitle(), LT("FV007_0001") + " ( Weaning weight )");
+    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), LT("MV007_0014") + "kg )");
     EXPECT_EQ(w->breedCount(), 3);
     EXPECT_EQ(w->rowCount(), 1);
     for (int c = 0; c < EffectCount; ++c) EXPECT_EQ(w->columnVisible(c), c != 3 && c != 7) << c;
@@ -127,6 +132,13 @@ TEST_F(CrossTableWindowTest, BracketTicksFollowTheBreeds)
         // Line1 runs over every column, hidden ones included.
         for (int c = 0; c < EffectCount; ++c) EXPECT_TRUE(inked(leftOf(c) + 3, w->line1().y1())) << "column " << c;
     }
+    // A column that widens for a long effect and narrows again moves the ticks with it.
+    for (const char* effect : {"-123.4567891", " 10"}) {
+        SCOPED_TRACE(effect);
+        w->typeEffect(0, effect);
+        QCoreApplication::processEvents();
+        for (int i : {1, 2, 3}) EXPECT_EQ(w->line2(i).x1(), leftOf(i == 2 ? 4 : i == 1 ? 4 : 8)) << "tick " << i;
+    }
 }
 
 TEST_F(CrossTableWindowTest, NeverSmallerThanTheButtonBarAndTheFirstRow)
@@ -141,6 +153,49 @@ TEST_F(CrossTableWindowTest, NeverSmallerThanTheButtonBarAndTheFirstRow)
     // The first row stays whole, scroll bars or not.
     const QLineEdit* merit = w->meritCell(0);
     EXPECT_GE(w->height(), merit->mapTo(w.get(), QPoint(0, merit->height())).y());
+}
+
+// Long numbers widen their columns and the window, alone or in the main window's area, so no
+// effect, coefficient or merit is cut; the smallest size still keeps the first row's observed
+// mark whole.
+TEST_F(CrossTableWindowTest, LongNumbersWidenTheirColumns)
+{
+    core().DirectMeans[1][1] = 12.34567f;
+    core().HeterosisDirect[1] = -.1234567f;
+    for (bool inArea : {false, true}) {
+        SCOPED_TRACE(inArea ? "in an area" : "alone");
+        QMdiArea area;
+        area.resize(1200, 900);
+        w = std::make_unique<CrossTableWindow>(ui, 1);
+        CrossTableWindow* t = w.get();
+        QMdiSubWindow* frame = nullptr;
+        if (inArea) {
+            frame = area.addSubWindow(w.release());
+            area.show();
+        }
+        t->show();
+        t->setBreedCount(4);
+        t->typeCross(0, "1233x1233");
+        t->pressEnter(0);
+        t->clickNewRow();
+        t->typeCross(1, "own");
+        t->typeCoefficient(1, 1, ".333333333");
+        t->typeEffect(2, "-123.4567891");
+        QKeyEvent e(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(t->coefficientCell(0, 2), &e);
+        ASSERT_GT(t->meritCellText(0).size(), 12) << t->meritCellText(0).toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(layoutProblems(t), QStringList());
+        const QCheckBox* mark = t->findChild<QCheckBox*>("obData(0)");
+        EXPECT_GE(t->width(), mark->mapTo(t, QPoint(mark->width(), 0)).x());
+        if (frame) {
+            EXPECT_LE(t->width(), frame->contentsRect().width());   // the frame grew with it
+            continue;
+        }
+        t->resize(1, 1);
+        QCoreApplication::processEvents();
+        EXPECT_GE(t->width(), mark->mapTo(t, QPoint(mark->width(), 0)).x());
+    }
 }
 
 TEST_F(CrossTableWindowTest, PurebredRowsAndPrediction)
@@ -197,6 +252,41 @@ TEST_F(CrossTableWindowTest, KeyInAPurebredRowEmptiesItsCoefficientsAndMerit)
     EXPECT_TRUE(w->coefficientText(0, 0).isEmpty());
     EXPECT_EQ(w->meritCellText(0), "35");
     EXPECT_TRUE(w->meritEmphasised(0));
+}
+
+// A key released in a coefficient cell that is not empty predicts the row's merit from the
+// effects as they stand, in purebred, notation and hand-entered rows alike (an edited effect,
+// then an arrow key into the table); an observed row keeps its typed merit.
+TEST_F(CrossTableWindowTest, KeyReleasedInACoefficientCellPredictsTheMerit)
+{
+    w->clickPurebreeds();                  // rows 1 to 3: 1 x 1, 2 x 2, 3 x 3
+    w->clickNewRow();
+    w->typeCross(3, "12x3");
+    w->pressEnter(3);
+    w->clickNewRow();
+    w->typeCross(4, "own");
+    w->typeCoefficient(4, 0, "1");
+    w->clickNewRow();                      // row 6 stays empty
+    w->setObserved(1, true);
+    w->typeMerit(1, "99");
+    ASSERT_EQ(w->meritCellText(0), " 10");
+    ASSERT_EQ(w->meritCellText(3), " 23.5");
+    w->typeEffect(0, "50");
+    const struct { int row; const char* merit; } rows[] = {
+        {0, " 50"},      // purebred
+        {3, " 33.5"},    // .25 x 50 + .25 x 20 + .5 x 30 + heterosis 1
+        {4, " 50"},      // hand-entered
+        {1, "99"},       // observed
+        {5, ""},         // no coefficients
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        QKeyEvent e(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(w->coefficientCell(r.row, 0), &e);
+        EXPECT_EQ(w->meritCellText(r.row), r.merit);
+    }
+    EXPECT_TRUE(w->meritEmphasised(1));
+    EXPECT_FALSE(w->meritEmphasised(0));
 }
 
 TEST_F(CrossTableWindowTest, ObservedRowsAreEstimatedAndKeepTheirMerits)
@@ -290,18 +380,62 @@ TEST_F(CrossTableWindowTest, SingularEstimateMarksEveryEffectCell)
     EXPECT_EQ(w->effectCellText(1), "####");
 }
 
-TEST_F(CrossTableWindowTest, UpdateKeepsHandEnteredRows)
+// A hand-entered row keeps its name and typed coefficients when the rows are predicted again
+// (Update, its observed mark going off, a trait change), though its name would read as a
+// cross; its merit follows the new effects.
+TEST_F(CrossTableWindowTest, HandEnteredRowsKeepTheirTypedCoefficients)
 {
-    w->typeCross(0, "my cross");
-    ASSERT_EQ(w->rowKind(0), CrossTableWindow::RowKind::HandEntered);
-    w->typeCoefficient(0, 0, ".5");
-    w->typeCoefficient(0, 1, ".5");
-    EXPECT_EQ(w->meritCellText(0), " 15");
-    core().DirectMeans[1][1] = 30;
-    w->clickUpdate();
-    EXPECT_EQ(w->crossText(0), "my cross");
-    EXPECT_EQ(w->coefficientText(0, 0), ".5");
-    EXPECT_EQ(w->meritCellText(0), " 25");
+    const struct { const char* name; std::function<void(CrossTableWindow&)> act; } actions[] = {
+        {"update", [](CrossTableWindow& t) { t.clickUpdate(); }},
+        {"observed mark off", [](CrossTableWindow& t) { t.setObserved(0, false); }},
+        {"trait change", [](CrossTableWindow& t) {
+             t.setBreedTraitDialog([] {
+                 core().ChosenBreeds = {0, 1, 2, 3, 0};
+                 core().ChosenTraits = {0, 1, 0, 0, 0};
+                 return true;
+             });
+             t.clickChangeTrait();
+         }},
+    };
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.name);
+        core().DirectMeans[1][1] = 10;
+        w = std::make_unique<CrossTableWindow>(ui, 1);
+        w->typeCross(0, "A1x2");
+        ASSERT_EQ(w->rowKind(0), CrossTableWindow::RowKind::HandEntered);
+        w->typeCoefficient(0, 0, ".5");
+        w->typeCoefficient(0, 1, ".5");
+        EXPECT_EQ(w->meritCellText(0), " 15");
+        if (std::string(a.name) == "observed mark off") w->setObserved(0, true);
+        core().DirectMeans[1][1] = 30;
+        w->typeEffect(0, "30");
+        a.act(*w);
+        EXPECT_EQ(w->crossText(0), "A1x2");
+        EXPECT_EQ(w->coefficientText(0, 0), ".5");
+        EXPECT_EQ(w->coefficientText(0, 5), "");
+        EXPECT_EQ(w->meritCellText(0), " 25");
+    }
+}
+
+// An observed row's coefficients follow its cross on Enter and on leaving the cell; the
+// typed merit stays.
+TEST_F(CrossTableWindowTest, ObservedRowCoefficientsFollowTheirCross)
+{
+    for (bool enter : {true, false}) {
+        SCOPED_TRACE(enter ? "enter" : "leave");
+        w = std::make_unique<CrossTableWindow>(ui, 1);
+        w->typeCross(0, "1x1");
+        w->pressEnter(0);
+        w->setObserved(0, true);
+        w->typeMerit(0, "12");
+        w->typeCross(0, "1x2");
+        if (enter) w->pressEnter(0);
+        else w->leaveCross(0);
+        EXPECT_EQ(w->crossText(0), "1 " + QString(QChar(0xD7)) + " 2");
+        const char* coefficients[] = {" .5", " .5", " 0", " 0", " 0", " 1", " 0", " 0", " 1", " 0"};
+        for (int c = 0; c < EffectCount; ++c) EXPECT_EQ(w->coefficientText(0, c), coefficients[c]) << "cell " << c + 1;
+        EXPECT_EQ(w->meritCellText(0), "12");
+    }
 }
 
 TEST_F(CrossTableWindowTest, BreedTraitDialogStartsFromTheTable)
@@ -320,7 +454,15 @@ TEST_F(CrossTableWindowTest, BreedTraitDialogStartsFromTheTable)
     EXPECT_EQ(w->trait(), 2);
     EXPECT_EQ(w->tableBreeds()[3], 4);
     EXPECT_EQ(w->effectCellText(2), effectText(core().DirectMeans[2][4]));
-    EXPECT_TRUE(w->windowTitle().endsWith("(" + core().TraitNames[2][1].trimmed() + ")"));
+    EXPECT_TRUE(w->windowTitle().endsWith("(" + core().TraitNames[2][1] + ")"));
+    // A second window and another module's dialog leave this table's trait and breeds alone.
+    {
+        CrossTableWindow second(ui, 2);
+        core().ChosenBreeds = {0, 1, 2, 3, 0};
+        core().ChosenTraits = {0, 3, 0, 0, 0};
+    }
+    w->clickUpdate();
+    EXPECT_EQ(w->effectCellText(2), effectText(core().DirectMeans[2][4]));
     // Cancel changes nothing, whatever the dialog left in the shared lists.
     const QString title = w->windowTitle(), merit = w->meritCellText(0);
     w->setBreedTraitDialog([] {
@@ -380,8 +522,11 @@ TEST_F(CrossTableWindowTest, KeysInTheCrossCell)
     key(cell, QEvent::KeyPress, Qt::Key_Return);
     EXPECT_EQ(w->crossText(0), "1 " + QString(QChar(0xD7)) + " 2");
     EXPECT_EQ(w->meritCellText(0), " 16");     // (10 + 20) / 2 + heterosis 1
+    // Ctrl+Enter evaluates the row and adds one.
+    cell->setText("2x1");
     key(cell, QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(w->rowCount(), 2);
+    EXPECT_EQ(w->crossText(0), "2 " + QString(QChar(0xD7)) + " 1");
     QLineEdit* second = w->crossCell(1);
     second->setText("q");
     key(second, QEvent::KeyRelease, Qt::Key_Q);

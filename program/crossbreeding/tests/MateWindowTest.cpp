@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -50,12 +52,14 @@ TEST_F(MateWindowTest, RunsTheLibraryAndOpensItsReport)
     EXPECT_EQ(w->windowTitle(), LT("FV020_0001"));
     EXPECT_EQ(w->boxes().nSires, core().PopBreedingMales);
     w->setBox("RanSeed", "7");
+    w->setReportLevel(2);
     w->clickRun();
     ASSERT_TRUE(w->callPending()) << messages().toStdString();
     EXPECT_EQ(w->windowTitle(), LT("MV020_0001"));
     QStringList written;
     ASSERT_TRUE(readTextLines("mate.dat", TextFileKind::WorkFile, written));
     EXPECT_EQ(written, mateDatLines(w->boxes(), core()));
+    EXPECT_EQ(written.value(13), " 5  2 ");   // generations and the report level of High
     w->runLibrary();
     EXPECT_EQ(w->windowTitle(), LT("MV020_0002"));
     EXPECT_TRUE(ui.messages.empty()) << messages().toStdString();
@@ -89,6 +93,7 @@ TEST_F(MateWindowTest, StoppedOrFailedRunIsToldFromTheReport)
         EXPECT_TRUE(ui.messages[0].text.contains(QLatin1String(r.says))) << ui.messages[0].text.toStdString();
         EXPECT_EQ(QFile::exists("mate.out"), r.opened);
         EXPECT_EQ(ui.opened.size(), r.opened ? 1 : 0);
+        EXPECT_EQ(w->windowTitle(), LT(r.opened ? "MV020_0002" : "FV020_0001"));   // no report, none named
     }
 }
 
@@ -124,14 +129,43 @@ TEST_F(MateWindowTest, MissingLibraryIsTold)
     EXPECT_TRUE(ui.opened.isEmpty());
 }
 
+// A box keeps what is typed, a comma or a letter included; Run names a box that is no
+// number or that the library cannot take, and writes nothing.
 TEST_F(MateWindowTest, BadBoxesAreRefusedBeforeAnythingIsWritten)
 {
-    w->setBox("nProg", "3");
+    auto* costs = w->findChild<QLineEdit*>("Costm");
+    ASSERT_TRUE(costs);
+    costs->clear();
+    for (const char* k : {"0", ",", "5"}) {
+        QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(k));
+        QCoreApplication::sendEvent(costs, &e);
+    }
+    EXPECT_EQ(costs->text(), "0,5");
+    const struct { const char* box; const char* text; const char* says; } rows[] = {
+        {"Costm", "0,5", "Cost per male: '0,5' is not a number."},
+        {"nProg", "3", "even"},
+        {"nDams", "33.33333", "Dams per sire must be a whole number."},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.box);
+        w = std::make_unique<MateWindow>(ui);
+        ui.messages.clear();
+        w->setBox(r.box, r.text);
+        w->clickRun();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(ui.messages[0].text.contains(QLatin1String(r.says))) << ui.messages[0].text.toStdString();
+        EXPECT_FALSE(w->callPending());
+        EXPECT_FALSE(QFile::exists("mate.dat"));
+    }
+    // An empty box writes 0.
+    w = std::make_unique<MateWindow>(ui);
+    ui.messages.clear();
+    w->setBox("Costm", "");
     w->clickRun();
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_TRUE(ui.messages[0].text.contains("even"));
-    EXPECT_FALSE(w->callPending());
-    EXPECT_FALSE(QFile::exists("mate.dat"));
+    EXPECT_TRUE(ui.messages.empty()) << messages().toStdString();
+    QStringList written;
+    ASSERT_TRUE(readTextLines("mate.dat", TextFileKind::WorkFile, written));
+    EXPECT_TRUE(written.value(12).startsWith(" 0 ")) << written.value(12).toStdString();
 }
 
 } // namespace

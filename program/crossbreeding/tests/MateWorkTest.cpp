@@ -16,55 +16,58 @@ using namespace tavir;
 
 namespace {
 
-TEST(MateWork, DefaultsFromTheCoreData)
+// The defaults are the core data as they stand: dams per sire in single precision and not
+// rounded, progeny per dam rounded and made even. What the library cannot take is refused
+// at Run, naming the box.
+TEST(MateWork, DefaultsTakeTheCoreDataAsTheyStand)
 {
-    CoreData d;
-    d.PopBreedingMales = 20;
-    d.PopBreedingFemales = 500;
-    d.PopFemaleFirstDrop = 2;
-    d.PopFemaleLastDrop = 4;
-    d.PopWeaningRate = 1;
-    MateBoxes b = mateDefaults(d);
-    EXPECT_EQ(b.nSires, 20);
-    EXPECT_EQ(b.nDams, 25);
-    EXPECT_EQ(b.nProg, 4);   // 3.5 gives 3, odd, so 4
-    d.PopBreedingMales = 15;
-    EXPECT_EQ(mateDefaults(d).nDams, 33);   // 33.3 rounded to a whole number
-    d.PopBreedingMales = 0;
-    EXPECT_EQ(mateDefaults(d).nDams, 1);
-    d.PopFemaleLastDrop = 6;
-    d.PopWeaningRate = 0.9f;
-    EXPECT_EQ(mateDefaults(d).nProg, 4);    // 5 x .9 in single precision is just below 4.5
-    EXPECT_EQ(mateBoxText(.5), ".5");
-}
-
-// A parameter file may hold any real: each default is a count within its box's range.
-TEST(MateWork, DefaultsFromAnyCoreDataRealAreCountsInRange)
-{
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const struct { double males, females, lastDrop, weaning; double sires, dams, prog; } rows[] = {
-        {20, 500, 4, 1, 20, 25, 4},
-        {2.1e9, 500, 4, 1, 1e6, 1, 4},
-        {-1e30, 500, 4, 1, 1, 1, 4},
-        {20, 1e30, 4, 1, 20, 1e6, 4},
-        {20, -1e30, 4, 1, 20, 1, 4},
-        {20, 500, 1e30, 1, 20, 25, 1e6},
-        {20, 500, 4, -1e30, 20, 25, 2},
-        {20, 500, 4, 1e9, 20, 25, 1e6},
-        {nan, nan, nan, nan, 1, 1, 2},
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    const struct { float males, females, lastDrop, weaning; const char *sires, *dams, *prog, *refused; } rows[] = {
+        {20, 500, 4, 1, "20", "25", "4", nullptr},   // 3.5 gives 3, odd, so 4
+        {15, 500, 4, 1, "15", "33.33333", "4", "Dams per sire"},
+        {20, 500, 6, .9f, "20", "25", "4", nullptr},   // 5 x .9 in single precision is just below 4.5
+        {.5f, 500, 4, 1, ".5", "1000", "4", "Sires at home"},
+        {0, 500, 4, 1, "0", "0", "4", "Sires at home"},   // no males: no dams per sire
+        {20, 500, 4, 0, "20", "25", "0", "Progeny per dam"},
+        {2.1e9f, 500, 4, 1, "2.1E+09", "2.380952E-07", "4", "Sires at home"},
+        {20, 500, 1e30f, 1, "20", "25", "1E+30", "Progeny per dam"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << r.males << " " << r.females << " " << r.lastDrop << " " << r.weaning);
-        CoreData d;
-        d.PopBreedingMales = static_cast<float>(r.males);
-        d.PopBreedingFemales = static_cast<float>(r.females);
+        CoreData d = CoreData::builtInDefault();
+        d.PopBreedingMales = r.males;
+        d.PopBreedingFemales = r.females;
         d.PopFemaleFirstDrop = 2;
-        d.PopFemaleLastDrop = static_cast<float>(r.lastDrop);
-        d.PopWeaningRate = static_cast<float>(r.weaning);
+        d.PopFemaleLastDrop = r.lastDrop;
+        d.PopWeaningRate = r.weaning;
         const MateBoxes b = mateDefaults(d);
-        EXPECT_EQ(b.nSires, r.sires);
-        EXPECT_EQ(b.nDams, r.dams);
-        EXPECT_EQ(b.nProg, r.prog);
+        EXPECT_EQ(mateBoxText(b.nSires), r.sires);
+        EXPECT_EQ(mateBoxText(b.nDams), r.dams);
+        EXPECT_EQ(mateBoxText(b.nProg), r.prog);
+        const auto why = mateBoxesProblem(b, d);
+        ASSERT_EQ(why.has_value(), r.refused != nullptr);
+        if (why) {
+            EXPECT_TRUE(why->startsWith(QLatin1String(r.refused))) << why->toStdString();
+        }
+    }
+    EXPECT_EQ(mateBoxText(.5), ".5");
+}
+
+// A box whose text is not a number as a whole is named; an empty box reads 0.
+TEST(MateWork, BoxTextsThatAreNoNumberAreNamed)
+{
+    const struct { int box; const char* text; const char* says; } rows[] = {
+        {6, "abc", "Cost per male: 'abc' is not a number."},
+        {3, "0,5", "Progress in foreign populations: '0,5' is not a number."},
+        {0, "12abc", "Sires at home: '12abc' is not a number."},
+        {7, "", nullptr}, {7, " -1.5E2 ", nullptr},
+    };
+    for (const auto& r : rows) {
+        const auto why = mateBoxTextProblem(r.box, QString::fromLatin1(r.text));
+        ASSERT_EQ(why.has_value(), r.says != nullptr) << r.text;
+        if (why) {
+            EXPECT_EQ(why->toStdString(), r.says);
+        }
     }
 }
 
