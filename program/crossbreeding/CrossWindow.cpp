@@ -34,6 +34,7 @@ QColor toColour(const CrossRgb& c) { return rgbColor(c.r, c.g, c.b); }
 
 CrossWindow::CrossWindow(UiServices& ui, int number, QWidget* parent) : QWidget(parent), m_ui(ui), m_number(number)
 {
+    setMovesUpWhenPlacedLow(this);
     LoadingGuard loading(m_loading);
     setObjectName(QLatin1String(Key));
     setAttribute(Qt::WA_DeleteOnClose);

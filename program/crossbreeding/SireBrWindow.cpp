@@ -47,6 +47,7 @@ QString signedText(double v) { return v < 0 ? numberText(v) : QLatin1Char(' ') +
 
 SireBrWindow::SireBrWindow(UiServices& ui, int number, QWidget* parent) : QWidget(parent), m_ui(ui), m_number(number)
 {
+    setMovesUpWhenPlacedLow(this);
     LoadingGuard loading(m_loading);
     setObjectName(QLatin1String(Key));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -15,9 +15,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,6 +36,7 @@ QString trimmedNumber(double v) { return numberText(v).trimmed(); }
 LociWindow::LociWindow(UiServices& ui, int number, QWidget* parent)
     : QWidget(parent), m_ui(ui)
 {
+    setMovesUpWhenPlacedLow(this);
     LoadingGuard loading(m_loading);
     setObjectName(QString::fromLatin1(Key));
     buildControls();
@@ -109,21 +108,6 @@ void LociWindow::buildControls()
     layout->addWidget(m_canvas, 1);
 
     connect(m_reRun, &QPushButton::clicked, this, &LociWindow::clickReRun);
-}
-
-// Once placed in the main window's area, a window whose top lies more than 1000 twips down
-// moves up by 1000 twips.
-void LociWindow::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (m_shown) return;
-    m_shown = true;
-    QTimer::singleShot(0, this, [this] {
-        auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-        if (!frame || frame->isMaximized() || frame->isMinimized()) return;
-        const int top = pixelsToTwips(frame->y());
-        if (top > 1000) frame->move(frame->x(), twipsToPixels(top - 1000));
-    });
 }
 
 MaskEdBox* LociWindow::box(const char* name) const

@@ -41,7 +41,6 @@ public:
     MaskEdBox* box(const char* name) const;
 
 protected:
-    void showEvent(QShowEvent* e) override;
 
 private:
     void buildControls();
@@ -52,7 +51,6 @@ private:
     UiServices& m_ui;
     LoadingState m_loading;
     int m_seed = 0;
-    bool m_shown = false;
     LociParams m_params;
     LociSample m_sample;
     double m_cellHeight = 0;

@@ -1,6 +1,7 @@
 #include "WindowState.h"
 
 #include "MaskEdBox.h"
+#include "Twips.h"
 #include "UiServices.h"
 
 #include <QEvent>
@@ -116,6 +117,24 @@ void keepInsideMdiArea(QWidget* window)
     QMdiArea* area = frame ? frame->mdiArea() : nullptr;
     if (!area || frame->isMaximized() || frame->isMinimized()) return;
     placeInside(frame, frame->size(), area->viewport()->rect());
+}
+
+namespace {
+const char* const kMovesUpWhenPlacedLow = "tavirMovesUpWhenPlacedLow";
+}
+
+void setMovesUpWhenPlacedLow(QWidget* window)
+{
+    if (window) window->setProperty(kMovesUpWhenPlacedLow, true);
+}
+
+void moveUpWhenPlacedLow(QMdiSubWindow* frame)
+{
+    QWidget* window = frame ? frame->widget() : nullptr;
+    if (!window || !window->property(kMovesUpWhenPlacedLow).toBool()) return;
+    if (frame->isMaximized() || frame->isMinimized()) return;
+    const int top = pixelsToTwips(frame->y());
+    if (top > 1000) frame->move(frame->x(), twipsToPixels(top - 1000));
 }
 
 void closeWindowLater(QWidget* window)

@@ -94,6 +94,10 @@ void placeInside(QMdiSubWindow* frame, QSize size, const QRect& area);
 // The same for a module window that has changed its own size: its frame keeps inside its
 // MDI area. Nothing happens outside an MDI area or for a maximised or minimised frame.
 void keepInsideMdiArea(QWidget* window);
+// A module window marked so moves up by 1000 twips when it is placed with its top more than
+// 1000 twips down the area; the shell applies the rule once it has placed the window.
+void setMovesUpWhenPlacedLow(QWidget* window);
+void moveUpWhenPlacedLow(QMdiSubWindow* frame);
 
 // Closes window together with its MDI frame after the current event, so a handler never
 // deletes the window it runs in; nothing happens if the window is gone by then.

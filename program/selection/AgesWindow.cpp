@@ -48,6 +48,7 @@ constexpr BoxSpec kBoxes[] = {
 AgesWindow::AgesWindow(UiServices& ui, int number, QWidget* parent)
     : QWidget(parent), m_ui(ui), m_number(number)
 {
+    setMovesUpWhenPlacedLow(this);
     LoadingGuard guard(m_loading);
     setObjectName(QString::fromLatin1(Key));
     buildControls();

@@ -72,6 +72,7 @@ QString DesireWindow::boxText(double v)
 DesireWindow::DesireWindow(UiServices& ui, int number, QWidget* parent)
     : QWidget(parent), m_ui(ui), m_number(number)
 {
+    setMovesUpWhenPlacedLow(this);
     LoadingGuard guard(m_loading);
     setObjectName(QString::fromLatin1(Key));
     QFont f = font();

@@ -44,6 +44,7 @@ constexpr double UnitX = 0.75, UnitY = 0.75;
 
 EllipseWindow::EllipseWindow(UiServices& ui, int number, QWidget* parent) : QWidget(parent), m_ui(ui), m_number(number)
 {
+    setMovesUpWhenPlacedLow(this);
     LoadingGuard loading(m_loading);
     setObjectName(QLatin1String(Key));
     setAttribute(Qt::WA_DeleteOnClose);

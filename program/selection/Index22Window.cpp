@@ -62,6 +62,7 @@ QFontMetricsF canvasMetrics(const QFont& font)
 Index22Window::Index22Window(UiServices& ui, int number, QWidget* parent, std::function<bool()> breedTraitDialog)
     : QWidget(parent), m_ui(ui), m_number(number), m_x(IndexTraits{})
 {
+    setMovesUpWhenPlacedLow(this);
     LoadingGuard loading(m_loading);
     setObjectName(QLatin1String(Key));
     setAttribute(Qt::WA_DeleteOnClose);

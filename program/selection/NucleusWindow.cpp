@@ -11,6 +11,7 @@
 #include "StrN.h"
 #include "Twips.h"
 #include "UiServices.h"
+#include "WindowState.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -46,6 +47,7 @@ constexpr double LevelNucMales = 0.84, LevelBaseMales = 0.54, LevelNucFemales = 
 NucleusWindow::NucleusWindow(UiServices& ui, int number, QWidget* parent)
     : QWidget(parent), m_ui(ui), m_number(number)
 {
+    setMovesUpWhenPlacedLow(this);
     setObjectName(QString::fromLatin1(Key));
     buildControls();
     SetCaptionsNucleus(this);

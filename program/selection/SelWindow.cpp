@@ -48,6 +48,7 @@ QString axisNumber(double v) { return strN(v > 999 ? 4 : 3, v); }
 SelWindow::SelWindow(UiServices& ui, int number, QWidget* parent)
     : QWidget(parent), m_ui(ui), m_number(number), m_breedTraitDialog([] { return ShowBreedTraitDialog(); })
 {
+    setMovesUpWhenPlacedLow(this);
     LoadingGuard loading(m_loading);
     setObjectName(QLatin1String(Key));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -339,6 +339,7 @@ void MainWindow::addChildWindow(QWidget* window)
     const QSize decoration = frame->size() - window->size();
     setDefaultFrameSize(frame, wanted + decoration);
     placeInside(frame, wanted + decoration, m_mdi->viewport()->rect());
+    moveUpWhenPlacedLow(frame);
     m_mdi->setActiveSubWindow(frame);
     // Once its layouts have settled a window may need more room than it asked for: place it
     // again, unless the user has moved on already.

@@ -115,6 +115,34 @@ TEST_F(AppWindows, NewWindowsOpenWhollyInsideTheArea)
     EXPECT_EQ(window->windowIcon().cacheKey(), programIcon().cacheKey());
 }
 
+// Below a full-width window the area's placer puts the next window low; the modules that
+// ask for it then move up by 1000 twips, the others stay where they were put.
+TEST_F(AppWindows, WindowsPlacedLowMoveUpWhereTheirModuleAsks)
+{
+    window->resize(1400, 1150);
+    QCoreApplication::processEvents();
+    const std::pair<Module, bool> table[] = {
+        {Module::Sel, true},   {Module::Ages, true},   {Module::Ellipse, true},  {Module::Index22, true},
+        {Module::Nucleus, true}, {Module::Desire, true}, {Module::Cross, true},  {Module::SireBr, true},
+        {Module::Loci, true},  {Module::Loops, false}, {Module::Contributions, false}};
+    for (const auto& [m, movesUp] : table) {
+        SCOPED_TRACE(WindowRegistry::className(m).toStdString());
+        QWidget* blocker = OpenModuleWindow(Module::Loops);
+        QCoreApplication::processEvents();
+        QMdiSubWindow* b = frameOf(blocker);
+        b->setGeometry(0, 0, area().width(), 150);
+        QWidget* w = OpenModuleWindow(m);
+        ASSERT_TRUE(w);
+        QCoreApplication::processEvents();
+        QMdiSubWindow* f = frameOf(w);
+        if (movesUp) EXPECT_EQ(f->y(), 150 - 67);
+        else EXPECT_EQ(f->y(), 150);
+        for (QMdiSubWindow* s : window->mdiArea()->subWindowList()) s->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(AppWindows, SmallAreaShrinksOnlyToTheUsableSize)
 {
     window->resize(520, 380);

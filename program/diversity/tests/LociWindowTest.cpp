@@ -68,23 +68,6 @@ TEST_F(LociWindowTest, OpensWithDefaultsCaptionAndAHistogram)
 }
 
 // A window placed more than 1000 twips down moves up by 1000 twips once shown.
-TEST_F(LociWindowTest, AWindowPlacedLowMovesUp)
-{
-    for (const auto& [placed, shown] : {std::pair{200, 133}, std::pair{66, 66}}) {
-        SCOPED_TRACE(placed);
-        QMdiArea area;
-        area.resize(1000, 900);
-        area.show();
-        auto* w = new LociWindow(ui, 1);
-        QMdiSubWindow* frame = area.addSubWindow(w);
-        frame->move(30, placed);
-        frame->show();
-        QApplication::processEvents();
-        EXPECT_EQ(frame->y(), shown);
-        EXPECT_EQ(frame->x(), 30);
-    }
-}
-
 TEST_F(LociWindowTest, OutOfRangeInputsAreClampedWithTheirMessages)
 {
     LociWindow w(ui, 1);

@@ -4,6 +4,8 @@
 #include "WindowState.h"
 
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QResizeEvent>
 #include <gtest/gtest.h>
 
@@ -116,4 +118,31 @@ TEST(StopRequest, SetByOneSideTestedByTheOther)
     EXPECT_EQ(years, 4);
     stop.reset();
     EXPECT_FALSE(stop.requested());
+}
+
+// A marked window placed more than 1000 twips (66.7 pixels) down moves up by 1000 twips;
+// an unmarked, maximised or higher one stays.
+TEST(MoveUpWhenPlacedLow, OnlyAMarkedWindowBelowTheLimitMoves)
+{
+    ensureGuiApp();
+    struct Case { int placed; bool marked; bool maximised; int shown; };
+    const Case cases[] = {
+        {200, true, false, 133}, {67, true, false, 0}, {66, true, false, 66},
+        {200, false, false, 200}, {200, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placed);
+        QMdiArea area;
+        area.resize(900, 900);
+        area.show();
+        auto* w = new QWidget;
+        w->resize(300, 200);
+        if (c.marked) setMovesUpWhenPlacedLow(w);
+        QMdiSubWindow* frame = area.addSubWindow(w);
+        frame->show();
+        frame->move(30, c.placed);
+        if (c.maximised) frame->showMaximized();
+        moveUpWhenPlacedLow(frame);
+        EXPECT_EQ(frame->y(), c.shown);
+    }
 }
