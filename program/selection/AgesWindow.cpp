@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavir {
@@ -226,9 +227,7 @@ void AgesWindow::loadInputs()
     m_matingRatio = static_cast<float>(d.PopBreedingFemales / d.PopBreedingMales);
     m_maleProportion = 0.5;
     auto put = [&](const char* name, double v) {
-        MaskEdBox* b = m_boxes.at(QString::fromLatin1(name));
-        b->setText(numberText(v));
-        b->setModified(false);
+        m_boxes.at(QString::fromLatin1(name))->setText(numberText(v));
     };
     put("Heritability", m_h2);
     put("StdDev", m_sd);
@@ -248,20 +247,13 @@ void AgesWindow::loadInputs()
 
 void AgesWindow::readInputs(AgesInputs& in)
 {
-    // Window fields keep full precision: a box that shows a rounded value is read only
-    // after the user has typed into it.
-    auto field = [&](const char* name, double& v) {
-        MaskEdBox* b = m_boxes.at(QString::fromLatin1(name));
-        if (b->isModified()) v = b->value();
-        b->setModified(false);
-        return v;
-    };
+    // Every run starts again from what the boxes show.
     auto value = [&](const char* name) { return m_boxes.at(QString::fromLatin1(name))->value(); };
-    in.h2 = field("Heritability", m_h2);
-    in.sd = field("StdDev", m_sd);
-    in.matingRatio = field("MateRatio", m_matingRatio);
-    double percent = m_maleProportion * 100;
-    in.malePercent = field("SexRatio", percent);
+    in.h2 = m_h2 = value("Heritability");
+    in.sd = m_sd = value("StdDev");
+    in.matingRatio = m_matingRatio = value("MateRatio");
+    in.malePercent = value("SexRatio");
+    m_maleProportion = in.malePercent / 100;
     in.weaningRate = value("Weaningrate");
     in.maleFirstDrop = value("FirstDropm");
     in.femaleFirstDrop = value("FirstDropf");
@@ -272,6 +264,23 @@ void AgesWindow::readInputs(AgesInputs& in)
     in.breedingFemales = value("PopSize");
     in.wholeNumbers = m_whole->isChecked();
     in.infinite = m_finite->isChecked();
+}
+
+std::optional<QString> AgesWindow::singleRangeProblem(const AgesInputs& in) const
+{
+    // The core data hold these in single precision: a value beyond it is refused before any is stored.
+    const std::pair<const char*, double> stored[] = {
+        {"Weaningrate", in.weaningRate}, {"FirstDropm", in.maleFirstDrop}, {"FirstDropf", in.femaleFirstDrop},
+        {"LastDropm", in.maleLastDrop}, {"LastDropf", in.femaleLastDrop}, {"SurvM", in.maleSurvival},
+        {"SurvF", in.femaleSurvival}};
+    for (const auto& [name, v] : stored) {
+        if (fitsSingle(v)) continue;
+        const QString box = QString::fromLatin1(name);
+        const auto spec = std::find_if(std::begin(kBoxes), std::end(kBoxes), [&](const BoxSpec& s) { return box == QLatin1String(s.name); });
+        const QString label = findChild<QLabel*>(QString::fromLatin1(spec->label))->text().trimmed();
+        return label + QStringLiteral(": ") + outOfRangeProblem(m_boxes.at(box)->text().trimmed(), NumberField::Single);
+    }
+    return std::nullopt;
 }
 
 int AgesWindow::tableWidth() const
@@ -312,9 +321,7 @@ void AgesWindow::calcAges()
             {AgesField::MaleFirstDrop, "FirstDropm"}, {AgesField::MaleLastDrop, "LastDropm"},
             {AgesField::FemaleFirstDrop, "FirstDropf"}, {AgesField::FemaleLastDrop, "LastDropf"}};
         const char* name = boxOf.at(c.field);
-        MaskEdBox* b = m_boxes.at(QString::fromLatin1(name));
-        b->setText(numberText(c.value));
-        b->setModified(false);
+        m_boxes.at(QString::fromLatin1(name))->setText(numberText(c.value));
         if (c.silent) continue;
         m_ui.beep();
         const QString text = c.key ? LT(c.key) : c.text;
@@ -323,6 +330,17 @@ void AgesWindow::calcAges()
     m_h2 = in.h2;
     m_sd = in.sd;
     m_boxes.at(QStringLiteral("Heritability"))->setText(numberText(in.h2));
+    auto finish = [this] {
+        m_reRun->setEnabled(true);
+        m_change->setEnabled(true);
+        m_running = false;
+    };
+    if (auto why = singleRangeProblem(in)) {
+        drawFrame();
+        m_ui.message(*why, MsgButtons::Ok, MsgIcon::Warning);
+        finish();
+        return;
+    }
     core.PopWeaningRate = static_cast<float>(in.weaningRate);
     core.PopMaleFirstDrop = static_cast<float>(in.maleFirstDrop);
     core.PopFemaleFirstDrop = static_cast<float>(in.femaleFirstDrop);
@@ -331,27 +349,19 @@ void AgesWindow::calcAges()
     core.PopMaleSurvival = static_cast<float>(in.maleSurvival);
     core.PopFemaleSurvival = static_cast<float>(in.femaleSurvival);
 
-    auto finish = [this] {
-        m_reRun->setEnabled(true);
-        m_change->setEnabled(true);
-        m_running = false;
-    };
     if (auto why = agesRefusal(in)) {
         drawFrame();
         m_ui.message(*why, MsgButtons::Ok, MsgIcon::Warning);
         finish();
         return;
     }
-    m_maleProportion = in.malePercent / 100;
     if (agesHaveFractionalDrops(in)) m_ui.message(LT("MV001_0052") + LT("MV001_0053") + LT("MV001_0054"));
     drawFrame();
 
     const AgesResult r = CalcAges(in);
     if (r.matingRatioChanged) {
         m_matingRatio = r.matingRatio;
-        MaskEdBox* b = m_boxes.at(QStringLiteral("MateRatio"));
-        b->setText(strN(6, r.matingRatio).trimmed());
-        b->setModified(false);
+        m_boxes.at(QStringLiteral("MateRatio"))->setText(strN(6, r.matingRatio).trimmed());
         m_ui.message(LT("MV001_0013") + strN(5, r.matingRatio) + LT("MV001_0014"));
     }
     if (r.status == AgesResult::Status::TooLarge) {

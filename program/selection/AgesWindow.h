@@ -53,6 +53,7 @@ private:
     void calcAges();
     void fitCanvasToTexts();
     void readInputs(AgesInputs& in);
+    std::optional<QString> singleRangeProblem(const AgesInputs& in) const;
     void drawFrame();
     void drawResults(const AgesInputs& in, const AgesResult& r, int d);
     void drawDiagram(const AgesResult& r, int d);
@@ -63,7 +64,7 @@ private:
     LoadingState m_loading;
     std::function<bool()> m_breedTraitDialog;
     int m_trait = 1, m_breed = 1;
-    // Window fields at full precision; a box is read back only when the user edited it.
+    // Window fields, as the boxes read at the last run.
     double m_h2 = 0, m_sd = 0, m_matingRatio = 0, m_maleProportion = 0.5;
     QString m_units;
     std::optional<AgesResult> m_lastComplete;

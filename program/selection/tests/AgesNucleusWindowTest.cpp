@@ -254,7 +254,70 @@ TEST(AgesWindow, WholeNumberRatioWarnsOnceAcrossRedraws)
     w.resize(w.width() + 40, w.height());
     QApplication::processEvents();
     EXPECT_EQ(ui.messages.size(), 1u);
-    EXPECT_NEAR(w.matingRatio(), 100.0 / 3, 1e-12);
+    // Later runs read the ratio the box shows.
+    EXPECT_EQ(w.matingRatio(), w.box(QStringLiteral("MateRatio"))->value());
+    EXPECT_NEAR(w.matingRatio(), 100.0 / 3, 1e-3);
+}
+
+// Each run reads every box as it stands, edited or set from code: a sex ratio typed together
+// with a herd of 0 is refused with the herd, and used once the herd is mended.
+TEST(AgesWindow, EveryRunReadsWhatTheBoxesShow)
+{
+    setUpCore();
+    ScriptedUi ui;
+    AgesWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    ui.messages.clear();
+    typeInto(w.box(QStringLiteral("SexRatio")), QStringLiteral("40"));
+    typeInto(w.box(QStringLiteral("PopSize")), QStringLiteral("0"));
+    w.clickReRun();
+    w.clickReRun();
+    EXPECT_EQ(ui.messages.size(), 2u);
+    typeInto(w.box(QStringLiteral("PopSize")), QStringLiteral("100"));
+    w.clickReRun();
+    ASSERT_TRUE(w.lastComplete());
+    const AgesResult& r = *w.lastComplete();
+    EXPECT_NEAR(r.Cm / (r.Cm + r.Cf), 0.4, 1e-12);
+
+    // A box filled from code, with no edit mark, counts as well.
+    const double R = r.R;
+    w.box(QStringLiteral("StdDev"))->setText(QString::number(2 * w.box(QStringLiteral("StdDev"))->value()));
+    w.clickReRun();
+    ASSERT_TRUE(w.lastComplete());
+    EXPECT_NEAR(w.lastComplete()->R, 2 * R, 1e-9 * R);
+    EXPECT_EQ(ui.messages.size(), 2u);
+}
+
+// A value the core data's single precision cannot hold is refused, naming its box, before
+// any value of the run is stored.
+TEST(AgesWindow, ValuesBeyondSinglePrecisionAreRefusedBeforeStoring)
+{
+    const struct { const char* box; const char* label; const char* text; } rows[] = {
+        {"Weaningrate", "FV001_0021", "1E39"},
+        {"SurvM", "FV001_0015", "1E39"},
+        {"SurvF", "FV001_0014", "-1E39"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.box);
+        setUpCore();
+        ScriptedUi ui;
+        AgesWindow w(ui, 1);
+        w.show();
+        QApplication::processEvents();
+        ui.messages.clear();
+        typeInto(w.box(QStringLiteral("FirstDropm")), QStringLiteral("3"));
+        typeInto(w.box(QLatin1String(row.box)), QLatin1String(row.text));
+        const CoreData before = core();
+        w.clickReRun();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, LT(row.label).trimmed() + QStringLiteral(": ")
+                                           + outOfRangeProblem(QLatin1String(row.text), NumberField::Single));
+        for (auto field : {&CoreData::PopWeaningRate, &CoreData::PopMaleSurvival, &CoreData::PopFemaleSurvival,
+                           &CoreData::PopMaleFirstDrop, &CoreData::PopFemaleFirstDrop, &CoreData::PopMaleLastDrop,
+                           &CoreData::PopFemaleLastDrop})
+            EXPECT_EQ(core().*field, before.*field);
+    }
 }
 
 // The two options keep the captions their table gives them; the labels beside the boxes show
