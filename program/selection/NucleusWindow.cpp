@@ -226,8 +226,10 @@ bool NucleusWindow::readInputs(NucleusInputs& in)
 
 void NucleusWindow::clickStart()
 {
+    // The first press computes a generation and so needs usable inputs; a Restart only resets,
+    // and the next Next gen. reads the boxes.
     NucleusInputs in;
-    if (!readInputs(in)) return;
+    if (!m_started && !readInputs(in)) return;
     BusyCursor busy(m_ui);
     m_clearGraphs2->hide();
     m_tableShown = false;

@@ -462,7 +462,9 @@ TEST(NucleusWindow, AnOpenQuotaIsReportedOncePerRun)
     EXPECT_EQ(ui.messages.size(), 2u);
 }
 
-TEST(NucleusWindow, BadInputsAreRefusedAtStart)
+// The first Start, which computes a generation, refuses inputs the step cannot take; a Restart
+// only resets, and the next Next gen. reads the boxes and refuses them there.
+TEST(NucleusWindow, BadInputsAreRefusedWhereTheyAreRead)
 {
     setUpCore();
     ScriptedUi ui;
@@ -476,6 +478,22 @@ TEST(NucleusWindow, BadInputsAreRefusedAtStart)
     w.clickStart();
     EXPECT_FALSE(w.started());
     EXPECT_EQ(ui.messages.size(), 2u);
+
+    w.box(QStringLiteral("NMacc"))->setText(QStringLiteral(".75"));
+    w.clickStart();
+    w.clickNextGeneration();
+    ASSERT_EQ(w.generation(), 3);
+    w.box(QStringLiteral("SDgen"))->setText(QStringLiteral("0"));
+    w.clickStart();
+    EXPECT_EQ(w.generation(), 1);
+    EXPECT_EQ(ui.messages.size(), 2u);
+    w.clickNextGeneration();
+    EXPECT_EQ(w.generation(), 1);
+    EXPECT_EQ(ui.messages.size(), 3u);
+    w.box(QStringLiteral("SDgen"))->setText(QStringLiteral("2"));
+    w.clickNextGeneration();
+    EXPECT_EQ(w.generation(), 2);
+    EXPECT_EQ(ui.messages.size(), 3u);
 }
 
 TEST(NucleusWindow, ResizeRedrawsThePanelsAtTheNewSize)
