@@ -419,7 +419,7 @@ void NucleusWindow::drawMeansAxes()
     for (int i = 0; i <= 5; ++i) {
         const double x = -0.58 + 0.1 * i;
         c.line(x, 0.06, x, 0.05, baseColour());
-        c.text(x - 0.02, 0.05, QString::number(i));
+        c.text(x - 0.02, 0.05, strForm(i));   // " 0": with the blank of a number's text
     }
     c.endPanel();
     c.text(-0.43, 0.02, LT("MV021_0016"));
@@ -488,7 +488,7 @@ void NucleusWindow::showNucleusData()
     for (int i = std::max(1, last - fitting + 1); i <= last; ++i) {
         if (i == last) c.setForeColor(qbColor(3));
         const double y = c.currentY();
-        c.text(0.07, y, QString::number(i), Canvas::TextEnd::SameLine);
+        c.text(0.07, y, strForm(i), Canvas::TextEnd::SameLine);
         c.text(0.27, y, strNLeft(5, mean(i, true)), Canvas::TextEnd::SameLine);
         c.text(0.47, y, strNLeft(5, mean(i, false)), Canvas::TextEnd::SameLine);
         c.text(0.67, y, strNLeft(5, p * mean(i, true) + (1 - p) * mean(i, false)), Canvas::TextEnd::SameLine);
@@ -503,7 +503,7 @@ void NucleusWindow::showNucleusData()
     const int fittingLower = std::max(1, static_cast<int>((0.5 - clearGraphsTop()) / lineHeight) - 6);
     for (int i = std::max(1, last - fittingLower); i <= last - 1; ++i) {
         const double y = c.currentY();
-        c.text(0.07, y, QString::number(i), Canvas::TextEnd::SameLine);
+        c.text(0.07, y, strForm(i), Canvas::TextEnd::SameLine);
         c.text(0.27, y, strNLeft(5, m_model ? m_model->nucSiresFromBase(i) : 0), Canvas::TextEnd::SameLine);
         c.text(0.47, y, strNLeft(5, m_model ? m_model->nucDamsFromBase(i) : 0), Canvas::TextEnd::SameLine);
         c.text(0.67, y, strNLeft(5, m_model ? m_model->baseSiresFromNuc(i) : 0), Canvas::TextEnd::SameLine);

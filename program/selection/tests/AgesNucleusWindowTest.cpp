@@ -538,6 +538,18 @@ TEST(NucleusWindow, AxisNumbersStayInTheirPanelsAtEverySize)
         // The first EBV number starts at the panels' left edge, not left of it.
         for (const Canvas::DrawnText& t : c.drawnTexts())
             if (t.text == QLatin1String("-8")) EXPECT_GE(t.rect.left(), c.userToPixel(0, 0).x() - 1.5);
+        // The generation numbers are printed as numbers, " 3", from 0.02 left of their ticks.
+        const double blank = c.userToPixel(c.textWidth(QStringLiteral(" ")), 0).x() - c.userToPixel(0, 0).x();
+        int generations = 0;
+        for (const Canvas::DrawnText& t : c.drawnTexts()) {
+            if (t.panel < 0 || c.panels().at(static_cast<size_t>(t.panel)).name != QLatin1String("means graph")
+                || std::fabs(t.rect.top() - c.userToPixel(0, 0.05).y()) > 2)
+                continue;
+            ++generations;
+            const double start = c.userToPixel(-0.6 + 0.1 * t.text.toInt(), 0).x();
+            EXPECT_NEAR(t.rect.left(), start + blank, 1.5) << t.text.toStdString();
+        }
+        EXPECT_EQ(generations, 6);
     });
 }
 
@@ -578,6 +590,18 @@ TEST(NucleusWindow, ButtonsAndLegendStandAtTheirPlaces)
             }
             EXPECT_EQ(found, 1) << text.toStdString();
         }
+        // The table's generation column holds numbers, " 3", printed from 0.07.
+        const double column = c.userToPixel(0.07, 0).x();
+        const double blank = c.userToPixel(c.textWidth(QStringLiteral(" ")), 0).x() - c.userToPixel(0, 0).x();
+        int rows = 0;
+        for (const Canvas::DrawnText& t : c.drawnTexts()) {
+            bool whole = false;
+            t.text.toInt(&whole);
+            if (!whole || t.rect.left() < column - 1 || t.rect.left() > column + blank + 1.5) continue;
+            ++rows;
+            EXPECT_NEAR(t.rect.left(), column + blank, 1.5) << t.text.toStdString();
+        }
+        EXPECT_GE(rows, 2);
         for (QPushButton* b : c.findChildren<QPushButton*>()) {
             if (!b->isVisibleTo(w)) continue;
             const QRect r = b->geometry().translated(b->parentWidget()->mapTo(&c, QPoint(0, 0)));
