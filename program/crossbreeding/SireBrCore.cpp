@@ -72,11 +72,12 @@ void storeSireBrChoice(const std::array<bool, 5>& ticks, CoreData& data)
         if (ticks.at(b)) data.ChosenBreeds.at(j++) = static_cast<short>(b);
 }
 
-void storeSireBrSetup(const SireBrSetup& setup, CoreData& data)
+void storeSireBrAges(const SireBrInputs& in, SireBrRefusal why, CoreData& data)
 {
-    data.PopFemaleFirstDrop = static_cast<float>(setup.firstDrop);
-    data.PopFemaleLastDrop = static_cast<float>(setup.lastDrop);
-    data.PopFemaleSurvival = static_cast<float>(setup.survival);
+    if (why != SireBrRefusal::None && why != SireBrRefusal::HomeBreed && why != SireBrRefusal::RotationFactor) return;
+    data.PopFemaleFirstDrop = static_cast<float>(in.firstDrop);
+    data.PopFemaleLastDrop = static_cast<float>(in.lastDrop);
+    data.PopFemaleSurvival = static_cast<float>(in.survival);
 }
 
 double roundAxisLimit(double x, bool upward)
@@ -127,7 +128,7 @@ bool SireBrHerd::canRunYear(bool withDistributions, const CoreData& data) const
     if (!valid() || !(m_breederShare > 0)) return false;
     for (int t = 1; t <= 4; ++t) {
         if (!(meritRange(t) > 0) || !std::isfinite(meritRange(t))) return false;
-        if (withDistributions && !(data.PhenSD.at(t) > 0)) return false;
+        if (withDistributions && data.PhenSD.at(t) == 0) return false;
     }
     return true;
 }

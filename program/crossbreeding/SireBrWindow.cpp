@@ -182,8 +182,9 @@ bool SireBrWindow::setUpHerd()
     const CoreData& d = core();
     for (int b = 1; b <= 4; ++b) m_breeds[static_cast<size_t>(b)]->setText(QStringLiteral("%1: ").arg(b) + d.BreedNames.at(b));
 
-    // The breed boxes go to the core data's exchange fields first; every other box is read
-    // and checked before anything else changes.
+    // The breed boxes go to the core data's exchange fields first; the ages and survival
+    // follow when they pass their own checks, even if the home breed or rotation factor is
+    // refused. Nothing else changes on a refusal.
     SireBrInputs in;
     for (int b = 1; b <= 4; ++b) in.breeds.at(b) = m_breeds[static_cast<size_t>(b)]->isChecked();
     storeSireBrChoice(in.breeds, core());
@@ -194,15 +195,14 @@ bool SireBrWindow::setUpHerd()
     in.rotationBox = m_boxes[4]->value();
     SireBrSetup setup;
     const SireBrRefusal why = checkSireBrInputs(in, setup);
+    storeSireBrAges(in, why, core());
     if (why != SireBrRefusal::None) {
         m_ui.beep();
         m_ui.message(LT(sireBrRefusalKey(why)), MsgButtons::Ok, why == SireBrRefusal::BreedCount ? MsgIcon::Warning : MsgIcon::None);
         return false;
     }
-    storeSireBrSetup(setup, core());
     m_herd = SireBrHerd(setup, core());
     m_rotationFactor = setup.rotationFactor;
-    m_yearFailed = false;
     drawAll();
     return true;
 }
@@ -220,6 +220,7 @@ void SireBrWindow::clickPolicy(SireBrPolicy policy)
         m_rotationFactor = *factor;
     }
     enablePolicies(false);
+    m_yearFailed = false;
     m_policy = policy;
     m_runner.start([this] { return runYear(); }, [this] { afterRun(); });
 }

@@ -153,13 +153,17 @@ TEST(SireBrCore, EachYearReadsTheBreedsFromTheCoreData)
         EXPECT_EQ(h.meritShare(1, bin), 1);
     }
     // The distributions take the standard deviations of the moment.
-    CoreData wide = data(), none = data();
+    // Only an SD of 0 refuses them; a negative one is squared like a positive one.
+    CoreData wide = data(), none = data(), negative = data();
     wide.PhenSD[1] *= 4;
     none.PhenSD[2] = 0;
+    negative.PhenSD[1] = -negative.PhenSD[1];
     EXPECT_TRUE(h.canRunYear(true, data()));
     EXPECT_FALSE(h.canRunYear(true, none));
     EXPECT_TRUE(h.canRunYear(false, none));
+    EXPECT_TRUE(h.canRunYear(true, negative));
     EXPECT_GT(h.distribution(1, 20, wide), h.distribution(1, 20, data()));   // 20 bins off the daughters' bin 0
+    EXPECT_EQ(h.distribution(1, 20, negative), h.distribution(1, 20, data()));
 }
 
 TEST(SireBrCore, RefusalsInTheirOrder)
@@ -188,6 +192,32 @@ TEST(SireBrCore, RefusalsInTheirOrder)
     EXPECT_EQ(s.homeBreed, 4);
     EXPECT_EQ(s.importedBreed, 3);
     EXPECT_EQ(s.rotationFactor, 50);
+}
+
+TEST(SireBrCore, AgesReachTheCoreDataWhenTheyPassTheirOwnChecks)
+{
+    // Stored when the set-up is accepted or only a later check (home breed, rotation factor)
+    // refuses it; kept when a check of theirs, or the breed count before them, refuses it.
+    struct Row { SireBrInputs in; bool stored; } rows[] = {
+        {inputs(3, 7, .7), true},
+        {inputs(3, 7, .7, 3), true},
+        {inputs(3, 7, .7, 1, 101), true},
+        {[] { auto i = inputs(3, 7, .7); i.breeds = {}; return i; }(), false},
+        {inputs(0, 7, .7), false},
+        {inputs(3, 25, .7), false},
+        {inputs(3, 7, 1.5), false},
+    };
+    for (const Row& r : rows) {
+        SireBrSetup s;
+        CoreData d = data();
+        d.PopFemaleFirstDrop = 2;
+        d.PopFemaleLastDrop = 6;
+        d.PopFemaleSurvival = .8f;
+        storeSireBrAges(r.in, checkSireBrInputs(r.in, s), d);
+        EXPECT_EQ(d.PopFemaleFirstDrop, r.stored ? 3.f : 2.f);
+        EXPECT_EQ(d.PopFemaleLastDrop, r.stored ? 7.f : 6.f);
+        EXPECT_EQ(d.PopFemaleSurvival, r.stored ? .7f : .8f);
+    }
 }
 
 TEST(SireBrCore, ChosenBreedsListTheTwoBreedsThenKeepTheTicksOfThreeAndFour)

@@ -104,21 +104,27 @@ TEST_F(SireBrWindowTest, ResetDuringARunSetsUpAfterTheYear)
     EXPECT_EQ(w->herd().year(), 1);
 }
 
-TEST_F(SireBrWindowTest, RefusedSetUpKeepsTheHerdAndTheCoreDataButTheBreedBoxes)
+TEST_F(SireBrWindowTest, RefusedSetUpKeepsTheHerdAndStoresOnlyCheckedAges)
 {
     w->clickPolicy(SireBrPolicy::GradeUp);
     w->runner().runToEnd();
     // The breed boxes reach the core data's exchange fields before the checks: flags when
-    // the count is wrong, the list of the two breeds otherwise.
-    struct Case { int breedOn; int box; const char* text; const char* key; std::array<short, 5> chosen; } cases[] = {
-        {3, -1, "", "MV027_0004", {0, 1, 1, 1, 0}}, {0, 1, "25", "MV027_0006", {0, 1, 2, 0, 0}},
-        {0, 0, "x", "MV027_0005", {0, 1, 2, 0, 0}}, {0, 2, "1.5", "MV027_0007", {0, 1, 2, 0, 0}},
-        {0, 3, "3", "MV027_0008", {0, 1, 2, 0, 0}}, {0, 4, "120", "MV027_0009", {0, 1, 2, 0, 0}},
+    // the count is wrong, the list of the two breeds otherwise. The ages and survival (typed
+    // 3, 7 and .7 unless the case says otherwise) follow when they pass their own checks.
+    struct Case { int breedOn; int box; const char* text; const char* key; std::array<short, 5> chosen; bool agesStored; } cases[] = {
+        {3, -1, "", "MV027_0004", {0, 1, 1, 1, 0}, false}, {0, 1, "25", "MV027_0006", {0, 1, 2, 0, 0}, false},
+        {0, 0, "x", "MV027_0005", {0, 1, 2, 0, 0}, false}, {0, 2, "1.5", "MV027_0007", {0, 1, 2, 0, 0}, false},
+        {0, 3, "3", "MV027_0008", {0, 1, 2, 0, 0}, true},  {0, 4, "120", "MV027_0009", {0, 1, 2, 0, 0}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        const float firstDrop = core().PopFemaleFirstDrop, lastDrop = core().PopFemaleLastDrop;
+        core().PopFemaleFirstDrop = 2;
+        core().PopFemaleLastDrop = 6;
+        core().PopFemaleSurvival = .8f;
         core().ChosenTraits = {0, 1, 1, 1, 1};
+        w->setBox(0, "3");
+        w->setBox(1, "7");
+        w->setBox(2, ".7");
         if (c.breedOn) w->setBreedTicked(c.breedOn, true);
         if (c.box >= 0) w->setBox(c.box, QString::fromLatin1(c.text));
         ui.messages.clear();
@@ -126,14 +132,13 @@ TEST_F(SireBrWindowTest, RefusedSetUpKeepsTheHerdAndTheCoreDataButTheBreedBoxes)
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text, LT(c.key));
         EXPECT_EQ(w->herd().year(), 1);           // the herd of the last set-up stays
-        EXPECT_EQ(core().PopFemaleFirstDrop, firstDrop);   // a mistyped box loses no value
-        EXPECT_EQ(core().PopFemaleLastDrop, lastDrop);
+        EXPECT_EQ(w->herd().lastAge(), 6);
+        EXPECT_EQ(core().PopFemaleFirstDrop, c.agesStored ? 3.f : 2.f);   // a mistyped box loses no value
+        EXPECT_EQ(core().PopFemaleLastDrop, c.agesStored ? 7.f : 6.f);
+        EXPECT_EQ(core().PopFemaleSurvival, c.agesStored ? .7f : .8f);
         EXPECT_EQ(core().ChosenBreeds, c.chosen);
         EXPECT_EQ(core().ChosenTraits, (std::array<short, 5>{}));
         if (c.breedOn) w->setBreedTicked(c.breedOn, false);
-        w->setBox(0, "2");
-        w->setBox(1, "6");
-        w->setBox(2, ".8");
         w->setBox(3, "1");
         w->setBox(4, "50");
     }
@@ -178,6 +183,35 @@ TEST_F(SireBrWindowTest, EachYearTakesTheCoreDataOfItsMoment)
     EXPECT_EQ(ui.messages[0].text, LT("MV027_0017"));
     EXPECT_EQ(w->herd().year(), 2);
     EXPECT_FALSE(w->policyButtonsEnabled());
+}
+
+TEST_F(SireBrWindowTest, AGoodYearAfterAFailedOneGivesTheButtonsBack)
+{
+    // A year refused for a standard deviation of 0, a refused Reset (which still gives the
+    // buttons back), then a good single year: the buttons come on again at its end. A
+    // negative standard deviation draws its curves like a positive one.
+    core().PhenSD[2] = 0;
+    w->setShowDistributions(true);
+    w->clickPolicy(SireBrPolicy::GradeUp);
+    w->runner().runToEnd();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, LT("MV027_0017"));
+    ASSERT_FALSE(w->policyButtonsEnabled());
+    w->setBox(3, "3");
+    w->clickReset();
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, LT("MV027_0008"));
+    EXPECT_TRUE(w->policyButtonsEnabled());
+    core().PhenSD[2] = -core().PhenSD[1];
+    w->clickPolicy(SireBrPolicy::GradeUp);
+    w->runner().runToEnd();
+    EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(w->herd().year(), 1);
+    EXPECT_TRUE(w->policyButtonsEnabled());
+    bool red = false;   // trait 2's curve over its row
+    for (double x = 0.8; x < 1.3 && !red; x += 0.002)
+        for (double y = 0.54; y < 0.70 && !red; y += 0.002) red = w->graph()->pixelAt(x, y) == qbColor(4);
+    EXPECT_TRUE(red);
 }
 
 TEST_F(SireBrWindowTest, RefusedRotateClickGivesTheButtonsBack)
