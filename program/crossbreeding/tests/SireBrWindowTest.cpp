@@ -56,6 +56,13 @@ TEST_F(SireBrWindowTest, OpensWithAPureHomeHerd)
     EXPECT_EQ(core().ChosenBreeds[1], 1);
     EXPECT_EQ(core().ChosenBreeds[2], 2);
     EXPECT_EQ(w->graph()->pixelAt(0.25, 0.5), qbColor(11));   // the class panel
+    // The window's background is dark blue beside the graph; the frames keep their own.
+    w->show();
+    QCoreApplication::processEvents();
+    const QImage shot = w->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(w->graph()->mapTo(w, QPoint(-2, w->graph()->height() / 2))), qbColor(1));
+    const QWidget* frame = w->findChild<QWidget*>("Frame3D1");
+    EXPECT_NE(shot.pixelColor(frame->mapTo(w, QPoint(frame->width() - 4, frame->height() / 2))), qbColor(1));
 }
 
 TEST_F(SireBrWindowTest, StepsOneYearPerClickAndZipsToHundred)
@@ -299,7 +306,8 @@ TEST_F(SireBrWindowTest, FirstAxisNumbersStandOnTheirPanels)
 }
 
 // No drawn text leaves its panel or the graph or lies on another, after some years with the
-// merit distributions shown, at the default, smallest and maximised size.
+// merit distributions shown, at the default, smallest and maximised size. The distributions
+// box stands whole on the merit panel's bottom margin and covers no text.
 TEST_F(SireBrWindowTest, DrawnTextsStayWholeAtEverySize)
 {
     w->setShowDistributions(true);
@@ -309,7 +317,18 @@ TEST_F(SireBrWindowTest, DrawnTextsStayWholeAtEverySize)
     }
     ASSERT_EQ(w->herd().year(), 3);
     const DrawnTextsExpected panels{{QRegularExpression::escape(LT("MV027_0012")), QRegularExpression::escape(LT("MV027_0015"))}};
+    auto* showDist = w->findChild<QCheckBox*>("ShowDist");
+    ASSERT_EQ(showDist->parentWidget(), w->graph());
     checkAtEverySize(w, [&](QWidget* window, const QString& size) {
+        SCOPED_TRACE(size.toStdString());
+        Canvas* g = w->graph();
+        const QRect box = showDist->geometry();
+        EXPECT_TRUE(g->rect().contains(box));
+        const QPointF topLeft = g->pixelToUser(box.topLeft()), bottomRight = g->pixelToUser(box.bottomRight());
+        EXPECT_GE(topLeft.x(), 0.77);
+        EXPECT_LE(bottomRight.x(), 1.33);
+        EXPECT_LT(topLeft.y(), 0.0535);   // under the strip, or at the bottom of a low graph
+        for (const Canvas::DrawnText& t : g->drawnTexts()) EXPECT_FALSE(t.rect.intersects(QRectF(box))) << t.text.toStdString();
         QStringList problems = drawnTextProblems(window, panels);
         EXPECT_TRUE(problems.isEmpty()) << "at its " << size.toStdString() << ":\n" << problems.join(u'\n').toStdString();
         // A year repaints the panels over the frame's texts.
