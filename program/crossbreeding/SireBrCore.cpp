@@ -8,6 +8,14 @@
 
 namespace tavir {
 
+namespace {
+
+bool within(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+bool ageWithin(double age) { return within(age, 1, SireBrMaxAge); }
+bool survivalWithin(double survival) { return within(survival, 0, 1); }
+
+} // namespace
+
 const char* sireBrRefusalKey(SireBrRefusal r)
 {
     switch (r) {
@@ -40,10 +48,9 @@ SireBrRefusal checkSireBrInputs(const SireBrInputs& in, SireBrSetup& out)
         else s.highBreed = b;
     }
     if (ticked != 2) return SireBrRefusal::BreedCount;
-    auto within = [](double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; };
-    if (!within(in.firstDrop, 1, SireBrMaxAge)) return SireBrRefusal::FirstDrop;
-    if (!within(in.lastDrop, 1, SireBrMaxAge)) return SireBrRefusal::LastDrop;
-    if (!within(in.survival, 0, 1)) return SireBrRefusal::Survival;
+    if (!ageWithin(in.firstDrop)) return SireBrRefusal::FirstDrop;
+    if (!ageWithin(in.lastDrop)) return SireBrRefusal::LastDrop;
+    if (!survivalWithin(in.survival)) return SireBrRefusal::Survival;
     if (in.homeBox != 1 && in.homeBox != 2) return SireBrRefusal::HomeBreed;
     const std::optional<int> rotation = sireBrRotationFactor(in.rotationBox);
     if (!rotation) return SireBrRefusal::RotationFactor;
@@ -74,10 +81,10 @@ void storeSireBrChoice(const std::array<bool, 5>& ticks, CoreData& data)
 
 void storeSireBrAges(const SireBrInputs& in, SireBrRefusal why, CoreData& data)
 {
-    if (why != SireBrRefusal::None && why != SireBrRefusal::HomeBreed && why != SireBrRefusal::RotationFactor) return;
-    data.PopFemaleFirstDrop = static_cast<float>(in.firstDrop);
-    data.PopFemaleLastDrop = static_cast<float>(in.lastDrop);
-    data.PopFemaleSurvival = static_cast<float>(in.survival);
+    if (why == SireBrRefusal::BreedCount) return;   // refused before the ages are read
+    if (ageWithin(in.firstDrop)) data.PopFemaleFirstDrop = static_cast<float>(in.firstDrop);
+    if (ageWithin(in.lastDrop)) data.PopFemaleLastDrop = static_cast<float>(in.lastDrop);
+    if (survivalWithin(in.survival)) data.PopFemaleSurvival = static_cast<float>(in.survival);
 }
 
 double roundAxisLimit(double x, bool upward)

@@ -42,9 +42,9 @@ SireBrRefusal checkSireBrInputs(const SireBrInputs& in, SireBrSetup& out);
 // listed in place when exactly two are ticked (the two breeds, then the ticks of breeds 3
 // and 4), and no traits.
 void storeSireBrChoice(const std::array<bool, 5>& ticks, CoreData& data);
-// Writes the boxes' ages and survival of the females into the shared core data when they
-// passed their own checks (why is None, or a later check refused the set-up); a value that
-// fails its check, or a box not yet checked, leaves the core data as it was.
+// Writes each of the boxes' ages and survival of the females that passes its own check into
+// the shared core data, whatever later check refuses the set-up (why); a value that fails its
+// check, or any after a refused breed count, leaves the core data as it was.
 void storeSireBrAges(const SireBrInputs& in, SireBrRefusal why, CoreData& data);
 // The rotation factor box alone (the Rotate button reads it again): whole part, 0..100.
 std::optional<int> sireBrRotationFactor(double box);

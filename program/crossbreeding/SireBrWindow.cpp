@@ -219,8 +219,8 @@ bool SireBrWindow::setUpHerd()
     for (int b = 1; b <= 4; ++b) m_breeds[static_cast<size_t>(b)]->setText(QStringLiteral("%1: ").arg(b) + d.BreedNames.at(b));
 
     // The breed boxes go to the core data's exchange fields first; the ages and survival
-    // follow when they pass their own checks, even if the home breed or rotation factor is
-    // refused. Nothing else changes on a refusal.
+    // follow, each when it passes its own check, also when another check refuses the set-up.
+    // Nothing else changes on a refusal.
     SireBrInputs in;
     for (int b = 1; b <= 4; ++b) in.breeds.at(b) = m_breeds[static_cast<size_t>(b)]->isChecked();
     storeSireBrChoice(in.breeds, core());

@@ -1,5 +1,5 @@
 // Sire Breed herd: grading up and rotation move the breed classes as the mating rule says,
-// the age structure follows survival, refused inputs change nothing, and the merit axes.
+// the age structure follows survival, refused inputs build no herd, and the merit axes.
 
 #include "CoreData.h"
 #include "SireBrCore.h"
@@ -196,16 +196,18 @@ TEST(SireBrCore, RefusalsInTheirOrder)
 
 TEST(SireBrCore, AgesReachTheCoreDataWhenTheyPassTheirOwnChecks)
 {
-    // Stored when the set-up is accepted or only a later check (home breed, rotation factor)
-    // refuses it; kept when a check of theirs, or the breed count before them, refuses it.
-    struct Row { SireBrInputs in; bool stored; } rows[] = {
-        {inputs(3, 7, .7), true},
-        {inputs(3, 7, .7, 3), true},
-        {inputs(3, 7, .7, 1, 101), true},
-        {[] { auto i = inputs(3, 7, .7); i.breeds = {}; return i; }(), false},
-        {inputs(0, 7, .7), false},
-        {inputs(3, 25, .7), false},
-        {inputs(3, 7, 1.5), false},
+    // Each of the two ages and the survival (2, 6 and .8 before; typed 3, 7 and .7 unless the
+    // row says otherwise) is stored when it passes its own check, whatever check refuses the
+    // set-up; none after a refused breed count, which comes before them.
+    struct Row { SireBrInputs in; std::array<float, 3> stored; } rows[] = {
+        {inputs(3, 7, .7), {3, 7, .7f}},
+        {inputs(3, 7, .7, 3), {3, 7, .7f}},
+        {inputs(3, 7, .7, 1, 101), {3, 7, .7f}},
+        {[] { auto i = inputs(3, 7, .7); i.breeds = {}; return i; }(), {2, 6, .8f}},
+        {inputs(0, 7, .7), {2, 7, .7f}},
+        {inputs(3, 25, .7), {3, 6, .7f}},
+        {inputs(3, 7, 1.5), {3, 7, .8f}},
+        {inputs(21, -1, -.1), {2, 6, .8f}},
     };
     for (const Row& r : rows) {
         SireBrSetup s;
@@ -214,9 +216,7 @@ TEST(SireBrCore, AgesReachTheCoreDataWhenTheyPassTheirOwnChecks)
         d.PopFemaleLastDrop = 6;
         d.PopFemaleSurvival = .8f;
         storeSireBrAges(r.in, checkSireBrInputs(r.in, s), d);
-        EXPECT_EQ(d.PopFemaleFirstDrop, r.stored ? 3.f : 2.f);
-        EXPECT_EQ(d.PopFemaleLastDrop, r.stored ? 7.f : 6.f);
-        EXPECT_EQ(d.PopFemaleSurvival, r.stored ? .7f : .8f);
+        EXPECT_EQ((std::array<float, 3>{d.PopFemaleFirstDrop, d.PopFemaleLastDrop, d.PopFemaleSurvival}), r.stored);
     }
 }
 
