@@ -8,6 +8,14 @@
 
 namespace tavir {
 
+namespace {
+
+bool within(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+bool ageWithin(double age) { return within(age, 1, SireBrMaxAge); }
+bool survivalWithin(double survival) { return within(survival, 0, 1); }
+
+} // namespace
+
 const char* sireBrRefusalKey(SireBrRefusal r)
 {
     switch (r) {
@@ -40,10 +48,9 @@ SireBrRefusal checkSireBrInputs(const SireBrInputs& in, SireBrSetup& out)
         else s.highBreed = b;
     }
     if (ticked != 2) return SireBrRefusal::BreedCount;
-    auto within = [](double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; };
-    if (!within(in.firstDrop, 1, SireBrMaxAge)) return SireBrRefusal::FirstDrop;
-    if (!within(in.lastDrop, 1, SireBrMaxAge)) return SireBrRefusal::LastDrop;
-    if (!within(in.survival, 0, 1)) return SireBrRefusal::Survival;
+    if (!ageWithin(in.firstDrop)) return SireBrRefusal::FirstDrop;
+    if (!ageWithin(in.lastDrop)) return SireBrRefusal::LastDrop;
+    if (!survivalWithin(in.survival)) return SireBrRefusal::Survival;
     if (in.homeBox != 1 && in.homeBox != 2) return SireBrRefusal::HomeBreed;
     const std::optional<int> rotation = sireBrRotationFactor(in.rotationBox);
     if (!rotation) return SireBrRefusal::RotationFactor;
@@ -72,11 +79,12 @@ void storeSireBrChoice(const std::array<bool, 5>& ticks, CoreData& data)
         if (ticks.at(b)) data.ChosenBreeds.at(j++) = static_cast<short>(b);
 }
 
-void storeSireBrSetup(const SireBrSetup& setup, CoreData& data)
+void storeSireBrAges(const SireBrInputs& in, SireBrRefusal why, CoreData& data)
 {
-    data.PopFemaleFirstDrop = static_cast<float>(setup.firstDrop);
-    data.PopFemaleLastDrop = static_cast<float>(setup.lastDrop);
-    data.PopFemaleSurvival = static_cast<float>(setup.survival);
+    if (why == SireBrRefusal::BreedCount) return;   // refused before the ages are read
+    if (ageWithin(in.firstDrop)) data.PopFemaleFirstDrop = static_cast<float>(in.firstDrop);
+    if (ageWithin(in.lastDrop)) data.PopFemaleLastDrop = static_cast<float>(in.lastDrop);
+    if (survivalWithin(in.survival)) data.PopFemaleSurvival = static_cast<float>(in.survival);
 }
 
 double roundAxisLimit(double x, bool upward)
@@ -127,7 +135,7 @@ bool SireBrHerd::canRunYear(bool withDistributions, const CoreData& data) const
     if (!valid() || !(m_breederShare > 0)) return false;
     for (int t = 1; t <= 4; ++t) {
         if (!(meritRange(t) > 0) || !std::isfinite(meritRange(t))) return false;
-        if (withDistributions && !(data.PhenSD.at(t) > 0)) return false;
+        if (withDistributions && data.PhenSD.at(t) == 0) return false;
     }
     return true;
 }

@@ -42,8 +42,10 @@ SireBrRefusal checkSireBrInputs(const SireBrInputs& in, SireBrSetup& out);
 // listed in place when exactly two are ticked (the two breeds, then the ticks of breeds 3
 // and 4), and no traits.
 void storeSireBrChoice(const std::array<bool, 5>& ticks, CoreData& data);
-// Writes an accepted set-up's ages and survival of the females into the shared core data.
-void storeSireBrSetup(const SireBrSetup& setup, CoreData& data);
+// Writes each of the boxes' ages and survival of the females that passes its own check into
+// the shared core data, whatever later check refuses the set-up (why); a value that fails its
+// check, or any after a refused breed count, leaves the core data as it was.
+void storeSireBrAges(const SireBrInputs& in, SireBrRefusal why, CoreData& data);
 // The rotation factor box alone (the Rotate button reads it again): whole part, 0..100.
 std::optional<int> sireBrRotationFactor(double box);
 
@@ -59,7 +61,7 @@ public:
 
     bool valid() const { return m_lastAge > 0; }
     // Whether a year can be computed now: breeding females, merit axes of some length and
-    // (with distributions) positive standard deviations in data.
+    // (with distributions) no standard deviation of 0 in data (a negative one is squared).
     bool canRunYear(bool withDistributions, const CoreData& data) const;
     // One year: mating, ageing, replacement and the daughters' merit from data. Returns
     // false and changes nothing when canRunYear(false, data) fails.

@@ -38,6 +38,14 @@ constexpr double GraphLeft = -0.16, GraphRight = 1.35;
 // (-0.02 and 0.75), where black on the dark background half hid it.
 constexpr double ClassPanelLeft = -0.005, MeritPanelLeft = 0.775;
 
+// The graph's least size in twips: the merit panel's title ("Merit of the year's daughters",
+// from x 0.8) needs this width, and the two lines of the top left title at 0.022 apart this
+// height.
+constexpr int GraphMinWidth = 5925, GraphMinHeight = 5895;
+
+// The distributions box's corner: left on the merit panel, top just under its strip.
+constexpr double ShowDistLeft = 0.79, ShowDistTop = 0.05;
+
 double ageRowY(int a, int lastAge) { return 0.95 - 0.8 * a / lastAge; }
 double traitRowY(int t) { return 0.95 - 0.82 * t / 4; }
 
@@ -120,17 +128,35 @@ SireBrWindow::SireBrWindow(UiServices& ui, int number, QWidget* parent) : QWidge
     left->addWidget(use);
     left->addStretch(1);
 
-    auto* right = new QVBoxLayout;
     m_graph = new Canvas(content);
     m_graph->setObjectName(QStringLiteral("graph"));
-    m_graph->setMinimumSize(twipsToPixels(7200), twipsToPixels(5600));
+    // As small as its texts allow: wide enough for the merit panel's title from x 0.8 to the
+    // right edge, high enough that the two lines of the top left title do not run together.
+    m_graph->setMinimumSize(twipsToPixels(GraphMinWidth), twipsToPixels(GraphMinHeight));
     m_graph->setBackColor(qbColor(1));
     m_graph->setFontSize(7.5);
-    right->addWidget(m_graph, 1);
-    m_showDist = new QCheckBox(content);
+    row->addWidget(m_graph, 1);
+    // The distributions box stands on the merit panel's bottom margin, under the strip.
+    m_showDist = new QCheckBox(m_graph);
     m_showDist->setObjectName(QStringLiteral("ShowDist"));
-    right->addWidget(m_showDist, 0, Qt::AlignRight);
-    row->addLayout(right, 1);
+    QPalette grey = m_showDist->palette();
+    grey.setColor(QPalette::Window, qbColor(7));
+    m_showDist->setPalette(grey);
+    m_showDist->setAutoFillBackground(true);
+    connect(m_graph, &Canvas::resized, this, &SireBrWindow::placeShowDist);
+
+    // The window's background is dark blue; the frames keep the usual colours on it.
+    const QColor frameBack = content->palette().color(QPalette::Window);
+    QPalette back = content->palette();
+    back.setColor(QPalette::Window, qbColor(1));
+    content->setPalette(back);
+    content->setAutoFillBackground(true);
+    for (QGroupBox* frame : {breeds, population, time, use}) {
+        QPalette p = frame->palette();
+        p.setColor(QPalette::Window, frameBack);
+        frame->setPalette(p);
+        frame->setAutoFillBackground(true);
+    }
 
     connect(m_gradeBack, &QPushButton::clicked, this, [this] { clickPolicy(SireBrPolicy::GradeBack); });
     connect(m_rotate, &QPushButton::clicked, this, [this] { clickPolicy(SireBrPolicy::Rotate); });
@@ -165,6 +191,16 @@ SireBrWindow::SireBrWindow(UiServices& ui, int number, QWidget* parent) : QWidge
     resize(content->sizeHint());
 }
 
+void SireBrWindow::placeShowDist()
+{
+    // Where the graph is so low that the box would reach past its bottom, it ends there.
+    m_showDist->adjustSize();
+    m_graph->setScaleCorners(GraphLeft, 1, GraphRight, 0);
+    QPoint corner = m_graph->userToPixel(ShowDistLeft, ShowDistTop).toPoint();
+    corner.setY(std::min(corner.y(), m_graph->height() - m_showDist->height()));
+    m_showDist->move(corner);
+}
+
 bool SireBrWindow::policyButtonsEnabled() const { return m_gradeUp->isEnabled(); }
 
 void SireBrWindow::enablePolicies(bool on)
@@ -182,8 +218,9 @@ bool SireBrWindow::setUpHerd()
     const CoreData& d = core();
     for (int b = 1; b <= 4; ++b) m_breeds[static_cast<size_t>(b)]->setText(QStringLiteral("%1: ").arg(b) + d.BreedNames.at(b));
 
-    // The breed boxes go to the core data's exchange fields first; every other box is read
-    // and checked before anything else changes.
+    // The breed boxes go to the core data's exchange fields first; the ages and survival
+    // follow, each when it passes its own check, also when another check refuses the set-up.
+    // Nothing else changes on a refusal.
     SireBrInputs in;
     for (int b = 1; b <= 4; ++b) in.breeds.at(b) = m_breeds[static_cast<size_t>(b)]->isChecked();
     storeSireBrChoice(in.breeds, core());
@@ -194,15 +231,14 @@ bool SireBrWindow::setUpHerd()
     in.rotationBox = m_boxes[4]->value();
     SireBrSetup setup;
     const SireBrRefusal why = checkSireBrInputs(in, setup);
+    storeSireBrAges(in, why, core());
     if (why != SireBrRefusal::None) {
         m_ui.beep();
         m_ui.message(LT(sireBrRefusalKey(why)), MsgButtons::Ok, why == SireBrRefusal::BreedCount ? MsgIcon::Warning : MsgIcon::None);
         return false;
     }
-    storeSireBrSetup(setup, core());
     m_herd = SireBrHerd(setup, core());
     m_rotationFactor = setup.rotationFactor;
-    m_yearFailed = false;
     drawAll();
     return true;
 }
@@ -220,6 +256,7 @@ void SireBrWindow::clickPolicy(SireBrPolicy policy)
         m_rotationFactor = *factor;
     }
     enablePolicies(false);
+    m_yearFailed = false;
     m_policy = policy;
     m_runner.start([this] { return runYear(); }, [this] { afterRun(); });
 }

@@ -51,6 +51,7 @@ private:
     bool runYear();
     void afterRun();
     void enablePolicies(bool on);
+    void placeShowDist();
     void drawAll();
     void drawFrame();
     void drawPanels();

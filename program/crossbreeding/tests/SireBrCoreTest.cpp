@@ -1,5 +1,5 @@
 // Sire Breed herd: grading up and rotation move the breed classes as the mating rule says,
-// the age structure follows survival, refused inputs change nothing, and the merit axes.
+// the age structure follows survival, refused inputs build no herd, and the merit axes.
 
 #include "CoreData.h"
 #include "SireBrCore.h"
@@ -153,13 +153,17 @@ TEST(SireBrCore, EachYearReadsTheBreedsFromTheCoreData)
         EXPECT_EQ(h.meritShare(1, bin), 1);
     }
     // The distributions take the standard deviations of the moment.
-    CoreData wide = data(), none = data();
+    // Only an SD of 0 refuses them; a negative one is squared like a positive one.
+    CoreData wide = data(), none = data(), negative = data();
     wide.PhenSD[1] *= 4;
     none.PhenSD[2] = 0;
+    negative.PhenSD[1] = -negative.PhenSD[1];
     EXPECT_TRUE(h.canRunYear(true, data()));
     EXPECT_FALSE(h.canRunYear(true, none));
     EXPECT_TRUE(h.canRunYear(false, none));
+    EXPECT_TRUE(h.canRunYear(true, negative));
     EXPECT_GT(h.distribution(1, 20, wide), h.distribution(1, 20, data()));   // 20 bins off the daughters' bin 0
+    EXPECT_EQ(h.distribution(1, 20, negative), h.distribution(1, 20, data()));
 }
 
 TEST(SireBrCore, RefusalsInTheirOrder)
@@ -188,6 +192,32 @@ TEST(SireBrCore, RefusalsInTheirOrder)
     EXPECT_EQ(s.homeBreed, 4);
     EXPECT_EQ(s.importedBreed, 3);
     EXPECT_EQ(s.rotationFactor, 50);
+}
+
+TEST(SireBrCore, AgesReachTheCoreDataWhenTheyPassTheirOwnChecks)
+{
+    // Each of the two ages and the survival (2, 6 and .8 before; typed 3, 7 and .7 unless the
+    // row says otherwise) is stored when it passes its own check, whatever check refuses the
+    // set-up; none after a refused breed count, which comes before them.
+    struct Row { SireBrInputs in; std::array<float, 3> stored; } rows[] = {
+        {inputs(3, 7, .7), {3, 7, .7f}},
+        {inputs(3, 7, .7, 3), {3, 7, .7f}},
+        {inputs(3, 7, .7, 1, 101), {3, 7, .7f}},
+        {[] { auto i = inputs(3, 7, .7); i.breeds = {}; return i; }(), {2, 6, .8f}},
+        {inputs(0, 7, .7), {2, 7, .7f}},
+        {inputs(3, 25, .7), {3, 6, .7f}},
+        {inputs(3, 7, 1.5), {3, 7, .8f}},
+        {inputs(21, -1, -.1), {2, 6, .8f}},
+    };
+    for (const Row& r : rows) {
+        SireBrSetup s;
+        CoreData d = data();
+        d.PopFemaleFirstDrop = 2;
+        d.PopFemaleLastDrop = 6;
+        d.PopFemaleSurvival = .8f;
+        storeSireBrAges(r.in, checkSireBrInputs(r.in, s), d);
+        EXPECT_EQ((std::array<float, 3>{d.PopFemaleFirstDrop, d.PopFemaleLastDrop, d.PopFemaleSurvival}), r.stored);
+    }
 }
 
 TEST(SireBrCore, ChosenBreedsListTheTwoBreedsThenKeepTheTicksOfThreeAndFour)

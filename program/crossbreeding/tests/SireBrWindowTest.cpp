@@ -1,6 +1,6 @@
 // Sire Breed window offscreen: set-up at load, years one per step and zipped to 100, Reset
-// during a run, refused set-ups that change nothing, the core data read at each year, a year
-// that cannot be computed, and closing during a run.
+// during a run, refused set-ups that keep the herd and store only checked ages, the core data
+// read at each year, a year that cannot be computed, and closing during a run.
 
 #include "Canvas.h"
 #include "CoreData.h"
@@ -56,6 +56,13 @@ TEST_F(SireBrWindowTest, OpensWithAPureHomeHerd)
     EXPECT_EQ(core().ChosenBreeds[1], 1);
     EXPECT_EQ(core().ChosenBreeds[2], 2);
     EXPECT_EQ(w->graph()->pixelAt(0.25, 0.5), qbColor(11));   // the class panel
+    // The window's background is dark blue beside the graph; the frames keep their own.
+    w->show();
+    QCoreApplication::processEvents();
+    const QImage shot = w->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(w->graph()->mapTo(w, QPoint(-2, w->graph()->height() / 2))), qbColor(1));
+    const QWidget* frame = w->findChild<QWidget*>("Frame3D1");
+    EXPECT_NE(shot.pixelColor(frame->mapTo(w, QPoint(frame->width() - 4, frame->height() / 2))), qbColor(1));
 }
 
 TEST_F(SireBrWindowTest, StepsOneYearPerClickAndZipsToHundred)
@@ -104,21 +111,28 @@ TEST_F(SireBrWindowTest, ResetDuringARunSetsUpAfterTheYear)
     EXPECT_EQ(w->herd().year(), 1);
 }
 
-TEST_F(SireBrWindowTest, RefusedSetUpKeepsTheHerdAndTheCoreDataButTheBreedBoxes)
+TEST_F(SireBrWindowTest, RefusedSetUpKeepsTheHerdAndStoresOnlyCheckedAges)
 {
     w->clickPolicy(SireBrPolicy::GradeUp);
     w->runner().runToEnd();
     // The breed boxes reach the core data's exchange fields before the checks: flags when
-    // the count is wrong, the list of the two breeds otherwise.
-    struct Case { int breedOn; int box; const char* text; const char* key; std::array<short, 5> chosen; } cases[] = {
-        {3, -1, "", "MV027_0004", {0, 1, 1, 1, 0}}, {0, 1, "25", "MV027_0006", {0, 1, 2, 0, 0}},
-        {0, 0, "x", "MV027_0005", {0, 1, 2, 0, 0}}, {0, 2, "1.5", "MV027_0007", {0, 1, 2, 0, 0}},
-        {0, 3, "3", "MV027_0008", {0, 1, 2, 0, 0}}, {0, 4, "120", "MV027_0009", {0, 1, 2, 0, 0}},
+    // the count is wrong, the list of the two breeds otherwise. The ages and survival (2, 6
+    // and .8 before; typed 3, 7 and .7 unless the case says otherwise) follow, each when it
+    // passes its own check.
+    struct Case { int breedOn; int box; const char* text; const char* key; std::array<short, 5> chosen; std::array<float, 3> ages; } cases[] = {
+        {3, -1, "", "MV027_0004", {0, 1, 1, 1, 0}, {2, 6, .8f}}, {0, 1, "25", "MV027_0006", {0, 1, 2, 0, 0}, {3, 6, .7f}},
+        {0, 0, "x", "MV027_0005", {0, 1, 2, 0, 0}, {2, 7, .7f}}, {0, 2, "1.5", "MV027_0007", {0, 1, 2, 0, 0}, {3, 7, .8f}},
+        {0, 3, "3", "MV027_0008", {0, 1, 2, 0, 0}, {3, 7, .7f}}, {0, 4, "120", "MV027_0009", {0, 1, 2, 0, 0}, {3, 7, .7f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        const float firstDrop = core().PopFemaleFirstDrop, lastDrop = core().PopFemaleLastDrop;
+        core().PopFemaleFirstDrop = 2;
+        core().PopFemaleLastDrop = 6;
+        core().PopFemaleSurvival = .8f;
         core().ChosenTraits = {0, 1, 1, 1, 1};
+        w->setBox(0, "3");
+        w->setBox(1, "7");
+        w->setBox(2, ".7");
         if (c.breedOn) w->setBreedTicked(c.breedOn, true);
         if (c.box >= 0) w->setBox(c.box, QString::fromLatin1(c.text));
         ui.messages.clear();
@@ -126,14 +140,12 @@ TEST_F(SireBrWindowTest, RefusedSetUpKeepsTheHerdAndTheCoreDataButTheBreedBoxes)
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text, LT(c.key));
         EXPECT_EQ(w->herd().year(), 1);           // the herd of the last set-up stays
-        EXPECT_EQ(core().PopFemaleFirstDrop, firstDrop);   // a mistyped box loses no value
-        EXPECT_EQ(core().PopFemaleLastDrop, lastDrop);
+        EXPECT_EQ(w->herd().lastAge(), 6);
+        // A mistyped box loses no value.
+        EXPECT_EQ((std::array<float, 3>{core().PopFemaleFirstDrop, core().PopFemaleLastDrop, core().PopFemaleSurvival}), c.ages);
         EXPECT_EQ(core().ChosenBreeds, c.chosen);
         EXPECT_EQ(core().ChosenTraits, (std::array<short, 5>{}));
         if (c.breedOn) w->setBreedTicked(c.breedOn, false);
-        w->setBox(0, "2");
-        w->setBox(1, "6");
-        w->setBox(2, ".8");
         w->setBox(3, "1");
         w->setBox(4, "50");
     }
@@ -178,6 +190,35 @@ TEST_F(SireBrWindowTest, EachYearTakesTheCoreDataOfItsMoment)
     EXPECT_EQ(ui.messages[0].text, LT("MV027_0017"));
     EXPECT_EQ(w->herd().year(), 2);
     EXPECT_FALSE(w->policyButtonsEnabled());
+}
+
+TEST_F(SireBrWindowTest, AGoodYearAfterAFailedOneGivesTheButtonsBack)
+{
+    // A year refused for a standard deviation of 0, a refused Reset (which still gives the
+    // buttons back), then a good single year: the buttons come on again at its end. A
+    // negative standard deviation draws its curves like a positive one.
+    core().PhenSD[2] = 0;
+    w->setShowDistributions(true);
+    w->clickPolicy(SireBrPolicy::GradeUp);
+    w->runner().runToEnd();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, LT("MV027_0017"));
+    ASSERT_FALSE(w->policyButtonsEnabled());
+    w->setBox(3, "3");
+    w->clickReset();
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, LT("MV027_0008"));
+    EXPECT_TRUE(w->policyButtonsEnabled());
+    core().PhenSD[2] = -core().PhenSD[1];
+    w->clickPolicy(SireBrPolicy::GradeUp);
+    w->runner().runToEnd();
+    EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(w->herd().year(), 1);
+    EXPECT_TRUE(w->policyButtonsEnabled());
+    bool red = false;   // trait 2's curve over its row
+    for (double x = 0.8; x < 1.3 && !red; x += 0.002)
+        for (double y = 0.54; y < 0.70 && !red; y += 0.002) red = w->graph()->pixelAt(x, y) == qbColor(4);
+    EXPECT_TRUE(red);
 }
 
 TEST_F(SireBrWindowTest, RefusedRotateClickGivesTheButtonsBack)
@@ -265,7 +306,8 @@ TEST_F(SireBrWindowTest, FirstAxisNumbersStandOnTheirPanels)
 }
 
 // No drawn text leaves its panel or the graph or lies on another, after some years with the
-// merit distributions shown, at the default, smallest and maximised size.
+// merit distributions shown, at the default, smallest and maximised size. The distributions
+// box stands whole on the merit panel's bottom margin and covers no text.
 TEST_F(SireBrWindowTest, DrawnTextsStayWholeAtEverySize)
 {
     w->setShowDistributions(true);
@@ -275,7 +317,18 @@ TEST_F(SireBrWindowTest, DrawnTextsStayWholeAtEverySize)
     }
     ASSERT_EQ(w->herd().year(), 3);
     const DrawnTextsExpected panels{{QRegularExpression::escape(LT("MV027_0012")), QRegularExpression::escape(LT("MV027_0015"))}};
+    auto* showDist = w->findChild<QCheckBox*>("ShowDist");
+    ASSERT_EQ(showDist->parentWidget(), w->graph());
     checkAtEverySize(w, [&](QWidget* window, const QString& size) {
+        SCOPED_TRACE(size.toStdString());
+        Canvas* g = w->graph();
+        const QRect box = showDist->geometry();
+        EXPECT_TRUE(g->rect().contains(box));
+        const QPointF topLeft = g->pixelToUser(box.topLeft()), bottomRight = g->pixelToUser(box.bottomRight());
+        EXPECT_GE(topLeft.x(), 0.77);
+        EXPECT_LE(bottomRight.x(), 1.33);
+        EXPECT_LT(topLeft.y(), 0.0535);   // under the strip, or at the bottom of a low graph
+        for (const Canvas::DrawnText& t : g->drawnTexts()) EXPECT_FALSE(t.rect.intersects(QRectF(box))) << t.text.toStdString();
         QStringList problems = drawnTextProblems(window, panels);
         EXPECT_TRUE(problems.isEmpty()) << "at its " << size.toStdString() << ":\n" << problems.join(u'\n').toStdString();
         // A year repaints the panels over the frame's texts.
