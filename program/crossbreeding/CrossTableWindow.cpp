@@ -62,8 +62,7 @@ CrossTableWindow::CrossTableWindow(UiServices& ui, int number, QWidget* parent)
     for (int c = 0; c < EffectCount; ++c)
         m_headings[c]->setText(LangTexts::instance().text(QStringLiteral("MV007_%1").arg(15 + c, 4, 10, QLatin1Char('0'))));
     m_windowTitle = windowTitle();
-    m_breedNumber->setCurrentIndex(1);   // three breeds; runs setBreedCount
-    setBreedCount(3);
+    m_breedNumber->setCurrentIndex(1);   // three breeds; runs breedNumberChanged
     showTraitCaption("MV007_0014");
     fitColumns();
     resize(m_scroll->widget()->sizeHint() + QSize(4, 4));
@@ -166,7 +165,8 @@ void CrossTableWindow::buildUi()
     m_calculate = button("calculateObButton", &CrossTableWindow::clickCalculate);
     bar->addStretch(1);
     layout->addLayout(bar);
-    connect(m_breedNumber, &QComboBox::activated, this, [this](int index) { setBreedCount(index + 2); });
+    // A change of the list's position acts; picking the entry already shown does nothing.
+    connect(m_breedNumber, &QComboBox::currentIndexChanged, this, &CrossTableWindow::breedNumberChanged);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(2);
@@ -526,8 +526,14 @@ void CrossTableWindow::crossTextCheck(int r)
 void CrossTableWindow::setBreedCount(int breeds)
 {
     if (breeds < 2 || breeds > 4 || !m_breedNumber->isEnabled()) return;
-    m_breeds = breeds;
     m_breedNumber->setCurrentIndex(breeds - 2);
+}
+
+void CrossTableWindow::breedNumberChanged(int index)
+{
+    const int breeds = index + 2;
+    if (breeds < 2 || breeds > 4) return;
+    m_breeds = breeds;
     for (int b = 1; b <= 4; ++b) m_tableBreeds[static_cast<size_t>(b)] = b <= breeds ? b : 0;
     applyColumns();
     updateFromCoreData();

@@ -65,8 +65,14 @@ TEST_F(CrossTableWindowTest, OpensWithThreeBreedsAndOneRow)
     EXPECT_EQ(w->effectCellText(1), " 20");
     EXPECT_EQ(w->effectCellText(8), " 1");
 
+    // Picking the entry already shown changes nothing: a typed effect stays.
+    auto* list = w->findChild<QComboBox*>(QStringLiteral("breedNumber"));
+    w->typeEffect(0, " 99");
+    emit list->activated(1);
+    EXPECT_EQ(w->effectCellText(0), " 99");
     w->setBreedCount(2);
     for (int c : {2, 3, 6, 7}) EXPECT_FALSE(w->columnVisible(c));
+    EXPECT_EQ(w->effectCellText(0), " 10");   // a change refills the effects
     w->typeCross(0, "1");
     EXPECT_FALSE(w->breedNumberEnabled());
     w->setBreedCount(4);
