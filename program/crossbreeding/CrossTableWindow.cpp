@@ -646,15 +646,23 @@ void CrossTableWindow::clickCalculate()
 void CrossTableWindow::clickChangeTrait()
 {
     // The dialog starts from this table's own breeds and trait; the shared lists are
-    // written only for it, and only OK takes its choice back.
+    // written only for it, only OK takes its choice back, and Cancel leaves them as they were.
     CoreData& d = core();
+    const auto chosenBreeds = d.ChosenBreeds, chosenTraits = d.ChosenTraits;
+    const auto breedsToChoose = d.BreedsToChoose, traitsToChoose = d.TraitsToChoose;
     d.BreedsToChoose = static_cast<short>(m_breeds);
     d.TraitsToChoose = 1;
     d.ChosenBreeds = {0, 0, 0, 0, 0};
     d.ChosenTraits = {0, 0, 0, 0, 0};
     for (int b = 1; b <= m_breeds; ++b) d.ChosenBreeds.at(static_cast<size_t>(m_tableBreeds[static_cast<size_t>(b)])) = 1;
     d.ChosenTraits.at(static_cast<size_t>(m_trait)) = 1;
-    if (!m_breedTraitDialog || !m_breedTraitDialog()) return;
+    if (!m_breedTraitDialog || !m_breedTraitDialog()) {
+        d.ChosenBreeds = chosenBreeds;
+        d.ChosenTraits = chosenTraits;
+        d.BreedsToChoose = breedsToChoose;
+        d.TraitsToChoose = traitsToChoose;
+        return;
+    }
     std::array<int, 5> breeds{};
     for (int b = 1; b <= m_breeds; ++b) breeds[static_cast<size_t>(b)] = d.ChosenBreeds.at(static_cast<size_t>(b));
     const int trait = d.ChosenTraits.at(1);

@@ -469,8 +469,12 @@ TEST_F(CrossTableWindowTest, BreedTraitDialogStartsFromTheTable)
     }
     w->clickUpdate();
     EXPECT_EQ(w->effectCellText(2), effectText(core().DirectMeans[2][4]));
-    // Cancel changes nothing, whatever the dialog left in the shared lists.
+    // Cancel changes nothing, in the window or in the shared lists, whatever the dialog was
+    // given or left there.
     const QString title = w->windowTitle(), merit = w->meritCellText(0);
+    core().BreedsToChoose = 2;
+    core().TraitsToChoose = 2;
+    const CoreData before = core();
     w->setBreedTraitDialog([] {
         core().ChosenTraits = {0, 0, 0, 0, 0};
         return false;
@@ -479,6 +483,10 @@ TEST_F(CrossTableWindowTest, BreedTraitDialogStartsFromTheTable)
     EXPECT_EQ(w->trait(), 2);
     EXPECT_EQ(w->windowTitle(), title);
     EXPECT_EQ(w->meritCellText(0), merit);
+    EXPECT_EQ(core().ChosenBreeds, before.ChosenBreeds);
+    EXPECT_EQ(core().ChosenTraits, before.ChosenTraits);
+    EXPECT_EQ(core().BreedsToChoose, 2);
+    EXPECT_EQ(core().TraitsToChoose, 2);
 }
 
 TEST_F(CrossTableWindowTest, CellKeysMoveThroughTheGrid)
