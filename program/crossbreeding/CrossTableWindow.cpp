@@ -12,9 +12,11 @@
 #include "Twips.h"
 #include "UiServices.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -811,7 +813,13 @@ bool CrossTableWindow::eventFilter(QObject* watched, QEvent* event)
     const CellPlace p = place(watched);
     if (p.kind == Cell::None) return QWidget::eventFilter(watched, event);
     if (type == QEvent::FocusOut) {
-        if (p.kind == Cell::Cross) leaveCross(p.row);
+        // The focus going to another window, a pop-up menu or the menu bar does not leave the
+        // cell: the row is evaluated when the focus moves on within this window.
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        const QWidget* next = QApplication::focusWidget();
+        const bool away = why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason ||
+                          why == Qt::MenuBarFocusReason || (next && next != watched && !isAncestorOf(next));
+        if (p.kind == Cell::Cross && !away) leaveCross(p.row);
         return false;
     }
     auto* key = static_cast<QKeyEvent*>(event);

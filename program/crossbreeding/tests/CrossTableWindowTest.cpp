@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -442,6 +443,43 @@ TEST_F(CrossTableWindowTest, ObservedRowCoefficientsFollowTheirCross)
         for (int c = 0; c < EffectCount; ++c) EXPECT_EQ(w->coefficientText(0, c), coefficients[c]) << "cell " << c + 1;
         EXPECT_EQ(w->meritCellText(0), "12");
     }
+}
+
+// Leaving the cross cell evaluates its row; the focus going to another window, a pop-up menu
+// or the menu bar does not, and the row is evaluated when the focus moves on in the window.
+TEST_F(CrossTableWindowTest, OnlyLeavingTheCellWithinTheWindowEvaluatesTheRow)
+{
+    const struct { Qt::FocusReason why; bool evaluated; } reasons[] = {
+        {Qt::TabFocusReason, true}, {Qt::MouseFocusReason, true}, {Qt::ActiveWindowFocusReason, false},
+        {Qt::PopupFocusReason, false}, {Qt::MenuBarFocusReason, false},
+    };
+    for (const auto& r : reasons) {
+        SCOPED_TRACE(r.why);
+        w = std::make_unique<CrossTableWindow>(ui, 1);
+        w->typeCross(0, "1x2");
+        QFocusEvent out(QEvent::FocusOut, r.why);
+        QCoreApplication::sendEvent(w->crossCell(0), &out);
+        EXPECT_EQ(w->coefficientText(0, 0), r.evaluated ? " .5" : "");
+    }
+    // Into another window of the same area, and back.
+    QMdiArea area;
+    area.resize(1200, 900);
+    auto* first = new CrossTableWindow(ui, 1);
+    auto* second = new CrossTableWindow(ui, 2);
+    area.addSubWindow(first);
+    area.addSubWindow(second);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+    first->crossCell(0)->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(first->crossCell(0)->hasFocus());
+    first->typeCross(0, "1x2");
+    second->crossCell(0)->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(second->crossCell(0)->hasFocus());
+    EXPECT_EQ(first->coefficientText(0, 0), "");
+    first->crossCell(0)->setFocus(Qt::MouseFocusReason);
+    first->coefficientCell(0, 0)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(first->coefficientText(0, 0), " .5");
 }
 
 TEST_F(CrossTableWindowTest, BreedTraitDialogStartsFromTheTable)
