@@ -815,10 +815,13 @@ bool CrossTableWindow::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::FocusOut) {
         // The focus going to another window, a pop-up menu or the menu bar does not leave the
         // cell: the row is evaluated when the focus moves on within this window.
+        // A frame in the main window's area loses its active state before its focus is cleared.
         const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
         const QWidget* next = QApplication::focusWidget();
+        const auto* frame = qobject_cast<const QMdiSubWindow*>(parentWidget());
         const bool away = why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason ||
-                          why == Qt::MenuBarFocusReason || (next && next != watched && !isAncestorOf(next));
+                          why == Qt::MenuBarFocusReason || (next && next != watched && !isAncestorOf(next)) ||
+                          (frame && !(frame->windowState() & Qt::WindowActive));
         if (p.kind == Cell::Cross && !away) leaveCross(p.row);
         return false;
     }

@@ -477,6 +477,14 @@ TEST_F(CrossTableWindowTest, OnlyLeavingTheCellWithinTheWindowEvaluatesTheRow)
     second->crossCell(0)->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(second->crossCell(0)->hasFocus());
     EXPECT_EQ(first->coefficientText(0, 0), "");
+    // A new window made active takes the focus away as well.
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+    first->crossCell(0)->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(first->crossCell(0)->hasFocus());
+    area.addSubWindow(new CrossTableWindow(ui, 3))->show();
+    ASSERT_FALSE(first->crossCell(0)->hasFocus());
+    EXPECT_EQ(first->coefficientText(0, 0), "");
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
     first->crossCell(0)->setFocus(Qt::MouseFocusReason);
     first->coefficientCell(0, 0)->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(first->coefficientText(0, 0), " .5");
