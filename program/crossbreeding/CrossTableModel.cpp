@@ -179,8 +179,9 @@ EffectEstimate estimateEffects(const std::vector<ObservedCross>& observed, const
     Matrix Xt(p, q), A(p, p), Ai(p, p), c(p, 1), b(p, 1);
     trans(X, Xt);
     mult(A, Xt, X);
+    // A pivot of 0.0001 or less counts as singular, whatever the scale of the coefficients.
     int singular = 0;
-    inv(A, Ai, singular);
+    inv(A, Ai, singular, 1e-4);
     if (singular) {
         out.singular = true;
         return out;

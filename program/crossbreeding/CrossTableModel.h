@@ -61,8 +61,9 @@ struct EffectEstimate {
 // Least squares for the columns in use; the other columns are absent from the fit (their
 // effects are neither estimated nor taken off the observed merits). When a maternal column
 // is in use the maternal effects in use sum to zero: the first of them is not estimated but
-// follows from the others. No observed cross or no column in use: nothing is estimated (all
-// values empty, not singular).
+// follows from the others. A pivot of 0.0001 or less in the normal equations makes them
+// singular. No observed cross or no column in use: nothing is estimated (all values empty,
+// not singular).
 EffectEstimate estimateEffects(const std::vector<ObservedCross>& observed, const std::array<bool, EffectCount>& inUse);
 
 // Rows whose merit is the best (ties all); rows without a merit never count.

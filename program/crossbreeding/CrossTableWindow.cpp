@@ -12,9 +12,11 @@
 #include "Twips.h"
 #include "UiServices.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -62,8 +64,7 @@ CrossTableWindow::CrossTableWindow(UiServices& ui, int number, QWidget* parent)
     for (int c = 0; c < EffectCount; ++c)
         m_headings[c]->setText(LangTexts::instance().text(QStringLiteral("MV007_%1").arg(15 + c, 4, 10, QLatin1Char('0'))));
     m_windowTitle = windowTitle();
-    m_breedNumber->setCurrentIndex(1);   // three breeds; runs setBreedCount
-    setBreedCount(3);
+    m_breedNumber->setCurrentIndex(1);   // three breeds; runs breedNumberChanged
     showTraitCaption("MV007_0014");
     fitColumns();
     resize(m_scroll->widget()->sizeHint() + QSize(4, 4));
@@ -166,7 +167,8 @@ void CrossTableWindow::buildUi()
     m_calculate = button("calculateObButton", &CrossTableWindow::clickCalculate);
     bar->addStretch(1);
     layout->addLayout(bar);
-    connect(m_breedNumber, &QComboBox::activated, this, [this](int index) { setBreedCount(index + 2); });
+    // A change of the list's position acts; picking the entry already shown does nothing.
+    connect(m_breedNumber, &QComboBox::currentIndexChanged, this, &CrossTableWindow::breedNumberChanged);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(2);
@@ -526,8 +528,14 @@ void CrossTableWindow::crossTextCheck(int r)
 void CrossTableWindow::setBreedCount(int breeds)
 {
     if (breeds < 2 || breeds > 4 || !m_breedNumber->isEnabled()) return;
-    m_breeds = breeds;
     m_breedNumber->setCurrentIndex(breeds - 2);
+}
+
+void CrossTableWindow::breedNumberChanged(int index)
+{
+    const int breeds = index + 2;
+    if (breeds < 2 || breeds > 4) return;
+    m_breeds = breeds;
     for (int b = 1; b <= 4; ++b) m_tableBreeds[static_cast<size_t>(b)] = b <= breeds ? b : 0;
     applyColumns();
     updateFromCoreData();
@@ -640,15 +648,23 @@ void CrossTableWindow::clickCalculate()
 void CrossTableWindow::clickChangeTrait()
 {
     // The dialog starts from this table's own breeds and trait; the shared lists are
-    // written only for it, and only OK takes its choice back.
+    // written only for it, only OK takes its choice back, and Cancel leaves them as they were.
     CoreData& d = core();
+    const auto chosenBreeds = d.ChosenBreeds, chosenTraits = d.ChosenTraits;
+    const auto breedsToChoose = d.BreedsToChoose, traitsToChoose = d.TraitsToChoose;
     d.BreedsToChoose = static_cast<short>(m_breeds);
     d.TraitsToChoose = 1;
     d.ChosenBreeds = {0, 0, 0, 0, 0};
     d.ChosenTraits = {0, 0, 0, 0, 0};
     for (int b = 1; b <= m_breeds; ++b) d.ChosenBreeds.at(static_cast<size_t>(m_tableBreeds[static_cast<size_t>(b)])) = 1;
     d.ChosenTraits.at(static_cast<size_t>(m_trait)) = 1;
-    if (!m_breedTraitDialog || !m_breedTraitDialog()) return;
+    if (!m_breedTraitDialog || !m_breedTraitDialog()) {
+        d.ChosenBreeds = chosenBreeds;
+        d.ChosenTraits = chosenTraits;
+        d.BreedsToChoose = breedsToChoose;
+        d.TraitsToChoose = traitsToChoose;
+        return;
+    }
     std::array<int, 5> breeds{};
     for (int b = 1; b <= m_breeds; ++b) breeds[static_cast<size_t>(b)] = d.ChosenBreeds.at(static_cast<size_t>(b));
     const int trait = d.ChosenTraits.at(1);
@@ -797,7 +813,16 @@ bool CrossTableWindow::eventFilter(QObject* watched, QEvent* event)
     const CellPlace p = place(watched);
     if (p.kind == Cell::None) return QWidget::eventFilter(watched, event);
     if (type == QEvent::FocusOut) {
-        if (p.kind == Cell::Cross) leaveCross(p.row);
+        // The focus going to another window, a pop-up menu or the menu bar does not leave the
+        // cell: the row is evaluated when the focus moves on within this window.
+        // A frame in the main window's area loses its active state before its focus is cleared.
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        const QWidget* next = QApplication::focusWidget();
+        const auto* frame = qobject_cast<const QMdiSubWindow*>(parentWidget());
+        const bool away = why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason ||
+                          why == Qt::MenuBarFocusReason || (next && next != watched && !isAncestorOf(next)) ||
+                          (frame && !(frame->windowState() & Qt::WindowActive));
+        if (p.kind == Cell::Cross && !away) leaveCross(p.row);
         return false;
     }
     auto* key = static_cast<QKeyEvent*>(event);

@@ -35,7 +35,7 @@ public:
     CrossTableWindow(UiServices& ui, int number, QWidget* parent = nullptr);
 
     // The user's actions, as clicks and keys do them.
-    void setBreedCount(int breeds);          // the breed-number list: 2, 3 or 4
+    void setBreedCount(int breeds);          // picks 2, 3 or 4 in the breed-number list
     void clickNewRow();
     void clickPurebreeds();
     void clickReset();
@@ -101,6 +101,7 @@ private:
     void setRowKind(int r, RowKind kind);
     void paintRow(int r);
     void paintEffects();
+    void breedNumberChanged(int index);
     void applyColumns();
     void drawBracket();
     Effects effects() const;

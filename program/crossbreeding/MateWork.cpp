@@ -7,6 +7,8 @@
 #include <QFile>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace tavir {
 
@@ -42,35 +44,50 @@ std::optional<QString> mateBoxTextProblem(int box, const QString& text)
 
 std::optional<QString> mateBoxesProblem(const MateBoxes& b, const CoreData& data)
 {
-    // A genotype limit below 1 runs (the library stops at its first genotype group): only the
-    // range of the library's whole numbers bounds it below.
-    constexpr double int32Min = -2147483648.0;
+    // Each box against the library's field: a whole number where it reads one, within the
+    // field's type, and within the library's own limits. What the library takes as it comes
+    // (an odd progeny count loses one, any open value but 0 is open, a genotype limit below 1
+    // stops at the first group) is left to it.
+    constexpr double i32Min = std::numeric_limits<std::int32_t>::min(), i32Max = std::numeric_limits<std::int32_t>::max();
+    constexpr double i16Min = std::numeric_limits<std::int16_t>::min(), i16Max = std::numeric_limits<std::int16_t>::max();
     struct Whole { double v; const char* name; double lo, hi; } wholes[] = {
-        {b.nSires, "Sires at home", 1, 1e6},
-        {b.nDams, "Dams per sire", 1, 1e6},
-        {b.nProg, "Progeny per dam", 2, 1e6},
-        {b.openClose, "Home population open (1) or closed (0)", 0, 1},
-        {b.closeFrom, "Generation closed from", 0, 99},
-        {b.totGen, "Total generations", 0, 99},
-        {b.nGenotypes, "Maximum number of genotypes", int32Min, mate::kMaxGenotypes},
-        {b.ranSeed, "Random seed", -2147483647.0, 2147483647.0},
+        {b.nSires, "Sires at home", 1, i32Max},
+        {b.nDams, "Dams per sire", 1, i32Max},
+        {b.nProg, "Progeny per dam", 2, i32Max},
+        {b.openClose, "Home population open (1) or closed (0)", i16Min, i16Max},
+        {b.closeFrom, "Generation closed from", i16Min, i16Max},
+        {b.totGen, "Total generations", 0, mate::kMaxGenerations},
+        {b.nGenotypes, "Maximum number of genotypes", i32Min, mate::kMaxGenotypes},
+        {b.ranSeed, "Random seed", i32Min, i32Max},
     };
     for (const Whole& w : wholes) {
         if (!std::isfinite(w.v) || w.v != std::floor(w.v))
             return QStringLiteral("%1 must be a whole number.").arg(QLatin1String(w.name));
-        if (w.lo == int32Min && w.v > w.hi)
-            return QStringLiteral("%1 must be at most %2.").arg(QLatin1String(w.name), numberText(w.hi));
-        if (w.v < w.lo || w.v > w.hi)
-            return QStringLiteral("%1 must lie between %2 and %3.").arg(QLatin1String(w.name), numberText(w.lo), numberText(w.hi));
+        if (w.v >= w.lo && w.v <= w.hi) continue;
+        // Where the broken bound is the library's own and the other only the field's type,
+        // the message names the broken one alone.
+        const QString name = QLatin1String(w.name), lo = numberText(w.lo, 15), hi = numberText(w.hi, 15);
+        if (w.v < w.lo && w.lo != i32Min && w.hi == i32Max)
+            return QStringLiteral("%1 must be at least %2.").arg(name, lo);
+        if (w.v > w.hi && w.hi != i32Max && w.lo == i32Min)
+            return QStringLiteral("%1 must be at most %2.").arg(name, hi);
+        return QStringLiteral("%1 must lie between %2 and %3.").arg(name, lo, hi);
     }
-    if (std::fmod(b.nProg, 2) != 0) return QStringLiteral("Progeny per dam must be an even number.");
-    if (b.nSires * b.nDams * b.nProg > double(mate::kMaxProgeny))
+    // The library's sizes per generation, with the progeny it keeps (an even number).
+    const double families = b.nSires * b.nDams, progeny = families * (std::floor(b.nProg / 2) * 2);
+    if (progeny > double(mate::kMaxProgeny))
         return QStringLiteral("Sires at home x dams per sire x progeny per dam is above the limit of %1.")
             .arg(numberText(double(mate::kMaxProgeny)));
-    for (double v : {b.forProg, b.costM, b.costF})
-        if (!std::isfinite(v) || std::fabs(v) > mate::kMaxMagnitude)
-            return QStringLiteral("The progress and cost boxes must hold numbers below %1 in size.").arg(numberText(mate::kMaxMagnitude));
-    // Last, the library's own reader judges the whole work file (its size limits included).
+    const double candidates = 10 * b.nSires + 10 * families + progeny;
+    if (candidates > double(mate::kMaxCandidates))
+        return QStringLiteral("Sires at home, dams per sire and progeny per dam give %1 candidates per generation, above the limit of %2.")
+            .arg(numberText(candidates), numberText(double(mate::kMaxCandidates)));
+    const struct { double v; const char* name; } reals[] = {
+        {b.forProg, "Progress in foreign populations"}, {b.costM, "Cost per male"}, {b.costF, "Cost per female"}};
+    for (const auto& r : reals)
+        if (!std::isfinite(r.v) || std::fabs(r.v) > mate::kMaxMagnitude)
+            return QStringLiteral("%1 must be a number below %2 in size.").arg(QLatin1String(r.name), numberText(mate::kMaxMagnitude));
+    // Last, the library's own reader judges the whole work file (the core data included).
     const QString text = mateDatLines(b, data).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     const QByteArray bytes = text.toLatin1();
     mate::ReadError err;

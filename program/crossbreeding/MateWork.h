@@ -30,9 +30,9 @@ QString mateBoxText(double v);
 // a number as a whole, or nullopt. An empty box reads 0.
 std::optional<QString> mateBoxTextProblem(int box, const QString& text);
 
-// Why these boxes cannot be run, or nullopt: counts must be whole numbers, sires and dams
-// at least 1, progeny at least 2 and even, generations 0 to 99, and the library's own
-// limits on genotypes and candidates.
+// Why the library cannot take these boxes, or nullopt: a fraction or a value beyond its field
+// where it reads a whole number, fewer than 1 sire or dam or 2 progeny, and its own limits on
+// generations, genotypes, progeny and candidates. The message names the box.
 std::optional<QString> mateBoxesProblem(const MateBoxes& boxes, const CoreData& data);
 
 // The fourteen records of "mate.dat".

@@ -5,7 +5,7 @@
 
 namespace tavir {
 
-void inv(const Matrix& a, Matrix& ainv, int& ierr)
+void inv(const Matrix& a, Matrix& ainv, int& ierr, double minPivot)
 {
     const int n = a.rows();
     Matrix w(n, n);
@@ -18,7 +18,7 @@ void inv(const Matrix& a, Matrix& ainv, int& ierr)
     int accepted = 0;
     for (int k = 1; k <= n; ++k) {
         const double scale = a(k, k) != 0 ? std::fabs(a(k, k)) : largestDiagonal;
-        const double p = w(k, k) > 1e-10 * scale && w(k, k) > 0 ? 1.0 / w(k, k) : 0.0;
+        const double p = w(k, k) > 1e-10 * scale && w(k, k) > minPivot ? 1.0 / w(k, k) : 0.0;
         if (p > 0) ++accepted;
         w(k, k) = 1;
         // Rows and columns in the cyclic order k+1..n, 1..k: row k comes last.

@@ -29,10 +29,10 @@ private:
     std::vector<double> m_data;
 };
 
-// Gauss-Jordan inverse without pivot search; a pivot that is not positive or is at most 1e-10
-// of its row's original diagonal is refused, its row and column end as zeros and ierr is set
-// to 1 (otherwise ierr is left as it was).
-void inv(const Matrix& a, Matrix& ainv, int& ierr);
+// Gauss-Jordan inverse without pivot search; a pivot that is not above minPivot or is at most
+// 1e-10 of its row's original diagonal is refused, its row and column end as zeros and ierr is
+// set to 1 (otherwise ierr is left as it was).
+void inv(const Matrix& a, Matrix& ainv, int& ierr, double minPivot = 0);
 // c = a x b over the rows of a, the columns of b and the rows of b; c must be another matrix.
 void mult(Matrix& c, const Matrix& a, const Matrix& b);
 // atrans(j, i) = a(i, j).

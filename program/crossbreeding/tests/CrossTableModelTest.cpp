@@ -137,6 +137,20 @@ TEST(CrossEstimate, WorkedExamples)
             if (k.effects[c]) EXPECT_NEAR(*e.value[c], *k.effects[c], 1e-9) << c;
         }
     }
+    // Typed coefficients: two crosses each with one small purebred coefficient. A pivot of
+    // 0.0001 or less is singular, even where the system could be solved.
+    for (const double x : {.005, .01, .0101}) {
+        SCOPED_TRACE(x);
+        Effects a{}, b{};
+        a[0] = x;
+        b[1] = x;
+        const EffectEstimate e = estimateEffects({{a, 1}, {b, 2}}, groups(true, false, false, false, 2));
+        ASSERT_EQ(e.singular, x * x <= 1e-4);
+        if (!e.singular) {
+            EXPECT_NEAR(*e.value[0], 1 / x, 1e-6);
+            EXPECT_NEAR(*e.value[1], 2 / x, 1e-6);
+        }
+    }
     // Two crosses for three parameters.
     EXPECT_TRUE(estimateEffects(observe({{"1x1", 10}, {"2x2", 20}}), groups(true, true, false, false, 2)).singular);
     // Nothing observed or nothing in use: nothing estimated.

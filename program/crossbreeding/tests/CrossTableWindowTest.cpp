@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -65,8 +66,14 @@ TEST_F(CrossTableWindowTest, OpensWithThreeBreedsAndOneRow)
     EXPECT_EQ(w->effectCellText(1), " 20");
     EXPECT_EQ(w->effectCellText(8), " 1");
 
+    // Picking the entry already shown changes nothing: a typed effect stays.
+    auto* list = w->findChild<QComboBox*>(QStringLiteral("breedNumber"));
+    w->typeEffect(0, " 99");
+    emit list->activated(1);
+    EXPECT_EQ(w->effectCellText(0), " 99");
     w->setBreedCount(2);
     for (int c : {2, 3, 6, 7}) EXPECT_FALSE(w->columnVisible(c));
+    EXPECT_EQ(w->effectCellText(0), " 10");   // a change refills the effects
     w->typeCross(0, "1");
     EXPECT_FALSE(w->breedNumberEnabled());
     w->setBreedCount(4);
@@ -438,6 +445,51 @@ TEST_F(CrossTableWindowTest, ObservedRowCoefficientsFollowTheirCross)
     }
 }
 
+// Leaving the cross cell evaluates its row; the focus going to another window, a pop-up menu
+// or the menu bar does not, and the row is evaluated when the focus moves on in the window.
+TEST_F(CrossTableWindowTest, OnlyLeavingTheCellWithinTheWindowEvaluatesTheRow)
+{
+    const struct { Qt::FocusReason why; bool evaluated; } reasons[] = {
+        {Qt::TabFocusReason, true}, {Qt::MouseFocusReason, true}, {Qt::ActiveWindowFocusReason, false},
+        {Qt::PopupFocusReason, false}, {Qt::MenuBarFocusReason, false},
+    };
+    for (const auto& r : reasons) {
+        SCOPED_TRACE(r.why);
+        w = std::make_unique<CrossTableWindow>(ui, 1);
+        w->typeCross(0, "1x2");
+        QFocusEvent out(QEvent::FocusOut, r.why);
+        QCoreApplication::sendEvent(w->crossCell(0), &out);
+        EXPECT_EQ(w->coefficientText(0, 0), r.evaluated ? " .5" : "");
+    }
+    // Into another window of the same area, and back.
+    QMdiArea area;
+    area.resize(1200, 900);
+    auto* first = new CrossTableWindow(ui, 1);
+    auto* second = new CrossTableWindow(ui, 2);
+    area.addSubWindow(first);
+    area.addSubWindow(second);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+    first->crossCell(0)->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(first->crossCell(0)->hasFocus());
+    first->typeCross(0, "1x2");
+    second->crossCell(0)->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(second->crossCell(0)->hasFocus());
+    EXPECT_EQ(first->coefficientText(0, 0), "");
+    // A new window made active takes the focus away as well.
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+    first->crossCell(0)->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(first->crossCell(0)->hasFocus());
+    area.addSubWindow(new CrossTableWindow(ui, 3))->show();
+    ASSERT_FALSE(first->crossCell(0)->hasFocus());
+    EXPECT_EQ(first->coefficientText(0, 0), "");
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+    first->crossCell(0)->setFocus(Qt::MouseFocusReason);
+    first->coefficientCell(0, 0)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(first->coefficientText(0, 0), " .5");
+}
+
 TEST_F(CrossTableWindowTest, BreedTraitDialogStartsFromTheTable)
 {
     w->typeCross(0, "1x3");
@@ -463,8 +515,12 @@ TEST_F(CrossTableWindowTest, BreedTraitDialogStartsFromTheTable)
     }
     w->clickUpdate();
     EXPECT_EQ(w->effectCellText(2), effectText(core().DirectMeans[2][4]));
-    // Cancel changes nothing, whatever the dialog left in the shared lists.
+    // Cancel changes nothing, in the window or in the shared lists, whatever the dialog was
+    // given or left there.
     const QString title = w->windowTitle(), merit = w->meritCellText(0);
+    core().BreedsToChoose = 2;
+    core().TraitsToChoose = 2;
+    const CoreData before = core();
     w->setBreedTraitDialog([] {
         core().ChosenTraits = {0, 0, 0, 0, 0};
         return false;
@@ -473,6 +529,10 @@ TEST_F(CrossTableWindowTest, BreedTraitDialogStartsFromTheTable)
     EXPECT_EQ(w->trait(), 2);
     EXPECT_EQ(w->windowTitle(), title);
     EXPECT_EQ(w->meritCellText(0), merit);
+    EXPECT_EQ(core().ChosenBreeds, before.ChosenBreeds);
+    EXPECT_EQ(core().ChosenTraits, before.ChosenTraits);
+    EXPECT_EQ(core().BreedsToChoose, 2);
+    EXPECT_EQ(core().TraitsToChoose, 2);
 }
 
 TEST_F(CrossTableWindowTest, CellKeysMoveThroughTheGrid)

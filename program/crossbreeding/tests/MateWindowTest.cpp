@@ -143,7 +143,8 @@ TEST_F(MateWindowTest, BadBoxesAreRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(costs->text(), "0,5");
     const struct { const char* box; const char* text; const char* says; } rows[] = {
         {"Costm", "0,5", "Cost per male: '0,5' is not a number."},
-        {"nProg", "3", "even"},
+        {"nProg", "1", "Progeny per dam must be at least 2."},
+        {"CloseFrom", "1.5", "Generation closed from must be a whole number."},
         {"nDams", "33.33333", "Dams per sire must be a whole number."},
     };
     for (const auto& r : rows) {
@@ -157,14 +158,20 @@ TEST_F(MateWindowTest, BadBoxesAreRefusedBeforeAnythingIsWritten)
         EXPECT_FALSE(w->callPending());
         EXPECT_FALSE(QFile::exists("mate.dat"));
     }
-    // An empty box writes 0.
+    // An empty box writes 0; what the library takes as it comes is written as it stands.
     w = std::make_unique<MateWindow>(ui);
     ui.messages.clear();
     w->setBox("Costm", "");
+    w->setBox("nProg", "3");
+    w->setBox("OpenClose", "2");
+    w->setBox("CloseFrom", "-1");
     w->clickRun();
     EXPECT_TRUE(ui.messages.empty()) << messages().toStdString();
+    EXPECT_TRUE(w->callPending());
     QStringList written;
     ASSERT_TRUE(readTextLines("mate.dat", TextFileKind::WorkFile, written));
+    EXPECT_TRUE(written.value(1).endsWith(" 3 ")) << written.value(1).toStdString();
+    EXPECT_EQ(written.value(11), " 2 -1 ");
     EXPECT_TRUE(written.value(12).startsWith(" 0 ")) << written.value(12).toStdString();
 }
 

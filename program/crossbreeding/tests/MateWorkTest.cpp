@@ -29,7 +29,7 @@ TEST(MateWork, DefaultsTakeTheCoreDataAsTheyStand)
         {.5f, 500, 4, 1, ".5", "1000", "4", "Sires at home"},
         {0, 500, 4, 1, "0", "0", "4", "Sires at home"},   // no males: no dams per sire
         {20, 500, 4, 0, "20", "25", "0", "Progeny per dam"},
-        {2.1e9f, 500, 4, 1, "2.1E+09", "2.380952E-07", "4", "Sires at home"},
+        {2.1e9f, 500, 4, 1, "2.1E+09", "2.380952E-07", "4", "Dams per sire"},
         {20, 500, 1e30f, 1, "20", "25", "1E+30", "Progeny per dam"},
     };
     for (const auto& r : rows) {
@@ -82,31 +82,52 @@ TEST(MateWork, DefaultWorkFileMatchesGolden)
     EXPECT_FALSE(mateBoxesProblem(b, d).has_value());
 }
 
-TEST(MateWork, BoxesAreCheckedBeforeTheRun)
+// Run refuses only what the library cannot read or run, naming the box; what it takes as it
+// comes (an odd progeny count, any open value, a closing generation the open population never
+// uses) is written as it stands.
+TEST(MateWork, BoxesAreCheckedAgainstWhatTheLibraryTakes)
 {
     ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
     const CoreData d = CoreData::builtInDefault();
     struct Row { double MateBoxes::*field; double value; const char* says; } rows[] = {
-        {&MateBoxes::nSires, 0, "Sires"}, {&MateBoxes::nDams, 2.5, "whole"}, {&MateBoxes::nProg, 3, "even"},
-        {&MateBoxes::nProg, 0, "Progeny"}, {&MateBoxes::totGen, 100, "generations"}, {&MateBoxes::openClose, 2, "open"},
-        {&MateBoxes::nGenotypes, 5000, "genotypes"}, {&MateBoxes::nSires, 5000, "limit"},
+        {&MateBoxes::nSires, 0, "Sires at home must be at least 1."},
+        {&MateBoxes::nDams, 2.5, "Dams per sire must be a whole number."},
+        {&MateBoxes::nProg, 1, "Progeny per dam must be at least 2."},
+        {&MateBoxes::nProg, 3e9, "Progeny per dam must lie between 2 and 2147483647."},
+        {&MateBoxes::totGen, 1001, "Total generations must lie between 0 and 1000."},
+        {&MateBoxes::totGen, -1, "Total generations must lie between 0 and 1000."},
+        {&MateBoxes::openClose, 40000, "Home population open (1) or closed (0) must lie between -32768 and 32767."},
+        {&MateBoxes::openClose, .5, "Home population open (1) or closed (0) must be a whole number."},
+        {&MateBoxes::closeFrom, -40000, "Generation closed from must lie between -32768 and 32767."},
+        {&MateBoxes::nGenotypes, 5000, "Maximum number of genotypes must be at most 1000."},
+        {&MateBoxes::ranSeed, 3e9, "Random seed must lie between -2147483648 and 2147483647."},
+        {&MateBoxes::nSires, 6000, "Sires at home x dams per sire x progeny per dam is above the limit of 1000000."},
+        {&MateBoxes::nSires, 1000, "Sires at home, dams per sire and progeny per dam give 1210000 candidates"},
+        {&MateBoxes::costM, 1e300, "Cost per male must be a number below"},
     };
     for (const Row& r : rows) {
+        SCOPED_TRACE(r.says);
         MateBoxes b = mateDefaults(d);
-        if (r.field == &MateBoxes::nSires && r.value == 5000) b.nDams = 100;
+        b.nDams = 100;
+        b.nProg = 2;
         b.*(r.field) = r.value;
         const auto why = mateBoxesProblem(b, d);
-        ASSERT_TRUE(why.has_value()) << r.says;
-        EXPECT_TRUE(why->contains(QLatin1String(r.says), Qt::CaseInsensitive)) << why->toStdString();
+        ASSERT_TRUE(why.has_value());
+        EXPECT_TRUE(why->startsWith(QLatin1String(r.says))) << why->toStdString();
     }
-    MateBoxes b = mateDefaults(d);
-    b.costM = 1e300;
-    EXPECT_TRUE(mateBoxesProblem(b, d).has_value());
-    // A genotype limit below 1 is the library's to run.
-    for (double limit : {0.0, -3.0}) {
-        b = mateDefaults(d);
-        b.nGenotypes = limit;
-        EXPECT_FALSE(mateBoxesProblem(b, d).has_value()) << limit;
+    const Row runs[] = {
+        {&MateBoxes::nProg, 3, nullptr}, {&MateBoxes::nProg, 5, nullptr},
+        {&MateBoxes::openClose, 2, nullptr}, {&MateBoxes::openClose, -7, nullptr},
+        {&MateBoxes::closeFrom, -1, nullptr}, {&MateBoxes::closeFrom, 500, nullptr},
+        {&MateBoxes::totGen, 100, nullptr}, {&MateBoxes::totGen, 1000, nullptr},
+        {&MateBoxes::nGenotypes, 0, nullptr}, {&MateBoxes::nGenotypes, -3, nullptr},
+        {&MateBoxes::ranSeed, -2147483648.0, nullptr},
+    };
+    for (const Row& r : runs) {
+        MateBoxes b = mateDefaults(d);
+        b.*(r.field) = r.value;
+        const auto why = mateBoxesProblem(b, d);
+        EXPECT_FALSE(why.has_value()) << r.value << ": " << why.value_or(QString()).toStdString();
     }
 }
 

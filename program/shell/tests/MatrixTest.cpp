@@ -46,6 +46,12 @@ TEST(Matrix, InverseCases)
     int ierr = 1;
     inv(make({{4}}), out, ierr);
     EXPECT_EQ(ierr, 1);   // a set flag stays set
+    // A floor on the pivots is strict: a pivot equal to it is refused.
+    for (const auto& [pivot, refused] : {std::pair{1e-4, 1}, std::pair{1.1e-4, 0}}) {
+        ierr = 0;
+        inv(make({{pivot}}), out, ierr, 1e-4);
+        EXPECT_EQ(ierr, refused) << pivot;
+    }
 }
 
 TEST(Matrix, InverseJudgesDependenceByTheMatrixScale)
