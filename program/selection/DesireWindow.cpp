@@ -453,6 +453,11 @@ void DesireWindow::clickSingleTrait()
     runPlot();
 }
 
+QString DesireWindow::singularPText() const
+{
+    return LT("MV009_0017") + QStringLiteral("\r") + traitList(m_traits, m_index.singularP());
+}
+
 void DesireWindow::warnSingular(const QString& text)
 {
     // Once per state of the data: a redraw on resize does not repeat it.
@@ -508,7 +513,7 @@ void DesireWindow::runPlot()
     }
     if (!m_index.singularP().isEmpty()) {
         // A singular P leaves nothing to compute: the drawing stays as it was.
-        warnSingular(LT("MV009_0017") + QStringLiteral("\r") + traitList(m_traits, m_index.singularP()));
+        warnSingular(singularPText());
         m_running = false;
         return;
     }
@@ -835,6 +840,11 @@ void DesireWindow::pointerPressed(double x, double y)
     pointerMoved(x, y);
     if (m_selX != before[0] || m_selY != before[1]) {
         m_ui.beep();   // the first click only selects the pane
+        return;
+    }
+    if (!m_index.singularP().isEmpty()) {
+        // Refused as a run refuses it, before any value changes; a click is told every time.
+        m_ui.message(singularPText());
         return;
     }
     const int n = m_traits.n, m = m_index.criterionCount();

@@ -91,6 +91,7 @@ private:
     void pointerPressed(double x, double y);
     bool paneUnderPointer(double x, double y, int& a, int& b) const;
     void warnSingular(const QString& text);
+    QString singularPText() const;
     void fitWindow();
     void fitCanvasToNames();
     void resizeEvent(QResizeEvent* event) override;

@@ -223,6 +223,14 @@ TEST(DesireWindow, NoCriterionAndSingularPAreRefusedASingularGIsToldAndDrawnOn)
     QApplication::processEvents();
     w.clickRun();
     EXPECT_EQ(ui.messages.size(), 1u);
+    // A click in the selected pane is refused with the same message before any value changes.
+    const std::vector<double> econ = w.traits().econ;
+    const QString ecoText = w.box(QStringLiteral("EcoText"), 3)->text();
+    w.clickPane(1, 1, 0.1 * t.sd[1], 0.2 * t.sd[1]);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, ui.messages[0].text);
+    EXPECT_EQ(w.traits().econ, econ);
+    EXPECT_EQ(w.box(QStringLiteral("EcoText"), 3)->text(), ecoText);
 
     // Traits 3 and 4 made one breeding value: a singular G is told once per state of the data,
     // and the panes are drawn on.
