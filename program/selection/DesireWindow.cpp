@@ -554,8 +554,10 @@ void DesireWindow::runPlot()
     if (fixedCount > 0 && spare > 1) solver.emplace(m_index, fixed, gains, freeTraits);
     const int restrictedColour = spare == 2 ? 4 : 12;
 
+    m_pointsDropped = false;
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) drawPane(i, j, solver ? &*solver : nullptr, restrictedColour);
+    if (m_pointsDropped) m_ui.beep();   // restricted responses the gains do not allow: once per run
     setPaneScale(m_selX, m_selY);
     m_canvas->update();
     m_running = false;
@@ -704,6 +706,7 @@ void DesireWindow::drawPane(int i, int j, DesiredGainsSolver* solver, int restri
                 w[pos(i)] = std::sin(t) * ai;
                 w[pos(j)] = std::cos(t) * aj;
                 if (solver->solve(w, r) == DesiredGainsSolver::Status::Ok) curve.emplace_back(r.response[si], r.response[sj]);
+                else m_pointsDropped = true;
             }
             c.polyline(curve, colour(restrictedColour));
         } else if (i == j) {
@@ -713,6 +716,8 @@ void DesireWindow::drawPane(int i, int j, DesiredGainsSolver* solver, int restri
             w[pos(i)] = 9999;
             if (okA && solver->solve(w, r) == DesiredGainsSolver::Status::Ok)
                 c.line(a.response[si], a.response[si], r.response[si], r.response[si], RestrictedColour);
+            else
+                m_pointsDropped = true;
         }
     }
 

@@ -109,6 +109,7 @@ private:
     bool m_showContours = false, m_showEconLines = false, m_showSingleTrait = false;
     int m_selX = 1, m_selY = 1;
     bool m_running = false;
+    bool m_pointsDropped = false;                 // a run left out restricted responses it could not solve
     bool m_refilling = false;                     // a run rewrites the boxes: their notices are not shown
     // The last warning and the data it was given for: a run on the same data does not repeat it.
     QString m_lastWarning;

@@ -135,9 +135,20 @@ TEST(DesireWindow, FixTickCopiesTheResponseAndDrawsTheSegment)
     w.clickRun();
     EXPECT_FALSE(w.noticeShown());
     EXPECT_GT(pixelsOf(w.canvas(), qbColor(10)), 20);    // desired-gain segments
+    EXPECT_EQ(ui.beeps, 0);
     fix->click();
     EXPECT_FALSE(w.desiredGain(1));
     EXPECT_EQ(w.box(QStringLiteral("DesireText"), 1)->text(), QStringLiteral("-    "));
+
+    // A fixed gain of a trait without genetic variance cannot be held: the restricted responses
+    // are left out with one beep for the whole run, not one per point.
+    DesireTraits t = w.traits();
+    t.h2[4] = 0;
+    w.setTraits(t);
+    w.tick(QStringLiteral("FixDesire"), 4)->click();
+    ASSERT_TRUE(w.desiredGain(4));
+    w.clickRun();
+    EXPECT_EQ(ui.beeps, 1);
 }
 
 // Every row's fix mark carries the caption the caption table gives the first one and shows
