@@ -57,16 +57,21 @@ QString element(const char* array, int i) { return QStringLiteral("%1(%2)").arg(
 QString DesireWindow::boxText(double v)
 {
     if (!std::isfinite(v)) return QStringLiteral("-");
-    const double a = std::fabs(v);
-    // Width 5 while it holds the number; beyond, a short exponent form that keeps the magnitude.
-    const bool fits = v == 0 || (a >= 0.001 && (v > 0 ? v < 99999.4 : v > -9999.4));
-    if (fits) return strN(5, v);
+    // Width 5 where it shows the number; where it would show 0 for a number that is not 0, or
+    // an overflow mark, a short exponent form that keeps the magnitude (the box is read back).
+    const QString text = strNWithMarks(5, v, QString(), QString());
+    if (!text.isEmpty() && (v == 0 || Val(text) != 0)) return text;
     QString mantissa = QString::number(v, 'e', 1);            // "1.2e-04"
     const qsizetype e = mantissa.indexOf(u'e');
     const int exponent = mantissa.mid(e + 1).toInt();
     mantissa.truncate(e);
     if (mantissa.endsWith(QStringLiteral(".0"))) mantissa.chop(2);
     return mantissa + u'E' + QString::number(exponent);
+}
+
+QString DesireWindow::weightText(double v)
+{
+    return strNWithMarks(5, v, LT("MV009_0016"), QStringLiteral("  0  "));
 }
 
 DesireWindow::DesireWindow(UiServices& ui, int number, QWidget* parent)
@@ -531,7 +536,7 @@ void DesireWindow::runPlot()
     }
     if (economic)
         for (int c = 1; c <= m_index.criterionCount(); ++c)
-            box(QStringLiteral("IndWtText"), m_index.indexTraits()[static_cast<size_t>(c)])->setText(boxText(economic->b(c, 1)));
+            box(QStringLiteral("IndWtText"), m_index.indexTraits()[static_cast<size_t>(c)])->setText(weightText(economic->b(c, 1)));
 
     m_notice->hide();
     m_canvas->clear();

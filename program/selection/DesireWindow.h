@@ -62,8 +62,11 @@ public:
     QCheckBox* tick(const QString& array, int element) const;
     bool noticeShown() const;
 
-    // Number text of a box: width 5 when it fits, else a short exponent form; "-" for none.
+    // Number text of a box: width 5 where that shows the number (not 0 for a number that is not
+    // 0, no overflow mark), else a short exponent form; "-" for none.
     static QString boxText(double value);
+    // An index weight: width 5, with "  0  " below and the window's mark above what fits.
+    static QString weightText(double value);
     static QString boxText(const std::optional<double>& value) { return value ? boxText(*value) : QStringLiteral("-"); }
 
 private:

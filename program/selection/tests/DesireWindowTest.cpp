@@ -83,13 +83,21 @@ struct Shown : CoreReady {
 TEST(DesireWindow, BoxTextKeepsMagnitude)
 {
     struct Row { double v; const char* text; } rows[] = {
-        {0.5, "   .5"}, {-0.25, "-.25"}, {12.345, "12.35"}, {1e6, "1E6"}, {-1e6, "-1E6"}, {0.00012, "1.2E-4"}, {0, "    0"},
+        {0.5, "   .5"}, {-0.25, "-.25"}, {12.345, "12.35"}, {0, "    0"}, {0.0003, "  .0003"}, {-0.0006, "-.001"},
+        {99999, "99999"}, {-9999, "-9999"},
+        // where width 5 would show 0 or an overflow mark
+        {1e6, "1E6"}, {-1e6, "-1E6"}, {99999.5, "1E5"}, {0.00004, "4E-5"}, {-0.0004, "-4E-4"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.v);
         EXPECT_EQ(DesireWindow::boxText(r.v).trimmed(), QString::fromLatin1(r.text).trimmed());
     }
     EXPECT_EQ(DesireWindow::boxText(std::nan("")), QStringLiteral("-"));
+    // An index weight is only shown: width 5 with the window's overflow marks.
+    EXPECT_EQ(DesireWindow::weightText(0.00004), QStringLiteral("    0"));
+    EXPECT_EQ(DesireWindow::weightText(1e6), LT("MV009_0016"));
+    EXPECT_EQ(DesireWindow::weightText(-1e6), QStringLiteral("  0  "));
+    EXPECT_EQ(DesireWindow::weightText(-12.345), QStringLiteral("-12.3"));
 }
 
 TEST(DesireWindow, OpensDrawsAndAClickSetsTheTarget)
