@@ -377,8 +377,8 @@ void DesireWindow::connectRow(int i)
         });
     }
     connect(box(QStringLiteral("DesireText"), i), &QLineEdit::textChanged, this, [this, s](const QString& text) {
-        const QString t = text.trimmed();
-        m_desired[s] = t.isEmpty() || t == QStringLiteral("-") ? std::nullopt : std::optional<double>(Val(t));
+        // Any text but the no-value mark is a gain ("" and "-" are 0).
+        m_desired[s] = text == NoValue ? std::nullopt : std::optional<double>(Val(text));
         if (m_fixed[s]) hitReRun("MV009_0002");
     });
     connect(tick(QStringLiteral("FixDesire"), i), &QCheckBox::clicked, this, [this, s, i](bool on) {

@@ -144,6 +144,15 @@ TEST(DesireWindow, FixTickCopiesTheResponseAndDrawsTheSegment)
     EXPECT_FALSE(w.noticeShown());
     EXPECT_GT(pixelsOf(w.canvas(), qbColor(10)), 20);    // desired-gain segments
     EXPECT_EQ(ui.beeps, 0);
+    // Any text but the no-value mark is a desired gain.
+    struct Typed { const char* text; std::optional<double> gain; } typed[] = {
+        {"", 0.0}, {"-", 0.0}, {" 1.5x", 1.5}, {"-    ", std::nullopt}, {"-   ", 0.0},
+    };
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.text);
+        w.box(QStringLiteral("DesireText"), 1)->setText(QString::fromLatin1(t.text));
+        EXPECT_EQ(w.desiredGain(1), t.gain);
+    }
     fix->click();
     EXPECT_FALSE(w.desiredGain(1));
     EXPECT_EQ(w.box(QStringLiteral("DesireText"), 1)->text(), QStringLiteral("-    "));
