@@ -204,11 +204,10 @@ void DesireWindow::buildTraitGrid()
     m_grid->addWidget(m_labelRight, 0, rightColumn, 1, 4);
     const char* labelKeys[] = {"MV009_0021", "MV009_0022", "MV009_0023", "MV009_0024", "MV009_0025"};
     m_labelLeft->setText(LT(labelKeys[std::min(n, 5) - 1]));
-    auto edit = [&](const char* array, int i, int row, int col, int width, bool output) {
+    auto edit = [&](const char* array, int i, int row, int col, int width) {
         auto* e = new QLineEdit(m_frame);
         e->setObjectName(element(array, i));
         e->setFixedWidth(width);
-        e->setReadOnly(output);
         m_grid->addWidget(e, row, col);
         m_gridWidgets.push_back(e);
         return e;
@@ -224,15 +223,15 @@ void DesireWindow::buildTraitGrid()
             objective->setChecked(true);
         }
         m_grid->addWidget(objective, i, 0);
-        edit("EcoText", i, i, 1, 46, false);
-        edit("h2Text", i, i, 2, 40, false);
-        edit("SDText", i, i, 3, 40, false);
+        edit("EcoText", i, i, 1, 46);
+        edit("h2Text", i, i, 2, 40);
+        edit("SDText", i, i, 3, 40);
         for (int j = 1; j <= n; ++j) {
-            QLineEdit* c = edit("CorrText", (i - 1) * n + j, i, corrColumn + j - 1, 40, false);
+            QLineEdit* c = edit("CorrText", (i - 1) * n + j, i, corrColumn + j - 1, 40);
             c->setEnabled(i != j);
         }
-        edit("IndWtText", i, i, rightColumn, 46, true);
-        edit("DesireText", i, i, rightColumn + 1, 46, false);
+        edit("IndWtText", i, i, rightColumn, 46);
+        edit("DesireText", i, i, rightColumn + 1, 46);
         QCheckBox* fix = m_fix1;
         if (i > 1) {
             fix = new MarkBox(255, m_frame);
@@ -242,7 +241,7 @@ void DesireWindow::buildTraitGrid()
         }
         fix->setChecked(false);
         m_grid->addWidget(fix, i, rightColumn + 2);
-        edit("RespText", i, i, rightColumn + 3, 46, true);
+        edit("RespText", i, i, rightColumn + 3, 46);
         connectRow(i);
     }
     // Spare width goes right of the grid, so the rows keep together when the window is wide.

@@ -144,6 +144,14 @@ TEST(DesireWindow, FixTickCopiesTheResponseAndDrawsTheSegment)
     EXPECT_FALSE(w.noticeShown());
     EXPECT_GT(pixelsOf(w.canvas(), qbColor(10)), 20);    // desired-gain segments
     EXPECT_EQ(ui.beeps, 0);
+    // The output boxes take typing too: a response typed in is what ticking fixes.
+    fix->click();
+    QLineEdit* resp = w.box(QStringLiteral("RespText"), 1);
+    EXPECT_FALSE(resp->isReadOnly());
+    EXPECT_FALSE(w.box(QStringLiteral("IndWtText"), 1)->isReadOnly());
+    resp->setText(QStringLiteral(".25"));
+    fix->click();
+    EXPECT_EQ(w.desiredGain(1), 0.25);
     // Any text but the no-value mark is a desired gain.
     struct Typed { const char* text; std::optional<double> gain; } typed[] = {
         {"", 0.0}, {"-", 0.0}, {" 1.5x", 1.5}, {"-    ", std::nullopt}, {"-   ", 0.0},
