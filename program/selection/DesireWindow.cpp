@@ -560,7 +560,11 @@ void DesireWindow::runPlot()
 
     m_pointsDropped = false;
     for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j) drawPane(i, j, solver ? &*solver : nullptr, restrictedColour);
+        for (int j = 1; j <= n; ++j) {
+            // Each pane starts from the gains as given; a pane's own scaling stays in that pane.
+            std::optional<DesiredGainsSolver> paneSolver = solver;
+            drawPane(i, j, paneSolver ? &*paneSolver : nullptr, restrictedColour);
+        }
     if (m_pointsDropped) m_ui.beep();   // restricted responses the gains do not allow: once per run
     setPaneScale(m_selX, m_selY);
     m_canvas->update();
