@@ -1,5 +1,6 @@
 #include "DesireFile.h"
 
+#include "FreeFormatReader.h"
 #include "NumberText.h"
 #include "TextFile.h"
 
@@ -11,49 +12,23 @@ namespace tavir {
 
 namespace {
 
-class LineReader {
-public:
-    explicit LineReader(const QString& content)
-    {
-        QString text = content;
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        m_lines = text.split(u'\n');
-        // A final line end does not start another line.
-        if (!m_lines.isEmpty() && m_lines.last().isEmpty()) m_lines.removeLast();
-    }
-    int line() const { return m_next; }   // 1-based number of the line last read
-    bool readLine(QString& out)
-    {
-        if (m_next >= m_lines.size()) return false;
-        out = m_lines.at(m_next++);
-        return true;
-    }
-    // count free-format numbers from the next lines; the rest of the last line is dropped.
-    bool readNumbers(int count, std::vector<double>& out, QString& problem)
-    {
-        out.clear();
-        while (static_cast<int>(out.size()) < count) {
-            QString text;
-            if (!readLine(text)) {
-                problem = QStringLiteral("the file ends before all %1 numbers are read").arg(count);
-                return false;
-            }
-            text.replace(u',', u' ').replace(u'\t', u' ');
-            const QStringList items = text.split(u' ', Qt::SkipEmptyParts);
-            for (const QString& item : items) {
-                if (static_cast<int>(out.size()) == count) break;
-                double v = 0;
-                if (!parseNumber(item, v, &problem)) return false;
-                out.push_back(v);
-            }
+// count free-format numbers from the reader: an empty item between two commas reads as 0, a
+// group may run over several lines, and what follows its last number on that line is the
+// next line the caller reads.
+bool readNumbers(FreeFormatReader& r, int count, std::vector<double>& out, QString& problem)
+{
+    out.clear();
+    while (static_cast<int>(out.size()) < count) {
+        double v = 0;
+        if (!r.readNumber(v)) {
+            problem = r.endedEarly() ? QStringLiteral("the file ends before all %1 numbers are read").arg(count)
+                                     : r.problem();
+            return false;
         }
-        return true;
+        out.push_back(v);
     }
-
-private:
-    QStringList m_lines;
-    int m_next = 0;
-};
+    return true;
+}
 
 } // namespace
 
@@ -95,7 +70,7 @@ bool splitCorrelationRow(const QString& rawLine, int row, DesireTraits& t)
 
 std::optional<DesireTraits> parseDesireFile(const QString& content, DesireReadError& err)
 {
-    LineReader r(content);
+    FreeFormatReader r(content);
     auto fail = [&](const QString& reason) {
         err.line = r.line();
         err.reason = reason;
@@ -105,7 +80,7 @@ std::optional<DesireTraits> parseDesireFile(const QString& content, DesireReadEr
     if (!r.readLine(text) || !r.readLine(text)) return fail(QStringLiteral("the file ends before the number of traits"));
     std::vector<double> numbers;
     QString problem;
-    if (!r.readNumbers(1, numbers, problem)) return fail(problem);
+    if (!readNumbers(r, 1, numbers, problem)) return fail(problem);
     const double count = numbers[0];
     if (count != std::floor(count) || count < 1 || count > DesireMaxTraits)
         return fail(QStringLiteral("the number of traits must be a whole number from 1 to %1").arg(DesireMaxTraits));
@@ -117,7 +92,7 @@ std::optional<DesireTraits> parseDesireFile(const QString& content, DesireReadEr
         if (!r.readLine(t.label[static_cast<size_t>(i)])) return fail(QStringLiteral("the file ends before the trait names"));
     for (std::vector<double>* group : {&t.econ, &t.h2, &t.sd}) {
         if (!r.readLine(text)) return fail(QStringLiteral("the file ends before a header line"));
-        if (!r.readNumbers(n, numbers, problem)) return fail(problem);
+        if (!readNumbers(r, n, numbers, problem)) return fail(problem);
         for (int i = 1; i <= n; ++i) (*group)[static_cast<size_t>(i)] = numbers[static_cast<size_t>(i - 1)];
     }
     if (!r.readLine(text)) return fail(QStringLiteral("the file ends before the correlation table"));

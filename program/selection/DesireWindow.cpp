@@ -57,16 +57,21 @@ QString element(const char* array, int i) { return QStringLiteral("%1(%2)").arg(
 QString DesireWindow::boxText(double v)
 {
     if (!std::isfinite(v)) return QStringLiteral("-");
-    const double a = std::fabs(v);
-    // Width 5 while it holds the number; beyond, a short exponent form that keeps the magnitude.
-    const bool fits = v == 0 || (a >= 0.001 && (v > 0 ? v < 99999.4 : v > -9999.4));
-    if (fits) return strN(5, v);
+    // Width 5 where it shows the number; where it would show 0 for a number that is not 0, or
+    // an overflow mark, a short exponent form that keeps the magnitude (the box is read back).
+    const QString text = strNWithMarks(5, v, QString(), QString());
+    if (!text.isEmpty() && (v == 0 || Val(text) != 0)) return text;
     QString mantissa = QString::number(v, 'e', 1);            // "1.2e-04"
     const qsizetype e = mantissa.indexOf(u'e');
     const int exponent = mantissa.mid(e + 1).toInt();
     mantissa.truncate(e);
     if (mantissa.endsWith(QStringLiteral(".0"))) mantissa.chop(2);
     return mantissa + u'E' + QString::number(exponent);
+}
+
+QString DesireWindow::weightText(double v)
+{
+    return strNWithMarks(5, v, LT("MV009_0016"), QStringLiteral("  0  "));
 }
 
 DesireWindow::DesireWindow(UiServices& ui, int number, QWidget* parent)
@@ -199,11 +204,10 @@ void DesireWindow::buildTraitGrid()
     m_grid->addWidget(m_labelRight, 0, rightColumn, 1, 4);
     const char* labelKeys[] = {"MV009_0021", "MV009_0022", "MV009_0023", "MV009_0024", "MV009_0025"};
     m_labelLeft->setText(LT(labelKeys[std::min(n, 5) - 1]));
-    auto edit = [&](const char* array, int i, int row, int col, int width, bool output) {
+    auto edit = [&](const char* array, int i, int row, int col, int width) {
         auto* e = new QLineEdit(m_frame);
         e->setObjectName(element(array, i));
         e->setFixedWidth(width);
-        e->setReadOnly(output);
         m_grid->addWidget(e, row, col);
         m_gridWidgets.push_back(e);
         return e;
@@ -219,15 +223,15 @@ void DesireWindow::buildTraitGrid()
             objective->setChecked(true);
         }
         m_grid->addWidget(objective, i, 0);
-        edit("EcoText", i, i, 1, 46, false);
-        edit("h2Text", i, i, 2, 40, false);
-        edit("SDText", i, i, 3, 40, false);
+        edit("EcoText", i, i, 1, 46);
+        edit("h2Text", i, i, 2, 40);
+        edit("SDText", i, i, 3, 40);
         for (int j = 1; j <= n; ++j) {
-            QLineEdit* c = edit("CorrText", (i - 1) * n + j, i, corrColumn + j - 1, 40, false);
+            QLineEdit* c = edit("CorrText", (i - 1) * n + j, i, corrColumn + j - 1, 40);
             c->setEnabled(i != j);
         }
-        edit("IndWtText", i, i, rightColumn, 46, true);
-        edit("DesireText", i, i, rightColumn + 1, 46, false);
+        edit("IndWtText", i, i, rightColumn, 46);
+        edit("DesireText", i, i, rightColumn + 1, 46);
         QCheckBox* fix = m_fix1;
         if (i > 1) {
             fix = new MarkBox(255, m_frame);
@@ -237,7 +241,7 @@ void DesireWindow::buildTraitGrid()
         }
         fix->setChecked(false);
         m_grid->addWidget(fix, i, rightColumn + 2);
-        edit("RespText", i, i, rightColumn + 3, 46, true);
+        edit("RespText", i, i, rightColumn + 3, 46);
         connectRow(i);
     }
     // Spare width goes right of the grid, so the rows keep together when the window is wide.
@@ -372,8 +376,8 @@ void DesireWindow::connectRow(int i)
         });
     }
     connect(box(QStringLiteral("DesireText"), i), &QLineEdit::textChanged, this, [this, s](const QString& text) {
-        const QString t = text.trimmed();
-        m_desired[s] = t.isEmpty() || t == QStringLiteral("-") ? std::nullopt : std::optional<double>(Val(t));
+        // Any text but the no-value mark is a gain ("" and "-" are 0).
+        m_desired[s] = text == NoValue ? std::nullopt : std::optional<double>(Val(text));
         if (m_fixed[s]) hitReRun("MV009_0002");
     });
     connect(tick(QStringLiteral("FixDesire"), i), &QCheckBox::clicked, this, [this, s, i](bool on) {
@@ -453,6 +457,11 @@ void DesireWindow::clickSingleTrait()
     runPlot();
 }
 
+QString DesireWindow::singularPText() const
+{
+    return LT("MV009_0017") + QStringLiteral("\r") + traitList(m_traits, m_index.singularP());
+}
+
 void DesireWindow::warnSingular(const QString& text)
 {
     // Once per state of the data: a redraw on resize does not repeat it.
@@ -508,7 +517,7 @@ void DesireWindow::runPlot()
     }
     if (!m_index.singularP().isEmpty()) {
         // A singular P leaves nothing to compute: the drawing stays as it was.
-        warnSingular(LT("MV009_0017") + QStringLiteral("\r") + traitList(m_traits, m_index.singularP()));
+        warnSingular(singularPText());
         m_running = false;
         return;
     }
@@ -526,7 +535,7 @@ void DesireWindow::runPlot()
     }
     if (economic)
         for (int c = 1; c <= m_index.criterionCount(); ++c)
-            box(QStringLiteral("IndWtText"), m_index.indexTraits()[static_cast<size_t>(c)])->setText(boxText(economic->b(c, 1)));
+            box(QStringLiteral("IndWtText"), m_index.indexTraits()[static_cast<size_t>(c)])->setText(weightText(economic->b(c, 1)));
 
     m_notice->hide();
     m_canvas->clear();
@@ -549,8 +558,14 @@ void DesireWindow::runPlot()
     if (fixedCount > 0 && spare > 1) solver.emplace(m_index, fixed, gains, freeTraits);
     const int restrictedColour = spare == 2 ? 4 : 12;
 
+    m_pointsDropped = false;
     for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j) drawPane(i, j, solver ? &*solver : nullptr, restrictedColour);
+        for (int j = 1; j <= n; ++j) {
+            // Each pane starts from the gains as given; a pane's own scaling stays in that pane.
+            std::optional<DesiredGainsSolver> paneSolver = solver;
+            drawPane(i, j, paneSolver ? &*paneSolver : nullptr, restrictedColour);
+        }
+    if (m_pointsDropped) m_ui.beep();   // restricted responses the gains do not allow: once per run
     setPaneScale(m_selX, m_selY);
     m_canvas->update();
     m_running = false;
@@ -699,6 +714,7 @@ void DesireWindow::drawPane(int i, int j, DesiredGainsSolver* solver, int restri
                 w[pos(i)] = std::sin(t) * ai;
                 w[pos(j)] = std::cos(t) * aj;
                 if (solver->solve(w, r) == DesiredGainsSolver::Status::Ok) curve.emplace_back(r.response[si], r.response[sj]);
+                else m_pointsDropped = true;
             }
             c.polyline(curve, colour(restrictedColour));
         } else if (i == j) {
@@ -708,6 +724,8 @@ void DesireWindow::drawPane(int i, int j, DesiredGainsSolver* solver, int restri
             w[pos(i)] = 9999;
             if (okA && solver->solve(w, r) == DesiredGainsSolver::Status::Ok)
                 c.line(a.response[si], a.response[si], r.response[si], r.response[si], RestrictedColour);
+            else
+                m_pointsDropped = true;
         }
     }
 
@@ -835,6 +853,11 @@ void DesireWindow::pointerPressed(double x, double y)
     pointerMoved(x, y);
     if (m_selX != before[0] || m_selY != before[1]) {
         m_ui.beep();   // the first click only selects the pane
+        return;
+    }
+    if (!m_index.singularP().isEmpty()) {
+        // Refused as a run refuses it, before any value changes; a click is told every time.
+        m_ui.message(singularPText());
         return;
     }
     const int n = m_traits.n, m = m_index.criterionCount();

@@ -62,8 +62,11 @@ public:
     QCheckBox* tick(const QString& array, int element) const;
     bool noticeShown() const;
 
-    // Number text of a box: width 5 when it fits, else a short exponent form; "-" for none.
+    // Number text of a box: width 5 where that shows the number (not 0 for a number that is not
+    // 0, no overflow mark), else a short exponent form; "-" for none.
     static QString boxText(double value);
+    // An index weight: width 5, with "  0  " below and the window's mark above what fits.
+    static QString weightText(double value);
     static QString boxText(const std::optional<double>& value) { return value ? boxText(*value) : QStringLiteral("-"); }
 
 private:
@@ -91,6 +94,7 @@ private:
     void pointerPressed(double x, double y);
     bool paneUnderPointer(double x, double y, int& a, int& b) const;
     void warnSingular(const QString& text);
+    QString singularPText() const;
     void fitWindow();
     void fitCanvasToNames();
     void resizeEvent(QResizeEvent* event) override;
@@ -108,6 +112,7 @@ private:
     bool m_showContours = false, m_showEconLines = false, m_showSingleTrait = false;
     int m_selX = 1, m_selY = 1;
     bool m_running = false;
+    bool m_pointsDropped = false;                 // a run left out restricted responses it could not solve
     bool m_refilling = false;                     // a run rewrites the boxes: their notices are not shown
     // The last warning and the data it was given for: a run on the same data does not repeat it.
     QString m_lastWarning;

@@ -288,3 +288,35 @@ TEST(DesireFile, TraitCountRefusals)
     EXPECT_EQ(err.describe(), QStringLiteral("line 7: '1E400' is outside the range of a double-precision number "
                                              "(-1.7976931348623157E+308 to 1.7976931348623157E+308)"));
 }
+
+TEST(DesireFile, NumberGroupsReadFreeFormat)
+{
+    // Four traits; the economic values' lines vary, the rest of the file follows them.
+    const QString head = QStringLiteral("t\r\nc\r\n4\r\nnames\r\nA\r\nB\r\nC\r\nD\r\necon\r\n");
+    const QString rest = QStringLiteral("h2\r\n.3 .4 .5 .6\r\nsd\r\n1 2 3 4\r\ncorr\r\n1\r\n1\r\n1\r\n1\r\n");
+    struct Case { const char* econ; bool ok; double e2, e4; } cases[] = {
+        {"10,,5,2\r\n", true, 0, 2},          // an empty item between commas is 0
+        {"10 5\r\n\r\n2,\t1\r\n", true, 5, 1},  // a group runs over lines, blank ones too
+        {"10 5 2 1 9\r\n", false, 0, 0},      // the 9 left over stands for the header: "h2" is read as numbers
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.econ);
+        DesireReadError err;
+        const auto t = parseDesireFile(head + QString::fromLatin1(c.econ) + rest, err);
+        ASSERT_EQ(t.has_value(), c.ok) << err.describe().toStdString();
+        if (!c.ok) {
+            EXPECT_EQ(err.describe(), QStringLiteral("line 11: 'h2' is not a number"));
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(t->econ[1], 10);
+        EXPECT_DOUBLE_EQ(t->econ[2], c.e2);
+        EXPECT_DOUBLE_EQ(t->econ[4], c.e4);
+        EXPECT_DOUBLE_EQ(t->h2[1], 0.3);
+    }
+    // Without its header the next group reads from the line after the leftover.
+    DesireReadError err;
+    const auto shifted = parseDesireFile(head + QStringLiteral("10 5 2 1 9\r\n.5 .6 .7 .8\r\n") + rest.mid(rest.indexOf(u's')), err);
+    ASSERT_TRUE(shifted) << err.describe().toStdString();
+    EXPECT_DOUBLE_EQ(shifted->h2[4], 0.8);
+    EXPECT_DOUBLE_EQ(shifted->sd[4], 4);
+}

@@ -83,13 +83,21 @@ struct Shown : CoreReady {
 TEST(DesireWindow, BoxTextKeepsMagnitude)
 {
     struct Row { double v; const char* text; } rows[] = {
-        {0.5, "   .5"}, {-0.25, "-.25"}, {12.345, "12.35"}, {1e6, "1E6"}, {-1e6, "-1E6"}, {0.00012, "1.2E-4"}, {0, "    0"},
+        {0.5, "   .5"}, {-0.25, "-.25"}, {12.345, "12.35"}, {0, "    0"}, {0.0003, "  .0003"}, {-0.0006, "-.001"},
+        {99999, "99999"}, {-9999, "-9999"},
+        // where width 5 would show 0 or an overflow mark
+        {1e6, "1E6"}, {-1e6, "-1E6"}, {99999.5, "1E5"}, {0.00004, "4E-5"}, {-0.0004, "-4E-4"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.v);
         EXPECT_EQ(DesireWindow::boxText(r.v).trimmed(), QString::fromLatin1(r.text).trimmed());
     }
     EXPECT_EQ(DesireWindow::boxText(std::nan("")), QStringLiteral("-"));
+    // An index weight is only shown: width 5 with the window's overflow marks.
+    EXPECT_EQ(DesireWindow::weightText(0.00004), QStringLiteral("    0"));
+    EXPECT_EQ(DesireWindow::weightText(1e6), LT("MV009_0016"));
+    EXPECT_EQ(DesireWindow::weightText(-1e6), QStringLiteral("  0  "));
+    EXPECT_EQ(DesireWindow::weightText(-12.345), QStringLiteral("-12.3"));
 }
 
 TEST(DesireWindow, OpensDrawsAndAClickSetsTheTarget)
@@ -135,9 +143,37 @@ TEST(DesireWindow, FixTickCopiesTheResponseAndDrawsTheSegment)
     w.clickRun();
     EXPECT_FALSE(w.noticeShown());
     EXPECT_GT(pixelsOf(w.canvas(), qbColor(10)), 20);    // desired-gain segments
+    EXPECT_EQ(ui.beeps, 0);
+    // The output boxes take typing too: a response typed in is what ticking fixes.
+    fix->click();
+    QLineEdit* resp = w.box(QStringLiteral("RespText"), 1);
+    EXPECT_FALSE(resp->isReadOnly());
+    EXPECT_FALSE(w.box(QStringLiteral("IndWtText"), 1)->isReadOnly());
+    resp->setText(QStringLiteral(".25"));
+    fix->click();
+    EXPECT_EQ(w.desiredGain(1), 0.25);
+    // Any text but the no-value mark is a desired gain.
+    struct Typed { const char* text; std::optional<double> gain; } typed[] = {
+        {"", 0.0}, {"-", 0.0}, {" 1.5x", 1.5}, {"-    ", std::nullopt}, {"-   ", 0.0},
+    };
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.text);
+        w.box(QStringLiteral("DesireText"), 1)->setText(QString::fromLatin1(t.text));
+        EXPECT_EQ(w.desiredGain(1), t.gain);
+    }
     fix->click();
     EXPECT_FALSE(w.desiredGain(1));
     EXPECT_EQ(w.box(QStringLiteral("DesireText"), 1)->text(), QStringLiteral("-    "));
+
+    // A fixed gain of a trait without genetic variance cannot be held: the restricted responses
+    // are left out with one beep for the whole run, not one per point.
+    DesireTraits t = w.traits();
+    t.h2[4] = 0;
+    w.setTraits(t);
+    w.tick(QStringLiteral("FixDesire"), 4)->click();
+    ASSERT_TRUE(w.desiredGain(4));
+    w.clickRun();
+    EXPECT_EQ(ui.beeps, 1);
 }
 
 // Every row's fix mark carries the caption the caption table gives the first one and shows
@@ -223,6 +259,14 @@ TEST(DesireWindow, NoCriterionAndSingularPAreRefusedASingularGIsToldAndDrawnOn)
     QApplication::processEvents();
     w.clickRun();
     EXPECT_EQ(ui.messages.size(), 1u);
+    // A click in the selected pane is refused with the same message before any value changes.
+    const std::vector<double> econ = w.traits().econ;
+    const QString ecoText = w.box(QStringLiteral("EcoText"), 3)->text();
+    w.clickPane(1, 1, 0.1 * t.sd[1], 0.2 * t.sd[1]);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, ui.messages[0].text);
+    EXPECT_EQ(w.traits().econ, econ);
+    EXPECT_EQ(w.box(QStringLiteral("EcoText"), 3)->text(), ecoText);
 
     // Traits 3 and 4 made one breeding value: a singular G is told once per state of the data,
     // and the panes are drawn on.
