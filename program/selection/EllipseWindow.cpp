@@ -409,7 +409,9 @@ void EllipseWindow::boxFinished(QLineEdit* box)
 {
     if (!box->isModified()) return;
     box->setModified(false);
-    const int t1 = m_shown[1], t2 = m_shown[2];
+    // The pair the boxes show; before any drawing, the ticked pair the labels name.
+    const std::array<int, 3>& pair = m_shown[1] != 0 ? m_shown : m_pair;
+    const int t1 = pair[1], t2 = pair[2];
     if (t1 == 0) return;
     double v = Val(box->text());
     CoreData& d = core();

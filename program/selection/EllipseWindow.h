@@ -40,8 +40,8 @@ public:
     void clickKeyData();
     // A press on the drawing at (x, y) in the drawing's units.
     void clickDrawing(double x, double y);
-    // A parameter box loses the focus: its value goes to the traits last shown when the user
-    // edited it. Return does nothing.
+    // A parameter box loses the focus: its value goes to the traits last shown (before any
+    // drawing, the ticked pair last counted) when the user edited it. Return does nothing.
     void boxFinished(QLineEdit* box);
 
     Canvas* canvas() const { return m_canvas; }

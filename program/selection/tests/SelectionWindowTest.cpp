@@ -747,6 +747,27 @@ TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
     EXPECT_EQ(w.shownPair(), (std::array<int, 3>{0, 2, 3}));
 }
 
+// Refused from the start, the window still takes an edit: it goes to the ticked pair the
+// labels name, and the redraw that follows draws it.
+TEST_F(SelectionWindowTest, EllipseEditBeforeAnyDrawingGoesToTheTickedPair)
+{
+    core().Heritabilities[2] = 0;
+    EllipseWindow w(ui, 1);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    pump();
+    ASSERT_EQ(ui.texts(), QStringList{LT("MV012_0008")});
+    ASSERT_EQ(w.shownPair(), (std::array<int, 3>{0, 0, 0}));
+    QLineEdit* h2 = w.box("h22Text");
+    h2->setText(QStringLiteral(".3"));
+    h2->setModified(true);
+    w.boxFinished(h2);
+    EXPECT_EQ(core().Heritabilities[2], 0.3f);
+    EXPECT_EQ(w.shownPair(), (std::array<int, 3>{0, 1, 2}));
+    EXPECT_EQ(h2->text(), QStringLiteral("   .3"));
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
 TEST_F(SelectionWindowTest, EllipseClickAimsTheIndexAndFailuresAreMessages)
 {
     EllipseWindow w(ui, 1);
