@@ -19,6 +19,7 @@ struct EllipseTraits {
     double sd1 = 0, sd2 = 0;     // phenotypic SDs
     double h1 = 0, h2 = 0;       // heritabilities h²
     double rP = 0, rG = 0;       // phenotypic and genetic correlation
+    bool operator==(const EllipseTraits&) const = default;
 };
 
 struct IndexOutcome {

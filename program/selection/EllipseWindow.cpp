@@ -74,7 +74,7 @@ EllipseWindow::EllipseWindow(UiServices& ui, int number, QWidget* parent) : QWid
     m_tr[2]->setChecked(true);
     setWindowTitle(InstanceCaption(Module::Ellipse, LT("MV012_0004"), number) + QStringLiteral(":   ")
                    + d.SystemName.trimmed() + QStringLiteral(" - ") + d.BreedNames[std::clamp<int>(d.ChosenBreeds[1], 1, 4)].trimmed());
-    redrawOnResize(m_canvas, &m_loading, [this] { clickRun(); });
+    redrawOnResize(m_canvas, &m_loading, [this] { redraw(); });
 }
 
 void EllipseWindow::buildUi()
@@ -204,7 +204,22 @@ bool EllipseWindow::drawable() const
     return m_canvas->width() >= 40 && m_canvas->height() >= 40;
 }
 
-void EllipseWindow::clickRun()
+void EllipseWindow::clickRun() { run(false); }
+
+void EllipseWindow::redraw() { run(true); }
+
+void EllipseWindow::refuse(const char* key, bool beep, bool onResize, const EllipseTraits& traits)
+{
+    Refusal r{QLatin1String(key), {}, traits};
+    for (int t = 1; t <= 4; ++t) r.ticks[static_cast<size_t>(t)] = m_tr[t]->isChecked();
+    // Every resize meets the same data again: once per state is enough there.
+    if (onResize && m_toldRefusal == r) return;
+    m_toldRefusal = r;
+    if (beep) m_ui.beep();
+    m_ui.message(LT(key));
+}
+
+void EllipseWindow::run(bool onResize)
 {
     m_econLinesOn = false;
     m_econLines->setText(LT("MV012_0006"));
@@ -219,7 +234,7 @@ void EllipseWindow::clickRun()
         }
     if (count >= 2) m_pair = pair;
     if (count != 2) {
-        m_ui.message(LT("MV012_0007"));
+        refuse("MV012_0007", false, onResize);
         return;
     }
     const CoreData& d = core();
@@ -228,20 +243,22 @@ void EllipseWindow::clickRun()
                                d.PhenCorr[t1][t2], d.GenCorr[t1][t2]};
     EllipseCore model(traits);
     if (model.status() == EllipseCore::Status::ZeroVariance || model.status() == EllipseCore::Status::NegativeHeritability) {
-        m_ui.beep();
-        m_ui.message(LT("MV012_0008"));
+        refuse("MV012_0008", true, onResize, traits);
         return;
     }
     Canvas& cv = *m_canvas;
     const double sd1 = traits.sd1, sd2 = traits.sd2;
+    m_scaleSd1 = sd1;
+    m_scaleSd2 = sd2;
     cv.setBackColor(pal(Background));
     cv.clear();
     cv.setScaleCorners(-0.9 * UnitX * sd1, 0.9 * UnitY * sd2, 0.9 * UnitX * sd1, -0.9 * UnitY * sd2);
     if (model.status() == EllipseCore::Status::Singular) {
         m_model.reset();
-        m_ui.message(LT("MV012_0009"));
+        refuse("MV012_0009", false, onResize, traits);
         return;
     }
+    m_toldRefusal.reset();
     m_model = model;
     m_shown = m_pair;
     m_plotEcon1 = d.EconWeights[t1];
@@ -338,8 +355,10 @@ void EllipseWindow::clickEconLines()
 
 void EllipseWindow::drawEconLines()
 {
-    if (!m_model || !drawable()) return;
-    const double sd1 = m_model->traits().sd1, sd2 = m_model->traits().sd2;
+    // From the weights of the last complete run on the scale last set: they need no model,
+    // so they stand also over the cleared window a singular P leaves.
+    if (m_scaleSd1 == 0 || m_scaleSd2 == 0 || !drawable()) return;
+    const double sd1 = m_scaleSd1, sd2 = m_scaleSd2;
     const double xMax = 0.8 * 0.9 * UnitX * sd1, yMax = 0.72 * UnitY * sd2;
     const auto lines = EllipseCore::econLines(m_plotEcon1, m_plotEcon2, xMax, yMax, 0.9 * UnitX * sd1, 0.9 * UnitY * sd2);
     for (const QLineF& l : lines.lines) m_canvas->line(l.x1(), l.y1(), l.x2(), l.y2(), pal(EconLineColour));
@@ -360,7 +379,10 @@ void EllipseWindow::clickDrawing(double x, double y)
 {
     CoreData& d = core();
     const int t1 = m_shown[1], t2 = m_shown[2];
-    if (!m_model || t1 == 0) return;
+    if (!m_model || t1 == 0) {
+        m_ui.beep();   // no complete run to aim from
+        return;
+    }
     if (d.EconWeights[t1] == 0) {
         m_ui.message(LT("MV012_0005"));
         return;
@@ -387,7 +409,9 @@ void EllipseWindow::boxFinished(QLineEdit* box)
 {
     if (!box->isModified()) return;
     box->setModified(false);
-    const int t1 = m_shown[1], t2 = m_shown[2];
+    // The pair the boxes show; before any drawing, the ticked pair the labels name.
+    const std::array<int, 3>& pair = m_shown[1] != 0 ? m_shown : m_pair;
+    const int t1 = pair[1], t2 = pair[2];
     if (t1 == 0) return;
     double v = Val(box->text());
     CoreData& d = core();

@@ -31,14 +31,17 @@ public:
 
     // The user's actions.
     void clickRun();
+    // What a resize does: clickRun, but a refusal already told for the same ticks and the
+    // same values is not told again.
+    void redraw();
     void clickEconLines();
     void clickSingleTrait();
     void clickEditCore();
     void clickKeyData();
     // A press on the drawing at (x, y) in the drawing's units.
     void clickDrawing(double x, double y);
-    // A parameter box loses the focus: its value goes to the traits last shown when the user
-    // edited it. Return does nothing.
+    // A parameter box loses the focus: its value goes to the traits last shown (before any
+    // drawing, the ticked pair last counted) when the user edited it. Return does nothing.
     void boxFinished(QLineEdit* box);
 
     Canvas* canvas() const { return m_canvas; }
@@ -57,6 +60,9 @@ private:
     void buildUi();
     QSize minimumDrawingSize() const;
     void traitCaptions();
+    void run(bool onResize);
+    // Tells a refused run; on a resize only when the data differ from the last one told.
+    void refuse(const char* key, bool beep, bool onResize, const EllipseTraits& traits = {});
     void drawEconLines();
     bool drawable() const;
 
@@ -67,6 +73,14 @@ private:
     std::array<int, 3> m_pair{};       // TraitPair: the ticked traits as last counted
     std::array<int, 3> m_shown{};      // the pair of the last run that got past its checks
     std::optional<EllipseCore> m_model;
+    struct Refusal {
+        QString key;
+        std::array<bool, 5> ticks;
+        EllipseTraits traits;
+        bool operator==(const Refusal&) const = default;
+    };
+    std::optional<Refusal> m_toldRefusal;   // until a run gets through
+    double m_scaleSd1 = 0, m_scaleSd2 = 0;  // the SDs the drawing's scale was last set from
     double m_plotEcon1 = 0, m_plotEcon2 = 0;
     bool m_econLinesOn = false;
     bool m_singleTraitOn = false;

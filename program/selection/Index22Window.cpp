@@ -126,9 +126,7 @@ void Index22Window::buildUi()
     }
     for (int k = 0; k < 2; ++k) {
         m_b[k] = cell(QStringLiteral("bmat(%1)").arg(k));
-        m_b[k]->setReadOnly(true);
         m_a[k] = cell(QStringLiteral("Amat(%1)").arg(k));
-        m_a[k]->setReadOnly(true);
     }
 
     auto* bar = new QHBoxLayout;
@@ -145,8 +143,6 @@ void Index22Window::buildUi()
     m_errors = new MaskEdBox(this);
     m_errors->setObjectName(QStringLiteral("Errors"));
     for (MaskEdBox* count : {m_helps, m_errors}) {
-        count->setReadOnly(true);
-        count->setFocusPolicy(Qt::NoFocus);
         count->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("8888")) + 14);
     }
     m_resBut = new QPushButton(this);
@@ -457,8 +453,11 @@ void Index22Window::clickHelp()
             m_resBut->setFocus();
             return;
         }
+        afterCellDone();
+        return;
     }
-    afterCellDone();
+    // The cell gets the focus back as it was: a partly typed entry is not selected.
+    currentCell()->setFocus();
 }
 
 void Index22Window::clickResBut()

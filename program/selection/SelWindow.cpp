@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -193,7 +194,7 @@ void SelWindow::redraw()
         m_redrawPending = true;
         return;
     }
-    simulateSelection();
+    simulateSelection(true);
 }
 
 void SelWindow::clickReRun()
@@ -218,7 +219,7 @@ void SelWindow::setButtonsEnabled(bool on)
     for (QPushButton* b : {m_reRun, m_change, m_results}) b->setEnabled(on);
 }
 
-void SelWindow::simulateSelection()
+void SelWindow::simulateSelection(bool onResize)
 {
     if (isRunning()) return;
     SelInputs in;
@@ -246,11 +247,14 @@ void SelWindow::simulateSelection()
             m_ui.message(e.appendPopSize ? LT(e.key) + u' ' + numberText(c.PopSize) : LT(e.key));
             break;
         case SelCheckEvent::Kind::Refuse:
-            m_ui.message(LT(e.key));
+            // Every resize meets the same inputs again: once per state is enough there.
+            if (!onResize || m_toldRefusal != c) m_ui.message(LT(e.key));
+            m_toldRefusal = c;
             break;
         }
     }
     if (!check.accepted) return;
+    m_toldRefusal.reset();
     // An accepted run leaves each box's text selected, ready to be typed over.
     for (auto& [field, box] : m_boxes) box->setSelection(0, 10);
 
@@ -429,7 +433,9 @@ void SelWindow::drawGeneration(int g)
 void SelWindow::clickResults()
 {
     if (!m_core || isRunning()) return;
-    const int outer = pixelsToTwips(width());
+    // The digits follow the window's outer width: its frame's, border and title bar included.
+    const auto* frame = qobject_cast<const QMdiSubWindow*>(parentWidget());
+    const int outer = pixelsToTwips(frame ? frame->width() : frameGeometry().width());
     const int d = outer < 4500 ? 2 : outer < 8000 ? 3 : outer < 9500 ? 4 : 5;
     Canvas& cv = *m_canvas;
     const SelCore& s = *m_core;

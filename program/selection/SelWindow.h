@@ -32,7 +32,8 @@ public:
     void clickReRun();
     void clickChange();
     void clickResults();
-    // Same seed, boxes as they stand: what a resize does.
+    // Same seed, boxes as they stand: what a resize does. A refusal it meets again with the
+    // same inputs is not told again.
     void redraw();
 
     bool isRunning() const { return m_runner.isRunning(); }
@@ -57,8 +58,9 @@ private:
     QSize minimumDrawingSize() const;
     void loadTraitDefaults();
     void newWindowSeed();
-    // SimulateSelection: checks the boxes, then starts the run.
-    void simulateSelection();
+    // SimulateSelection: checks the boxes, then starts the run. onResize: a refusal already
+    // told for these very inputs is not told again.
+    void simulateSelection(bool onResize = false);
     void drawFrame();
     void drawGeneration(int g);
     void runFinished();
@@ -74,6 +76,7 @@ private:
     StepRunner m_runner;
     LoadingState m_loading;
     bool m_redrawPending = false;     // a resize came during a run
+    std::optional<SelInputs> m_toldRefusal;   // the inputs of the last refusal told, until a run is accepted
     bool m_closeAfterRun = false;
     bool m_placed = false;
     double m_prevPhen = 0, m_prevYear = 0;

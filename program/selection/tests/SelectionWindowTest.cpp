@@ -15,6 +15,7 @@
 #include "ScriptedUi.h"
 #include "SelWindow.h"
 #include "ShellHost.h"
+#include "StrN.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -237,6 +240,71 @@ TEST_F(SelectionWindowTest, SelRunsAGenerationPerTurnAndDefersAResize)
     EXPECT_EQ(ui.busyDepth, 0);
 }
 
+// A refusal is told at every Rerun, but a resize that meets the same inputs again does not
+// tell it again; other inputs, or the same after an accepted run, are told once more.
+TEST_F(SelectionWindowTest, SelRefusalIsToldOncePerStateOverResizes)
+{
+    auto w = openSel();
+    auto resizes = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            w->resize(w->width() + 7, w->height() + 5);
+            for (int k = 0; k < 200 && (w->isRunning() || w->redrawPending()); ++k) pump(5);
+            pump(10);
+        }
+    };
+    const struct { const char* mean; bool rerun; int resizes; qsizetype told; } steps[] = {
+        {"10", false, 3, 1},
+        {"10", true, 0, 2},    // a click always tells
+        {"10", false, 2, 2},
+        {"5", false, 2, 3},    // another mean, another state
+        {"200", false, 1, 3},  // accepted
+        {"10", false, 2, 4},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.mean);
+        w->box(SelField::InitMean)->setText(QString::fromLatin1(s.mean));
+        if (s.rerun) w->clickReRun();
+        resizes(s.resizes);
+        w->finishRun();
+        EXPECT_EQ(ui.texts(), QStringList(s.told, LT("MV026_0011")));
+    }
+    EXPECT_DOUBLE_EQ(w->lastRun()->inputs().InitMean, 200);
+}
+
+// Results prints its numbers with as many characters as the window's outer width allows:
+// the frame's width, its border included.
+TEST_F(SelectionWindowTest, SelResultsDigitsFollowTheFramesWidth)
+{
+    QMdiArea area;
+    area.resize(1200, 900);
+    area.show();
+    auto* w = new SelWindow(ui, 1);
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    frame->show();
+    pump();
+    w->box(SelField::GenEffect)->setText(QStringLiteral("3"));
+    ASSERT_GT(frame->width(), w->width());
+    const struct { int frameTwips; int digits; } rows[] = {{9510, 5}, {9495, 4}, {8010, 4}, {7995, 3}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.frameTwips);
+        frame->resize(r.frameTwips / 15, frame->height());
+        pump();
+        for (int k = 0; k < 200 && (w->isRunning() || w->redrawPending()); ++k) pump(5);
+        w->finishRun();
+        ASSERT_EQ(frame->width() * 15, r.frameTwips);
+        const SelCore& run = *w->lastRun();
+        QStringList expected;
+        for (const SelGeneration& g : run.history())
+            for (double v : {run.histLow() + g.phenMean, g.yearEffect, run.histLow() + g.genoMean})
+                expected << strN(r.digits, v).trimmed();
+        const size_t before = w->canvas()->drawnTexts().size();
+        w->clickResults();
+        QStringList printed;
+        for (size_t i = before; i < w->canvas()->drawnTexts().size(); ++i) printed << w->canvas()->drawnTexts()[i].text;
+        EXPECT_EQ(printed, expected);
+    }
+}
+
 TEST_F(SelectionWindowTest, SelClosedDuringARunClosesAfterTheStepInProgress)
 {
     auto* w = new SelWindow(ui, 1);
@@ -311,8 +379,15 @@ TEST_F(SelectionWindowTest, IndexExerciseThroughHintsErrorsAndResults)
     EXPECT_TRUE(w.messageLines().value(0).startsWith(LT("MV014_0047") + QStringLiteral("1,1).")));
     type(w.pCell(0), "400");
     type(w.pCell(1), "420");
-    w.clickHelp();
-    w.clickHelp();
+    // The first two hints give the cell the focus back as it was, a partly typed entry unselected.
+    w.pCell(2)->setText(QStringLiteral("4"));
+    for (int h = 1; h <= 2; ++h) {
+        w.hintButton()->setFocus();
+        w.clickHelp();
+        EXPECT_EQ(w.focusWidget(), w.pCell(2)) << h;
+        EXPECT_FALSE(w.pCell(2)->hasSelectedText()) << h;
+        EXPECT_EQ(w.pCell(2)->text(), QStringLiteral("4")) << h;
+    }
     w.clickHelp();                      // the third hint fills in P(2,1)
     EXPECT_EQ(w.pCell(2)->text(), QStringLiteral("  420"));   // strN(5) as it stands
     EXPECT_EQ(w.messageLines().size(), 3);
@@ -336,6 +411,20 @@ TEST_F(SelectionWindowTest, IndexExerciseThroughHintsErrorsAndResults)
     EXPECT_NEAR(core().IndexSD, 17.886, 0.01);
     EXPECT_TRUE(w.messageLines().last().startsWith(LT("MV014_0041")));
     EXPECT_EQ(ui.messages.size(), 1u);
+    // The b and a cells and the two count boxes are entry boxes too: they take the focus and
+    // typing, which changes no result and no count.
+    for (const char* name : {"bmat(0)", "Amat(1)", "Helps", "Errors"}) {
+        auto* box = w.findChild<MaskEdBox*>(QLatin1String(name));
+        ASSERT_NE(box, nullptr) << name;
+        box->setFocus();
+        EXPECT_EQ(w.focusWidget(), box) << name;
+        box->end(false);
+        QKeyEvent seven(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+        QCoreApplication::sendEvent(box, &seven);
+        EXPECT_TRUE(box->text().endsWith(u'7')) << name;
+    }
+    EXPECT_EQ(w.exercise().helps(), 3);
+    EXPECT_NEAR(core().IndexSD, 17.886, 0.01);
     // A new size redraws the whole exercise from its state.
     w.resize(w.width() + 60, w.height() + 40);
     pump();
@@ -658,6 +747,27 @@ TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
     EXPECT_EQ(w.shownPair(), (std::array<int, 3>{0, 2, 3}));
 }
 
+// Refused from the start, the window still takes an edit: it goes to the ticked pair the
+// labels name, and the redraw that follows draws it.
+TEST_F(SelectionWindowTest, EllipseEditBeforeAnyDrawingGoesToTheTickedPair)
+{
+    core().Heritabilities[2] = 0;
+    EllipseWindow w(ui, 1);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    pump();
+    ASSERT_EQ(ui.texts(), QStringList{LT("MV012_0008")});
+    ASSERT_EQ(w.shownPair(), (std::array<int, 3>{0, 0, 0}));
+    QLineEdit* h2 = w.box("h22Text");
+    h2->setText(QStringLiteral(".3"));
+    h2->setModified(true);
+    w.boxFinished(h2);
+    EXPECT_EQ(core().Heritabilities[2], 0.3f);
+    EXPECT_EQ(w.shownPair(), (std::array<int, 3>{0, 1, 2}));
+    EXPECT_EQ(h2->text(), QStringLiteral("   .3"));
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
 TEST_F(SelectionWindowTest, EllipseClickAimsTheIndexAndFailuresAreMessages)
 {
     EllipseWindow w(ui, 1);
@@ -681,13 +791,77 @@ TEST_F(SelectionWindowTest, EllipseClickAimsTheIndexAndFailuresAreMessages)
     core().PhenCorr[1][2] = core().PhenCorr[2][1] = 1;
     w.clickRun();
     EXPECT_EQ(ui.texts(), QStringList{LT("MV012_0009")});
-    w.clickDrawing(1, 1);               // no model: nothing happens
+    const int beeps = ui.beeps;
+    w.clickDrawing(1, 1);               // no model to aim from: a beep, no change
     EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.beeps, beeps + 1);
+    // The lines of equal value need no model: drawn from the last weights over the cleared window.
+    auto magenta = [&] {
+        const QImage image = w.canvas()->image();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == qbColor(13);
+        return n;
+    };
+    EXPECT_EQ(magenta(), 0);
+    w.clickEconLines();
+    EXPECT_TRUE(w.econLinesOn());
+    EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("EconLines"))->text(), LT("MV012_0002"));
+    EXPECT_GT(magenta(), 100);
+    w.clickEconLines();                 // off: a run, which tells the singular P again
+    EXPECT_FALSE(w.econLinesOn());
+    EXPECT_EQ(ui.texts(), (QStringList{LT("MV012_0009"), LT("MV012_0009")}));
+    ui.messages.clear();
 
     // Too narrow to draw: computes, draws nothing, does not fail.
     core().PhenCorr[1][2] = core().PhenCorr[2][1] = 0.7f;
     w.resize(w.minimumSizeHint().width(), 80);
     pump();
     w.clickRun();
-    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+// A refused drawing is told at every click of Run, but a resize that meets the same ticks and
+// values again does not tell it again; another refusing state is told once more.
+TEST_F(SelectionWindowTest, EllipseRefusalIsToldOncePerStateOverResizes)
+{
+    using Set = void (*)(EllipseWindow&);
+    const struct { const char* key; int beep; Set first, other; } rows[] = {
+        {"MV012_0007", 0, [](EllipseWindow& w) { w.traitBox(3)->setChecked(true); },
+         [](EllipseWindow& w) { w.traitBox(4)->setChecked(true); }},
+        {"MV012_0008", 1, [](EllipseWindow&) { core().Heritabilities[2] = 0; },
+         [](EllipseWindow&) { core().Heritabilities[1] = 0; }},
+        {"MV012_0009", 0, [](EllipseWindow&) { core().PhenCorr[1][2] = core().PhenCorr[2][1] = 1; },
+         [](EllipseWindow&) { core().PhenCorr[1][2] = core().PhenCorr[2][1] = -1; }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.key);
+        core().assignProductionSystem(CoreData::builtInDefault());
+        EllipseWindow w(ui, 1);
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        pump();
+        ui.messages.clear();
+        ui.beeps = 0;
+        auto resizes = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                w.resize(w.width() + 7, w.height() + 5);
+                pump(10);
+            }
+        };
+        auto told = [&](qsizetype n) {
+            EXPECT_EQ(ui.texts(), QStringList(n, LT(r.key)));
+            EXPECT_EQ(ui.beeps, r.beep * n);
+        };
+        r.first(w);
+        resizes(3);
+        told(1);
+        w.clickRun();
+        told(2);
+        resizes(2);
+        told(2);
+        r.other(w);
+        resizes(2);
+        told(3);
+    }
 }
