@@ -126,6 +126,7 @@ DiversityWindow::~DiversityWindow()
 {
     m_jobs.clear();
     m_afterIdle.clear();
+    m_afterSearch.clear();
 }
 
 // --- Building --------------------------------------------------------------------------
@@ -214,6 +215,7 @@ void DiversityWindow::buildControls()
 
     m_graph = new Canvas(m_sheet);
     m_graph->setObjectName(QStringLiteral("Graph"));
+    m_graph->setFocusPolicy(Qt::ClickFocus);   // a click commits the box being edited first
     QFont small = font();
     small.setPointSizeF(7);
     m_maxMerit = button(m_graph, "MaxMeritButton", tw(0, 1480, 480, 250));
@@ -264,14 +266,25 @@ void DiversityWindow::editBox(QLineEdit* box, const QString& text)
     }
 }
 
+// A control taken away: the click that took the focus from the box whose reaction rebuilds
+// the rows may still be on its way to it, so it goes once that event has been delivered.
+void DiversityWindow::retire(QWidget* w)
+{
+    m_leave.erase(static_cast<QLineEdit*>(qobject_cast<QLineEdit*>(w)));
+    disconnect(w, nullptr, this, nullptr);
+    w->removeEventFilter(this);
+    w->hide();
+    w->setObjectName(QString());
+    w->deleteLater();
+}
+
 // Row controls: element 0 keeps the texts the caption table gave it; the others copy them.
 void DiversityWindow::setRowCount(int n)
 {
     while (static_cast<int>(m_rows.size()) > n) {
         Row& r = m_rows.back();
-        for (QLineEdit* e : {r.merit, r.available, r.saved}) m_leave.erase(e);
         for (QWidget* w : std::initializer_list<QWidget*>{r.number, r.merit, r.available, r.saved, r.bar, r.fix, r.varWithin})
-            delete w;
+            retire(w);
         m_rows.pop_back();
     }
     while (static_cast<int>(m_rows.size()) < n) {
@@ -293,6 +306,7 @@ void DiversityWindow::setRowCount(int n)
         r.saved = edit("SavedText", 2220);
         r.bar = new QScrollBar(Qt::Horizontal, m_controlFrame);
         r.bar->setObjectName(QStringLiteral("ChangeSaved") + idx);
+        r.bar->setFocusPolicy(Qt::StrongFocus);   // a click commits the box being edited first
         r.bar->setGeometry(tw(3050, top + 15, 1575, 255));
         r.fix = new QCheckBox(m_controlFrame);
         r.fix->setObjectName(QStringLiteral("FixSaved") + idx);
@@ -320,10 +334,7 @@ void DiversityWindow::setRowCount(int n)
 // Frequency boxes, population by population; each knows its own population and locus.
 void DiversityWindow::setFreqBoxes(int pops, int loci)
 {
-    for (size_t k = 1; k < m_freq.size(); ++k) {
-        m_leave.erase(m_freq[k]);
-        delete m_freq[k];
-    }
+    for (size_t k = 1; k < m_freq.size(); ++k) retire(m_freq[k]);
     if (m_freq.empty()) {
         auto* e = new QLineEdit(m_locusFrame);
         e->setObjectName(QStringLiteral("FreqText(1)"));
@@ -331,7 +342,7 @@ void DiversityWindow::setFreqBoxes(int pops, int loci)
         m_freq.push_back(e);
     }
     m_freq.resize(1);
-    for (size_t j = 1; j < m_locusLabels.size(); ++j) delete m_locusLabels[j];
+    for (size_t j = 1; j < m_locusLabels.size(); ++j) retire(m_locusLabels[j]);
     if (m_locusLabels.empty()) {
         auto* l = new QLabel(m_locusTitleFrame);
         l->setObjectName(QStringLiteral("LabelLocus(1)"));
@@ -697,12 +708,13 @@ void DiversityWindow::showSavedRows(bool freeOnly)
 
 void DiversityWindow::InitialOptimise()
 {
-    // First towards low diversity, then up to high diversity, then a clean board.
-    m_objective = DiversityObjective::MinVariance;
+    // First towards low diversity, then up to high diversity (or on up in merit, when merit
+    // was chosen during the first), then a clean board.
     queue({25, DiversityObjective::MinVariance, 0, 0, {}});
-    queue({50, DiversityObjective::MaxVariance, 0, 0, {}});
+    Job second{50, DiversityObjective::MaxVariance, 0, 0, {}};
+    second.keepMerit = true;
+    queue(second);
     queue({0, DiversityObjective::MaxVariance, 0, 0, [this] { clickWipe(); }});
-    m_objective = DiversityObjective::MaxVariance;
 }
 
 void DiversityWindow::OptimiseSaved(int generations, DiversityObjective objective, double targetVar, double targetMerit)
@@ -732,6 +744,8 @@ void DiversityWindow::runNextJob()
             job.action();
             continue;
         }
+        if (job.keepMerit && m_objective == DiversityObjective::MaxMerit) job.objective = DiversityObjective::MaxMerit;
+        m_objective = job.objective;
         setBusyControls(true);
         m_shortReported = false;
         m_optimiser.start(job.generations, job.objective, job.targetVar, job.targetMerit);
@@ -741,6 +755,7 @@ void DiversityWindow::runNextJob()
     if (!m_search.isRunning()) {
         setBusyControls(m_fit.isRunning());
         enableSavedRows();
+        runAfterSearch();
         runIdleActions();
     }
 }
@@ -810,6 +825,23 @@ void DiversityWindow::whenIdle(std::function<void()> action)
     }
     m_afterIdle.push_back(std::move(action));
     if (m_fit.isRunning()) m_fit.requestStop();   // a fit gives way; a search is waited for
+}
+
+void DiversityWindow::afterSearch(const QObject* box, std::function<void()> action)
+{
+    for (const auto& waiting : m_afterSearch)
+        if (waiting.first == box) return;   // it reads the box again when it runs
+    m_afterSearch.emplace_back(box, std::move(action));
+    m_ui.inform(LT("MV010_0030"));
+}
+
+void DiversityWindow::runAfterSearch()
+{
+    while (!m_afterSearch.empty() && !m_search.isRunning() && m_jobs.empty()) {
+        auto action = std::move(m_afterSearch.front().second);
+        m_afterSearch.pop_front();
+        action();
+    }
 }
 
 void DiversityWindow::runIdleActions()
@@ -882,12 +914,19 @@ void DiversityWindow::fitEnded()
         return;
     }
     setBusyControls(m_search.isRunning());
-    if (m_refitWanted && m_afterIdle.empty() && m_distanceView == DistanceView::Diagram) {
-        m_refitWanted = false;
-        FitClusterDiagram();
-        return;
-    }
+    // A frequency changed during the fit: the diagram is fitted again to the new distances,
+    // after an action that waits for the fit unless that one returns to the matrix.
+    const bool refit = m_refitWanted && m_distanceView == DistanceView::Diagram;
     m_refitWanted = false;
+    if (refit) {
+        if (m_afterIdle.empty()) {
+            FitClusterDiagram();
+            return;
+        }
+        m_afterIdle.push_back([this] {
+            if (m_distanceView == DistanceView::Diagram) FitClusterDiagram();
+        });
+    }
     runIdleActions();
 }
 
@@ -899,6 +938,7 @@ void DiversityWindow::closeEvent(QCloseEvent* e)
         m_closeAfterWork = true;
         m_jobs.clear();
         m_afterIdle.clear();
+        m_afterSearch.clear();
         m_search.requestStop();
         m_fit.requestStop();
         e->ignore();
@@ -1060,8 +1100,8 @@ void DiversityWindow::totalLeft()
         m_total->setText(signedText(v));
     }
     if (v == m_model.s.numConserve) return;
-    if (m_search.isRunning() || m_fit.isRunning()) {
-        whenIdle([this] { totalLeft(); });
+    if (m_search.isRunning()) {   // a cluster fit runs on with its own distances
+        afterSearch(m_total, [this] { totalLeft(); });
         return;
     }
     m_model.s.numConserve = v;
@@ -1095,14 +1135,8 @@ void DiversityWindow::weightChanged()
     if (m_loading) return;
     const double v = Val(m_weight->text());
     if (refuseBeyondSingle(m_weight, v, m_model.s.weight)) return;
-    if (m_search.isRunning() || m_fit.isRunning()) {   // taken, as the box then reads, once they end
-        if (!m_weightWaiting) {
-            m_weightWaiting = true;
-            whenIdle([this] {
-                m_weightWaiting = false;
-                weightChanged();
-            });
-        }
+    if (m_search.isRunning()) {   // taken, as the box then reads, once the searches end
+        afterSearch(m_weight, [this] { weightChanged(); });
         return;
     }
     m_model.s.weight = v;
@@ -1131,8 +1165,8 @@ void DiversityWindow::availableLeft(int i)
         v = std::clamp(v, 0, DiversityMaxCount);
         r.available->setText(signedText(v));
     }
-    if (m_search.isRunning() || m_fit.isRunning()) {   // the search reads the numbers available
-        whenIdle([this, i] { if (hasRow(i)) availableLeft(i); });
+    if (m_search.isRunning()) {   // the search reads the numbers available
+        afterSearch(r.available, [this, i] { if (hasRow(i)) availableLeft(i); });
         return;
     }
     m_model.s.available.at(static_cast<size_t>(i)) = v;
