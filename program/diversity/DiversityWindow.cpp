@@ -163,10 +163,10 @@ void DiversityWindow::buildControls()
     m_breeds = edit(m_sheet, "BreedsText", tw(5520, 75, 495, 285));
     label(m_sheet, "Label3", tw(2700, 470, 2760, 255), Qt::AlignRight | Qt::AlignVCenter);
     m_total = edit(m_sheet, "TotalSavedText", tw(5520, 435, 495, 285));
-    label(m_sheet, "Label5", tw(6060, 110, 2100, 255), Qt::AlignRight | Qt::AlignVCenter);
-    m_loci = edit(m_sheet, "LociText", tw(8220, 75, 480, 285));
-    label(m_sheet, "Label4", tw(6060, 470, 2100, 255), Qt::AlignRight | Qt::AlignVCenter);
-    m_alleles = edit(m_sheet, "Text1", tw(8220, 435, 480, 285));
+    label(m_sheet, "Label5", tw(6060, 110, 2040, 255), Qt::AlignRight | Qt::AlignVCenter);
+    m_loci = edit(m_sheet, "LociText", tw(8160, 75, 375, 285));
+    label(m_sheet, "Label4", tw(6060, 470, 2040, 255), Qt::AlignRight | Qt::AlignVCenter);
+    m_alleles = edit(m_sheet, "Text1", tw(8160, 435, 375, 285));
     m_alleles->setReadOnly(true);
     // The upper buttons end where the lower ones begin, rather than a pixel over them.
     m_open = button(m_sheet, "OpenButton", tw(540, 40, 1500, 360));
@@ -206,9 +206,14 @@ void DiversityWindow::buildControls()
     for (const Result& r : {Result{"LabelBetween", "LabelBetween1", 480}, Result{"LabelWithin", "LabelWithin1", 840},
                             Result{"LabelTotal", "LabelTotal1", 1200}, Result{"LabelWeighted", "LabelWeighted1", 2280},
                             Result{"LabelMerit", "LabelMerit1", 2640}}) {
-        label(m_results, r.caption, tw(120, r.top, 2220, 255), Qt::AlignRight | Qt::AlignVCenter);
+        label(m_results, r.caption, tw(45, r.top, 2340, 255), Qt::AlignRight | Qt::AlignVCenter);
         label(m_results, r.value, tw(2400, r.top, 660, 255), Qt::AlignRight | Qt::AlignVCenter);
     }
+    // The longest caption takes a second line, upwards into the room under the frame's title.
+    auto* between = m_results->findChild<QLabel*>(QStringLiteral("LabelBetween"));
+    between->setGeometry(tw(45, 480 + 255 - 420, 2340, 420));
+    between->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    between->setWordWrap(true);
     // The weight box holds its whole range, " -1000000" included, ending where the values end.
     label(m_results, "LabelWeight", tw(120, 1710, 1920, 255), Qt::AlignRight | Qt::AlignVCenter);
     m_weight = edit(m_results, "WeightText", tw(2100, 1680, 960, 285));
@@ -218,9 +223,9 @@ void DiversityWindow::buildControls()
     m_graph->setFocusPolicy(Qt::ClickFocus);   // a click commits the box being edited first
     QFont small = font();
     small.setPointSizeF(7);
-    m_maxMerit = button(m_graph, "MaxMeritButton", tw(0, 1480, 480, 250));
-    m_maxVar = button(m_graph, "MaxVarButton", tw(4230, 2895, 480, 240));
-    m_wipe = button(m_graph, "Wipe", tw(20, 2820, 540, 270));
+    m_maxMerit = button(m_graph, "MaxMeritButton", tw(0, 1480, 480, 180));
+    m_maxVar = button(m_graph, "MaxVarButton", tw(4230, 2895, 480, 180));
+    m_wipe = button(m_graph, "Wipe", tw(20, 2820, 540, 255));
     for (QPushButton* b : {m_maxMerit, m_maxVar, m_wipe}) b->setFont(small);
     m_graph->setDrawFont(small);
 
@@ -294,7 +299,7 @@ void DiversityWindow::setRowCount(int n)
         const int top = 300 + i * kRowPitch;
         r.number = new QLabel(m_controlFrame);
         r.number->setObjectName(QStringLiteral("LabelBreed") + idx);
-        r.number->setGeometry(tw(60, top + 15, 420, 255));
+        r.number->setGeometry(tw(120, top + 45, 255, 255));
         const auto edit = [&](const char* name, int left) {
             auto* e = new QLineEdit(m_controlFrame);
             e->setObjectName(QString::fromLatin1(name) + idx);
@@ -310,10 +315,10 @@ void DiversityWindow::setRowCount(int n)
         r.bar->setGeometry(tw(3050, top + 15, 1575, 255));
         r.fix = new QCheckBox(m_controlFrame);
         r.fix->setObjectName(QStringLiteral("FixSaved") + idx);
-        r.fix->setGeometry(tw(4720, top, 660, 285));
+        r.fix->setGeometry(tw(4800, top, 600, 255));   // "Fix" needs more than 255
         r.varWithin = new QLabel(m_vwFrame);
         r.varWithin->setObjectName(QStringLiteral("LabelVW") + idx);
-        r.varWithin->setGeometry(tw(120, top + 15, 800, 255));
+        r.varWithin->setGeometry(tw(240, top + 60, 700, 255));
         r.varWithin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (i > 0) {
             r.fix->setText(m_rows[0].fix->text());

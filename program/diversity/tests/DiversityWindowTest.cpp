@@ -574,6 +574,11 @@ TEST_F(DiversityWindowTest, ManyRowsAndColumnsStayInsideTheAreaAndScroll)
     QApplication::processEvents();
     ASSERT_EQ(w->model().numPops(), 20);
     ASSERT_EQ(w->model().numLoci(), 20);
+    // " 20" whole in its boxes and labels (the narrowed frequency boxes scroll their text).
+    LayoutCheckOptions narrowed;
+    for (int k = 1; k <= 400; ++k) narrowed.skipText << QStringLiteral("FreqText(%1)").arg(k);
+    const QStringList problems = layoutProblems(w, narrowed);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     EXPECT_TRUE(area.viewport()->rect().contains(frame->geometry()))
         << frame->geometry().x() << "," << frame->geometry().y() << " " << frame->width() << "x" << frame->height();
 
