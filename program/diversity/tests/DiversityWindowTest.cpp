@@ -82,6 +82,27 @@ protected:
             EXPECT_EQ(w.savedBar(i)->value(), held);
         }
     }
+    // Opens in w a scenario of two populations with two loci whose total to conserve is 100.
+    void openTwoPopulations(DiversityWindow& w, std::vector<double> merit, std::vector<int> available,
+                            std::vector<int> saved)
+    {
+        DiversityScenario s;
+        s.numPops = 2;
+        s.numConserve = 100;
+        s.numLoci = 2;
+        s.resizeZeroed();
+        s.merit = std::move(merit);
+        s.available = std::move(available);
+        s.saved = std::move(saved);
+        s.freq = {0.5, 0.2, 0.1, 0.9};
+        const QString path = dir.filePath(QStringLiteral("two.div"));
+        ASSERT_TRUE(writeDiversityFile(path, s));
+        w.finishWork();
+        ui.answerText(path);
+        w.clickOpen();
+        w.finishWork();
+        ASSERT_EQ(w.model().s.saved, s.saved);
+    }
     ScriptedUi ui;
     QTemporaryDir dir;
 };
@@ -678,23 +699,9 @@ TEST_F(DiversityWindowTest, WindowHeightFollowsItsRows)
 // opening searches measures it again.
 TEST_F(DiversityWindowTest, AShortConservedSetIsToldWhenItIsShown)
 {
-    DiversityScenario s;
-    s.numPops = 2;
-    s.numConserve = 100;
-    s.numLoci = 2;
-    s.resizeZeroed();
-    s.merit = {110, 91};
-    s.available = {149, 60};
-    s.saved = {40, 60};
-    s.freq = {0.5, 0.2, 0.1, 0.9};
-    const QString path = dir.filePath(QStringLiteral("short.div"));
-    ASSERT_TRUE(writeDiversityFile(path, s));
+    const std::vector<int> saved = {40, 60};
     DiversityWindow w(ui, 1);
-    w.finishWork();
-    ui.answerText(path);
-    w.clickOpen();
-    w.finishWork();
-    ASSERT_EQ(w.model().s.saved, s.saved);
+    ASSERT_NO_FATAL_FAILURE(openTwoPopulations(w, {110, 91}, {149, 60}, saved));
     w.fixBox(0)->setChecked(true);
     ui.messages.clear();
     w.editBox(w.box(QStringLiteral("TotalSavedText")), QStringLiteral("150"));
@@ -705,7 +712,7 @@ TEST_F(DiversityWindowTest, AShortConservedSetIsToldWhenItIsShown)
     w.clickMaxMerit();
     w.finishWork();
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(w.model().s.saved, s.saved);
+    EXPECT_EQ(w.model().s.saved, saved);
 }
 
 // A cancelled file dialog leaves the bare caption text of its button.
@@ -771,25 +778,10 @@ TEST_F(DiversityWindowTest, RingsMarkTheSavedPointAndTheTargetOnAnOverlay)
 // number before the bar rebalances or the search starts.
 TEST_F(DiversityWindowTest, AClickOnABarOrTheGraphCommitsTheBoxBeingEdited)
 {
-    DiversityScenario s;
-    s.numPops = 2;
-    s.numConserve = 100;
-    s.numLoci = 2;
-    s.resizeZeroed();
-    s.merit = {100, 95};
-    s.available = {149, 149};
-    s.saved = {50, 50};
-    s.freq = {0.5, 0.2, 0.1, 0.9};
-    const QString path = dir.filePath(QStringLiteral("two.div"));
-    ASSERT_TRUE(writeDiversityFile(path, s));
     DiversityWindow w(ui, 1);
     w.show();
     QApplication::setActiveWindow(&w);
-    w.finishWork();
-    ui.answerText(path);
-    w.clickOpen();
-    w.finishWork();
-    ASSERT_EQ(w.model().s.saved, s.saved);
+    ASSERT_NO_FATAL_FAILURE(openTwoPopulations(w, {100, 95}, {149, 149}, {50, 50}));
     const auto type = [&](const char* name, const char* text) {
         QLineEdit* box = w.box(QString::fromLatin1(name));
         box->setFocus();
