@@ -31,6 +31,7 @@ public:
     void runToEnd() { while (step()) {} }
 
     int generation() const { return m_gen; }
+    DiversityObjective objective() const { return m_objective; }
     int generations() const { return m_generations; }   // the search runs one more than these
     double startScore() const { return m_startScore; }
     double bestScore() const { return m_bestScore; }

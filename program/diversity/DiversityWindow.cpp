@@ -126,6 +126,7 @@ DiversityWindow::~DiversityWindow()
 {
     m_jobs.clear();
     m_afterIdle.clear();
+    m_afterSearch.clear();
 }
 
 // --- Building --------------------------------------------------------------------------
@@ -162,10 +163,10 @@ void DiversityWindow::buildControls()
     m_breeds = edit(m_sheet, "BreedsText", tw(5520, 75, 495, 285));
     label(m_sheet, "Label3", tw(2700, 470, 2760, 255), Qt::AlignRight | Qt::AlignVCenter);
     m_total = edit(m_sheet, "TotalSavedText", tw(5520, 435, 495, 285));
-    label(m_sheet, "Label5", tw(6060, 110, 2100, 255), Qt::AlignRight | Qt::AlignVCenter);
-    m_loci = edit(m_sheet, "LociText", tw(8220, 75, 480, 285));
-    label(m_sheet, "Label4", tw(6060, 470, 2100, 255), Qt::AlignRight | Qt::AlignVCenter);
-    m_alleles = edit(m_sheet, "Text1", tw(8220, 435, 480, 285));
+    label(m_sheet, "Label5", tw(6060, 110, 2040, 255), Qt::AlignRight | Qt::AlignVCenter);
+    m_loci = edit(m_sheet, "LociText", tw(8160, 75, 375, 285));
+    label(m_sheet, "Label4", tw(6060, 470, 2040, 255), Qt::AlignRight | Qt::AlignVCenter);
+    m_alleles = edit(m_sheet, "Text1", tw(8160, 435, 375, 285));
     m_alleles->setReadOnly(true);
     // The upper buttons end where the lower ones begin, rather than a pixel over them.
     m_open = button(m_sheet, "OpenButton", tw(540, 40, 1500, 360));
@@ -205,20 +206,26 @@ void DiversityWindow::buildControls()
     for (const Result& r : {Result{"LabelBetween", "LabelBetween1", 480}, Result{"LabelWithin", "LabelWithin1", 840},
                             Result{"LabelTotal", "LabelTotal1", 1200}, Result{"LabelWeighted", "LabelWeighted1", 2280},
                             Result{"LabelMerit", "LabelMerit1", 2640}}) {
-        label(m_results, r.caption, tw(120, r.top, 2220, 255), Qt::AlignRight | Qt::AlignVCenter);
+        label(m_results, r.caption, tw(45, r.top, 2340, 255), Qt::AlignRight | Qt::AlignVCenter);
         label(m_results, r.value, tw(2400, r.top, 660, 255), Qt::AlignRight | Qt::AlignVCenter);
     }
+    // The longest caption takes a second line, upwards into the room under the frame's title.
+    auto* between = m_results->findChild<QLabel*>(QStringLiteral("LabelBetween"));
+    between->setGeometry(tw(45, 480 + 255 - 420, 2340, 420));
+    between->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    between->setWordWrap(true);
     // The weight box holds its whole range, " -1000000" included, ending where the values end.
     label(m_results, "LabelWeight", tw(120, 1710, 1920, 255), Qt::AlignRight | Qt::AlignVCenter);
     m_weight = edit(m_results, "WeightText", tw(2100, 1680, 960, 285));
 
     m_graph = new Canvas(m_sheet);
     m_graph->setObjectName(QStringLiteral("Graph"));
+    m_graph->setFocusPolicy(Qt::ClickFocus);   // a click commits the box being edited first
     QFont small = font();
     small.setPointSizeF(7);
-    m_maxMerit = button(m_graph, "MaxMeritButton", tw(0, 1480, 480, 250));
-    m_maxVar = button(m_graph, "MaxVarButton", tw(4230, 2895, 480, 240));
-    m_wipe = button(m_graph, "Wipe", tw(20, 2820, 540, 270));
+    m_maxMerit = button(m_graph, "MaxMeritButton", tw(0, 1480, 480, 180));
+    m_maxVar = button(m_graph, "MaxVarButton", tw(4230, 2895, 480, 180));
+    m_wipe = button(m_graph, "Wipe", tw(20, 2820, 540, 255));
     for (QPushButton* b : {m_maxMerit, m_maxVar, m_wipe}) b->setFont(small);
     m_graph->setDrawFont(small);
 
@@ -264,14 +271,25 @@ void DiversityWindow::editBox(QLineEdit* box, const QString& text)
     }
 }
 
+// A control taken away: the click that took the focus from the box whose reaction rebuilds
+// the rows may still be on its way to it, so it goes once that event has been delivered.
+void DiversityWindow::retire(QWidget* w)
+{
+    m_leave.erase(static_cast<QLineEdit*>(qobject_cast<QLineEdit*>(w)));
+    disconnect(w, nullptr, this, nullptr);
+    w->removeEventFilter(this);
+    w->hide();
+    w->setObjectName(QString());
+    w->deleteLater();
+}
+
 // Row controls: element 0 keeps the texts the caption table gave it; the others copy them.
 void DiversityWindow::setRowCount(int n)
 {
     while (static_cast<int>(m_rows.size()) > n) {
         Row& r = m_rows.back();
-        for (QLineEdit* e : {r.merit, r.available, r.saved}) m_leave.erase(e);
         for (QWidget* w : std::initializer_list<QWidget*>{r.number, r.merit, r.available, r.saved, r.bar, r.fix, r.varWithin})
-            delete w;
+            retire(w);
         m_rows.pop_back();
     }
     while (static_cast<int>(m_rows.size()) < n) {
@@ -281,7 +299,7 @@ void DiversityWindow::setRowCount(int n)
         const int top = 300 + i * kRowPitch;
         r.number = new QLabel(m_controlFrame);
         r.number->setObjectName(QStringLiteral("LabelBreed") + idx);
-        r.number->setGeometry(tw(60, top + 15, 420, 255));
+        r.number->setGeometry(tw(120, top + 45, 255, 255));
         const auto edit = [&](const char* name, int left) {
             auto* e = new QLineEdit(m_controlFrame);
             e->setObjectName(QString::fromLatin1(name) + idx);
@@ -293,13 +311,14 @@ void DiversityWindow::setRowCount(int n)
         r.saved = edit("SavedText", 2220);
         r.bar = new QScrollBar(Qt::Horizontal, m_controlFrame);
         r.bar->setObjectName(QStringLiteral("ChangeSaved") + idx);
+        r.bar->setFocusPolicy(Qt::StrongFocus);   // a click commits the box being edited first
         r.bar->setGeometry(tw(3050, top + 15, 1575, 255));
         r.fix = new QCheckBox(m_controlFrame);
         r.fix->setObjectName(QStringLiteral("FixSaved") + idx);
-        r.fix->setGeometry(tw(4720, top, 660, 285));
+        r.fix->setGeometry(tw(4800, top, 600, 255));   // "Fix" needs more than 255
         r.varWithin = new QLabel(m_vwFrame);
         r.varWithin->setObjectName(QStringLiteral("LabelVW") + idx);
-        r.varWithin->setGeometry(tw(120, top + 15, 800, 255));
+        r.varWithin->setGeometry(tw(240, top + 60, 700, 255));
         r.varWithin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (i > 0) {
             r.fix->setText(m_rows[0].fix->text());
@@ -320,10 +339,7 @@ void DiversityWindow::setRowCount(int n)
 // Frequency boxes, population by population; each knows its own population and locus.
 void DiversityWindow::setFreqBoxes(int pops, int loci)
 {
-    for (size_t k = 1; k < m_freq.size(); ++k) {
-        m_leave.erase(m_freq[k]);
-        delete m_freq[k];
-    }
+    for (size_t k = 1; k < m_freq.size(); ++k) retire(m_freq[k]);
     if (m_freq.empty()) {
         auto* e = new QLineEdit(m_locusFrame);
         e->setObjectName(QStringLiteral("FreqText(1)"));
@@ -331,7 +347,7 @@ void DiversityWindow::setFreqBoxes(int pops, int loci)
         m_freq.push_back(e);
     }
     m_freq.resize(1);
-    for (size_t j = 1; j < m_locusLabels.size(); ++j) delete m_locusLabels[j];
+    for (size_t j = 1; j < m_locusLabels.size(); ++j) retire(m_locusLabels[j]);
     if (m_locusLabels.empty()) {
         auto* l = new QLabel(m_locusTitleFrame);
         l->setObjectName(QStringLiteral("LabelLocus(1)"));
@@ -697,12 +713,13 @@ void DiversityWindow::showSavedRows(bool freeOnly)
 
 void DiversityWindow::InitialOptimise()
 {
-    // First towards low diversity, then up to high diversity, then a clean board.
-    m_objective = DiversityObjective::MinVariance;
+    // First towards low diversity, then up to high diversity (or on up in merit, when merit
+    // was chosen during the first), then a clean board.
     queue({25, DiversityObjective::MinVariance, 0, 0, {}});
-    queue({50, DiversityObjective::MaxVariance, 0, 0, {}});
+    Job second{50, DiversityObjective::MaxVariance, 0, 0, {}};
+    second.keepMerit = true;
+    queue(second);
     queue({0, DiversityObjective::MaxVariance, 0, 0, [this] { clickWipe(); }});
-    m_objective = DiversityObjective::MaxVariance;
 }
 
 void DiversityWindow::OptimiseSaved(int generations, DiversityObjective objective, double targetVar, double targetMerit)
@@ -732,6 +749,8 @@ void DiversityWindow::runNextJob()
             job.action();
             continue;
         }
+        if (job.keepMerit && m_objective == DiversityObjective::MaxMerit) job.objective = DiversityObjective::MaxMerit;
+        m_objective = job.objective;
         setBusyControls(true);
         m_shortReported = false;
         m_optimiser.start(job.generations, job.objective, job.targetVar, job.targetMerit);
@@ -741,6 +760,7 @@ void DiversityWindow::runNextJob()
     if (!m_search.isRunning()) {
         setBusyControls(m_fit.isRunning());
         enableSavedRows();
+        runAfterSearch();
         runIdleActions();
     }
 }
@@ -810,6 +830,23 @@ void DiversityWindow::whenIdle(std::function<void()> action)
     }
     m_afterIdle.push_back(std::move(action));
     if (m_fit.isRunning()) m_fit.requestStop();   // a fit gives way; a search is waited for
+}
+
+void DiversityWindow::afterSearch(const QObject* box, std::function<void()> action)
+{
+    for (const auto& waiting : m_afterSearch)
+        if (waiting.first == box) return;   // it reads the box again when it runs
+    m_afterSearch.emplace_back(box, std::move(action));
+    m_ui.inform(LT("MV010_0030"));
+}
+
+void DiversityWindow::runAfterSearch()
+{
+    while (!m_afterSearch.empty() && !m_search.isRunning() && m_jobs.empty()) {
+        auto action = std::move(m_afterSearch.front().second);
+        m_afterSearch.pop_front();
+        action();
+    }
 }
 
 void DiversityWindow::runIdleActions()
@@ -882,12 +919,19 @@ void DiversityWindow::fitEnded()
         return;
     }
     setBusyControls(m_search.isRunning());
-    if (m_refitWanted && m_afterIdle.empty() && m_distanceView == DistanceView::Diagram) {
-        m_refitWanted = false;
-        FitClusterDiagram();
-        return;
-    }
+    // A frequency changed during the fit: the diagram is fitted again to the new distances,
+    // after an action that waits for the fit unless that one returns to the matrix.
+    const bool refit = m_refitWanted && m_distanceView == DistanceView::Diagram;
     m_refitWanted = false;
+    if (refit) {
+        if (m_afterIdle.empty()) {
+            FitClusterDiagram();
+            return;
+        }
+        m_afterIdle.push_back([this] {
+            if (m_distanceView == DistanceView::Diagram) FitClusterDiagram();
+        });
+    }
     runIdleActions();
 }
 
@@ -899,6 +943,7 @@ void DiversityWindow::closeEvent(QCloseEvent* e)
         m_closeAfterWork = true;
         m_jobs.clear();
         m_afterIdle.clear();
+        m_afterSearch.clear();
         m_search.requestStop();
         m_fit.requestStop();
         e->ignore();
@@ -1060,8 +1105,8 @@ void DiversityWindow::totalLeft()
         m_total->setText(signedText(v));
     }
     if (v == m_model.s.numConserve) return;
-    if (m_search.isRunning() || m_fit.isRunning()) {
-        whenIdle([this] { totalLeft(); });
+    if (m_search.isRunning()) {   // a cluster fit runs on with its own distances
+        afterSearch(m_total, [this] { totalLeft(); });
         return;
     }
     m_model.s.numConserve = v;
@@ -1095,14 +1140,8 @@ void DiversityWindow::weightChanged()
     if (m_loading) return;
     const double v = Val(m_weight->text());
     if (refuseBeyondSingle(m_weight, v, m_model.s.weight)) return;
-    if (m_search.isRunning() || m_fit.isRunning()) {   // taken, as the box then reads, once they end
-        if (!m_weightWaiting) {
-            m_weightWaiting = true;
-            whenIdle([this] {
-                m_weightWaiting = false;
-                weightChanged();
-            });
-        }
+    if (m_search.isRunning()) {   // taken, as the box then reads, once the searches end
+        afterSearch(m_weight, [this] { weightChanged(); });
         return;
     }
     m_model.s.weight = v;
@@ -1131,8 +1170,8 @@ void DiversityWindow::availableLeft(int i)
         v = std::clamp(v, 0, DiversityMaxCount);
         r.available->setText(signedText(v));
     }
-    if (m_search.isRunning() || m_fit.isRunning()) {   // the search reads the numbers available
-        whenIdle([this, i] { if (hasRow(i)) availableLeft(i); });
+    if (m_search.isRunning()) {   // the search reads the numbers available
+        afterSearch(r.available, [this, i] { if (hasRow(i)) availableLeft(i); });
         return;
     }
     m_model.s.available.at(static_cast<size_t>(i)) = v;

@@ -5,8 +5,9 @@
 //
 // Searches and cluster fits run a generation per event-loop turn (StepRunner); one search
 // runs at a time. A new objective chosen during a search restarts it; a rebuild asked for
-// during a search is refused; a file opened or a new weight or total waits until the
-// searches have ended; the numbers saved take no input while a search runs.
+// during a search is refused; a new weight, total or number available waits, with a word,
+// until the searches have ended, and a file opened until searches and fits have; the numbers
+// saved take no input while a search runs.
 //
 // The boxes take their value when the focus moves on to another control of the window (Return
 // commits nothing); the weight box at every change of its text.
@@ -101,6 +102,7 @@ private:
         DiversityObjective objective = DiversityObjective::MaxVariance;
         double targetVar = 0, targetMerit = 0;
         std::function<void()> action;   // set: no search, run this
+        bool keepMerit = false;          // maximises merit instead when merit is the objective
     };
 
     void buildControls();
@@ -110,6 +112,7 @@ private:
     void rebuild(bool newScenario);
     void generateParas();
     void placeLowerBoxes();
+    void retire(QWidget* w);
     void setRowCount(int n);
     void setFreqBoxes(int pops, int loci);
     void layoutRows();
@@ -142,6 +145,10 @@ private:
     // Runs action now when no search or fit runs, else when they have ended.
     void whenIdle(std::function<void()> action);
     void runIdleActions();
+    // A box changed during a search: says it waits (once while that box waits), and runs
+    // action when the searches have ended.
+    void afterSearch(const QObject* box, std::function<void()> action);
+    void runAfterSearch();
     void setBusyControls(bool busy);
     void enableSavedRows();
     void closeAfterWork();
@@ -166,7 +173,6 @@ private:
     DiversityOptimiser m_optimiser;
     bool m_editsEnabled = false;
     bool m_loading = true;                 // until the opening searches have ended
-    bool m_weightWaiting = false;          // a new weight waits for the searches to end
     bool m_shortReported = false;          // this search has reported a short conserved set
     bool m_inSearchStep = false;
     int m_pointColour = 12;
@@ -187,6 +193,7 @@ private:
     std::deque<Job> m_jobs;
     std::optional<Job> m_restart;          // a new objective for the running search
     std::deque<std::function<void()>> m_afterIdle;
+    std::deque<std::pair<const QObject*, std::function<void()>>> m_afterSearch;
     bool m_closeAfterWork = false;
 
     std::unordered_map<QLineEdit*, std::function<void()>> m_leave;   // each box's reaction

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +42,24 @@
 
 using namespace tavir;
 
+// A click as the window system delivers it (the focus moves first), as the Qt test library
+// sends one.
+class QSpontaneKeyEvent {
+public:
+    static void setSpontaneous(QEvent* e) { e->setSpontaneous(); }
+};
+
 namespace {
+
+void userClick(QWidget* w, QPoint at)
+{
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        QApplication::instance()->notify(w, &e);   // sendEvent would clear the mark
+    }
+}
 
 class DiversityWindowTest : public testing::Test {
 protected:
@@ -63,6 +81,27 @@ protected:
             EXPECT_EQ(w.box(QStringLiteral("SavedText(%1)").arg(i + 1))->text().trimmed(), QString::number(held));
             EXPECT_EQ(w.savedBar(i)->value(), held);
         }
+    }
+    // Opens in w a scenario of two populations with two loci whose total to conserve is 100.
+    void openTwoPopulations(DiversityWindow& w, std::vector<double> merit, std::vector<int> available,
+                            std::vector<int> saved)
+    {
+        DiversityScenario s;
+        s.numPops = 2;
+        s.numConserve = 100;
+        s.numLoci = 2;
+        s.resizeZeroed();
+        s.merit = std::move(merit);
+        s.available = std::move(available);
+        s.saved = std::move(saved);
+        s.freq = {0.5, 0.2, 0.1, 0.9};
+        const QString path = dir.filePath(QStringLiteral("two.div"));
+        ASSERT_TRUE(writeDiversityFile(path, s));
+        w.finishWork();
+        ui.answerText(path);
+        w.clickOpen();
+        w.finishWork();
+        ASSERT_EQ(w.model().s.saved, s.saved);
     }
     ScriptedUi ui;
     QTemporaryDir dir;
@@ -556,6 +595,11 @@ TEST_F(DiversityWindowTest, ManyRowsAndColumnsStayInsideTheAreaAndScroll)
     QApplication::processEvents();
     ASSERT_EQ(w->model().numPops(), 20);
     ASSERT_EQ(w->model().numLoci(), 20);
+    // " 20" whole in its boxes and labels (the narrowed frequency boxes scroll their text).
+    LayoutCheckOptions narrowed;
+    for (int k = 1; k <= 400; ++k) narrowed.skipText << QStringLiteral("FreqText(%1)").arg(k);
+    const QStringList problems = layoutProblems(w, narrowed);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     EXPECT_TRUE(area.viewport()->rect().contains(frame->geometry()))
         << frame->geometry().x() << "," << frame->geometry().y() << " " << frame->width() << "x" << frame->height();
 
@@ -655,23 +699,9 @@ TEST_F(DiversityWindowTest, WindowHeightFollowsItsRows)
 // opening searches measures it again.
 TEST_F(DiversityWindowTest, AShortConservedSetIsToldWhenItIsShown)
 {
-    DiversityScenario s;
-    s.numPops = 2;
-    s.numConserve = 100;
-    s.numLoci = 2;
-    s.resizeZeroed();
-    s.merit = {110, 91};
-    s.available = {149, 60};
-    s.saved = {40, 60};
-    s.freq = {0.5, 0.2, 0.1, 0.9};
-    const QString path = dir.filePath(QStringLiteral("short.div"));
-    ASSERT_TRUE(writeDiversityFile(path, s));
+    const std::vector<int> saved = {40, 60};
     DiversityWindow w(ui, 1);
-    w.finishWork();
-    ui.answerText(path);
-    w.clickOpen();
-    w.finishWork();
-    ASSERT_EQ(w.model().s.saved, s.saved);
+    ASSERT_NO_FATAL_FAILURE(openTwoPopulations(w, {110, 91}, {149, 60}, saved));
     w.fixBox(0)->setChecked(true);
     ui.messages.clear();
     w.editBox(w.box(QStringLiteral("TotalSavedText")), QStringLiteral("150"));
@@ -682,7 +712,7 @@ TEST_F(DiversityWindowTest, AShortConservedSetIsToldWhenItIsShown)
     w.clickMaxMerit();
     w.finishWork();
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(w.model().s.saved, s.saved);
+    EXPECT_EQ(w.model().s.saved, saved);
 }
 
 // A cancelled file dialog leaves the bare caption text of its button.
@@ -742,4 +772,101 @@ TEST_F(DiversityWindowTest, RingsMarkTheSavedPointAndTheTargetOnAnOverlay)
     for (int y = 0; y < before.height(); ++y)
         for (int x = 0; x < before.width(); ++x) changed += before.pixel(x, y) != g.image().pixel(x, y);
     EXPECT_LE(changed, 4);   // the new point's dot alone
+}
+
+// A click on a scroll bar or the graph takes the focus, so the box being edited takes its
+// number before the bar rebalances or the search starts.
+TEST_F(DiversityWindowTest, AClickOnABarOrTheGraphCommitsTheBoxBeingEdited)
+{
+    DiversityWindow w(ui, 1);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_NO_FATAL_FAILURE(openTwoPopulations(w, {100, 95}, {149, 149}, {50, 50}));
+    const auto type = [&](const char* name, const char* text) {
+        QLineEdit* box = w.box(QString::fromLatin1(name));
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus());
+        box->selectAll();
+        box->insert(QString::fromLatin1(text));
+    };
+    // 30 typed into the second row, then the first bar's right end clicked: the second row
+    // takes 30 (the first 70), then the click moves the first up and the second gives way.
+    type("SavedText(2)", "30");
+    QScrollBar* bar = w.savedBar(0);
+    userClick(bar, QPoint(bar->width() - 3, bar->height() / 2));
+    EXPECT_TRUE(bar->hasFocus());
+    EXPECT_GT(w.model().s.saved[0], 70);
+    EXPECT_EQ(savedSum(w), 100);
+    expectRowsShowTheModel(w);
+    // A total typed, then the graph clicked: the total is in use before the search starts.
+    type("TotalSavedText", "90");
+    userClick(w.graph(), w.graph()->rect().center());
+    EXPECT_TRUE(w.graph()->hasFocus());
+    EXPECT_EQ(w.model().s.numConserve, 90);
+    EXPECT_TRUE(w.searching());
+    w.finishWork();
+    EXPECT_EQ(savedSum(w), 90);
+}
+
+// A total, weight or number available changed during a search waits for it with MV010_0030,
+// told once while that box waits; a cluster fit alone lets them in at once and runs on.
+TEST_F(DiversityWindowTest, SettingsWaitForASearchWithAWordButNotForAFit)
+{
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    const struct { const char* box; const char* first; const char* last; std::function<double()> value; } rows[] = {
+        {"TotalSavedText", "80", "90", [&] { return w.model().s.numConserve; }},
+        {"WeightText", "2", "3", [&] { return w.model().s.weight; }},
+        {"AvailableText(1)", "60", "70", [&] { return w.model().s.available[0]; }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.box);
+        QLineEdit* box = w.box(QString::fromLatin1(r.box));
+        w.clickMaxMerit();
+        ASSERT_TRUE(w.searching());
+        ui.messages.clear();
+        const double before = r.value();
+        w.editBox(box, QString::fromLatin1(r.first));
+        w.editBox(box, QString::fromLatin1(r.last));
+        EXPECT_EQ(ui.texts(), QStringList{LT("MV010_0030")});
+        EXPECT_EQ(r.value(), before);
+        w.finishWork();
+        EXPECT_EQ(r.value(), QString::fromLatin1(r.last).toDouble());
+        EXPECT_EQ(savedSum(w), w.model().s.numConserve);
+
+        w.clickDistanceButton();
+        ASSERT_TRUE(w.fitting());
+        ASSERT_FALSE(w.searching());
+        ui.messages.clear();
+        w.editBox(box, QString::fromLatin1(r.first));
+        EXPECT_EQ(r.value(), QString::fromLatin1(r.first).toDouble());
+        EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(w.fitting());
+        w.finishWork();
+        EXPECT_EQ(w.distanceView(), DiversityWindow::DistanceView::Diagram);
+        w.clickDistanceButton();
+    }
+}
+
+// The second opening search maximises the merit when the merit was chosen during the first;
+// a target chosen then leaves it to the variance.
+TEST_F(DiversityWindowTest, MeritChosenDuringTheFirstOpeningSearchCarriesOn)
+{
+    const struct { bool merit; DiversityObjective second; } rows[] = {
+        {true, DiversityObjective::MaxMerit},
+        {false, DiversityObjective::MaxVariance},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.merit);
+        DiversityWindow w(ui, 1);
+        ASSERT_TRUE(w.searching());
+        ASSERT_EQ(w.optimiser().objective(), DiversityObjective::MinVariance);
+        if (r.merit) w.clickMaxMerit();
+        else w.clickGraph(w.model().measureSaved().weighted, w.model().measureSaved().meanMerit);
+        for (int guard = 0; guard < 100000 && !(w.searching() && w.optimiser().generations() == 50); ++guard)
+            QApplication::processEvents();
+        ASSERT_EQ(w.optimiser().generations(), 50);
+        EXPECT_EQ(w.optimiser().objective(), r.second);
+        w.finishWork();
+    }
 }
