@@ -197,7 +197,7 @@ void DiversityWindow::buildControls()
     m_distanceBox = new Canvas(m_sheet);
     m_distanceBox->setObjectName(QStringLiteral("DistanceBox"));
     m_distanceButton = button(m_distanceBox, "DistanceButton", tw(120, 2640, 2535, 375));
-    m_moreFit = button(m_distanceBox, "MoreFit", tw(1920, 2640, 735, 375));
+    m_moreFit = button(m_distanceBox, "MoreFit", tw(1920, 2700, 735, 255));
     m_moreFit->hide();
 
     m_results = new QGroupBox(m_sheet);
