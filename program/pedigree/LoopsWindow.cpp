@@ -218,13 +218,10 @@ void LoopsWindow::buildControls()
     connect(m_resetZoom, &QPushButton::clicked, this, &LoopsWindow::resetZoom_Click);
     connect(m_arcCurve, &QScrollBar::valueChanged, this, &LoopsWindow::setCurvature);
     connect(m_list1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { List1_Click(m_list1->row(item)); });
-    connect(m_tree, &Canvas::mousePressed, this, [this](double x, double y, Qt::MouseButtons b) {
-        if (b & Qt::LeftButton) Tree_MouseDown(x, y);
-    });
+    // Every mouse button picks, places and links alike.
+    connect(m_tree, &Canvas::mousePressed, this, [this](double x, double y) { Tree_MouseDown(x, y); });
     connect(m_tree, &Canvas::mouseMoved, this, [this](double x, double y) { Tree_MouseMove(x, y); });
-    connect(m_tree, &Canvas::mouseReleased, this, [this](double x, double y, Qt::MouseButtons b) {
-        if (b & Qt::LeftButton) Tree_MouseUp(x, y);
-    });
+    connect(m_tree, &Canvas::mouseReleased, this, [this](double x, double y) { Tree_MouseUp(x, y); });
     redrawOnResize(m_tree, &m_loading, [this] { redrawAll(); });
 }
 

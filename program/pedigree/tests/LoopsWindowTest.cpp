@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -42,6 +43,15 @@ protected:
     {
         const PedigreeLayout& l = w.layout();
         w.Tree_MouseDown(l.x(animal) + 10, l.y(animal) + 10);
+    }
+
+    // A press, move or release of one mouse button at a point of the drawing's scale.
+    static void mouse(Canvas* c, QEvent::Type type, double x, double y, Qt::MouseButton button)
+    {
+        const QPointF p = c->userToPixel(x, y);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent e(type, p, c->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+        QApplication::sendEvent(c, &e);
     }
 
     QTemporaryDir m_dir;
@@ -131,6 +141,38 @@ TEST_F(LoopsWindowTest, PickTakesTheCellAndNoAnimalClearsTheReadOuts)
     // Between the founders' labels, the left one's cell.
     w.Tree_MouseDown((l.x(1) + l.x(2)) / 2, l.y(1));
     EXPECT_EQ(w.pathAnimal(), 1);
+}
+
+// The drawing asks no mouse button: each one picks an animal, places one in the editor and
+// drags a link.
+TEST_F(LoopsWindowTest, EveryMouseButtonPicksPlacesAndLinks)
+{
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        SCOPED_TRACE(int(button));
+        LoopsWindow w(ui, 1);
+        w.show();
+        QApplication::processEvents();
+        Canvas* c = w.tree();
+        const PedigreeLayout& l = w.layout();
+        mouse(c, QEvent::MouseButtonPress, l.x(5) + 10, l.y(5) + 10, button);
+        mouse(c, QEvent::MouseButtonRelease, l.x(5) + 10, l.y(5) + 10, button);
+        EXPECT_EQ(w.pathAnimal(), 5);
+        EXPECT_EQ(w.labelText("pNumber"), QStringLiteral("1"));
+
+        w.drawNewPed_Click();
+        for (double y : {0.5, 2.5}) {
+            mouse(c, QEvent::MouseButtonPress, 4.5, y, button);
+            mouse(c, QEvent::MouseButtonRelease, 4.5, y, button);
+        }
+        ASSERT_EQ(w.editor().count(), 2);
+        w.drawNewPed_Click();
+        mouse(c, QEvent::MouseButtonPress, 4.5, 2.5, button);
+        mouse(c, QEvent::MouseMove, 4.5, 1.5, button);
+        EXPECT_TRUE(c->hasOverlay());
+        mouse(c, QEvent::MouseButtonRelease, 4.5, 0.5, button);
+        EXPECT_EQ(w.editor().sire(2) + w.editor().dam(2), 1);
+        EXPECT_EQ(w.editorList()->count(), 1);
+    }
 }
 
 // An animal without paths shows its number, its coefficient and 0 paths, and no path
