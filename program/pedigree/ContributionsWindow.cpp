@@ -304,9 +304,8 @@ void ContributionsWindow::fitTreeToLabels()
 
 void ContributionsWindow::redrawTree()
 {
-    // Twips from a point a little above and left of the top left corner, so that the first
-    // row and column keep clear of the edges.
-    m_tree->setScale(-100, -100, pixelsToTwips(std::max(1, m_tree->width())), pixelsToTwips(std::max(1, m_tree->height())));
+    // Twips from the top left corner.
+    m_tree->setScale(0, 0, pixelsToTwips(std::max(1, m_tree->width())), pixelsToTwips(std::max(1, m_tree->height())));
     const PedigreeDrawing::Values v{m_picked, m_direction, &m_values};
     if (m_view == TreeView::Whole) {
         m_drawing->displayContributions(v);

@@ -7,6 +7,7 @@
 #include "MaskEdBox.h"
 #include "Palette.h"
 #include "ScriptedUi.h"
+#include "Twips.h"
 #include "WindowSizes.h"
 
 #include <QApplication>
@@ -52,6 +53,10 @@ TEST_F(ContributionsWindowTest, OpensWithTheDefaultRun)
     EXPECT_EQ(w.layout().count(), 36);
     EXPECT_TRUE(w.layout().ready());
     EXPECT_EQ(w.pickedAnimal(), 36);
+    // The tree is drawn in twips from its top left corner.
+    EXPECT_EQ(w.tree()->userToPixel(0, 0), QPointF(0, 0));
+    EXPECT_NEAR(w.tree()->userToPixel(1440, 1440).x(), twipsToPixels(1440), 1e-6);
+    EXPECT_NEAR(w.tree()->userToPixel(1440, 1440).y(), twipsToPixels(1440), 1e-6);
     EXPECT_EQ(w.run()->graph.sires.x.size(), 2u);
     EXPECT_EQ(w.run()->graph.dams.x.size(), 4u);
     EXPECT_TRUE(QFile::exists(QStringLiteral("sim_in.txt")));
