@@ -250,13 +250,19 @@ void ContributionsWindow::Run_dll_Click()
         m_ui.warn(LT("MV005_0012") + u'\r' + why);
         return;   // the previous drawing stays
     }
+    showRun(std::move(*run));
+}
+
+void ContributionsWindow::showRun(ContributionsRun run)
+{
     m_run = std::move(run);
     m_values.assign(m_run->pedigree.count() + 1, 0.0);
-    if (m_run->graph.sires.aboveTop) m_ui.warn(LT("MV005_0004"));
-    if (m_run->graph.dams.aboveTop) m_ui.warn(LT("MV005_0005"));
     m_layout.setPedigree(m_run->pedigree.sire, m_run->pedigree.dam);
     layOut();
     DrawContGraph();
+    // Founders above the graph's top are told once per run, over the drawing they belong to.
+    if (m_run->graph.sires.aboveTop) m_ui.warn(LT("MV005_0004"));
+    if (m_run->graph.dams.aboveTop) m_ui.warn(LT("MV005_0005"));
 }
 
 // Lays the pedigree out (continuing from the current rows) and draws the whole tree.

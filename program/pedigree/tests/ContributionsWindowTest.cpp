@@ -17,6 +17,8 @@
 #include <QMdiArea>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -39,6 +41,34 @@ protected:
     QTemporaryDir m_dir;
     QString m_old;
     ScriptedUi ui;
+};
+
+// Answers from a ScriptedUi and calls back at every message box, before it is answered.
+class WatchingUi final : public UiServices {
+public:
+    WatchingUi(ScriptedUi& to, std::function<void()> atMessage) : m_to(to), m_atMessage(std::move(atMessage)) {}
+    MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override
+    {
+        m_atMessage();
+        return m_to.message(text, buttons, icon, title);
+    }
+    std::optional<QString> inputBox(const QString& p, const QString& t, const QString& d) override
+    {
+        return m_to.inputBox(p, t, d);
+    }
+    QString openFileName(const FileDialogRequest& r) override { return m_to.openFileName(r); }
+    QString saveFileName(const FileDialogRequest& r) override { return m_to.saveFileName(r); }
+    bool openDocument(const QString& path) override { return m_to.openDocument(path); }
+    bool editTextFile(const QString& path) override { return m_to.editTextFile(path); }
+    bool startProgram(const QString& p, const QStringList& a) override { return m_to.startProgram(p, a); }
+    void showHelp(const QString& file, long context) override { m_to.showHelp(file, context); }
+    void beep() override { m_to.beep(); }
+    void setBusy(bool busy) override { m_to.setBusy(busy); }
+    void yieldPoint() override { m_to.yieldPoint(); }
+
+private:
+    ScriptedUi& m_to;
+    std::function<void()> m_atMessage;
 };
 
 TEST_F(ContributionsWindowTest, OpensWithTheDefaultRun)
@@ -115,6 +145,46 @@ TEST_F(ContributionsWindowTest, BadBoxesAreCorrectedAndHugePedigreesRefused)
     w.Run_dll_Click();
     EXPECT_EQ(ui.messages.back().text, LT("MV005_0013"));
     EXPECT_EQ(w.run()->settings.NumSires, 2);
+}
+
+// Founders above the graph's top are told once per run, over the run's tree and graph as they
+// stay drawn; later picks, option clicks and the regression box tell nothing more.
+TEST_F(ContributionsWindowTest, FoundersAboveTheTopAreToldOnceOverTheirDrawing)
+{
+    ContributionsWindow* win = nullptr;
+    QImage treeAtBox, graphAtBox;
+    int countAtBox = -1;
+    WatchingUi watching(ui, [&] {
+        if (!win) return;
+        treeAtBox = win->tree()->image();
+        graphAtBox = win->graph()->image();
+        countAtBox = win->layout().count();
+    });
+    ContributionsWindow w(watching, 1);
+    win = &w;
+    w.show();
+    QApplication::processEvents();
+    ContributionsRun over = *w.run();   // 36 animals
+    over.graph.sires.aboveTop = over.graph.dams.aboveTop = true;
+    w.box("Sires")->setText(QStringLiteral("3"));
+    w.Run_dll_Click();
+    ASSERT_EQ(w.layout().count(), 54);
+
+    ui.messages.clear();
+    w.showRun(over);
+    ASSERT_EQ(ui.texts(), QStringList({LT("MV005_0004"), LT("MV005_0005")}));
+    for (const auto& m : ui.messages) EXPECT_EQ(m.icon, MsgIcon::Warning);
+    EXPECT_EQ(countAtBox, 36);
+    EXPECT_TRUE(treeAtBox == w.tree()->image());
+    EXPECT_TRUE(graphAtBox == w.graph()->image());
+
+    const PedigreeLayout& l = w.layout();
+    w.Tree_MouseDown(l.x(1) + 10, l.y(1) + 10, 1);
+    w.showSex(true);
+    w.Picture1_MouseDown(0, 0);
+    w.Check1_Click();
+    w.ResetPed_Click();
+    EXPECT_EQ(ui.messages.size(), 2u);
 }
 
 // A large pedigree is told after the library has run, and only then (a failed run has
