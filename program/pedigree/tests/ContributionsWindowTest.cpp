@@ -7,6 +7,7 @@
 #include "MaskEdBox.h"
 #include "Palette.h"
 #include "ScriptedUi.h"
+#include "WatchingUi.h"
 #include "Twips.h"
 #include "WindowSizes.h"
 
@@ -16,8 +17,6 @@
 #include <QMdiSubWindow>
 #include <QMdiArea>
 #include <QTemporaryDir>
-
-#include <functional>
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -43,37 +42,12 @@ protected:
     ScriptedUi ui;
 };
 
-// Answers from a ScriptedUi and calls back at every message box, before it is answered.
-class WatchingUi final : public UiServices {
-public:
-    WatchingUi(ScriptedUi& to, std::function<void()> atMessage) : m_to(to), m_atMessage(std::move(atMessage)) {}
-    MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override
-    {
-        m_atMessage();
-        return m_to.message(text, buttons, icon, title);
-    }
-    std::optional<QString> inputBox(const QString& p, const QString& t, const QString& d) override
-    {
-        return m_to.inputBox(p, t, d);
-    }
-    QString openFileName(const FileDialogRequest& r) override { return m_to.openFileName(r); }
-    QString saveFileName(const FileDialogRequest& r) override { return m_to.saveFileName(r); }
-    bool openDocument(const QString& path) override { return m_to.openDocument(path); }
-    bool editTextFile(const QString& path) override { return m_to.editTextFile(path); }
-    bool startProgram(const QString& p, const QStringList& a) override { return m_to.startProgram(p, a); }
-    void showHelp(const QString& file, long context) override { m_to.showHelp(file, context); }
-    void beep() override { m_to.beep(); }
-    void setBusy(bool busy) override { m_to.setBusy(busy); }
-    void yieldPoint() override { m_to.yieldPoint(); }
-
-private:
-    ScriptedUi& m_to;
-    std::function<void()> m_atMessage;
-};
 
 TEST_F(ContributionsWindowTest, OpensWithTheDefaultRun)
 {
     ContributionsWindow w(ui, 2);
+    EXPECT_FALSE(w.run());   // the run comes once the window is on the screen
+    EXPECT_FALSE(QFile::exists(QStringLiteral("sim_in.txt")));
     w.show();
     QApplication::processEvents();
     EXPECT_EQ(w.windowTitle(), LT("FV005_0001"));
@@ -99,6 +73,8 @@ TEST_F(ContributionsWindowTest, OpensWithTheDefaultRun)
 TEST_F(ContributionsWindowTest, EachRunKeepsItsOwnCopy)
 {
     ContributionsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
     const ContributionsRun before = *w.run();
     w.box("Sires")->setText(QStringLiteral("9"));
     QFile::remove(QStringLiteral("grdraw.txt"));
@@ -114,6 +90,8 @@ TEST_F(ContributionsWindowTest, EachRunKeepsItsOwnCopy)
 TEST_F(ContributionsWindowTest, FailedRunKeepsThePreviousDrawingAndSaysWhy)
 {
     ContributionsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
     ASSERT_TRUE(w.run());
     const QImage before = w.tree()->image();
     QTemporaryDir empty;
@@ -131,6 +109,8 @@ TEST_F(ContributionsWindowTest, FailedRunKeepsThePreviousDrawingAndSaysWhy)
 TEST_F(ContributionsWindowTest, BadBoxesAreCorrectedAndHugePedigreesRefused)
 {
     ContributionsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
     w.box("HH")->setText(QStringLiteral("0"));
     w.box("Sires")->setText(QStringLiteral("1"));
     w.Run_dll_Click();
@@ -192,6 +172,8 @@ TEST_F(ContributionsWindowTest, FoundersAboveTheTopAreToldOnceOverTheirDrawing)
 TEST_F(ContributionsWindowTest, LargePedigreeToldAfterTheRunAndItsLayoutBeeps)
 {
     ContributionsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
     QTemporaryDir empty;
     const struct { const char* sires; const char* dams; bool library; int animals; bool told; int beeps; } cases[] = {
         {"20", "20", false, 36, false, 0},     // 2520 animals, the run fails
