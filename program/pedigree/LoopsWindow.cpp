@@ -296,11 +296,9 @@ void LoopsWindow::CmdSave_Click()
     FileDialogRequest req{tavir::core().StartDir, QString(), LT("MV018_0002"), LT("MV018_0003"), LT("MV018_0004")};
     const QString name = m_ui.saveFileName(req);
     if (name.isEmpty()) return;   // nothing saved: the caption stays
-    QString why;
-    if (!writePedigreeFile(name, m_core.pedigree(), &why)) {
-        m_ui.inform(LT("MV018_0006") + u'\r' + QDir::toNativeSeparators(name) + QStringLiteral("\r\r") + why
-                  + QStringLiteral("\r\rA file already there is unchanged."));
-        return;   // the window keeps its pedigree, caption and Save button
+    if (!writePedigreeFile(name, m_core.pedigree())) {
+        m_ui.inform(LT("MV018_0006"));
+        return;   // a file already there is unchanged; the window keeps its pedigree, caption and Save button
     }
     m_fileName = name;
     setWindowTitle(LT("MV018_0005") + QFileInfo(name).fileName());
