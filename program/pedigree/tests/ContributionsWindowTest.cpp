@@ -180,6 +180,7 @@ TEST_F(ContributionsWindowTest, LargePedigreeToldAfterTheRunAndItsLayoutBeeps)
         {"20", "19", true, 2400, false, 0},
         {"20", "20", true, 2520, true, 0},
         {"30", "30", true, 5580, true, 1},
+        {"99", "54", true, 32670, true, 1},   // the largest the boxes give within the layout's bound
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.sires) + " x " + c.dams);
