@@ -284,6 +284,8 @@ bool LoopsWindow::takePedigreeFile(const QString& path)
         return false;
     }
     m_fileName = path;
+    // The caption names the file without its folder: a title too long for the frame is cut
+    // at its end, which would take the file's own name.
     setWindowTitle(LT("MV018_0042") + QFileInfo(path).fileName());
     m_core.setPedigree(std::move(*read));
     ViewReset();
