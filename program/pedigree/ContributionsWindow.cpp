@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -58,6 +57,7 @@ ContributionsWindow::ContributionsWindow(UiServices& ui, int number, QWidget* pa
         m_drawing = std::make_unique<PedigreeDrawing>(*m_tree, m_layout);
         resize(twipsToPixels(11385), twipsToPixels(7575));
     }
+    Run_dll_Click();
 }
 
 ContributionsWindow::~ContributionsWindow() = default;
@@ -210,21 +210,16 @@ void ContributionsWindow::setControlsEnabled(bool on)
 void ContributionsWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // A run made before the window had its place: its room is known only now.
+    // The first run came before the window had its place: its room is known only now.
     if (m_run) fitTreeToLabels();
     if (m_placed) return;
     m_placed = true;
-    // The first run comes once the window stands on the screen, unless a run came before.
-    QTimer::singleShot(0, this, [this] {
-        if (m_firstRunDue) Run_dll_Click();
-    });
 }
 
 // --- Run ----------------------------------------------------------------------------------
 
 void ContributionsWindow::Run_dll_Click()
 {
-    m_firstRunDue = false;
     // The boxes are read once, here; a keystroke later changes nothing of this run.
     ContributionsBoxes boxes{m_hh->text(), m_sires->text(), m_dams->text(), m_noff->text()};
     bool beep = false;

@@ -78,7 +78,6 @@ private:
     UiServices& m_ui;
     LoadingState m_loading;
     bool m_placed = false;
-    bool m_firstRunDue = true;               // the window runs once when it is first shown
     QString m_libraryFolder;
     std::optional<ContributionsRun> m_run;   // the settings, pedigree and graph of the last good run
     PedigreeLayout m_layout;

@@ -23,7 +23,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -73,6 +72,7 @@ LoopsWindow::LoopsWindow(UiServices& ui, int number, QWidget* parent) : QWidget(
     setWindowTitle(LT("MV018_0066"));
     resize(twipsToPixels(10185), twipsToPixels(7245));
     m_arcPercent->setText(u' ' + QString::number(m_curve * 2) + u'%');
+    OpenPed_Click();
 }
 
 LoopsWindow::~LoopsWindow() = default;
@@ -236,11 +236,6 @@ void LoopsWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_placed) return;
     m_placed = true;
-    // The window stands on the screen before it tries "tree.txt": a refusal and the dialog
-    // that follows it come over the window.
-    QTimer::singleShot(0, this, [this] {
-        if (m_firstOpen) OpenPed_Click();
-    });
 }
 
 // --- Opening and saving ---------------------------------------------------------------

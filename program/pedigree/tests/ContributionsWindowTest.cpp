@@ -46,8 +46,6 @@ protected:
 TEST_F(ContributionsWindowTest, OpensWithTheDefaultRun)
 {
     ContributionsWindow w(ui, 2);
-    EXPECT_FALSE(w.run());   // the run comes once the window is on the screen
-    EXPECT_FALSE(QFile::exists(QStringLiteral("sim_in.txt")));
     w.show();
     QApplication::processEvents();
     EXPECT_EQ(w.windowTitle(), LT("FV005_0001"));

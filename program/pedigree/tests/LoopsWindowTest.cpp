@@ -7,7 +7,6 @@
 #include "Palette.h"
 #include "ScriptedUi.h"
 #include "TextFile.h"
-#include "WatchingUi.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -214,29 +213,6 @@ TEST_F(LoopsWindowTest, FirstOpenFindsTreeBesideTheProgram)
     EXPECT_EQ(w.core().pedigree(), *expected);
     EXPECT_EQ(w.windowTitle(), LT("MV018_0042") + QStringLiteral("tree.txt"));
     EXPECT_TRUE(ui.messages.empty());
-}
-
-// The window is on the screen before it tries "tree.txt": a damaged one is refused over it,
-// and the dialog that follows comes while it stands.
-TEST_F(LoopsWindowTest, FirstOpenComesOnceTheWindowIsShown)
-{
-    write(QStringLiteral("tree.txt"), QStringLiteral("1 0 0\n2 2 0\n"));
-    LoopsWindow* win = nullptr;
-    std::vector<bool> visibleAtBox;
-    WatchingUi watching(ui, [&] { visibleAtBox.push_back(win && win->isVisible()); });
-    LoopsWindow w(watching, 1);
-    win = &w;
-    EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(w.core().count(), 0);
-    ui.answerCancel();
-    w.show();
-    QApplication::processEvents();
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_TRUE(ui.messages[0].text.startsWith(LT("MV018_0043")));
-    EXPECT_EQ(visibleAtBox, std::vector<bool>{true});
-    EXPECT_EQ(ui.prompts, QStringList{LT("MV018_0078")});
-    EXPECT_EQ(w.core().count(), 0);
-    EXPECT_EQ(w.windowTitle(), LT("MV018_0066"));
 }
 
 TEST_F(LoopsWindowTest, BadFileChangesNothingAndAsksAgain)
