@@ -34,8 +34,8 @@ struct ContributionsSettings {
     QStringList simInLines() const;
 };
 
-// The largest pedigree the window lays out and draws.
-inline constexpr long MaxContributionsPedigree = 10000;
+// The largest pedigree the window lays out and draws (the layout's progeny lists are 16-bit).
+inline constexpr long MaxContributionsPedigree = 32767;
 // Above this the drawing is crowded: the user is told, and the run goes on.
 inline constexpr long LargeContributionsPedigree = 2400;
 

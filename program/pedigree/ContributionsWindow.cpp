@@ -250,13 +250,19 @@ void ContributionsWindow::Run_dll_Click()
         m_ui.warn(LT("MV005_0012") + u'\r' + why);
         return;   // the previous drawing stays
     }
+    showRun(std::move(*run));
+}
+
+void ContributionsWindow::showRun(ContributionsRun run)
+{
     m_run = std::move(run);
     m_values.assign(m_run->pedigree.count() + 1, 0.0);
-    if (m_run->graph.sires.aboveTop) m_ui.warn(LT("MV005_0004"));
-    if (m_run->graph.dams.aboveTop) m_ui.warn(LT("MV005_0005"));
     m_layout.setPedigree(m_run->pedigree.sire, m_run->pedigree.dam);
     layOut();
     DrawContGraph();
+    // Founders above the graph's top are told once per run, over the drawing they belong to.
+    if (m_run->graph.sires.aboveTop) m_ui.warn(LT("MV005_0004"));
+    if (m_run->graph.dams.aboveTop) m_ui.warn(LT("MV005_0005"));
 }
 
 // Lays the pedigree out (continuing from the current rows) and draws the whole tree.
@@ -304,9 +310,8 @@ void ContributionsWindow::fitTreeToLabels()
 
 void ContributionsWindow::redrawTree()
 {
-    // Twips from a point a little above and left of the top left corner, so that the first
-    // row and column keep clear of the edges.
-    m_tree->setScale(-100, -100, pixelsToTwips(std::max(1, m_tree->width())), pixelsToTwips(std::max(1, m_tree->height())));
+    // Twips from the top left corner.
+    m_tree->setScale(0, 0, pixelsToTwips(std::max(1, m_tree->width())), pixelsToTwips(std::max(1, m_tree->height())));
     const PedigreeDrawing::Values v{m_picked, m_direction, &m_values};
     if (m_view == TreeView::Whole) {
         m_drawing->displayContributions(v);

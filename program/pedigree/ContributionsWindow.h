@@ -39,6 +39,8 @@ public:
 
     // The user's actions, public so that tests drive them as clicks do.
     void Run_dll_Click();
+    // Takes a run's results: lays out and draws its pedigree and graph (Run_dll_Click's end).
+    void showRun(ContributionsRun run);
     void ResetPed_Click();
     void Check1_Click();
     void showSex(bool dams);                 // Option1 (sires) / Option2 (dams) clicked by the user

@@ -218,13 +218,10 @@ void LoopsWindow::buildControls()
     connect(m_resetZoom, &QPushButton::clicked, this, &LoopsWindow::resetZoom_Click);
     connect(m_arcCurve, &QScrollBar::valueChanged, this, &LoopsWindow::setCurvature);
     connect(m_list1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { List1_Click(m_list1->row(item)); });
-    connect(m_tree, &Canvas::mousePressed, this, [this](double x, double y, Qt::MouseButtons b) {
-        if (b & Qt::LeftButton) Tree_MouseDown(x, y);
-    });
+    // Every mouse button picks, places and links alike.
+    connect(m_tree, &Canvas::mousePressed, this, [this](double x, double y) { Tree_MouseDown(x, y); });
     connect(m_tree, &Canvas::mouseMoved, this, [this](double x, double y) { Tree_MouseMove(x, y); });
-    connect(m_tree, &Canvas::mouseReleased, this, [this](double x, double y, Qt::MouseButtons b) {
-        if (b & Qt::LeftButton) Tree_MouseUp(x, y);
-    });
+    connect(m_tree, &Canvas::mouseReleased, this, [this](double x, double y) { Tree_MouseUp(x, y); });
     redrawOnResize(m_tree, &m_loading, [this] { redrawAll(); });
 }
 
@@ -282,6 +279,8 @@ bool LoopsWindow::takePedigreeFile(const QString& path)
         return false;
     }
     m_fileName = path;
+    // The caption names the file without its folder: a title too long for the frame is cut
+    // at its end, which would take the file's own name.
     setWindowTitle(LT("MV018_0042") + QFileInfo(path).fileName());
     m_core.setPedigree(std::move(*read));
     ViewReset();
@@ -294,11 +293,9 @@ void LoopsWindow::CmdSave_Click()
     FileDialogRequest req{tavir::core().StartDir, QString(), LT("MV018_0002"), LT("MV018_0003"), LT("MV018_0004")};
     const QString name = m_ui.saveFileName(req);
     if (name.isEmpty()) return;   // nothing saved: the caption stays
-    QString why;
-    if (!writePedigreeFile(name, m_core.pedigree(), &why)) {
-        m_ui.inform(LT("MV018_0006") + u'\r' + QDir::toNativeSeparators(name) + QStringLiteral("\r\r") + why
-                  + QStringLiteral("\r\rA file already there is unchanged."));
-        return;   // the window keeps its pedigree, caption and Save button
+    if (!writePedigreeFile(name, m_core.pedigree())) {
+        m_ui.inform(LT("MV018_0006"));
+        return;   // a file already there is unchanged; the window keeps its pedigree, caption and Save button
     }
     m_fileName = name;
     setWindowTitle(LT("MV018_0005") + QFileInfo(name).fileName());

@@ -111,51 +111,57 @@ void PedigreeDrawing::Plonk(int i, const Values& v)
     m_canvas.setFillStyle(fill);
 }
 
-// Walks the ancestors with an explicit stack; an ancestor reached along several paths is
-// drawn once, which gives the same picture as drawing it once per path.
+// Depth first from a: the sire's whole line before the dam's. A relative reached along
+// several paths is met once per path (the depth is at most the number of rows).
+std::vector<PedigreeDrawing::Link> PedigreeDrawing::ancestorLinks(int a) const
+{
+    std::vector<Link> links;
+    const auto walk = [&](const auto& self, int x) -> void {
+        for (auto [p, colour] : {std::pair{m_layout.sire(x), 12}, std::pair{m_layout.dam(x), 14}}) {
+            if (p <= 0) continue;
+            links.push_back({p, x, colour});
+            self(self, p);
+        }
+    };
+    if (a > 0 && a <= m_layout.count()) walk(walk, a);
+    return links;
+}
+
+// Depth first from a: each progeny's whole line, in the order of the progeny list, before
+// the next progeny; a link takes the colour of its upper end's sex.
+std::vector<PedigreeDrawing::Link> PedigreeDrawing::descendantLinks(int a) const
+{
+    std::vector<Link> links;
+    const auto walk = [&](const auto& self, int x) -> void {
+        const int colour = m_layout.sex(x) == 1 ? 12 : 14;
+        for (int k = 0; k < m_layout.progenyCount(x); ++k) {
+            const int c = m_layout.progeny(x, k);
+            links.push_back({x, c, colour});
+            self(self, c);
+        }
+    };
+    if (a > 0 && a <= m_layout.count()) walk(walk, a);
+    return links;
+}
+
+// Each link from the lower animal's top to the upper one's bottom, then the node it reached.
 void PedigreeDrawing::DisplayAncestors(int a, const Values& v)
 {
     offxy();
-    std::vector<char> done(m_layout.count() + 1, 0);
-    std::vector<int> stack{a};
-    while (!stack.empty()) {
-        const int x = stack.back();
-        stack.pop_back();
-        if (x <= 0 || x > m_layout.count() || done[x]) continue;
-        done[x] = 1;
-        const QPointF top = topAnchor(x);
-        const int dam = m_layout.dam(x), sire = m_layout.sire(x);
-        for (auto [p, colour] : {std::pair{sire, 12}, std::pair{dam, 14}}) {
-            if (p <= 0) continue;
-            const QPointF b = bottomAnchor(p);
-            m_canvas.line(top.x(), top.y(), b.x(), b.y(), qbColor(colour));
-            if (Printable(p)) Plonk(p, v);
-        }
-        if (dam > 0) stack.push_back(dam);
-        if (sire > 0) stack.push_back(sire);
+    for (const Link& l : ancestorLinks(a)) {
+        const QPointF top = topAnchor(l.lower), bottom = bottomAnchor(l.upper);
+        m_canvas.line(top.x(), top.y(), bottom.x(), bottom.y(), qbColor(l.colour));
+        if (Printable(l.upper)) Plonk(l.upper, v);
     }
 }
 
 void PedigreeDrawing::DisplayDescendants(int a, const Values& v)
 {
     offxy();
-    std::vector<char> done(m_layout.count() + 1, 0);
-    std::vector<int> stack{a};
-    while (!stack.empty()) {
-        const int x = stack.back();
-        stack.pop_back();
-        if (x <= 0 || x > m_layout.count() || done[x]) continue;
-        done[x] = 1;
-        const QPointF bottom = bottomAnchor(x);
-        for (int k = m_layout.progenyCount(x) - 1; k >= 0; --k) {
-            const int c = m_layout.progeny(x, k);
-            const QPointF top = topAnchor(c);
-            // The link takes the colour of the role x plays for c.
-            const QColor colour = qbColor(m_layout.sire(c) == x ? 12 : 14);
-            m_canvas.line(top.x(), top.y(), bottom.x(), bottom.y(), colour);
-            if (Printable(c)) Plonk(c, v);
-            stack.push_back(c);
-        }
+    for (const Link& l : descendantLinks(a)) {
+        const QPointF top = topAnchor(l.lower), bottom = bottomAnchor(l.upper);
+        m_canvas.line(top.x(), top.y(), bottom.x(), bottom.y(), qbColor(l.colour));
+        if (Printable(l.lower)) Plonk(l.lower, v);
     }
 }
 

@@ -58,9 +58,18 @@ public:
     };
     void displayContributions(const Values& v);
     void Plonk(int i, const Values& v);
-    // The picked animal's ancestors or descendants with their links, each drawn once.
+    // The picked animal's ancestors or descendants with their links, drawn in the order of
+    // the walks below: a relative reached along several paths is drawn once per path.
     void DisplayAncestors(int a, const Values& v);
     void DisplayDescendants(int a, const Values& v);
+    // The links of those drawings in drawing order; the node drawn after each is its upper
+    // end for ancestors, its lower end for descendants.
+    struct Link {
+        int upper, lower, colour;   // colour: palette 12 for a sire's link, 14 for a dam's
+        bool operator==(const Link&) const = default;
+    };
+    std::vector<Link> ancestorLinks(int a) const;
+    std::vector<Link> descendantLinks(int a) const;
 
 private:
     Canvas& m_canvas;

@@ -7,6 +7,8 @@
 #include "MaskEdBox.h"
 #include "Palette.h"
 #include "ScriptedUi.h"
+#include "WatchingUi.h"
+#include "Twips.h"
 #include "WindowSizes.h"
 
 #include <QApplication>
@@ -40,6 +42,7 @@ protected:
     ScriptedUi ui;
 };
 
+
 TEST_F(ContributionsWindowTest, OpensWithTheDefaultRun)
 {
     ContributionsWindow w(ui, 2);
@@ -52,6 +55,10 @@ TEST_F(ContributionsWindowTest, OpensWithTheDefaultRun)
     EXPECT_EQ(w.layout().count(), 36);
     EXPECT_TRUE(w.layout().ready());
     EXPECT_EQ(w.pickedAnimal(), 36);
+    // The tree is drawn in twips from its top left corner.
+    EXPECT_EQ(w.tree()->userToPixel(0, 0), QPointF(0, 0));
+    EXPECT_NEAR(w.tree()->userToPixel(1440, 1440).x(), twipsToPixels(1440), 1e-6);
+    EXPECT_NEAR(w.tree()->userToPixel(1440, 1440).y(), twipsToPixels(1440), 1e-6);
     EXPECT_EQ(w.run()->graph.sires.x.size(), 2u);
     EXPECT_EQ(w.run()->graph.dams.x.size(), 4u);
     EXPECT_TRUE(QFile::exists(QStringLiteral("sim_in.txt")));
@@ -64,6 +71,8 @@ TEST_F(ContributionsWindowTest, OpensWithTheDefaultRun)
 TEST_F(ContributionsWindowTest, EachRunKeepsItsOwnCopy)
 {
     ContributionsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
     const ContributionsRun before = *w.run();
     w.box("Sires")->setText(QStringLiteral("9"));
     QFile::remove(QStringLiteral("grdraw.txt"));
@@ -79,6 +88,8 @@ TEST_F(ContributionsWindowTest, EachRunKeepsItsOwnCopy)
 TEST_F(ContributionsWindowTest, FailedRunKeepsThePreviousDrawingAndSaysWhy)
 {
     ContributionsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
     ASSERT_TRUE(w.run());
     const QImage before = w.tree()->image();
     QTemporaryDir empty;
@@ -96,6 +107,8 @@ TEST_F(ContributionsWindowTest, FailedRunKeepsThePreviousDrawingAndSaysWhy)
 TEST_F(ContributionsWindowTest, BadBoxesAreCorrectedAndHugePedigreesRefused)
 {
     ContributionsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
     w.box("HH")->setText(QStringLiteral("0"));
     w.box("Sires")->setText(QStringLiteral("1"));
     w.Run_dll_Click();
@@ -112,17 +125,60 @@ TEST_F(ContributionsWindowTest, BadBoxesAreCorrectedAndHugePedigreesRefused)
     EXPECT_EQ(w.run()->settings.NumSires, 2);
 }
 
+// Founders above the graph's top are told once per run, over the run's tree and graph as they
+// stay drawn; later picks, option clicks and the regression box tell nothing more.
+TEST_F(ContributionsWindowTest, FoundersAboveTheTopAreToldOnceOverTheirDrawing)
+{
+    ContributionsWindow* win = nullptr;
+    QImage treeAtBox, graphAtBox;
+    int countAtBox = -1;
+    WatchingUi watching(ui, [&] {
+        if (!win) return;
+        treeAtBox = win->tree()->image();
+        graphAtBox = win->graph()->image();
+        countAtBox = win->layout().count();
+    });
+    ContributionsWindow w(watching, 1);
+    win = &w;
+    w.show();
+    QApplication::processEvents();
+    ContributionsRun over = *w.run();   // 36 animals
+    over.graph.sires.aboveTop = over.graph.dams.aboveTop = true;
+    w.box("Sires")->setText(QStringLiteral("3"));
+    w.Run_dll_Click();
+    ASSERT_EQ(w.layout().count(), 54);
+
+    ui.messages.clear();
+    w.showRun(over);
+    ASSERT_EQ(ui.texts(), QStringList({LT("MV005_0004"), LT("MV005_0005")}));
+    for (const auto& m : ui.messages) EXPECT_EQ(m.icon, MsgIcon::Warning);
+    EXPECT_EQ(countAtBox, 36);
+    EXPECT_TRUE(treeAtBox == w.tree()->image());
+    EXPECT_TRUE(graphAtBox == w.graph()->image());
+
+    const PedigreeLayout& l = w.layout();
+    w.Tree_MouseDown(l.x(1) + 10, l.y(1) + 10, 1);
+    w.showSex(true);
+    w.Picture1_MouseDown(0, 0);
+    w.Check1_Click();
+    w.ResetPed_Click();
+    EXPECT_EQ(ui.messages.size(), 2u);
+}
+
 // A large pedigree is told after the library has run, and only then (a failed run has
 // nothing to draw); a layout of more than 5000 animals beeps and goes on.
 TEST_F(ContributionsWindowTest, LargePedigreeToldAfterTheRunAndItsLayoutBeeps)
 {
     ContributionsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
     QTemporaryDir empty;
     const struct { const char* sires; const char* dams; bool library; int animals; bool told; int beeps; } cases[] = {
         {"20", "20", false, 36, false, 0},     // 2520 animals, the run fails
         {"20", "19", true, 2400, false, 0},
         {"20", "20", true, 2520, true, 0},
         {"30", "30", true, 5580, true, 1},
+        {"99", "54", true, 32670, true, 1},   // the largest the boxes give within the layout's bound
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.sires) + " x " + c.dams);

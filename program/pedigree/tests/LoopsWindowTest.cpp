@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -42,6 +43,15 @@ protected:
     {
         const PedigreeLayout& l = w.layout();
         w.Tree_MouseDown(l.x(animal) + 10, l.y(animal) + 10);
+    }
+
+    // A press, move or release of one mouse button at a point of the drawing's scale.
+    static void mouse(Canvas* c, QEvent::Type type, double x, double y, Qt::MouseButton button)
+    {
+        const QPointF p = c->userToPixel(x, y);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent e(type, p, c->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+        QApplication::sendEvent(c, &e);
     }
 
     QTemporaryDir m_dir;
@@ -133,6 +143,38 @@ TEST_F(LoopsWindowTest, PickTakesTheCellAndNoAnimalClearsTheReadOuts)
     EXPECT_EQ(w.pathAnimal(), 1);
 }
 
+// The drawing asks no mouse button: each one picks an animal, places one in the editor and
+// drags a link.
+TEST_F(LoopsWindowTest, EveryMouseButtonPicksPlacesAndLinks)
+{
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        SCOPED_TRACE(int(button));
+        LoopsWindow w(ui, 1);
+        w.show();
+        QApplication::processEvents();
+        Canvas* c = w.tree();
+        const PedigreeLayout& l = w.layout();
+        mouse(c, QEvent::MouseButtonPress, l.x(5) + 10, l.y(5) + 10, button);
+        mouse(c, QEvent::MouseButtonRelease, l.x(5) + 10, l.y(5) + 10, button);
+        EXPECT_EQ(w.pathAnimal(), 5);
+        EXPECT_EQ(w.labelText("pNumber"), QStringLiteral("1"));
+
+        w.drawNewPed_Click();
+        for (double y : {0.5, 2.5}) {
+            mouse(c, QEvent::MouseButtonPress, 4.5, y, button);
+            mouse(c, QEvent::MouseButtonRelease, 4.5, y, button);
+        }
+        ASSERT_EQ(w.editor().count(), 2);
+        w.drawNewPed_Click();
+        mouse(c, QEvent::MouseButtonPress, 4.5, 2.5, button);
+        mouse(c, QEvent::MouseMove, 4.5, 1.5, button);
+        EXPECT_TRUE(c->hasOverlay());
+        mouse(c, QEvent::MouseButtonRelease, 4.5, 0.5, button);
+        EXPECT_EQ(w.editor().sire(2) + w.editor().dam(2), 1);
+        EXPECT_EQ(w.editorList()->count(), 1);
+    }
+}
+
 // An animal without paths shows its number, its coefficient and 0 paths, and no path
 // number, at every pick.
 TEST_F(LoopsWindowTest, AnimalWithoutPathsShowsNoPathNumber)
@@ -165,6 +207,8 @@ TEST_F(LoopsWindowTest, FirstOpenFindsTreeBesideTheProgram)
     const auto expected = readPedigreeFile(shipped, err);
     ASSERT_TRUE(expected) << shipped.toStdString();
     LoopsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
     EXPECT_EQ(w.fileName(), shipped);
     EXPECT_EQ(w.core().pedigree(), *expected);
     EXPECT_EQ(w.windowTitle(), LT("MV018_0042") + QStringLiteral("tree.txt"));
@@ -174,6 +218,8 @@ TEST_F(LoopsWindowTest, FirstOpenFindsTreeBesideTheProgram)
 TEST_F(LoopsWindowTest, BadFileChangesNothingAndAsksAgain)
 {
     LoopsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
     write(QStringLiteral("bad.txt"), QStringLiteral("1 0 0\n2 2 0\n"));
     write(QStringLiteral("cut.txt"), QStringLiteral("1 0 0\n2 1\n"));
     ui.answerText(path(QStringLiteral("bad.txt")));
@@ -213,6 +259,8 @@ TEST_F(LoopsWindowTest, EmptyFileOpensWithNoAnimals)
 TEST_F(LoopsWindowTest, SaveWritesOnlyThePedigree)
 {
     LoopsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
     ui.answerText(path(QStringLiteral("copy.txt")));
     w.CmdSave_Click();
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("default.tvr"))));
@@ -226,9 +274,9 @@ TEST_F(LoopsWindowTest, SaveWritesOnlyThePedigree)
     EXPECT_EQ(w.windowTitle(), LT("MV018_0005") + QStringLiteral("copy.txt"));
 }
 
-// A save that fails names the file and the reason, leaves a file already there as it was, and
-// keeps the window's pedigree, caption and Save button.
-TEST_F(LoopsWindowTest, FailedSaveSaysWhyAndKeepsTheWindow)
+// A save that fails says so, leaves a file already there as it was, and keeps the window's
+// pedigree, caption and Save button.
+TEST_F(LoopsWindowTest, FailedSaveSaysSoAndKeepsTheWindow)
 {
     LoopsWindow w(ui, 1);
     w.show();
@@ -255,10 +303,7 @@ TEST_F(LoopsWindowTest, FailedSaveSaysWhyAndKeepsTheWindow)
         w.CmdSave_Click();
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].icon, MsgIcon::None);
-        const QString& text = ui.messages[0].text;
-        const QString head = LT("MV018_0006") + u'\r' + QDir::toNativeSeparators(target) + QStringLiteral("\r\r");
-        ASSERT_TRUE(text.startsWith(head)) << text.toStdString();
-        EXPECT_FALSE(text.mid(head.size(), text.indexOf(u'\r', head.size()) - head.size()).trimmed().isEmpty());
+        EXPECT_EQ(ui.messages[0].text, LT("MV018_0006"));
         EXPECT_EQ(w.windowTitle(), caption);
         EXPECT_TRUE(save->isEnabled());
         EXPECT_EQ(w.core().pedigree(), pedigree);

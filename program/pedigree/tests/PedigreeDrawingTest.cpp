@@ -35,4 +35,25 @@ TEST(PedigreeDrawing, LabelOffsetsFollowTheZoomFromTheLayoutScale)
     }
 }
 
+// The relatives are walked depth first, once per path: the sire's whole line before the
+// dam's, each progeny's line before the next progeny's. Animal 5 of full sibs 3 and 4 meets
+// its grandparents twice; founder 1 reaches 5 through 3 and through 4.
+TEST(PedigreeDrawing, RelativesAreDrawnOncePerPathInWalkOrder)
+{
+    ensureGuiApp();
+    Canvas canvas;
+    PedigreeLayout layout;
+    layout.setPedigree({0, 0, 0, 1, 1, 3, 3}, {0, 0, 0, 2, 2, 4, 0});
+    layout.locateAll();
+    layout.FillProgeny();
+    const PedigreeDrawing drawing(canvas, layout);
+    using L = PedigreeDrawing::Link;
+    EXPECT_EQ(drawing.ancestorLinks(5),
+              (std::vector<L>{{3, 5, 12}, {1, 3, 12}, {2, 3, 14}, {4, 5, 14}, {1, 4, 12}, {2, 4, 14}}));
+    EXPECT_EQ(drawing.descendantLinks(1), (std::vector<L>{{1, 3, 12}, {3, 5, 12}, {3, 6, 12}, {1, 4, 12}, {4, 5, 14}}));
+    EXPECT_EQ(drawing.descendantLinks(2), (std::vector<L>{{2, 3, 14}, {3, 5, 12}, {3, 6, 12}, {2, 4, 14}, {4, 5, 14}}));
+    EXPECT_TRUE(drawing.ancestorLinks(1).empty());
+    EXPECT_TRUE(drawing.descendantLinks(6).empty());
+}
+
 } // namespace
