@@ -2,6 +2,8 @@
 
 #include "CoreData.h"
 #include "Counts.h"
+#include "NumberText.h"
+#include "StrN.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +89,10 @@ void storeSireBrAges(const SireBrInputs& in, SireBrRefusal why, CoreData& data)
     if (survivalWithin(in.survival)) data.PopFemaleSurvival = static_cast<float>(in.survival);
 }
 
-double roundAxisLimit(double x, bool upward)
+namespace {
+
+// Away from the axis's middle to two significant digits.
+double roundOutward(double x, bool upward)
 {
     if (x == 0 || !std::isfinite(x)) return x;
     const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(x))) - 1);
@@ -95,6 +100,30 @@ double roundAxisLimit(double x, bool upward)
     if (std::fabs(r - std::nearbyint(r)) < 1e-9) r = std::nearbyint(r);   // already two digits
     r = upward ? std::ceil(r) : std::floor(r);
     return r * unit;
+}
+
+// The number that the two characters of strN show for x, or none where they show the
+// overflow mark.
+std::optional<double> twoCharacters(double x)
+{
+    const QString text = strNWithMarks(2, x, QString(), QString());
+    if (text.isEmpty()) return std::nullopt;
+    return Val(text);
+}
+
+} // namespace
+
+double roundAxisLimit(double x, bool upward)
+{
+    // Below 99.5 as two characters show it, up to 999.5 in tens, beyond in hundreds.
+    struct Scale { double below; double unit; };
+    for (const Scale s : {Scale{99.5, 1}, Scale{999.5, 10}, Scale{HUGE_VAL, 100}}) {
+        if (x >= s.below) continue;
+        const std::optional<double> shown = twoCharacters(x / s.unit);
+        if (!shown) return roundOutward(x, upward);
+        return s.unit * *shown;
+    }
+    return roundOutward(x, upward);
 }
 
 SireBrHerd::SireBrHerd(const SireBrSetup& setup, const CoreData& data) : m_setup(setup)

@@ -49,7 +49,11 @@ void storeSireBrAges(const SireBrInputs& in, SireBrRefusal why, CoreData& data);
 // The rotation factor box alone (the Rotate button reads it again): whole part, 0..100.
 std::optional<int> sireBrRotationFactor(double box);
 
-// A merit axis limit rounded away from the axis's middle to two significant digits.
+// A merit axis limit rounded to the nearest value that two characters of strN show: below
+// 99.5 itself (a whole number from 1 up, tenths below 1, whole when negative), up to 999.5
+// in tens, beyond in hundreds. Where those characters show the overflow mark instead (a
+// limit in 99.4..99.5 or 994..999.5, above 9940 or below -9.4) it is rounded away from the
+// axis's middle to two significant digits.
 double roundAxisLimit(double x, bool upward);
 
 class SireBrHerd {

@@ -242,13 +242,26 @@ TEST(SireBrCore, ChosenBreedsListTheTwoBreedsThenKeepTheTicksOfThreeAndFour)
     }
 }
 
-TEST(SireBrCore, AxisLimitsRoundOutwardWithTheirSign)
+TEST(SireBrCore, AxisLimitsRoundToTwoCharactersOrOutwardWhereTheyOverflow)
 {
-    struct Row { double x; bool up; double expected; } rows[] = {
-        {37.6, true, 38}, {37.6, false, 37}, {452, true, 460}, {1234, false, 1200}, {.45, true, .45},
-        {-3.21, false, -3.3}, {-3.2, false, -3.2}, {-12.3, false, -13}, {-9.6, true, -9.6}, {-250, false, -250}, {0, true, 0},
+    // To the nearest, either way, as two characters show the limit (in tens from 99.5, in
+    // hundreds from 999.5); outward to two significant digits where they show the overflow mark.
+    struct Row { double x; double down, up; } rows[] = {
+        {37.6, 38, 38}, {452, 450, 450}, {1234, 1200, 1200}, {.45, .5, .5}, {4.37, 4, 4}, {.04, 0, 0},
+        {-3.2, -3, -3}, {-3.21, -3, -3}, {-3.7, -4, -4}, {-9.4, -9, -9}, {-.3, 0, 0}, {0, 0, 0}, {99.4, 99, 99},
+        {99.45, 99, 100}, {996, 990, 1000}, {12345, 12000, 13000}, {-12.3, -13, -12}, {-250, -250, -250},
     };
-    for (const Row& r : rows) EXPECT_NEAR(roundAxisLimit(r.x, r.up), r.expected, 1e-9) << r.x;
+    for (const Row& r : rows) {
+        EXPECT_NEAR(roundAxisLimit(r.x, false), r.down, 1e-6) << r.x;
+        EXPECT_NEAR(roundAxisLimit(r.x, true), r.up, 1e-6) << r.x;
+    }
+    // The built-in breeds' axes.
+    SireBrHerd defaults = herd(inputs(2, 8, .8));
+    const std::array<std::array<double, 2>, 5> axes{{{}, {160, 270}, {280, 480}, {1, 12}, {5, 170}}};
+    for (int t = 1; t <= 4; ++t) {
+        EXPECT_NEAR(defaults.meritMin(t), axes.at(t)[0], 1e-6) << t;
+        EXPECT_NEAR(defaults.meritMax(t), axes.at(t)[1], 1e-6) << t;
+    }
     // Merits below -9.4 keep a usable axis (they once became the overflow mark, then 0).
     CoreData d = CoreData::builtInDefault();
     for (int b = 1; b <= 4; ++b) d.DirectMeans[1][b] = -50.f - b;
