@@ -84,9 +84,12 @@ void storeSireBrChoice(const std::array<bool, 5>& ticks, CoreData& data)
 void storeSireBrAges(const SireBrInputs& in, SireBrRefusal why, CoreData& data)
 {
     if (why == SireBrRefusal::BreedCount) return;   // refused before the ages are read
-    if (ageWithin(in.firstDrop)) data.PopFemaleFirstDrop = static_cast<float>(in.firstDrop);
-    if (ageWithin(in.lastDrop)) data.PopFemaleLastDrop = static_cast<float>(in.lastDrop);
-    if (survivalWithin(in.survival)) data.PopFemaleSurvival = static_cast<float>(in.survival);
+    const std::array<double, 3> typed{in.firstDrop, in.lastDrop, in.survival};
+    const std::array<float*, 3> fields{&data.PopFemaleFirstDrop, &data.PopFemaleLastDrop, &data.PopFemaleSurvival};
+    for (size_t i = 0; i < typed.size(); ++i) {
+        if (!fitsSingle(typed[i]) || (why != SireBrRefusal::None && !in.numbers[i])) continue;
+        *fields[i] = static_cast<float>(typed[i]);
+    }
 }
 
 namespace {

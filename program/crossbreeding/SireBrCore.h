@@ -22,6 +22,9 @@ struct SireBrInputs {
     std::array<bool, 5> breeds{};   // 1..4: breed box ticked
     double firstDrop = 2, lastDrop = 8, survival = 0.8;
     double homeBox = 1, rotationBox = 50;
+    // Whether the first-drop, last-drop and survival boxes hold a number (an empty or
+    // non-numeric box reads 0).
+    std::array<bool, 3> numbers{true, true, true};
 };
 
 // Why a set-up or a Rotate click is refused (each has its message key).
@@ -42,9 +45,10 @@ SireBrRefusal checkSireBrInputs(const SireBrInputs& in, SireBrSetup& out);
 // listed in place when exactly two are ticked (the two breeds, then the ticks of breeds 3
 // and 4), and no traits.
 void storeSireBrChoice(const std::array<bool, 5>& ticks, CoreData& data);
-// Writes each of the boxes' ages and survival of the females that passes its own check into
-// the shared core data, whatever later check refuses the set-up (why); a value that fails its
-// check, or any after a refused breed count, leaves the core data as it was.
+// Writes the boxes' ages and survival of the females into the shared core data, each out of
+// its range or not, whatever check refuses the set-up (why). Left as they were: all three
+// after a refused breed count, a value beyond single precision, and on a refused set-up a
+// box that holds no number (its 0 was never typed).
 void storeSireBrAges(const SireBrInputs& in, SireBrRefusal why, CoreData& data);
 // The rotation factor box alone (the Rotate button reads it again): whole part, 0..100.
 std::optional<int> sireBrRotationFactor(double box);

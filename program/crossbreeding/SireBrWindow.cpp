@@ -219,14 +219,18 @@ bool SireBrWindow::setUpHerd()
     for (int b = 1; b <= 4; ++b) m_breeds[static_cast<size_t>(b)]->setText(QStringLiteral("%1: ").arg(b) + d.BreedNames.at(b));
 
     // The breed boxes go to the core data's exchange fields first; the ages and survival
-    // follow, each when it passes its own check, also when another check refuses the set-up.
-    // Nothing else changes on a refusal.
+    // follow, in range or not, also when a check refuses the set-up (then only the boxes
+    // that hold a number). Nothing else changes on a refusal.
     SireBrInputs in;
     for (int b = 1; b <= 4; ++b) in.breeds.at(b) = m_breeds[static_cast<size_t>(b)]->isChecked();
     storeSireBrChoice(in.breeds, core());
     in.firstDrop = m_boxes[0]->value();
     in.lastDrop = m_boxes[1]->value();
     in.survival = m_boxes[2]->value();
+    for (size_t i = 0; i < in.numbers.size(); ++i) {
+        double typed = 0;
+        in.numbers[i] = parseNumber(m_boxes[i]->text(), typed);
+    }
     in.homeBox = m_boxes[3]->value();
     in.rotationBox = m_boxes[4]->value();
     SireBrSetup setup;

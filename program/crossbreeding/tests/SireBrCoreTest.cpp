@@ -194,20 +194,27 @@ TEST(SireBrCore, RefusalsInTheirOrder)
     EXPECT_EQ(s.rotationFactor, 50);
 }
 
-TEST(SireBrCore, AgesReachTheCoreDataWhenTheyPassTheirOwnChecks)
+TEST(SireBrCore, AgesReachTheCoreDataInRangeOrNot)
 {
-    // Each of the two ages and the survival (2, 6 and .8 before; typed 3, 7 and .7 unless the
-    // row says otherwise) is stored when it passes its own check, whatever check refuses the
-    // set-up; none after a refused breed count, which comes before them.
+    // The two ages and the survival (2, 6 and .8 before) are stored as typed, whatever check
+    // refuses the set-up; none after a refused breed count, which comes before them. Kept:
+    // a value beyond single precision, and on a refused set-up a box that holds no number.
+    const auto noNumber = [](SireBrInputs in, std::array<bool, 3> numbers) {
+        in.numbers = numbers;
+        return in;
+    };
     struct Row { SireBrInputs in; std::array<float, 3> stored; } rows[] = {
         {inputs(3, 7, .7), {3, 7, .7f}},
         {inputs(3, 7, .7, 3), {3, 7, .7f}},
         {inputs(3, 7, .7, 1, 101), {3, 7, .7f}},
         {[] { auto i = inputs(3, 7, .7); i.breeds = {}; return i; }(), {2, 6, .8f}},
-        {inputs(0, 7, .7), {2, 7, .7f}},
-        {inputs(3, 25, .7), {3, 6, .7f}},
-        {inputs(3, 7, 1.5), {3, 7, .8f}},
-        {inputs(21, -1, -.1), {2, 6, .8f}},
+        {inputs(0, 7, .7), {0, 7, .7f}},
+        {inputs(3, 25, .7), {3, 25, .7f}},
+        {inputs(3, 7, 1.5), {3, 7, 1.5f}},
+        {inputs(21, -1, -.1), {21, -1, -.1f}},
+        {noNumber(inputs(0, 25, 0), {false, true, false}), {2, 25, .8f}},
+        {noNumber(inputs(3, 7, 0), {true, true, false}), {3, 7, 0}},   // the set-up runs on it
+        {inputs(1e39, 7, 1e300), {2, 7, .8f}},
     };
     for (const Row& r : rows) {
         SireBrSetup s;
@@ -216,7 +223,8 @@ TEST(SireBrCore, AgesReachTheCoreDataWhenTheyPassTheirOwnChecks)
         d.PopFemaleLastDrop = 6;
         d.PopFemaleSurvival = .8f;
         storeSireBrAges(r.in, checkSireBrInputs(r.in, s), d);
-        EXPECT_EQ((std::array<float, 3>{d.PopFemaleFirstDrop, d.PopFemaleLastDrop, d.PopFemaleSurvival}), r.stored);
+        EXPECT_EQ((std::array<float, 3>{d.PopFemaleFirstDrop, d.PopFemaleLastDrop, d.PopFemaleSurvival}), r.stored)
+            << r.in.firstDrop << ' ' << r.in.lastDrop << ' ' << r.in.survival;
     }
 }
 

@@ -1,5 +1,5 @@
 // Sire Breed window offscreen: set-up at load, years one per step and zipped to 100, Reset
-// during a run, refused set-ups that keep the herd and store only checked ages, the core data
+// during a run, refused set-ups that keep the herd and store the typed ages, the core data
 // read at each year, a year that cannot be computed, and closing during a run.
 
 #include "Canvas.h"
@@ -111,17 +111,19 @@ TEST_F(SireBrWindowTest, ResetDuringARunSetsUpAfterTheYear)
     EXPECT_EQ(w->herd().year(), 1);
 }
 
-TEST_F(SireBrWindowTest, RefusedSetUpKeepsTheHerdAndStoresOnlyCheckedAges)
+TEST_F(SireBrWindowTest, RefusedSetUpKeepsTheHerdAndStoresTheTypedAges)
 {
     w->clickPolicy(SireBrPolicy::GradeUp);
     w->runner().runToEnd();
     // The breed boxes reach the core data's exchange fields before the checks: flags when
     // the count is wrong, the list of the two breeds otherwise. The ages and survival (2, 6
-    // and .8 before; typed 3, 7 and .7 unless the case says otherwise) follow, each when it
-    // passes its own check.
+    // and .8 before; typed 3, 7 and .7 unless the case says otherwise) follow as typed, in
+    // range or not; a box that holds no number leaves its value.
     struct Case { int breedOn; int box; const char* text; const char* key; std::array<short, 5> chosen; std::array<float, 3> ages; } cases[] = {
-        {3, -1, "", "MV027_0004", {0, 1, 1, 1, 0}, {2, 6, .8f}}, {0, 1, "25", "MV027_0006", {0, 1, 2, 0, 0}, {3, 6, .7f}},
-        {0, 0, "x", "MV027_0005", {0, 1, 2, 0, 0}, {2, 7, .7f}}, {0, 2, "1.5", "MV027_0007", {0, 1, 2, 0, 0}, {3, 7, .8f}},
+        {3, -1, "", "MV027_0004", {0, 1, 1, 1, 0}, {2, 6, .8f}}, {0, 1, "25", "MV027_0006", {0, 1, 2, 0, 0}, {3, 25, .7f}},
+        {0, 0, "0", "MV027_0005", {0, 1, 2, 0, 0}, {0, 7, .7f}}, {0, 0, "x", "MV027_0005", {0, 1, 2, 0, 0}, {2, 7, .7f}},
+        {0, 0, "", "MV027_0005", {0, 1, 2, 0, 0}, {2, 7, .7f}}, {0, 1, "-", "MV027_0006", {0, 1, 2, 0, 0}, {3, 6, .7f}},
+        {0, 0, "1e39", "MV027_0005", {0, 1, 2, 0, 0}, {2, 7, .7f}}, {0, 2, "1.5", "MV027_0007", {0, 1, 2, 0, 0}, {3, 7, 1.5f}},
         {0, 3, "3", "MV027_0008", {0, 1, 2, 0, 0}, {3, 7, .7f}}, {0, 4, "120", "MV027_0009", {0, 1, 2, 0, 0}, {3, 7, .7f}},
     };
     for (const Case& c : cases) {
@@ -141,7 +143,6 @@ TEST_F(SireBrWindowTest, RefusedSetUpKeepsTheHerdAndStoresOnlyCheckedAges)
         EXPECT_EQ(ui.messages[0].text, LT(c.key));
         EXPECT_EQ(w->herd().year(), 1);           // the herd of the last set-up stays
         EXPECT_EQ(w->herd().lastAge(), 6);
-        // A mistyped box loses no value.
         EXPECT_EQ((std::array<float, 3>{core().PopFemaleFirstDrop, core().PopFemaleLastDrop, core().PopFemaleSurvival}), c.ages);
         EXPECT_EQ(core().ChosenBreeds, c.chosen);
         EXPECT_EQ(core().ChosenTraits, (std::array<short, 5>{}));
