@@ -204,7 +204,7 @@ bool SireBrHerd::nextYear(SireBrPolicy policy, int rotationFactor, const CoreDat
             daughters[d] += s;
             for (int t = 1; t <= 4; ++t) {
                 const double m = this->merit(t, d / 100.0, q, data);
-                // Halves to even; a trait without spread (every breed alike, no SD) gives 0 / 0: bin 0.
+                // Halves to even; a merit beyond the axis counts in the bin at its end.
                 merit[t][static_cast<size_t>(roundedCount(100 * (m - m_meritMin[t]) / meritRange(t), 0, 100))] += s;
             }
         }

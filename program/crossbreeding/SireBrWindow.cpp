@@ -46,10 +46,11 @@ constexpr int GraphMinWidth = 5925, GraphMinHeight = 5895;
 // The distributions box's corner: left on the merit panel, top just under its strip.
 constexpr double ShowDistLeft = 0.79, ShowDistTop = 0.05;
 
+// The dark strip under the merit panel, which the first year's repaint covers.
+void drawMeritStrip(Canvas& g) { g.filledBox(0.79, 0.053, 1.31, 0.06, qbColor(1)); }
+
 double ageRowY(int a, int lastAge) { return 0.95 - 0.8 * a / lastAge; }
 double traitRowY(int t) { return 0.95 - 0.82 * t / 4; }
-
-QString signedText(double v) { return v < 0 ? numberText(v) : QLatin1Char(' ') + numberText(v); }
 
 } // namespace
 
@@ -178,9 +179,9 @@ SireBrWindow::SireBrWindow(UiServices& ui, int number, QWidget* parent) : QWidge
     d.BreedTraitPurpose = LT("MV027_0001");
     m_breeds[1]->setChecked(true);
     m_breeds[2]->setChecked(true);
-    m_boxes[0]->setText(signedText(d.PopFemaleFirstDrop));
-    m_boxes[1]->setText(signedText(d.PopFemaleLastDrop));
-    m_boxes[2]->setText(signedText(d.PopFemaleSurvival));
+    m_boxes[0]->setText(strForm(d.PopFemaleFirstDrop));
+    m_boxes[1]->setText(strForm(d.PopFemaleLastDrop));
+    m_boxes[2]->setText(strForm(d.PopFemaleSurvival));
     m_boxes[3]->setText(QStringLiteral("1"));
     m_boxes[4]->setText(QStringLiteral("50"));
 
@@ -349,7 +350,7 @@ void SireBrWindow::drawFrame()
     for (int t = 1; t <= 4; ++t) text(0.63, 1.05 - 0.82 * t / 4, d.TraitNames.at(t).at(0), yellow);
     text(-0.01, 0.09, LT("MV027_0013") + d.BreedNames.at(m_herd.setup().importedBreed), black);
     g.filledBox(0.77, 0.01, 1.33, 0.95, qbColor(7));
-    g.filledBox(0.79, 0.053, 1.31, 0.06, back);
+    drawMeritStrip(g);
     text(0.62, 0.97, LT("MV027_0014"), yellow);
     text(0.8, 0.99, LT("MV027_0015"), white);
     const char* classNumbers[5] = {"0", ".25", ".5", ".75", "1"};
@@ -384,6 +385,7 @@ void SireBrWindow::drawPanels()
 
     // Merit panel: one histogram of the daughters' merit per trait.
     g.filledBox(0.79, 0.05, 1.31, 0.95, qbColor(7));
+    if (m_herd.year() == 0) drawMeritStrip(g);   // the frame's, until the first year
     const double numberHeight = g.textHeight();
     for (int t = 1; t <= 4; ++t) {
         const double y = traitRowY(t);

@@ -65,6 +65,19 @@ TEST_F(SireBrWindowTest, OpensWithAPureHomeHerd)
     EXPECT_NE(shot.pixelColor(frame->mapTo(w, QPoint(frame->width() - 4, frame->height() / 2))), qbColor(1));
 }
 
+TEST_F(SireBrWindowTest, StripUnderTheMeritPanelShowsUntilTheFirstYear)
+{
+    Canvas* g = w->graph();
+    EXPECT_EQ(g->pixelAt(1.05, 0.0565), qbColor(1));
+    w->resize(w->width() + 40, w->height() + 40);   // a redraw at year 0 keeps it
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->pixelAt(1.05, 0.0565), qbColor(1));
+    w->clickPolicy(SireBrPolicy::GradeBack);
+    w->runner().runToEnd();
+    EXPECT_EQ(g->pixelAt(1.05, 0.0565), qbColor(7));
+}
+
 TEST_F(SireBrWindowTest, StepsOneYearPerClickAndZipsToHundred)
 {
     w->clickPolicy(SireBrPolicy::GradeUp);
