@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -64,6 +65,12 @@ CrossTableWindow::CrossTableWindow(UiServices& ui, int number, QWidget* parent)
     for (int c = 0; c < EffectCount; ++c)
         m_headings[c]->setText(LangTexts::instance().text(QStringLiteral("MV007_%1").arg(15 + c, 4, 10, QLatin1Char('0'))));
     m_windowTitle = windowTitle();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+    // A new table asks the shared breed-and-trait lists for trait 1 and three breeds.
+    CoreData& d = core();
+    d.ChosenTraits = {d.ChosenTraits[0], 1, 0, 0, 0};
+    d.BreedsToChoose = 3;
+    d.TraitsToChoose = 1;
     m_breedNumber->setCurrentIndex(1);   // three breeds; runs breedNumberChanged
     showTraitCaption("MV007_0014");
     fitColumns();
@@ -536,7 +543,12 @@ void CrossTableWindow::breedNumberChanged(int index)
     const int breeds = index + 2;
     if (breeds < 2 || breeds > 4) return;
     m_breeds = breeds;
-    for (int b = 1; b <= 4; ++b) m_tableBreeds[static_cast<size_t>(b)] = b <= breeds ? b : 0;
+    CoreData& d = core();
+    d.BreedsToChoose = static_cast<short>(breeds);
+    for (int b = 1; b <= 4; ++b) {
+        m_tableBreeds[static_cast<size_t>(b)] = b <= breeds ? b : 0;
+        d.ChosenBreeds[static_cast<size_t>(b)] = static_cast<short>(m_tableBreeds[static_cast<size_t>(b)]);
+    }
     applyColumns();
     updateFromCoreData();
 }
@@ -728,7 +740,18 @@ void CrossTableWindow::pressEnter(int row) { evaluateRow(row); }
 
 void CrossTableWindow::leaveCross(int row)
 {
-    if (m_tableReady) evaluateRow(row);
+    m_crossLeftPending = -1;
+    if (m_tableReady && row < m_rowCount) evaluateRow(row);
+}
+
+void CrossTableWindow::focusMoved(QWidget* now)
+{
+    // A cross cell whose focus went to the menu bar or out of the program is left when the
+    // focus comes back elsewhere.
+    if (m_crossLeftPending < 0 || !now || qobject_cast<QMenuBar*>(now)) return;
+    const int r = m_crossLeftPending;
+    if (now == crossCell(r)) m_crossLeftPending = -1;
+    else leaveCross(r);
 }
 
 CrossTableWindow::CellPlace CrossTableWindow::place(const QObject* cell) const
@@ -813,16 +836,17 @@ bool CrossTableWindow::eventFilter(QObject* watched, QEvent* event)
     const CellPlace p = place(watched);
     if (p.kind == Cell::None) return QWidget::eventFilter(watched, event);
     if (type == QEvent::FocusOut) {
-        // The focus going to another window, a pop-up menu or the menu bar does not leave the
-        // cell: the row is evaluated when the focus moves on within this window.
-        // A frame in the main window's area loses its active state before its focus is cleared.
+        if (p.kind != Cell::Cross) return false;
+        // A pop-up menu keeps the cell. The menu bar and the application losing its activation
+        // give the focus back to the cell, so the row waits for where the focus goes next.
+        // Any other widget, in this window or another window of the program, leaves the cell.
         const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-        const QWidget* next = QApplication::focusWidget();
-        const auto* frame = qobject_cast<const QMdiSubWindow*>(parentWidget());
-        const bool away = why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason ||
-                          why == Qt::MenuBarFocusReason || (next && next != watched && !isAncestorOf(next)) ||
-                          (frame && !(frame->windowState() & Qt::WindowActive));
-        if (p.kind == Cell::Cross && !away) leaveCross(p.row);
+        if (why == Qt::PopupFocusReason) return false;
+        QWidget* next = QApplication::focusWidget();
+        if (why == Qt::MenuBarFocusReason || !next || next == watched || qobject_cast<QMenuBar*>(next))
+            m_crossLeftPending = p.row;
+        else
+            leaveCross(p.row);
         return false;
     }
     auto* key = static_cast<QKeyEvent*>(event);

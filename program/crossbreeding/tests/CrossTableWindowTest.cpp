@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -57,7 +59,18 @@ TEST_F(CrossTableWindowTest, OpensWithThreeBreedsAndOneRow)
     // The trait's name and unit as they stand.
     core().TraitNames[1][1] = " Weaning weight ";
     core().TraitUnits[1] = "kg ";
+    // A new table writes trait 1 and breeds 1 to 3 into the shared lists, whatever they held.
+    CoreData& d = core();
+    d.ChosenBreeds = {0, 4, 2, 1, 3};
+    d.ChosenTraits = {0, 3, 2, 0, 0};
+    d.BreedsToChoose = 4;
+    d.TraitsToChoose = 2;
     w = std::make_unique<CrossTableWindow>(ui, 1);
+    using Lists = std::array<short, 5>;
+    EXPECT_EQ(d.ChosenTraits, (Lists{0, 1, 0, 0, 0}));
+    EXPECT_EQ(d.ChosenBreeds, (Lists{0, 1, 2, 3, 0}));
+    EXPECT_EQ(d.BreedsToChoose, 3);
+    EXPECT_EQ(d.TraitsToChoose, 1);
     EXPECT_EQ(w->windowTitle(), LT("FV007_0001") + " ( Weaning weight )");
     EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), LT("MV007_0014") + "kg )");
     EXPECT_EQ(w->breedCount(), 3);
@@ -72,6 +85,8 @@ TEST_F(CrossTableWindowTest, OpensWithThreeBreedsAndOneRow)
     emit list->activated(1);
     EXPECT_EQ(w->effectCellText(0), " 99");
     w->setBreedCount(2);
+    EXPECT_EQ(d.ChosenBreeds, (Lists{0, 1, 2, 0, 0}));
+    EXPECT_EQ(d.BreedsToChoose, 2);
     for (int c : {2, 3, 6, 7}) EXPECT_FALSE(w->columnVisible(c));
     EXPECT_EQ(w->effectCellText(0), " 10");   // a change refills the effects
     w->typeCross(0, "1");
@@ -82,6 +97,8 @@ TEST_F(CrossTableWindowTest, OpensWithThreeBreedsAndOneRow)
     EXPECT_TRUE(w->breedNumberEnabled());
     w->setBreedCount(4);
     EXPECT_TRUE(w->columnVisible(3));
+    EXPECT_EQ(d.ChosenBreeds, (Lists{0, 1, 2, 3, 4}));
+    EXPECT_EQ(d.BreedsToChoose, 4);
 }
 
 // The marks keep the captions the caption table gives them and show the box alone, at the
@@ -447,47 +464,61 @@ TEST_F(CrossTableWindowTest, ObservedRowCoefficientsFollowTheirCross)
 
 // Leaving the cross cell evaluates its row; the focus going to another window, a pop-up menu
 // or the menu bar does not, and the row is evaluated when the focus moves on in the window.
-TEST_F(CrossTableWindowTest, OnlyLeavingTheCellWithinTheWindowEvaluatesTheRow)
+TEST_F(CrossTableWindowTest, LeavingTheCrossCellEvaluatesTheRow)
 {
-    const struct { Qt::FocusReason why; bool evaluated; } reasons[] = {
-        {Qt::TabFocusReason, true}, {Qt::MouseFocusReason, true}, {Qt::ActiveWindowFocusReason, false},
-        {Qt::PopupFocusReason, false}, {Qt::MenuBarFocusReason, false},
+    // Each case starts with "1x2" typed in row 0 of a window of the main window's area, the
+    // focus in its cross cell; after each step the row is evaluated or not.
+    struct Step { const char* what; std::function<void()> go; bool evaluated; };
+    QMainWindow* main = nullptr;
+    CrossTableWindow* first = nullptr;
+    CrossTableWindow* second = nullptr;
+    QMdiArea* area = nullptr;
+    auto focusMenuBar = [&] { main->menuBar()->setFocus(Qt::MenuBarFocusReason); };
+    auto activate = [&](QWidget* window) { QApplication::setActiveWindow(window); };
+    const std::vector<std::pair<const char*, std::vector<Step>>> cases = {
+        {"within the window", {{"tab", [&] { first->coefficientCell(0, 0)->setFocus(Qt::TabFocusReason); }, true}}},
+        {"another window", {{"click", [&] { second->crossCell(0)->setFocus(Qt::MouseFocusReason); }, true}}},
+        {"a new window", {{"open", [&] { area->addSubWindow(new CrossTableWindow(ui, 3))->show(); }, true}}},
+        {"pop-up menu",
+         {{"pop-up", [&] {
+               QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+               QCoreApplication::sendEvent(first->crossCell(0), &out);
+           }, false},
+          {"tab", [&] { first->coefficientCell(0, 0)->setFocus(Qt::TabFocusReason); }, true}}},
+        {"menu bar",
+         {{"menu bar", focusMenuBar, false},
+          {"back", [&] { first->crossCell(0)->setFocus(Qt::MenuBarFocusReason); }, false},
+          {"menu bar again", focusMenuBar, false},
+          {"another window", [&] { second->crossCell(0)->setFocus(Qt::OtherFocusReason); }, true}}},
+        {"application",
+         {{"deactivated", [&] { activate(nullptr); }, false},
+          {"activated", [&] { activate(main); }, false},
+          {"tab", [&] { first->coefficientCell(0, 0)->setFocus(Qt::TabFocusReason); }, true}}},
     };
-    for (const auto& r : reasons) {
-        SCOPED_TRACE(r.why);
-        w = std::make_unique<CrossTableWindow>(ui, 1);
-        w->typeCross(0, "1x2");
-        QFocusEvent out(QEvent::FocusOut, r.why);
-        QCoreApplication::sendEvent(w->crossCell(0), &out);
-        EXPECT_EQ(w->coefficientText(0, 0), r.evaluated ? " .5" : "");
+    for (const auto& [name, steps] : cases) {
+        SCOPED_TRACE(name);
+        QMainWindow window;
+        main = &window;
+        window.menuBar()->addMenu(QStringLiteral("File"));
+        area = new QMdiArea;
+        window.setCentralWidget(area);
+        window.resize(1200, 900);
+        first = new CrossTableWindow(ui, 1);
+        second = new CrossTableWindow(ui, 2);
+        area->addSubWindow(first);
+        area->addSubWindow(second);
+        window.show();
+        activate(&window);
+        area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+        first->crossCell(0)->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(first->crossCell(0)->hasFocus());
+        first->typeCross(0, "1x2");
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.go();
+            EXPECT_EQ(first->coefficientText(0, 0), step.evaluated ? " .5" : "");
+        }
     }
-    // Into another window of the same area, and back.
-    QMdiArea area;
-    area.resize(1200, 900);
-    auto* first = new CrossTableWindow(ui, 1);
-    auto* second = new CrossTableWindow(ui, 2);
-    area.addSubWindow(first);
-    area.addSubWindow(second);
-    area.show();
-    QApplication::setActiveWindow(&area);
-    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
-    first->crossCell(0)->setFocus(Qt::MouseFocusReason);
-    ASSERT_TRUE(first->crossCell(0)->hasFocus());
-    first->typeCross(0, "1x2");
-    second->crossCell(0)->setFocus(Qt::MouseFocusReason);
-    ASSERT_TRUE(second->crossCell(0)->hasFocus());
-    EXPECT_EQ(first->coefficientText(0, 0), "");
-    // A new window made active takes the focus away as well.
-    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
-    first->crossCell(0)->setFocus(Qt::MouseFocusReason);
-    ASSERT_TRUE(first->crossCell(0)->hasFocus());
-    area.addSubWindow(new CrossTableWindow(ui, 3))->show();
-    ASSERT_FALSE(first->crossCell(0)->hasFocus());
-    EXPECT_EQ(first->coefficientText(0, 0), "");
-    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
-    first->crossCell(0)->setFocus(Qt::MouseFocusReason);
-    first->coefficientCell(0, 0)->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(first->coefficientText(0, 0), " .5");
 }
 
 TEST_F(CrossTableWindowTest, BreedTraitDialogStartsFromTheTable)
