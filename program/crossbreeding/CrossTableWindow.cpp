@@ -31,20 +31,42 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavir {
 namespace {
 
-// The colours that show a cell's state.
-const QColor WindowBack(255, 255, 255);      // editable merit of an observed row, estimated effect
-const QColor ButtonFace(232, 232, 232);      // a cross and its computed coefficients
-const QColor InactiveBorder(208, 208, 208);  // predicted merit, effect from the core data, purebred row
-const QColor Highlight3D(255, 250, 205);     // a row whose coefficients the user types
+// A cell's state shows as a system colour, by role: window background (Base), button face
+// (Button), 3-D highlight (Light) and inactive border (Midlight, the nearest role).
+enum class CellColour { WindowBack, ButtonFace, InactiveBorder, Highlight3D };
 const QColor BracketColour(0, 0, 0);
 
-void setBack(QLineEdit* e, const QColor& c)
+QPalette::ColorRole colourRole(CellColour c)
 {
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(c.name()));
+    switch (c) {
+    case CellColour::WindowBack: return QPalette::Base;
+    case CellColour::ButtonFace: return QPalette::Button;
+    case CellColour::Highlight3D: return QPalette::Light;
+    case CellColour::InactiveBorder: break;
+    }
+    return QPalette::Midlight;
+}
+
+// The palette's own text colour where it stands out from the background, else black or white.
+QColor readableText(const QPalette& pal, const QColor& back)
+{
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText}) {
+        const QColor text = pal.color(role);
+        if (std::abs(text.lightnessF() - back.lightnessF()) >= 0.4) return text;
+    }
+    return back.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+void setBack(QLineEdit* e, const QPalette& pal, CellColour c)
+{
+    const QColor back = pal.color(colourRole(c));
+    e->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; }")
+                         .arg(back.name(), readableText(pal, back).name()));
 }
 
 void setTabStop(QWidget* w, bool on) { w->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); }
@@ -327,18 +349,33 @@ void CrossTableWindow::setRowKind(int r, RowKind kind)
 void CrossTableWindow::paintRow(int r)
 {
     Row& row = m_rows.at(static_cast<size_t>(r));
-    const QColor crossColour = row.kind == RowKind::HandEntered ? Highlight3D
-                               : row.kind == RowKind::Purebred  ? InactiveBorder
-                                                                : ButtonFace;
-    setBack(row.cross, crossColour);
-    for (QLineEdit* e : row.coef) setBack(e, row.kind == RowKind::HandEntered ? Highlight3D : ButtonFace);
-    setBack(row.merit, row.observed->isChecked() ? WindowBack : InactiveBorder);
+    const CellColour crossColour = row.kind == RowKind::HandEntered ? CellColour::Highlight3D
+                                   : row.kind == RowKind::Purebred  ? CellColour::InactiveBorder
+                                                                    : CellColour::ButtonFace;
+    const QPalette& pal = palette();
+    setBack(row.cross, pal, crossColour);
+    for (QLineEdit* e : row.coef)
+        setBack(e, pal, row.kind == RowKind::HandEntered ? CellColour::Highlight3D : CellColour::ButtonFace);
+    setBack(row.merit, pal, row.observed->isChecked() ? CellColour::WindowBack : CellColour::InactiveBorder);
 }
 
 void CrossTableWindow::paintEffects()
 {
     for (int c = 0; c < EffectCount; ++c)
-        setBack(m_effects[c], m_groups[static_cast<size_t>(effectGroup(c))]->isChecked() ? WindowBack : InactiveBorder);
+        setBack(m_effects[c], palette(),
+                m_groups[static_cast<size_t>(effectGroup(c))]->isChecked() ? CellColour::WindowBack
+                                                                           : CellColour::InactiveBorder);
+}
+
+void CrossTableWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The cells take their colours from the palette again when it changes.
+    if (event->type() != QEvent::PaletteChange || !m_effects[9] || !m_groups[3] || !m_bracket) return;
+    for (int r = 0; r < MaxTableRows; ++r)
+        if (m_rows[static_cast<size_t>(r)].observed) paintRow(r);
+    paintEffects();
+    drawBracket();
 }
 
 void CrossTableWindow::showRow(int r, bool on)

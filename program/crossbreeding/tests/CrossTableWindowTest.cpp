@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -402,6 +403,57 @@ TEST_F(CrossTableWindowTest, SingularEstimateMarksEveryEffectCell)
     w->setGroupMarked(2, true);
     EXPECT_EQ(w->effectCellText(9), " 0");
     EXPECT_EQ(w->effectCellText(1), "####");
+}
+
+// Each cell state shows its system colour by role, and the text stands out from it, also
+// after the palette changes: a dark palette whose 3-D highlight is light.
+TEST_F(CrossTableWindowTest, CellStatesShowThePalettesColours)
+{
+    w->show();
+    w->typeCross(0, "1x2");
+    w->pressEnter(0);
+    w->clickPurebreeds();   // rows 1 to 3
+    w->clickNewRow();
+    const int typed = w->rowCount() - 1;
+    w->typeCross(typed, "A1x2");
+    w->typeCoefficient(typed, 0, ".5");
+    w->setObserved(1, true);
+    w->typeMerit(1, "7");
+    w->setGroupMarked(0, true);
+    const struct { const char* what; QLineEdit* cell; QPalette::ColorRole role; } cells[] = {
+        {"notation cross", w->crossCell(0), QPalette::Button},
+        {"notation coefficient", w->coefficientCell(0, 0), QPalette::Button},
+        {"predicted merit", w->meritCell(0), QPalette::Midlight},
+        {"purebred cross", w->crossCell(1), QPalette::Midlight},
+        {"observed merit", w->meritCell(1), QPalette::Base},
+        {"hand-entered cross", w->crossCell(typed), QPalette::Light},
+        {"hand-entered coefficient", w->coefficientCell(typed, 0), QPalette::Light},
+        {"marked effect", w->effectCell(0), QPalette::Base},
+        {"effect from the core data", w->effectCell(8), QPalette::Midlight},
+    };
+    QPalette dark;
+    for (auto [role, colour] : {std::pair{QPalette::Base, 0x1e1e1e}, {QPalette::Button, 0x353535},
+                                {QPalette::Light, 0xd8d8d8}, {QPalette::Midlight, 0x505050},
+                                {QPalette::Text, 0xf0f0f0}, {QPalette::ButtonText, 0xf0f0f0},
+                                {QPalette::WindowText, 0xf0f0f0}, {QPalette::Window, 0x2a2a2a}})
+        dark.setColor(role, QColor::fromRgb(static_cast<QRgb>(colour)));
+    for (const bool isDark : {false, true}) {
+        SCOPED_TRACE(isDark ? "dark" : "standard");
+        if (isDark) w->setPalette(dark);
+        const QPalette pal = w->palette();
+        for (const auto& c : cells) {
+            SCOPED_TRACE(c.what);
+            ASSERT_FALSE(c.cell->text().isEmpty());
+            const QImage image = c.cell->grab().toImage();
+            const QColor back = pal.color(c.role);
+            EXPECT_EQ(image.pixelColor(4, image.height() / 2).rgb(), back.rgb());
+            float contrast = 0;
+            for (int y = 3; y < image.height() - 3; ++y)
+                for (int x = 3; x < image.width() - 3; ++x)
+                    contrast = std::max(contrast, std::abs(image.pixelColor(x, y).lightnessF() - back.lightnessF()));
+            EXPECT_GE(contrast, 0.4f);
+        }
+    }
 }
 
 // A hand-entered row keeps its name and typed coefficients when the rows are predicted again
