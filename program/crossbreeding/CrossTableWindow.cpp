@@ -877,8 +877,9 @@ bool CrossTableWindow::eventFilter(QObject* watched, QEvent* event)
         // A pop-up menu keeps the cell. The menu bar and the application losing its activation
         // give the focus back to the cell, so the row waits for where the focus goes next.
         // Any other widget, in this window or another window of the program, leaves the cell.
+        // A window that is closing or hidden leaves its row as it stands.
         const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-        if (why == Qt::PopupFocusReason) return false;
+        if (why == Qt::PopupFocusReason || !isVisible()) return false;
         QWidget* next = QApplication::focusWidget();
         if (why == Qt::MenuBarFocusReason || !next || next == watched || qobject_cast<QMenuBar*>(next))
             m_crossLeftPending = p.row;

@@ -531,6 +531,7 @@ TEST_F(CrossTableWindowTest, LeavingTheCrossCellEvaluatesTheRow)
         {"within the window", {{"tab", [&] { first->coefficientCell(0, 0)->setFocus(Qt::TabFocusReason); }, true}}},
         {"another window", {{"click", [&] { second->crossCell(0)->setFocus(Qt::MouseFocusReason); }, true}}},
         {"a new window", {{"open", [&] { area->addSubWindow(new CrossTableWindow(ui, 3))->show(); }, true}}},
+        {"closing the window", {{"close", [&] { first->parentWidget()->close(); }, false}}},
         {"pop-up menu",
          {{"pop-up", [&] {
                QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
