@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -30,20 +31,42 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavir {
 namespace {
 
-// The colours that show a cell's state.
-const QColor WindowBack(255, 255, 255);      // editable merit of an observed row, estimated effect
-const QColor ButtonFace(232, 232, 232);      // a cross and its computed coefficients
-const QColor InactiveBorder(208, 208, 208);  // predicted merit, effect from the core data, purebred row
-const QColor Highlight3D(255, 250, 205);     // a row whose coefficients the user types
+// A cell's state shows as a system colour, by role: window background (Base), button face
+// (Button), 3-D highlight (Light) and inactive border (Midlight, the nearest role).
+enum class CellColour { WindowBack, ButtonFace, InactiveBorder, Highlight3D };
 const QColor BracketColour(0, 0, 0);
 
-void setBack(QLineEdit* e, const QColor& c)
+QPalette::ColorRole colourRole(CellColour c)
 {
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(c.name()));
+    switch (c) {
+    case CellColour::WindowBack: return QPalette::Base;
+    case CellColour::ButtonFace: return QPalette::Button;
+    case CellColour::Highlight3D: return QPalette::Light;
+    case CellColour::InactiveBorder: break;
+    }
+    return QPalette::Midlight;
+}
+
+// The palette's own text colour where it stands out from the background, else black or white.
+QColor readableText(const QPalette& pal, const QColor& back)
+{
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText}) {
+        const QColor text = pal.color(role);
+        if (std::abs(text.lightnessF() - back.lightnessF()) >= 0.4) return text;
+    }
+    return back.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+void setBack(QLineEdit* e, const QPalette& pal, CellColour c)
+{
+    const QColor back = pal.color(colourRole(c));
+    e->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; }")
+                         .arg(back.name(), readableText(pal, back).name()));
 }
 
 void setTabStop(QWidget* w, bool on) { w->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); }
@@ -64,6 +87,12 @@ CrossTableWindow::CrossTableWindow(UiServices& ui, int number, QWidget* parent)
     for (int c = 0; c < EffectCount; ++c)
         m_headings[c]->setText(LangTexts::instance().text(QStringLiteral("MV007_%1").arg(15 + c, 4, 10, QLatin1Char('0'))));
     m_windowTitle = windowTitle();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+    // A new table asks the shared breed-and-trait lists for trait 1 and three breeds.
+    CoreData& d = core();
+    d.ChosenTraits = {d.ChosenTraits[0], 1, 0, 0, 0};
+    d.BreedsToChoose = 3;
+    d.TraitsToChoose = 1;
     m_breedNumber->setCurrentIndex(1);   // three breeds; runs breedNumberChanged
     showTraitCaption("MV007_0014");
     fitColumns();
@@ -320,18 +349,33 @@ void CrossTableWindow::setRowKind(int r, RowKind kind)
 void CrossTableWindow::paintRow(int r)
 {
     Row& row = m_rows.at(static_cast<size_t>(r));
-    const QColor crossColour = row.kind == RowKind::HandEntered ? Highlight3D
-                               : row.kind == RowKind::Purebred  ? InactiveBorder
-                                                                : ButtonFace;
-    setBack(row.cross, crossColour);
-    for (QLineEdit* e : row.coef) setBack(e, row.kind == RowKind::HandEntered ? Highlight3D : ButtonFace);
-    setBack(row.merit, row.observed->isChecked() ? WindowBack : InactiveBorder);
+    const CellColour crossColour = row.kind == RowKind::HandEntered ? CellColour::Highlight3D
+                                   : row.kind == RowKind::Purebred  ? CellColour::InactiveBorder
+                                                                    : CellColour::ButtonFace;
+    const QPalette& pal = palette();
+    setBack(row.cross, pal, crossColour);
+    for (QLineEdit* e : row.coef)
+        setBack(e, pal, row.kind == RowKind::HandEntered ? CellColour::Highlight3D : CellColour::ButtonFace);
+    setBack(row.merit, pal, row.observed->isChecked() ? CellColour::WindowBack : CellColour::InactiveBorder);
 }
 
 void CrossTableWindow::paintEffects()
 {
     for (int c = 0; c < EffectCount; ++c)
-        setBack(m_effects[c], m_groups[static_cast<size_t>(effectGroup(c))]->isChecked() ? WindowBack : InactiveBorder);
+        setBack(m_effects[c], palette(),
+                m_groups[static_cast<size_t>(effectGroup(c))]->isChecked() ? CellColour::WindowBack
+                                                                           : CellColour::InactiveBorder);
+}
+
+void CrossTableWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The cells take their colours from the palette again when it changes.
+    if (event->type() != QEvent::PaletteChange || !m_effects[9] || !m_groups[3] || !m_bracket) return;
+    for (int r = 0; r < MaxTableRows; ++r)
+        if (m_rows[static_cast<size_t>(r)].observed) paintRow(r);
+    paintEffects();
+    drawBracket();
 }
 
 void CrossTableWindow::showRow(int r, bool on)
@@ -536,7 +580,12 @@ void CrossTableWindow::breedNumberChanged(int index)
     const int breeds = index + 2;
     if (breeds < 2 || breeds > 4) return;
     m_breeds = breeds;
-    for (int b = 1; b <= 4; ++b) m_tableBreeds[static_cast<size_t>(b)] = b <= breeds ? b : 0;
+    CoreData& d = core();
+    d.BreedsToChoose = static_cast<short>(breeds);
+    for (int b = 1; b <= 4; ++b) {
+        m_tableBreeds[static_cast<size_t>(b)] = b <= breeds ? b : 0;
+        d.ChosenBreeds[static_cast<size_t>(b)] = static_cast<short>(m_tableBreeds[static_cast<size_t>(b)]);
+    }
     applyColumns();
     updateFromCoreData();
 }
@@ -728,7 +777,18 @@ void CrossTableWindow::pressEnter(int row) { evaluateRow(row); }
 
 void CrossTableWindow::leaveCross(int row)
 {
-    if (m_tableReady) evaluateRow(row);
+    m_crossLeftPending = -1;
+    if (m_tableReady && row < m_rowCount) evaluateRow(row);
+}
+
+void CrossTableWindow::focusMoved(QWidget* now)
+{
+    // A cross cell whose focus went to the menu bar or out of the program is left when the
+    // focus comes back elsewhere.
+    if (m_crossLeftPending < 0 || !now || qobject_cast<QMenuBar*>(now)) return;
+    const int r = m_crossLeftPending;
+    if (now == crossCell(r)) m_crossLeftPending = -1;
+    else leaveCross(r);
 }
 
 CrossTableWindow::CellPlace CrossTableWindow::place(const QObject* cell) const
@@ -813,16 +873,18 @@ bool CrossTableWindow::eventFilter(QObject* watched, QEvent* event)
     const CellPlace p = place(watched);
     if (p.kind == Cell::None) return QWidget::eventFilter(watched, event);
     if (type == QEvent::FocusOut) {
-        // The focus going to another window, a pop-up menu or the menu bar does not leave the
-        // cell: the row is evaluated when the focus moves on within this window.
-        // A frame in the main window's area loses its active state before its focus is cleared.
+        if (p.kind != Cell::Cross) return false;
+        // A pop-up menu keeps the cell. The menu bar and the application losing its activation
+        // give the focus back to the cell, so the row waits for where the focus goes next.
+        // Any other widget, in this window or another window of the program, leaves the cell.
+        // A window that is closing or hidden leaves its row as it stands.
         const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-        const QWidget* next = QApplication::focusWidget();
-        const auto* frame = qobject_cast<const QMdiSubWindow*>(parentWidget());
-        const bool away = why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason ||
-                          why == Qt::MenuBarFocusReason || (next && next != watched && !isAncestorOf(next)) ||
-                          (frame && !(frame->windowState() & Qt::WindowActive));
-        if (p.kind == Cell::Cross && !away) leaveCross(p.row);
+        if (why == Qt::PopupFocusReason || !isVisible()) return false;
+        QWidget* next = QApplication::focusWidget();
+        if (why == Qt::MenuBarFocusReason || !next || next == watched || qobject_cast<QMenuBar*>(next))
+            m_crossLeftPending = p.row;
+        else
+            leaveCross(p.row);
         return false;
     }
     auto* key = static_cast<QKeyEvent*>(event);

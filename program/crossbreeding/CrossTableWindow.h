@@ -81,6 +81,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Row {
@@ -113,6 +114,7 @@ private:
     void markBestMerit();
     void updateFromCoreData();
     void evaluateRow(int r);
+    void focusMoved(QWidget* now);
     void crossTextCheck(int r);
     void refreshRows();
     void showTraitCaption(const char* labelKey);
@@ -130,6 +132,7 @@ private:
     QString m_windowTitle;
     int m_rowCount = 1;
     bool m_tableReady = true;
+    int m_crossLeftPending = -1;         // cross cell whose focus went to the menu bar or away
     int m_loadHeight = 0;
     int m_cellWidth = 0;                 // effect and coefficient cells at load
     int m_meritWidth = 0;                // merit cells at load

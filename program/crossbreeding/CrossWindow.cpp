@@ -3,7 +3,6 @@
 #include "Canvas.h"
 #include "Captions.h"
 #include "CoreData.h"
-#include "EditCore.h"
 #include "LangTexts.h"
 #include "Palette.h"
 #include "ShellHost.h"
@@ -12,7 +11,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -150,13 +148,7 @@ void CrossWindow::clickShading()
 void CrossWindow::clickEditCore()
 {
     BusyCursor busy(m_ui);
-    ShowEditCore();
-    // This button shows the editor neither minimised nor maximised.
-    if (QWidget* editor = editCoreWindow()) {
-        auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
-        QWidget* frame = sub ? static_cast<QWidget*>(sub) : editor;
-        if (frame->isMaximized() || frame->isMinimized()) frame->showNormal();
-    }
+    ShowEditCoreNormal();
 }
 
 // A row of a system's table: its label at the left edge, then a value in each column.

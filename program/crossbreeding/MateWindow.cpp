@@ -136,7 +136,7 @@ void MateWindow::clickKeyData() { ListCoreData(); }
 void MateWindow::clickEditCore()
 {
     BusyCursor busy(m_ui);
-    ShowEditCore();
+    ShowEditCoreNormal();
 }
 
 void MateWindow::clickRun()

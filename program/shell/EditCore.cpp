@@ -261,4 +261,11 @@ void ShowEditCore()
     }
 }
 
+void ShowEditCoreNormal()
+{
+    ShowEditCore();
+    if (QWidget* frame = theWindow() ? frameOf(theWindow()) : nullptr)
+        if (frame->isMaximized() || frame->isMinimized()) frame->showNormal();
+}
+
 } // namespace tavir

@@ -30,6 +30,7 @@ ShellHost& shellHost();
 void ListCoreData();           // creates the core-data listing when needed, shows and refreshes it
 void ShowDataView();           // the core-data listing: created and filled, or the open one to the front
 void ShowEditCore();           // the one core-data editor
+void ShowEditCoreNormal();     // the editor, shown neither minimised nor maximised
 bool ShowBreedTraitDialog();   // modal; true after OK (see CoreData's exchange fields)
 bool ShowCalcSelIndex();       // modal selection-index dialog; true after OK
 

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -57,7 +60,18 @@ TEST_F(CrossTableWindowTest, OpensWithThreeBreedsAndOneRow)
     // The trait's name and unit as they stand.
     core().TraitNames[1][1] = " Weaning weight ";
     core().TraitUnits[1] = "kg ";
+    // A new table writes trait 1 and breeds 1 to 3 into the shared lists, whatever they held.
+    CoreData& d = core();
+    d.ChosenBreeds = {0, 4, 2, 1, 3};
+    d.ChosenTraits = {0, 3, 2, 0, 0};
+    d.BreedsToChoose = 4;
+    d.TraitsToChoose = 2;
     w = std::make_unique<CrossTableWindow>(ui, 1);
+    using Lists = std::array<short, 5>;
+    EXPECT_EQ(d.ChosenTraits, (Lists{0, 1, 0, 0, 0}));
+    EXPECT_EQ(d.ChosenBreeds, (Lists{0, 1, 2, 3, 0}));
+    EXPECT_EQ(d.BreedsToChoose, 3);
+    EXPECT_EQ(d.TraitsToChoose, 1);
     EXPECT_EQ(w->windowTitle(), LT("FV007_0001") + " ( Weaning weight )");
     EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), LT("MV007_0014") + "kg )");
     EXPECT_EQ(w->breedCount(), 3);
@@ -72,6 +86,8 @@ TEST_F(CrossTableWindowTest, OpensWithThreeBreedsAndOneRow)
     emit list->activated(1);
     EXPECT_EQ(w->effectCellText(0), " 99");
     w->setBreedCount(2);
+    EXPECT_EQ(d.ChosenBreeds, (Lists{0, 1, 2, 0, 0}));
+    EXPECT_EQ(d.BreedsToChoose, 2);
     for (int c : {2, 3, 6, 7}) EXPECT_FALSE(w->columnVisible(c));
     EXPECT_EQ(w->effectCellText(0), " 10");   // a change refills the effects
     w->typeCross(0, "1");
@@ -82,6 +98,8 @@ TEST_F(CrossTableWindowTest, OpensWithThreeBreedsAndOneRow)
     EXPECT_TRUE(w->breedNumberEnabled());
     w->setBreedCount(4);
     EXPECT_TRUE(w->columnVisible(3));
+    EXPECT_EQ(d.ChosenBreeds, (Lists{0, 1, 2, 3, 4}));
+    EXPECT_EQ(d.BreedsToChoose, 4);
 }
 
 // The marks keep the captions the caption table gives them and show the box alone, at the
@@ -387,6 +405,57 @@ TEST_F(CrossTableWindowTest, SingularEstimateMarksEveryEffectCell)
     EXPECT_EQ(w->effectCellText(1), "####");
 }
 
+// Each cell state shows its system colour by role, and the text stands out from it, also
+// after the palette changes: a dark palette whose 3-D highlight is light.
+TEST_F(CrossTableWindowTest, CellStatesShowThePalettesColours)
+{
+    w->show();
+    w->typeCross(0, "1x2");
+    w->pressEnter(0);
+    w->clickPurebreeds();   // rows 1 to 3
+    w->clickNewRow();
+    const int typed = w->rowCount() - 1;
+    w->typeCross(typed, "A1x2");
+    w->typeCoefficient(typed, 0, ".5");
+    w->setObserved(1, true);
+    w->typeMerit(1, "7");
+    w->setGroupMarked(0, true);
+    const struct { const char* what; QLineEdit* cell; QPalette::ColorRole role; } cells[] = {
+        {"notation cross", w->crossCell(0), QPalette::Button},
+        {"notation coefficient", w->coefficientCell(0, 0), QPalette::Button},
+        {"predicted merit", w->meritCell(0), QPalette::Midlight},
+        {"purebred cross", w->crossCell(1), QPalette::Midlight},
+        {"observed merit", w->meritCell(1), QPalette::Base},
+        {"hand-entered cross", w->crossCell(typed), QPalette::Light},
+        {"hand-entered coefficient", w->coefficientCell(typed, 0), QPalette::Light},
+        {"marked effect", w->effectCell(0), QPalette::Base},
+        {"effect from the core data", w->effectCell(8), QPalette::Midlight},
+    };
+    QPalette dark;
+    for (auto [role, colour] : {std::pair{QPalette::Base, 0x1e1e1e}, {QPalette::Button, 0x353535},
+                                {QPalette::Light, 0xd8d8d8}, {QPalette::Midlight, 0x505050},
+                                {QPalette::Text, 0xf0f0f0}, {QPalette::ButtonText, 0xf0f0f0},
+                                {QPalette::WindowText, 0xf0f0f0}, {QPalette::Window, 0x2a2a2a}})
+        dark.setColor(role, QColor::fromRgb(static_cast<QRgb>(colour)));
+    for (const bool isDark : {false, true}) {
+        SCOPED_TRACE(isDark ? "dark" : "standard");
+        if (isDark) w->setPalette(dark);
+        const QPalette pal = w->palette();
+        for (const auto& c : cells) {
+            SCOPED_TRACE(c.what);
+            ASSERT_FALSE(c.cell->text().isEmpty());
+            const QImage image = c.cell->grab().toImage();
+            const QColor back = pal.color(c.role);
+            EXPECT_EQ(image.pixelColor(4, image.height() / 2).rgb(), back.rgb());
+            float contrast = 0;
+            for (int y = 3; y < image.height() - 3; ++y)
+                for (int x = 3; x < image.width() - 3; ++x)
+                    contrast = std::max(contrast, std::abs(image.pixelColor(x, y).lightnessF() - back.lightnessF()));
+            EXPECT_GE(contrast, 0.4f);
+        }
+    }
+}
+
 // A hand-entered row keeps its name and typed coefficients when the rows are predicted again
 // (Update, its observed mark going off, a trait change), though its name would read as a
 // cross; its merit follows the new effects.
@@ -447,47 +516,62 @@ TEST_F(CrossTableWindowTest, ObservedRowCoefficientsFollowTheirCross)
 
 // Leaving the cross cell evaluates its row; the focus going to another window, a pop-up menu
 // or the menu bar does not, and the row is evaluated when the focus moves on in the window.
-TEST_F(CrossTableWindowTest, OnlyLeavingTheCellWithinTheWindowEvaluatesTheRow)
+TEST_F(CrossTableWindowTest, LeavingTheCrossCellEvaluatesTheRow)
 {
-    const struct { Qt::FocusReason why; bool evaluated; } reasons[] = {
-        {Qt::TabFocusReason, true}, {Qt::MouseFocusReason, true}, {Qt::ActiveWindowFocusReason, false},
-        {Qt::PopupFocusReason, false}, {Qt::MenuBarFocusReason, false},
+    // Each case starts with "1x2" typed in row 0 of a window of the main window's area, the
+    // focus in its cross cell; after each step the row is evaluated or not.
+    struct Step { const char* what; std::function<void()> go; bool evaluated; };
+    QMainWindow* main = nullptr;
+    CrossTableWindow* first = nullptr;
+    CrossTableWindow* second = nullptr;
+    QMdiArea* area = nullptr;
+    auto focusMenuBar = [&] { main->menuBar()->setFocus(Qt::MenuBarFocusReason); };
+    auto activate = [&](QWidget* window) { QApplication::setActiveWindow(window); };
+    const std::vector<std::pair<const char*, std::vector<Step>>> cases = {
+        {"within the window", {{"tab", [&] { first->coefficientCell(0, 0)->setFocus(Qt::TabFocusReason); }, true}}},
+        {"another window", {{"click", [&] { second->crossCell(0)->setFocus(Qt::MouseFocusReason); }, true}}},
+        {"a new window", {{"open", [&] { area->addSubWindow(new CrossTableWindow(ui, 3))->show(); }, true}}},
+        {"closing the window", {{"close", [&] { first->parentWidget()->close(); }, false}}},
+        {"pop-up menu",
+         {{"pop-up", [&] {
+               QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+               QCoreApplication::sendEvent(first->crossCell(0), &out);
+           }, false},
+          {"tab", [&] { first->coefficientCell(0, 0)->setFocus(Qt::TabFocusReason); }, true}}},
+        {"menu bar",
+         {{"menu bar", focusMenuBar, false},
+          {"back", [&] { first->crossCell(0)->setFocus(Qt::MenuBarFocusReason); }, false},
+          {"menu bar again", focusMenuBar, false},
+          {"another window", [&] { second->crossCell(0)->setFocus(Qt::OtherFocusReason); }, true}}},
+        {"application",
+         {{"deactivated", [&] { activate(nullptr); }, false},
+          {"activated", [&] { activate(main); }, false},
+          {"tab", [&] { first->coefficientCell(0, 0)->setFocus(Qt::TabFocusReason); }, true}}},
     };
-    for (const auto& r : reasons) {
-        SCOPED_TRACE(r.why);
-        w = std::make_unique<CrossTableWindow>(ui, 1);
-        w->typeCross(0, "1x2");
-        QFocusEvent out(QEvent::FocusOut, r.why);
-        QCoreApplication::sendEvent(w->crossCell(0), &out);
-        EXPECT_EQ(w->coefficientText(0, 0), r.evaluated ? " .5" : "");
+    for (const auto& [name, steps] : cases) {
+        SCOPED_TRACE(name);
+        QMainWindow window;
+        main = &window;
+        window.menuBar()->addMenu(QStringLiteral("File"));
+        area = new QMdiArea;
+        window.setCentralWidget(area);
+        window.resize(1200, 900);
+        first = new CrossTableWindow(ui, 1);
+        second = new CrossTableWindow(ui, 2);
+        area->addSubWindow(first);
+        area->addSubWindow(second);
+        window.show();
+        activate(&window);
+        area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+        first->crossCell(0)->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(first->crossCell(0)->hasFocus());
+        first->typeCross(0, "1x2");
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.go();
+            EXPECT_EQ(first->coefficientText(0, 0), step.evaluated ? " .5" : "");
+        }
     }
-    // Into another window of the same area, and back.
-    QMdiArea area;
-    area.resize(1200, 900);
-    auto* first = new CrossTableWindow(ui, 1);
-    auto* second = new CrossTableWindow(ui, 2);
-    area.addSubWindow(first);
-    area.addSubWindow(second);
-    area.show();
-    QApplication::setActiveWindow(&area);
-    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
-    first->crossCell(0)->setFocus(Qt::MouseFocusReason);
-    ASSERT_TRUE(first->crossCell(0)->hasFocus());
-    first->typeCross(0, "1x2");
-    second->crossCell(0)->setFocus(Qt::MouseFocusReason);
-    ASSERT_TRUE(second->crossCell(0)->hasFocus());
-    EXPECT_EQ(first->coefficientText(0, 0), "");
-    // A new window made active takes the focus away as well.
-    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
-    first->crossCell(0)->setFocus(Qt::MouseFocusReason);
-    ASSERT_TRUE(first->crossCell(0)->hasFocus());
-    area.addSubWindow(new CrossTableWindow(ui, 3))->show();
-    ASSERT_FALSE(first->crossCell(0)->hasFocus());
-    EXPECT_EQ(first->coefficientText(0, 0), "");
-    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
-    first->crossCell(0)->setFocus(Qt::MouseFocusReason);
-    first->coefficientCell(0, 0)->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(first->coefficientText(0, 0), " .5");
 }
 
 TEST_F(CrossTableWindowTest, BreedTraitDialogStartsFromTheTable)
