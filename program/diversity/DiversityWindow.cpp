@@ -623,8 +623,14 @@ void DiversityWindow::DrawGraphAxes()
 {
     m_model.graph.boardWidthTwips = pixelsToTwips(std::max(m_graph->width(), 1));
     m_model.graph.boardHeightTwips = pixelsToTwips(std::max(m_graph->height(), 1));
-    m_axes = m_model.graphAxes();
-    const DiversityGraphAxes& g = m_axes;
+    m_model.graphAxes();
+    drawBoard();
+}
+
+// Draws the board with the scale of the last drawing, which a widening search has just made.
+void DiversityWindow::drawBoard()
+{
+    const DiversityGraphAxes& g = *m_model.graph.drawn;
     const double ms = g.maxMerit - g.minMerit, vs = g.hi - g.lo;
     Canvas& c = *m_graph;
     c.setBackColor(qbColor(1));
@@ -678,8 +684,10 @@ void DiversityWindow::refreshOverlay()
 {
     if (!m_graph) return;
     m_graph->clearOverlay();
-    if (m_markRing) overlayRing(m_markRing->x(), m_markRing->y(), m_axes.markRadius, qbColor(15));
-    if (m_targetRing) overlayRing(m_targetRing->x(), m_targetRing->y(), 1.5 * m_axes.markRadius, qbColor(10));
+    if (!m_model.graph.drawn) return;
+    const double radius = m_model.graph.drawn->markRadius;
+    if (m_markRing) overlayRing(m_markRing->x(), m_markRing->y(), radius, qbColor(15));
+    if (m_targetRing) overlayRing(m_targetRing->x(), m_targetRing->y(), 1.5 * radius, qbColor(10));
 }
 
 void DiversityWindow::nextTraceColour()
@@ -770,7 +778,7 @@ bool DiversityWindow::searchStep()
     if (m_inSearchStep) return true;   // a message box of this step lets the timer in
     m_inSearchStep = true;
     const bool more = m_optimiser.step();
-    if (m_optimiser.takeAxesWidened()) DrawGraphAxes();
+    if (m_optimiser.takeAxesWidened()) drawBoard();
     const QColor colour = qbColor(m_pointColour);
     for (const DiversityOptimiser::Point& p : m_optimiser.takeScored()) m_graph->point(p.var, p.merit, colour);
     if (m_optimiser.improvedLastStep()) {

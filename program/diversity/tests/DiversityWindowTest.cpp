@@ -850,6 +850,42 @@ TEST_F(DiversityWindowTest, SettingsWaitForASearchWithAWordButNotForAFit)
 
 // The second opening search maximises the merit when the merit was chosen during the first;
 // a target chosen then leaves it to the variance.
+// A search measures its target on the board the window shows: a search rounds no merit end
+// the board does not show (a second rounding moves 74 to 89 on to 74 to 90), and a merit
+// edited during a search redraws the board whose scale the rest of the search uses.
+TEST_F(DiversityWindowTest, ASearchScoresOnTheBoardAsShown)
+{
+    DiversityWindow w(ui, 1);
+    ASSERT_NO_FATAL_FAILURE(openTwoPopulations(w, {80, 88.11}, {149, 149}, {50, 50}));
+    const DiversityGraphState& g = w.model().graph;
+    const Canvas& board = *w.graph();
+    const double twipsPerPixel = double(pixelsToTwips(board.width())) / board.width();
+    const DiversityMeasures at = w.model().measureSaved();
+    const double targetVar = at.weighted * 1.1, targetMerit = at.meanMerit + 2;
+    const auto expectTheBoardsScale = [&] {
+        EXPECT_EQ(g.minMerit, g.drawn->minMerit);   // no rounding beyond the last drawing
+        EXPECT_EQ(g.maxMerit, g.drawn->maxMerit);
+        const QPointF d = board.userToPixel(at.weighted, at.meanMerit) - board.userToPixel(targetVar, targetMerit);
+        const double shown = (d.x() * d.x() + d.y() * d.y()) * twipsPerPixel * twipsPerPixel;
+        EXPECT_NEAR(w.optimiser().targetDistance(at.weighted, at.meanMerit), shown, 1e-6 * shown);
+    };
+    w.editBox(w.box(QStringLiteral("MeritText(1)")), QStringLiteral("74.94"));
+    ASSERT_EQ(g.maxMerit, 89);
+    w.clickGraph(targetVar, targetMerit);
+    ASSERT_TRUE(w.searching());
+    for (int k = 0; k < 5 && w.searching(); ++k) {
+        expectTheBoardsScale();
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(w.searching());
+    w.editBox(w.box(QStringLiteral("MeritText(1)")), QStringLiteral("60.5"));
+    EXPECT_EQ(g.minMerit, 60);
+    while (w.searching()) {
+        expectTheBoardsScale();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(DiversityWindowTest, MeritChosenDuringTheFirstOpeningSearchCarriesOn)
 {
     const struct { bool merit; DiversityObjective second; } rows[] = {
