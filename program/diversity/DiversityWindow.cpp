@@ -167,6 +167,7 @@ void DiversityWindow::buildControls()
     m_loci = edit(m_sheet, "LociText", tw(8160, 75, 375, 285));
     label(m_sheet, "Label4", tw(6060, 470, 2040, 255), Qt::AlignRight | Qt::AlignVCenter);
     m_alleles = edit(m_sheet, "Text1", tw(8160, 435, 375, 285));
+    // Every locus has two alleles: a typed count would stand beside results that ignore it.
     m_alleles->setReadOnly(true);
     // The upper buttons end where the lower ones begin, rather than a pixel over them.
     m_open = button(m_sheet, "OpenButton", tw(540, 40, 1500, 360));

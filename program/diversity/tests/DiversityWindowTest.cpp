@@ -125,6 +125,7 @@ TEST_F(DiversityWindowTest, OpensBuildsItsRowsAndRunsTheInitialSearches)
     EXPECT_EQ(s.numLoci, 5);
     EXPECT_EQ(savedSum(w), s.numConserve);
     EXPECT_EQ(w.box(QStringLiteral("Text1"))->text(), QStringLiteral("2"));
+    EXPECT_TRUE(w.box(QStringLiteral("Text1"))->isReadOnly());   // two alleles, whatever is typed
     EXPECT_EQ(w.box(QStringLiteral("BreedsText"))->text(), QStringLiteral(" 6"));
     // Every store of the caption table finds its control.
     EXPECT_EQ(applyCaptions(&w, captionTable(QStringLiteral("Diversity"))),
