@@ -41,9 +41,10 @@ constexpr int kLowerHeight = 3135;
 constexpr int kGap = 70;          // between the rows and the lower boxes
 constexpr int kBottom = 45;       // below the lower boxes
 constexpr int kWindowBase = 5280; // the window's height without its rows
-constexpr int kLocusLeft = 5545;
+constexpr int kLocusLeft = 5500;  // over the last 35 of the population frames
 constexpr int kFrameWidth = 5415;
 constexpr int kVwWidth = 1100;
+constexpr int kVwOverlap = 50;    // the within-variance frames over the locus frames' edge
 constexpr int kScrollBarRoom = 300;
 
 int px(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
@@ -194,6 +195,10 @@ void DiversityWindow::buildControls()
     m_controlFrame = panel(m_rowsHost, "ControlFrame");
     m_locusFrame = panel(m_rowsHost, "LocusFrame");
     m_vwFrame = panel(m_rowsHost, "VWFrame");
+    // Where the within-variance frames overlap the locus frames, the locus frames lie on top:
+    // with many loci the last frequency boxes reach into the overlap.
+    m_locusFrame->raise();
+    m_locusTitleFrame->raise();
 
     m_distanceBox = new Canvas(m_sheet);
     m_distanceBox->setObjectName(QStringLiteral("DistanceBox"));
@@ -316,7 +321,7 @@ void DiversityWindow::setRowCount(int n)
         r.bar->setGeometry(tw(3050, top + 15, 1575, 255));
         r.fix = new QCheckBox(m_controlFrame);
         r.fix->setObjectName(QStringLiteral("FixSaved") + idx);
-        r.fix->setGeometry(tw(4800, top, 600, 255));   // "Fix" needs more than 255
+        r.fix->setGeometry(tw(4800, top, 580, 255));   // "Fix" needs more than 255; ends at the locus frame
         r.varWithin = new QLabel(m_vwFrame);
         r.varWithin->setObjectName(QStringLiteral("LabelVW") + idx);
         r.varWithin->setGeometry(tw(240, top + 60, 700, 255));
@@ -389,7 +394,7 @@ void DiversityWindow::layoutRows()
     const double w = m_pitch;
     const int frameHeight = kRowPitch * n + 250;
     const int locusWidth = static_cast<int>(std::lround(loci * w));
-    const int vwLeft = kLocusLeft + locusWidth + 10;
+    const int vwLeft = kLocusLeft + locusWidth - kVwOverlap;
     m_controlFrame->setGeometry(tw(120, 0, kFrameWidth, frameHeight));
     m_locusFrame->setGeometry(tw(kLocusLeft, 0, locusWidth, frameHeight));
     m_vwFrame->setGeometry(tw(vwLeft, 0, kVwWidth, frameHeight));
@@ -512,7 +517,7 @@ void DiversityWindow::buildRows()
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->mdiArea()) {
         const int room = pixelsToTwips(frame->mdiArea()->viewport()->width() - (frame->width() - width()) - 4);
         const int scrollBar = rowsScroll(n) ? kScrollBarRoom : 0;
-        const double fit = double(room - kLocusLeft - kVwWidth - 130 - scrollBar) / loci;
+        const double fit = double(room - kLocusLeft + kVwOverlap - kVwWidth - 120 - scrollBar) / loci;
         if (fit < m_pitch) m_pitch = std::max(fit, kMinPitch);
     }
     setFreqBoxes(n, loci);
