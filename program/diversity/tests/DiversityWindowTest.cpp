@@ -462,6 +462,32 @@ TEST_F(DiversityWindowTest, ClosingDuringASearchClosesAfterTheStep)
 
 // The frame follows the window's size when the rows and columns change (the decoration was
 // once measured after the window had grown, so the frame stayed narrow).
+// The frames of a row overlap by their borders: the locus frames start 35 twips inside the
+// population frames, which hold the fix boxes whole, and the within-variance frames start 50
+// twips before the locus frames end, beneath them, so the last frequency box stays on top.
+TEST_F(DiversityWindowTest, RowFramesOverlapByTheirBorders)
+{
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    const auto frame = [&](const char* name) { return w.findChild<QWidget*>(QString::fromLatin1(name)); };
+    for (const char* loci : {"5", "10"}) {
+        SCOPED_TRACE(loci);
+        w.editBox(w.box(QStringLiteral("LociText")), QString::fromLatin1(loci));
+        w.finishWork();
+        const QRect control = frame("ControlFrame")->geometry(), locus = frame("LocusFrame")->geometry();
+        const QRect vw = frame("VWFrame")->geometry();
+        EXPECT_EQ(locus.left(), std::lround(5500.0 / TwipsPerPixel));
+        EXPECT_LT(locus.left(), control.right());
+        EXPECT_LE(w.fixBox(0)->geometry().right() + control.left(), locus.left());
+        EXPECT_NEAR(vw.left(), locus.left() + locus.width() - 50.0 / TwipsPerPixel, 1);
+        const int lastBox = w.model().numLoci() - 1;
+        const QPoint inOverlap(vw.left() + 1, w.freqBox(0, lastBox)->geometry().center().y());
+        EXPECT_TRUE(locus.contains(inOverlap));
+        QWidget* onTop = frame("LocusFrame")->parentWidget()->childAt(inOverlap);
+        EXPECT_TRUE(onTop == frame("LocusFrame") || frame("LocusFrame")->isAncestorOf(onTop));
+    }
+}
+
 TEST_F(DiversityWindowTest, FrameGrowsWithTheLociAndPopulations)
 {
     QMdiArea area;
