@@ -249,13 +249,13 @@ DiversityGraphAxes diversityGraphAxes(double minMerit, double maxMerit, double v
     return g;
 }
 
-DiversityGraphAxes DiversityModel::graphAxes()
+const DiversityGraphAxes& DiversityModel::graphAxes()
 {
-    const DiversityGraphAxes g = diversityGraphAxes(graph.minMerit, graph.maxMerit, graph.varAxisMin, graph.varAxisMax,
-                                                    graph.boardWidthTwips, graph.boardHeightTwips);
-    graph.minMerit = g.minMerit;
-    graph.maxMerit = g.maxMerit;
-    return g;
+    graph.drawn = diversityGraphAxes(graph.minMerit, graph.maxMerit, graph.varAxisMin, graph.varAxisMax,
+                                     graph.boardWidthTwips, graph.boardHeightTwips);
+    graph.minMerit = graph.drawn->minMerit;
+    graph.maxMerit = graph.drawn->maxMerit;
+    return *graph.drawn;
 }
 
 } // namespace tavir

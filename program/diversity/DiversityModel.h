@@ -53,15 +53,24 @@ struct DiversityScenario {
     bool operator==(const DiversityScenario&) const = default;
 };
 
+// Axis ends and scale of the merit-variance graph: the rounding of the ends to powers of
+// ten and the board's user coordinates, from the merit range and the variance range.
+struct DiversityGraphAxes {
+    double minMerit = 0, maxMerit = 0;     // rounded merit ends
+    double lo = 0, hi = 0;                 // rounded variance ends
+    double left = 0, right = 0, bottom = 0, top = 0;   // board user coordinates
+    double markRadius = 0;                 // radius of the current point's ring
+    double varPerTwip = 0, meritPerTwip = 0;   // user units per twip of the board
+};
+
 // The merit-variance graph's ranges and board size, which the optimiser's target distance
 // and axis widening share with the window's drawing.
 struct DiversityGraphState {
     double minMerit = 0, maxMerit = 0;       // merit range, rounded outwards by each drawing
     double varAxisMin = 0, varAxisMax = 0;   // weighted-variance range; only ever widened
     double boardWidthTwips = 4750, boardHeightTwips = 3135;
+    std::optional<DiversityGraphAxes> drawn;   // the scale the board was last drawn with
 };
-
-struct DiversityGraphAxes;
 
 class DiversityModel {
 public:
@@ -99,22 +108,15 @@ public:
 
     // The merit range from the merits as they stand (before rounding).
     void takeMeritRange();
-    // Rounds the graph's ends (merit ends stored back) and returns the board's scale.
-    DiversityGraphAxes graphAxes();
+    // A new drawing's scale: rounds the graph's ends once (merit ends stored back) and keeps
+    // the scale as the last drawing's. The rounding moves some ends again at a second pass, so
+    // only a drawing calls this.
+    const DiversityGraphAxes& graphAxes();
 
 private:
     void rebalance(std::vector<int>& n, int changed, Random& random) const;
 };
 
-// Axis ends and scale of the merit-variance graph: the rounding of the ends to powers of
-// ten and the board's user coordinates, from the merit range and the variance range.
-struct DiversityGraphAxes {
-    double minMerit = 0, maxMerit = 0;     // rounded merit ends
-    double lo = 0, hi = 0;                 // rounded variance ends
-    double left = 0, right = 0, bottom = 0, top = 0;   // board user coordinates
-    double markRadius = 0;                 // radius of the current point's ring
-    double varPerTwip = 0, meritPerTwip = 0;   // user units per twip of the board
-};
 // Lower (up = false) or upper end a of an axis whose span is span, rounded outwards to a
 // multiple of the largest power of ten (10^5 down to 10^-5) that tells a from a padded by
 // 10 % of the span.

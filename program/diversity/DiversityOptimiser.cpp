@@ -15,7 +15,7 @@ void DiversityOptimiser::start(int generations, DiversityObjective objective, do
     m_objective = objective;
     m_targetVar = targetVar;
     m_targetMerit = targetMerit;
-    m_axes = m_model.graphAxes();
+    if (!m_model.graph.drawn) m_model.graphAxes();   // a target needs a scale; no board drew one
     m_gen = 0;
     m_improved = false;
     m_running = true;
@@ -26,9 +26,10 @@ double DiversityOptimiser::criterion(const std::vector<int>& n)
 {
     const DiversityMeasures m = m_model.measure(n);
     DiversityGraphState& g = m_model.graph;
-    // A wider range redraws the graph, which clears the points scored before.
+    // A wider range redraws the graph, which clears the points scored before; the scores go on
+    // with the new drawing's scale.
     const auto widened = [&] {
-        m_axes = m_model.graphAxes();
+        m_model.graphAxes();
         m_axesWidened = true;
         m_scored.clear();
     };
@@ -47,10 +48,15 @@ double DiversityOptimiser::criterion(const std::vector<int>& n)
     case DiversityObjective::MinVariance: return -m.weighted;
     case DiversityObjective::Target: break;
     }
-    // Squared distance to the target on the board, in twips.
-    const double dx = (m.weighted - m_targetVar) / m_axes.varPerTwip;
-    const double dy = (m.meanMerit - m_targetMerit) / m_axes.meritPerTwip;
-    return -(dx * dx) - dy * dy;
+    return -targetDistance(m.weighted, m.meanMerit);
+}
+
+double DiversityOptimiser::targetDistance(double var, double merit) const
+{
+    const DiversityGraphAxes& board = *m_model.graph.drawn;
+    const double dx = (var - m_targetVar) / board.varPerTwip;
+    const double dy = (merit - m_targetMerit) / board.meritPerTwip;
+    return dx * dx + dy * dy;
 }
 
 // The start allocation, one corner per population (all of the total in it) and four

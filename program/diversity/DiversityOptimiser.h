@@ -35,9 +35,12 @@ public:
     int generations() const { return m_generations; }   // the search runs one more than these
     double startScore() const { return m_startScore; }
     double bestScore() const { return m_bestScore; }
+    // Squared distance in twips from (var, merit) to the target on the board as last drawn.
+    double targetDistance(double var, double merit) const;
     // Whether the last generation replaced the numbers saved.
     bool improvedLastStep() const { return m_improved; }
-    // Whether scoring widened the graph's variance range since the last take.
+    // Whether scoring widened the graph's variance range since the last take. Each widening
+    // made a new drawing's scale (DiversityModel::graphAxes), which the board is to show.
     bool takeAxesWidened() { const bool w = m_axesWidened; m_axesWidened = false; return w; }
     // The candidates scored since the last take; a widening of the graph's range, which
     // redraws the graph, drops those scored before it.
@@ -53,7 +56,6 @@ private:
     Random& m_random;
     DiversityObjective m_objective = DiversityObjective::MaxVariance;
     double m_targetVar = 0, m_targetMerit = 0;
-    DiversityGraphAxes m_axes;
     int m_generations = 0;
     int m_gen = 0;
     bool m_running = false;

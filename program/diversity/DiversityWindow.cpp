@@ -41,9 +41,10 @@ constexpr int kLowerHeight = 3135;
 constexpr int kGap = 70;          // between the rows and the lower boxes
 constexpr int kBottom = 45;       // below the lower boxes
 constexpr int kWindowBase = 5280; // the window's height without its rows
-constexpr int kLocusLeft = 5545;
+constexpr int kLocusLeft = 5500;  // over the last 35 of the population frames
 constexpr int kFrameWidth = 5415;
 constexpr int kVwWidth = 1100;
+constexpr int kVwOverlap = 50;    // the within-variance frames over the locus frames' edge
 constexpr int kScrollBarRoom = 300;
 
 int px(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
@@ -167,6 +168,7 @@ void DiversityWindow::buildControls()
     m_loci = edit(m_sheet, "LociText", tw(8160, 75, 375, 285));
     label(m_sheet, "Label4", tw(6060, 470, 2040, 255), Qt::AlignRight | Qt::AlignVCenter);
     m_alleles = edit(m_sheet, "Text1", tw(8160, 435, 375, 285));
+    // Every locus has two alleles: a typed count would stand beside results that ignore it.
     m_alleles->setReadOnly(true);
     // The upper buttons end where the lower ones begin, rather than a pixel over them.
     m_open = button(m_sheet, "OpenButton", tw(540, 40, 1500, 360));
@@ -193,6 +195,10 @@ void DiversityWindow::buildControls()
     m_controlFrame = panel(m_rowsHost, "ControlFrame");
     m_locusFrame = panel(m_rowsHost, "LocusFrame");
     m_vwFrame = panel(m_rowsHost, "VWFrame");
+    // Where the within-variance frames overlap the locus frames, the locus frames lie on top:
+    // with many loci the last frequency boxes reach into the overlap.
+    m_locusFrame->raise();
+    m_locusTitleFrame->raise();
 
     m_distanceBox = new Canvas(m_sheet);
     m_distanceBox->setObjectName(QStringLiteral("DistanceBox"));
@@ -315,7 +321,7 @@ void DiversityWindow::setRowCount(int n)
         r.bar->setGeometry(tw(3050, top + 15, 1575, 255));
         r.fix = new QCheckBox(m_controlFrame);
         r.fix->setObjectName(QStringLiteral("FixSaved") + idx);
-        r.fix->setGeometry(tw(4800, top, 600, 255));   // "Fix" needs more than 255
+        r.fix->setGeometry(tw(4800, top, 580, 255));   // "Fix" needs more than 255; ends at the locus frame
         r.varWithin = new QLabel(m_vwFrame);
         r.varWithin->setObjectName(QStringLiteral("LabelVW") + idx);
         r.varWithin->setGeometry(tw(240, top + 60, 700, 255));
@@ -388,7 +394,7 @@ void DiversityWindow::layoutRows()
     const double w = m_pitch;
     const int frameHeight = kRowPitch * n + 250;
     const int locusWidth = static_cast<int>(std::lround(loci * w));
-    const int vwLeft = kLocusLeft + locusWidth + 10;
+    const int vwLeft = kLocusLeft + locusWidth - kVwOverlap;
     m_controlFrame->setGeometry(tw(120, 0, kFrameWidth, frameHeight));
     m_locusFrame->setGeometry(tw(kLocusLeft, 0, locusWidth, frameHeight));
     m_vwFrame->setGeometry(tw(vwLeft, 0, kVwWidth, frameHeight));
@@ -511,7 +517,7 @@ void DiversityWindow::buildRows()
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->mdiArea()) {
         const int room = pixelsToTwips(frame->mdiArea()->viewport()->width() - (frame->width() - width()) - 4);
         const int scrollBar = rowsScroll(n) ? kScrollBarRoom : 0;
-        const double fit = double(room - kLocusLeft - kVwWidth - 130 - scrollBar) / loci;
+        const double fit = double(room - kLocusLeft + kVwOverlap - kVwWidth - 120 - scrollBar) / loci;
         if (fit < m_pitch) m_pitch = std::max(fit, kMinPitch);
     }
     setFreqBoxes(n, loci);
@@ -623,8 +629,14 @@ void DiversityWindow::DrawGraphAxes()
 {
     m_model.graph.boardWidthTwips = pixelsToTwips(std::max(m_graph->width(), 1));
     m_model.graph.boardHeightTwips = pixelsToTwips(std::max(m_graph->height(), 1));
-    m_axes = m_model.graphAxes();
-    const DiversityGraphAxes& g = m_axes;
+    m_model.graphAxes();
+    drawBoard();
+}
+
+// Draws the board with the scale of the last drawing, which a widening search has just made.
+void DiversityWindow::drawBoard()
+{
+    const DiversityGraphAxes& g = *m_model.graph.drawn;
     const double ms = g.maxMerit - g.minMerit, vs = g.hi - g.lo;
     Canvas& c = *m_graph;
     c.setBackColor(qbColor(1));
@@ -678,8 +690,10 @@ void DiversityWindow::refreshOverlay()
 {
     if (!m_graph) return;
     m_graph->clearOverlay();
-    if (m_markRing) overlayRing(m_markRing->x(), m_markRing->y(), m_axes.markRadius, qbColor(15));
-    if (m_targetRing) overlayRing(m_targetRing->x(), m_targetRing->y(), 1.5 * m_axes.markRadius, qbColor(10));
+    if (!m_model.graph.drawn) return;
+    const double radius = m_model.graph.drawn->markRadius;
+    if (m_markRing) overlayRing(m_markRing->x(), m_markRing->y(), radius, qbColor(15));
+    if (m_targetRing) overlayRing(m_targetRing->x(), m_targetRing->y(), 1.5 * radius, qbColor(10));
 }
 
 void DiversityWindow::nextTraceColour()
@@ -770,7 +784,7 @@ bool DiversityWindow::searchStep()
     if (m_inSearchStep) return true;   // a message box of this step lets the timer in
     m_inSearchStep = true;
     const bool more = m_optimiser.step();
-    if (m_optimiser.takeAxesWidened()) DrawGraphAxes();
+    if (m_optimiser.takeAxesWidened()) drawBoard();
     const QColor colour = qbColor(m_pointColour);
     for (const DiversityOptimiser::Point& p : m_optimiser.takeScored()) m_graph->point(p.var, p.merit, colour);
     if (m_optimiser.improvedLastStep()) {

@@ -125,7 +125,8 @@ private:
     bool rowsScroll(int pops) const;   // the main window's area cannot show every row
     void CalcVarWithin();
     void showDistances();
-    void DrawGraphAxes();
+    void DrawGraphAxes();   // a new scale from the ranges, and the board drawn with it
+    void drawBoard();
     void refreshOverlay();
     void overlayRing(double x, double y, double radius, const QColor& colour);
     void rebalanceSaved(int changed);
@@ -178,7 +179,6 @@ private:
     int m_pointColour = 12;
     DiversityObjective m_objective = DiversityObjective::MaxVariance;
     double m_targetVar = 0, m_targetMerit = 0;
-    DiversityGraphAxes m_axes;
     std::optional<QPointF> m_markRing;     // the current point's ring (overlay)
     std::optional<QPointF> m_targetRing;   // the target the user clicked (overlay)
     DistanceView m_distanceView = DistanceView::Matrix;

@@ -266,6 +266,42 @@ TEST(DiversityOptimiser, NeverLeavesTheUsersAllocationForAWorseOne)
     EXPECT_EQ(t.savedSum(), t.s.numConserve);
 }
 
+// Target distances are measured on the board as last drawn. The rounding of the axis ends
+// moves some ends again at a second pass (74.94 to 88.11 is drawn as 74 to 89, and would
+// become 74 to 90), so a search rounds only where it widens the range, as a new drawing.
+TEST(DiversityOptimiser, ScoresOnTheLastDrawingAndRoundsOnlyWhenItWidens)
+{
+    DiversityModel m = makeModel({74.94, 80, 88.11}, {60, 60, 60}, {20, 20, 20}, 2, {0.5, 0.1, 0.9, 0.5, 0.2, 0.7}, 60);
+    m.takeMeritRange();
+    m.graph.varAxisMin = 0;
+    m.graph.varAxisMax = 1;   // holds every candidate
+    const DiversityGraphAxes drawn = m.graphAxes();
+    ASSERT_EQ(drawn.minMerit, 74);
+    ASSERT_EQ(drawn.maxMerit, 89);
+    const DiversityMeasures start = m.measureSaved();
+    const double targetVar = start.weighted + 0.05, targetMerit = 85;
+    Random random(4);
+    DiversityOptimiser opt(m, random);
+    opt.start(30, DiversityObjective::Target, targetVar, targetMerit);
+    const double dx = (start.weighted - targetVar) / drawn.varPerTwip;
+    const double dy = (start.meanMerit - targetMerit) / drawn.meritPerTwip;
+    EXPECT_DOUBLE_EQ(opt.startScore(), -(dx * dx) - dy * dy);
+    opt.runToEnd();
+    EXPECT_EQ(m.graph.minMerit, 74);
+    EXPECT_EQ(m.graph.maxMerit, 89);
+
+    // From a single point every wider candidate is a new drawing: the second pass moves the
+    // top to 90, and the scale then kept holds the widened range.
+    m.graph.varAxisMin = m.graph.varAxisMax = start.weighted;
+    opt.start(30, DiversityObjective::MaxVariance);
+    opt.runToEnd();
+    ASSERT_TRUE(opt.takeAxesWidened());
+    ASSERT_TRUE(m.graph.drawn);
+    EXPECT_EQ(m.graph.drawn->maxMerit, 90);
+    EXPECT_EQ(m.graph.maxMerit, 90);
+    EXPECT_GE(m.graph.drawn->hi, m.graph.varAxisMax);
+}
+
 // A candidate beyond the variance range widens it and the graph is drawn anew: the points
 // left to draw start at that candidate.
 TEST(DiversityOptimiser, AWiderRangeDropsThePointsScoredBeforeIt)

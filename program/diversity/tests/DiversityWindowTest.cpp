@@ -125,6 +125,7 @@ TEST_F(DiversityWindowTest, OpensBuildsItsRowsAndRunsTheInitialSearches)
     EXPECT_EQ(s.numLoci, 5);
     EXPECT_EQ(savedSum(w), s.numConserve);
     EXPECT_EQ(w.box(QStringLiteral("Text1"))->text(), QStringLiteral("2"));
+    EXPECT_TRUE(w.box(QStringLiteral("Text1"))->isReadOnly());   // two alleles, whatever is typed
     EXPECT_EQ(w.box(QStringLiteral("BreedsText"))->text(), QStringLiteral(" 6"));
     // Every store of the caption table finds its control.
     EXPECT_EQ(applyCaptions(&w, captionTable(QStringLiteral("Diversity"))),
@@ -461,6 +462,32 @@ TEST_F(DiversityWindowTest, ClosingDuringASearchClosesAfterTheStep)
 
 // The frame follows the window's size when the rows and columns change (the decoration was
 // once measured after the window had grown, so the frame stayed narrow).
+// The frames of a row overlap by their borders: the locus frames start 35 twips inside the
+// population frames, which hold the fix boxes whole, and the within-variance frames start 50
+// twips before the locus frames end, beneath them, so the last frequency box stays on top.
+TEST_F(DiversityWindowTest, RowFramesOverlapByTheirBorders)
+{
+    DiversityWindow w(ui, 1);
+    w.finishWork();
+    const auto frame = [&](const char* name) { return w.findChild<QWidget*>(QString::fromLatin1(name)); };
+    for (const char* loci : {"5", "10"}) {
+        SCOPED_TRACE(loci);
+        w.editBox(w.box(QStringLiteral("LociText")), QString::fromLatin1(loci));
+        w.finishWork();
+        const QRect control = frame("ControlFrame")->geometry(), locus = frame("LocusFrame")->geometry();
+        const QRect vw = frame("VWFrame")->geometry();
+        EXPECT_EQ(locus.left(), std::lround(5500.0 / TwipsPerPixel));
+        EXPECT_LT(locus.left(), control.right());
+        EXPECT_LE(w.fixBox(0)->geometry().right() + control.left(), locus.left());
+        EXPECT_NEAR(vw.left(), locus.left() + locus.width() - 50.0 / TwipsPerPixel, 1);
+        const int lastBox = w.model().numLoci() - 1;
+        const QPoint inOverlap(vw.left() + 1, w.freqBox(0, lastBox)->geometry().center().y());
+        EXPECT_TRUE(locus.contains(inOverlap));
+        QWidget* onTop = frame("LocusFrame")->parentWidget()->childAt(inOverlap);
+        EXPECT_TRUE(onTop == frame("LocusFrame") || frame("LocusFrame")->isAncestorOf(onTop));
+    }
+}
+
 TEST_F(DiversityWindowTest, FrameGrowsWithTheLociAndPopulations)
 {
     QMdiArea area;
@@ -850,6 +877,42 @@ TEST_F(DiversityWindowTest, SettingsWaitForASearchWithAWordButNotForAFit)
 
 // The second opening search maximises the merit when the merit was chosen during the first;
 // a target chosen then leaves it to the variance.
+// A search measures its target on the board the window shows: a search rounds no merit end
+// the board does not show (a second rounding moves 74 to 89 on to 74 to 90), and a merit
+// edited during a search redraws the board whose scale the rest of the search uses.
+TEST_F(DiversityWindowTest, ASearchScoresOnTheBoardAsShown)
+{
+    DiversityWindow w(ui, 1);
+    ASSERT_NO_FATAL_FAILURE(openTwoPopulations(w, {80, 88.11}, {149, 149}, {50, 50}));
+    const DiversityGraphState& g = w.model().graph;
+    const Canvas& board = *w.graph();
+    const double twipsPerPixel = double(pixelsToTwips(board.width())) / board.width();
+    const DiversityMeasures at = w.model().measureSaved();
+    const double targetVar = at.weighted * 1.1, targetMerit = at.meanMerit + 2;
+    const auto expectTheBoardsScale = [&] {
+        EXPECT_EQ(g.minMerit, g.drawn->minMerit);   // no rounding beyond the last drawing
+        EXPECT_EQ(g.maxMerit, g.drawn->maxMerit);
+        const QPointF d = board.userToPixel(at.weighted, at.meanMerit) - board.userToPixel(targetVar, targetMerit);
+        const double shown = (d.x() * d.x() + d.y() * d.y()) * twipsPerPixel * twipsPerPixel;
+        EXPECT_NEAR(w.optimiser().targetDistance(at.weighted, at.meanMerit), shown, 1e-6 * shown);
+    };
+    w.editBox(w.box(QStringLiteral("MeritText(1)")), QStringLiteral("74.94"));
+    ASSERT_EQ(g.maxMerit, 89);
+    w.clickGraph(targetVar, targetMerit);
+    ASSERT_TRUE(w.searching());
+    for (int k = 0; k < 5 && w.searching(); ++k) {
+        expectTheBoardsScale();
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(w.searching());
+    w.editBox(w.box(QStringLiteral("MeritText(1)")), QStringLiteral("60.5"));
+    EXPECT_EQ(g.minMerit, 60);
+    while (w.searching()) {
+        expectTheBoardsScale();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(DiversityWindowTest, MeritChosenDuringTheFirstOpeningSearchCarriesOn)
 {
     const struct { bool merit; DiversityObjective second; } rows[] = {
