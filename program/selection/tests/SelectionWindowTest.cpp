@@ -15,6 +15,7 @@
 #include "ScriptedUi.h"
 #include "SelWindow.h"
 #include "ShellHost.h"
+#include "WatchingUi.h"
 #include "StrN.h"
 
 #include <QApplication>
@@ -269,6 +270,31 @@ TEST_F(SelectionWindowTest, SelRefusalIsToldOncePerStateOverResizes)
         EXPECT_EQ(ui.texts(), QStringList(s.told, LT("MV026_0011")));
     }
     EXPECT_DOUBLE_EQ(w->lastRun()->inputs().InitMean, 200);
+}
+
+// A resize that comes while the refusal's box stands does not open a second box over it.
+TEST_F(SelectionWindowTest, SelRefusalBoxIsNotOpenedAgainByAResizeWhileItStands)
+{
+    SelWindow* sel = nullptr;
+    int nested = 0;
+    WatchingUi watching(ui, [&] {
+        if (!sel || nested++) return;
+        sel->resize(sel->width() + 9, sel->height() + 6);
+        QCoreApplication::sendPostedEvents();
+        pump(10);
+    });
+    auto w = std::make_unique<SelWindow>(watching, 1);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    pump();
+    w->finishRun();
+    sel = w.get();
+    w->box(SelField::InitMean)->setText(QStringLiteral("10"));
+    w->resize(w->width() + 7, w->height() + 5);
+    for (int k = 0; k < 200 && (w->isRunning() || w->redrawPending()); ++k) pump(5);
+    pump(20);
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(ui.texts(), QStringList{LT("MV026_0011")});
 }
 
 // Results prints its numbers with as many characters as the window's outer width allows:
