@@ -297,6 +297,36 @@ TEST_F(SelectionWindowTest, SelRefusalBoxIsNotOpenedAgainByAResizeWhileItStands)
     EXPECT_EQ(ui.texts(), QStringList{LT("MV026_0011")});
 }
 
+// Restoring the minimised window runs what its boxes hold; a refusal is told once however
+// often the window is restored.
+TEST_F(SelectionWindowTest, SelRestoredFromMinimisedRunsItsBoxesAgain)
+{
+    QMdiArea area;
+    area.resize(1200, 900);
+    area.show();
+    auto* w = new SelWindow(ui, 1);
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    frame->show();
+    pump();
+    w->finishRun();
+    const auto minimiseEditRestore = [&](const char* mean) {
+        frame->showMinimized();
+        pump(10);
+        w->box(SelField::InitMean)->setText(QString::fromLatin1(mean));
+        w->box(SelField::GenEffect)->setText(QStringLiteral("3"));
+        frame->showNormal();
+        for (int k = 0; k < 200 && (w->isRunning() || w->redrawPending()); ++k) pump(5);
+        pump(10);
+        w->finishRun();
+    };
+    minimiseEditRestore("200");
+    EXPECT_DOUBLE_EQ(w->lastRun()->inputs().GenEffect, 3);
+    EXPECT_TRUE(ui.messages.empty());
+    minimiseEditRestore("10");
+    minimiseEditRestore("10");
+    EXPECT_EQ(ui.texts(), QStringList{LT("MV026_0011")});
+}
+
 // Results prints its numbers with as many characters as the window's outer width allows:
 // the frame's width, its border included.
 TEST_F(SelectionWindowTest, SelResultsDigitsFollowTheFramesWidth)
