@@ -757,16 +757,32 @@ TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
     for (size_t i : {size_t(10), size_t(40), size_t(90)}) EXPECT_EQ(w.canvas()->pixelAt(points[i].x(), points[i].y()), qbColor(14)) << i;
     EXPECT_EQ(w.canvas()->pixelAt(-0.88 * 15, 0.88 * 22.5), qbColor(1));
 
-    // An edit beyond the range is clamped and written to the pair shown; an untouched box writes nothing.
-    QLineEdit* h = w.box("h21Text");
-    h->setText(QStringLiteral("1.5"));
-    h->setModified(true);
-    w.boxFinished(h);
-    EXPECT_EQ(core().Heritabilities[1], 1.0f);
-    EXPECT_EQ(ui.beeps, 1);
-    EXPECT_EQ(h->text(), QStringLiteral("    1"));
-    core().Heritabilities[1] = 0.25f;
-    w.clickRun();
+    // An edit is stored as typed in the pair shown and drawn; only the run's own checks answer
+    // a value it cannot use. An untouched box writes nothing.
+    const struct { const char* box; const char* typed; float* stored; const char* told; int beeps; } edits[] = {
+        {"h21Text", "1.5", &core().Heritabilities[1], nullptr, 0},
+        {"RaText", "-1.4", &core().GenCorr[1][2], nullptr, 0},
+        {"h22Text", "-.2", &core().Heritabilities[2], "MV012_0008", 1},
+        {"RpText", "1.2", &core().PhenCorr[2][1], "MV012_0009", 0},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.box);
+        const CoreData kept = core();
+        ui.messages.clear();
+        ui.beeps = 0;
+        const QImage before = w.canvas()->image();
+        QLineEdit* box = w.box(e.box);
+        box->setText(QString::fromLatin1(e.typed));
+        box->setModified(true);
+        w.boxFinished(box);
+        EXPECT_EQ(*e.stored, QString::fromLatin1(e.typed).toFloat());
+        EXPECT_EQ(ui.texts(), e.told ? QStringList{LT(e.told)} : QStringList{});
+        EXPECT_EQ(ui.beeps, e.beeps);
+        if (!e.told) EXPECT_NE(w.canvas()->image(), before);
+        core() = kept;
+        w.clickRun();
+    }
+    EXPECT_EQ(core().GenCorr[2][1], 0.8f);
     w.boxFinished(w.box("h22Text"));
     EXPECT_EQ(core().Heritabilities[2], 0.35f);
 
@@ -790,8 +806,8 @@ TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
     ra->setModified(true);
     const float rg23 = core().GenCorr[2][3];
     w.boxFinished(ra);
-    EXPECT_EQ(core().GenCorr[1][2], -1.0f);
-    EXPECT_EQ(core().GenCorr[2][1], -1.0f);
+    EXPECT_EQ(core().GenCorr[1][2], -1.4f);
+    EXPECT_EQ(core().GenCorr[2][1], -1.4f);
     EXPECT_EQ(core().GenCorr[2][3], rg23);
     EXPECT_EQ(w.shownPair(), (std::array<int, 3>{0, 2, 3}));
 
