@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -586,13 +587,35 @@ TEST_F(SelectionWindowTest, IndexEnterAfterGRechecksTheLastGCell)
     w.clickResBut();
     ASSERT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowProduct);
     EXPECT_EQ(w.gCell(3)->text(), right);
+    // With P's inverse shown, G is still checked: a wrong value is counted and not used, a
+    // right one sends the button back to the first reveal, which shows the same inverse again.
+    const QString inverseCell = w.pCell(1)->text();
     w.gCell(3)->setText(QStringLiteral("5000"));
     enterOn(w.gCell(3));
-    EXPECT_EQ(w.exercise().errors(), 2);
+    EXPECT_EQ(w.exercise().errors(), 3);
+    EXPECT_DOUBLE_EQ(w.exercise().enteredG()(2, 2), truth);
     EXPECT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowProduct);
+    EXPECT_EQ(w.resultButton()->text(), LT("MV014_0034"));
+    w.gCell(3)->setText(right);
+    enterOn(w.resultButton());
+    EXPECT_EQ(w.exercise().errors(), 3);
+    EXPECT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowInverse);
+    EXPECT_EQ(w.resultButton()->text(), LT("MV014_0045"));
+    const auto& drawn = c->drawnTexts();   // the cells still hold P's inverse, named so
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const Canvas::DrawnText& t) { return t.text == LT("MV014_0033"); }));
+    EXPECT_EQ(w.pCell(1)->text(), inverseCell);
+    w.clickResBut();
+    ASSERT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowProduct);
+    EXPECT_EQ(w.pCell(1)->text(), inverseCell);
+    w.gCell(3)->setText(QStringLiteral("5000"));
     w.clickResBut();
     const Matrix& pinv = w.exercise().Pinv();
     EXPECT_NEAR(w.exercise().PinvG()(2, 2), pinv(2, 1) * w.exercise().trueG(1, 2) + pinv(2, 2) * truth, 1e-9);
+    // With the product shown, G is hidden and Enter checks nothing.
+    enterOn(w.resultButton());
+    EXPECT_EQ(w.exercise().errors(), 3);
+    EXPECT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowWeights);
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(SelectionWindowTest, IndexWithBothEconomicValuesZeroEndsWithAMessage)
