@@ -69,6 +69,17 @@ protected:
         return w;
     }
 
+    // The same in a frame of area, shown, its first run under way.
+    SelWindow* openSelIn(QMdiArea& area)
+    {
+        area.resize(1200, 900);
+        area.show();
+        auto* w = new SelWindow(ui, 1);
+        area.addSubWindow(w)->show();
+        pump();
+        return w;
+    }
+
     ScriptedUi ui;
 };
 
@@ -303,12 +314,8 @@ TEST_F(SelectionWindowTest, SelRefusalBoxIsNotOpenedAgainByAResizeWhileItStands)
 TEST_F(SelectionWindowTest, SelRestoredFromMinimisedRunsItsBoxesAgain)
 {
     QMdiArea area;
-    area.resize(1200, 900);
-    area.show();
-    auto* w = new SelWindow(ui, 1);
-    QMdiSubWindow* frame = area.addSubWindow(w);
-    frame->show();
-    pump();
+    SelWindow* w = openSelIn(area);
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
     w->finishRun();
     const auto minimiseEditRestore = [&](const char* mean) {
         frame->showMinimized();
@@ -333,12 +340,8 @@ TEST_F(SelectionWindowTest, SelRestoredFromMinimisedRunsItsBoxesAgain)
 TEST_F(SelectionWindowTest, SelResultsDigitsFollowTheFramesWidth)
 {
     QMdiArea area;
-    area.resize(1200, 900);
-    area.show();
-    auto* w = new SelWindow(ui, 1);
-    QMdiSubWindow* frame = area.addSubWindow(w);
-    frame->show();
-    pump();
+    SelWindow* w = openSelIn(area);
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
     w->box(SelField::GenEffect)->setText(QStringLiteral("3"));
     ASSERT_GT(frame->width(), w->width());
     const struct { int frameTwips; int digits; } rows[] = {{9510, 5}, {9495, 4}, {8010, 4}, {7995, 3}};
