@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,7 @@
 namespace tavir {
 
 RedrawOnResize::RedrawOnResize(QWidget* watched, const LoadingState* loading, std::function<void()> redraw)
-    : QObject(watched), m_loading(loading), m_redraw(std::move(redraw))
+    : QObject(watched), m_widget(watched), m_loading(loading), m_redraw(std::move(redraw))
 {
     watched->installEventFilter(this);
 }
@@ -32,10 +33,37 @@ bool RedrawOnResize::shouldRedraw(const QWidget* widget, const LoadingState* loa
     return true;
 }
 
+// The windows the widget sits in (its MDI frame and its top-level window) are known only once
+// it is shown; installing again on the same object does not add a second filter.
+void RedrawOnResize::watchWindows()
+{
+    for (QWidget* w = m_widget->parentWidget(); w; w = w->parentWidget())
+        if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w)) w->installEventFilter(this);
+}
+
 bool RedrawOnResize::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && m_redraw && shouldRedraw(qobject_cast<QWidget*>(watched), m_loading))
-        m_redraw();
+    if (watched == m_widget) {
+        if (event->type() == QEvent::Show) watchWindows();
+        if (event->type() == QEvent::Resize && m_redraw && shouldRedraw(m_widget, m_loading)) {
+            m_restorePending = false;   // a restore that resizes is drawn here
+            m_redraw();
+        }
+        return false;
+    }
+    if (event->type() != QEvent::WindowStateChange) return false;
+    auto* window = qobject_cast<QWidget*>(watched);
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (!window || !window->isAncestorOf(m_widget) || !(change->oldState() & Qt::WindowMinimized)
+        || window->isMinimized() || m_restorePending)
+        return false;
+    // The frame shows its contents again after this event; draw once that is done.
+    m_restorePending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_restorePending) return;
+        m_restorePending = false;
+        if (m_redraw && shouldRedraw(m_widget, m_loading)) m_redraw();
+    });
     return false;
 }
 

@@ -50,7 +50,8 @@ private:
 };
 
 // Calls redraw after each resize of the watched widget, unless the widget (or a window it
-// sits in, an MDI frame included) is minimised or still loading. Owned by the widget.
+// sits in, an MDI frame included) is minimised or still loading. Restoring a minimised
+// window it sits in redraws too, once, after the restore has settled. Owned by the widget.
 class RedrawOnResize : public QObject {
     Q_OBJECT
 public:
@@ -59,8 +60,11 @@ public:
     // True when a resize of the widget should redraw it now.
     static bool shouldRedraw(const QWidget* widget, const LoadingState* loading);
 private:
+    void watchWindows();
+    QWidget* m_widget;
     const LoadingState* m_loading;
     std::function<void()> m_redraw;
+    bool m_restorePending = false;
 };
 
 // Installs a RedrawOnResize on widget; returns it (the widget owns it).

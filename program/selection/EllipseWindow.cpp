@@ -413,17 +413,16 @@ void EllipseWindow::boxFinished(QLineEdit* box)
     const std::array<int, 3>& pair = m_shown[1] != 0 ? m_shown : m_pair;
     const int t1 = pair[1], t2 = pair[2];
     if (t1 == 0) return;
-    double v = Val(box->text());
+    // Stored as typed: the run's own checks answer a value it cannot use.
+    const double v = Val(box->text());
+    const float f = static_cast<float>(v);
     CoreData& d = core();
-    const auto clamp = [&](double lo, double hi, const QString& why) { ClampAndWarn(m_ui, v, lo, hi, why, box, 5); };
-    const QString heritability = QStringLiteral("A heritability lies between 0 and 1.");
-    const QString correlation = QStringLiteral("A correlation lies between -1 and 1.");
     if (box == m_eco1Text) d.EconWeights[t1] = v;
     else if (box == m_eco2Text) d.EconWeights[t2] = v;
-    else if (box == m_h21Text) { clamp(0, 1, heritability); d.Heritabilities[t1] = static_cast<float>(v); }
-    else if (box == m_h22Text) { clamp(0, 1, heritability); d.Heritabilities[t2] = static_cast<float>(v); }
-    else if (box == m_raText) { clamp(-1, 1, correlation); d.GenCorr[t1][t2] = d.GenCorr[t2][t1] = static_cast<float>(v); }
-    else if (box == m_rpText) { clamp(-1, 1, correlation); d.PhenCorr[t1][t2] = d.PhenCorr[t2][t1] = static_cast<float>(v); }
+    else if (box == m_h21Text) d.Heritabilities[t1] = f;
+    else if (box == m_h22Text) d.Heritabilities[t2] = f;
+    else if (box == m_raText) d.GenCorr[t1][t2] = d.GenCorr[t2][t1] = f;
+    else if (box == m_rpText) d.PhenCorr[t1][t2] = d.PhenCorr[t2][t1] = f;
     box->setModified(false);
     clickRun();
 }

@@ -315,8 +315,7 @@ void Index22Window::drawAll()
 
     // The brackets of b, P⁻¹, G and a: an outline with its middle covered leaves a bracket each side.
     const IndexExercise::Stage stage = m_x.stage();
-    const bool inverseShown = stage == IndexExercise::Stage::ShowProduct || stage == IndexExercise::Stage::ShowWeights
-                              || stage == IndexExercise::Stage::Finished;
+    const bool inverseShown = m_inverseRevealed;
     const bool productShown = stage == IndexExercise::Stage::ShowWeights || stage == IndexExercise::Stage::Finished;
     struct Bracket { double x1, x2; bool shown; };
     const Bracket brackets[] = {{2, 15, true}, {22, 47, true}, {54, 79, !productShown}, {84, 98, true}};
@@ -405,8 +404,8 @@ void Index22Window::afterCellDone()
 void Index22Window::pressEnter()
 {
     const IndexExercise::Stage stage = m_x.stage();
-    // G complete, no result shown yet: Enter checks the last G cell again.
-    const bool recheckG = stage == IndexExercise::Stage::ShowInverse;
+    // G complete and still shown: Enter checks the last G cell again.
+    const bool recheckG = stage == IndexExercise::Stage::ShowInverse || stage == IndexExercise::Stage::ShowProduct;
     if (stage != IndexExercise::Stage::EnterP && stage != IndexExercise::Stage::EnterG && !recheckG) return;
     const bool onP = stage == IndexExercise::Stage::EnterP;
     MaskEdBox* cell = recheckG ? m_G.at(3) : currentCell();
@@ -426,7 +425,7 @@ void Index22Window::pressEnter()
         cell->selectAll();
         return;
     case IndexExercise::Entry::Right:
-        if (m_x.stage() == IndexExercise::Stage::ShowInverse) {
+        if (recheckG || m_x.stage() == IndexExercise::Stage::ShowInverse) {
             m_acceptedG22 = cell->text();
             setArea(1, 25, 99, 40, Back);
         }
@@ -473,6 +472,7 @@ void Index22Window::clickResBut()
         // A value a re-check refused is not used: the cell shows again the one the results use.
         m_G.at(3)->setText(m_acceptedG22);
         m_resBut->setText(LT("MV014_0034"));
+        m_inverseRevealed = true;
         drawAll();
     } else if (stage == IndexExercise::Stage::ShowProduct) {
         m_resBut->setText(LT("MV014_0030"));

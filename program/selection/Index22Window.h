@@ -80,6 +80,7 @@ private:
     bool m_showInstructions = true;
     bool m_seesKeys = true;               // until the index weights are shown
     QString m_acceptedG22;                // the text of G(2,2) when it was last found right
+    bool m_inverseRevealed = false;       // P's inverse stands in P's cells, named so on the drawing
 
     Canvas* m_canvas = nullptr;
     std::array<MaskEdBox*, 4> m_P{}, m_G{};

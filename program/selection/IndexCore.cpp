@@ -36,9 +36,9 @@ double IndexExercise::trueG(int i, int j) const
 
 IndexExercise::Entry IndexExercise::enter(const QString& text)
 {
-    // With G complete and no result shown yet, Enter checks G(2,2) again: the cell stays the
-    // last one of G until the results begin.
-    const bool recheck = m_stage == Stage::ShowInverse;
+    // With G complete and G still shown, Enter checks G(2,2) again: the cell stays the last one
+    // of G until the product replaces it.
+    const bool recheck = m_stage == Stage::ShowInverse || m_stage == Stage::ShowProduct;
     if (m_stage != Stage::EnterP && m_stage != Stage::EnterG && !recheck) return Entry::NotANumber;
     const std::optional<double> value = leadingNumber(text);
     if (!value) return Entry::NotANumber;
@@ -54,8 +54,13 @@ IndexExercise::Entry IndexExercise::enter(const QString& text)
         ++m_errors;
         return Entry::Wrong;
     }
-    if (recheck) m_cellHints = 0;
-    else advance(false);
+    if (recheck) {
+        // Right again: the result button goes back to its first reveal.
+        m_cellHints = 0;
+        m_stage = Stage::ShowInverse;
+    } else {
+        advance(false);
+    }
     return Entry::Right;
 }
 

@@ -56,9 +56,10 @@ public:
     const Matrix& enteredG() const { return m_G; }
 
     // Enter on the current cell of P or G with the cell's text; the stage and cell move on
-    // after a right entry. Once G is complete (ShowInverse) it checks G(2,2) again and the
-    // stage stays; a wrong value there is counted but the accepted one is kept. In the later
-    // stages nothing happens (NotANumber is not shown).
+    // after a right entry. Once G is complete, until the product is shown (ShowInverse,
+    // ShowProduct), it checks G(2,2) again: a right value sets the stage to ShowInverse, a
+    // wrong one is counted but the accepted one is kept. In the later stages nothing happens
+    // (NotANumber is not shown).
     Entry enter(const QString& text);
 
     // A hint on the current cell: its level (1..3) and text. Level 3 fills in the true value

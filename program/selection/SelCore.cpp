@@ -45,10 +45,10 @@ SelCheck checkSelInputs(const SelInputs& raw)
     };
     auto rewrite = [&](SelField f) { c.events.push_back({K::Rewrite, f, nullptr, false, false}); };
 
-    // Whole animals only: the means divide by the number simulated.
-    in.PopSize = std::floor(in.PopSize);
     if (in.PopSize < 2) { in.PopSize = 2; warn("MV026_0004"); }
     if (in.PopSize > 1000) { in.PopSize = 1000; warn("MV026_0005"); }
+    // Whole animals only: the means divide by the number simulated.
+    in.PopSize = std::floor(in.PopSize);
     rewrite(SelField::PopSize);
 
     if (std::floor(in.PopSize * in.PropSel + kSelRoundingSlack) < 2) {

@@ -246,11 +246,14 @@ void SelWindow::simulateSelection(bool onResize)
             if (e.beep) m_ui.beep();
             m_ui.message(e.appendPopSize ? LT(e.key) + u' ' + numberText(c.PopSize) : LT(e.key));
             break;
-        case SelCheckEvent::Kind::Refuse:
-            // Every resize meets the same inputs again: once per state is enough there.
-            if (!onResize || m_toldRefusal != c) m_ui.message(LT(e.key));
+        case SelCheckEvent::Kind::Refuse: {
+            // Every resize meets the same inputs again: once per state is enough there. The
+            // mark is set first, so a resize while the box stands does not open another.
+            const bool told = onResize && m_toldRefusal == c;
             m_toldRefusal = c;
+            if (!told) m_ui.message(LT(e.key));
             break;
+        }
         }
     }
     if (!check.accepted) return;

@@ -7,9 +7,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
+#include <optional>
 #include <cmath>
 
 using namespace tavir;
@@ -107,6 +110,61 @@ TEST(RedrawOnResize, SkipsWhileLoadingOrMinimised)
     frame.setWindowState(Qt::WindowNoState);
     QCoreApplication::sendEvent(inner, &e);
     EXPECT_EQ(innerRedraws, 1);
+}
+
+namespace {
+void pumpEvents()
+{
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+} // namespace
+
+// Restoring a minimised window draws once more, in an MDI frame or on its own, whatever state it
+// goes back to; a restore while the window loads draws nothing.
+TEST(RedrawOnResize, RestoringFromMinimisedRedrawsOnce)
+{
+    ensureGuiApp();
+    const struct { const char* name; bool inMdi; bool maximised; bool areaGrows; bool loadingAtRestore; int redraws; } rows[] = {
+        {"MDI frame", true, false, false, false, 1},
+        {"MDI frame, maximised before", true, true, false, false, 1},
+        {"MDI frame, maximised, the area grown meanwhile", true, true, true, false, 1},
+        {"MDI frame, loading", true, false, false, true, 0},
+        {"own window", false, false, false, false, 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        QMdiArea area;
+        area.resize(600, 400);
+        auto* window = new QWidget;
+        auto* canvas = new QWidget;
+        (new QVBoxLayout(window))->addWidget(canvas);
+        LoadingState loading;
+        int redraws = 0;
+        redrawOnResize(canvas, &loading, [&] { ++redraws; });
+        QWidget* shown = window;
+        std::unique_ptr<QWidget> own;
+        if (r.inMdi) {
+            area.show();
+            shown = area.addSubWindow(window);
+        } else {
+            own.reset(window);
+        }
+        r.maximised ? shown->showMaximized() : shown->show();
+        pumpEvents();
+        shown->showMinimized();
+        pumpEvents();
+        if (r.areaGrows) area.resize(700, 500);
+        pumpEvents();
+        const int before = redraws;
+        {
+            std::optional<LoadingGuard> guard;
+            if (r.loadingAtRestore) guard.emplace(loading);
+            r.maximised ? shown->showMaximized() : shown->showNormal();
+            if (r.loadingAtRestore) QCoreApplication::sendPostedEvents();
+        }
+        pumpEvents();
+        EXPECT_EQ(redraws - before, r.redraws);
+    }
 }
 
 TEST(StopRequest, SetByOneSideTestedByTheOther)

@@ -74,10 +74,23 @@ TEST_F(IndexCoreTest, EnterAfterACompleteGChecksItsLastCellAgain)
     EXPECT_EQ(x.enter(QString()), IndexExercise::Entry::NotANumber);
     EXPECT_EQ(x.enter(QStringLiteral("315")), IndexExercise::Entry::Right);
     EXPECT_DOUBLE_EQ(x.enteredP()(2, 2), 900);
+    // With P's inverse shown, the same check; a right value goes back to the first reveal.
     ASSERT_EQ(x.revealNext(), IndexExercise::Reveal::Done);
-    EXPECT_EQ(x.enter(QStringLiteral("400")), IndexExercise::Entry::NotANumber);
+    ASSERT_EQ(x.stage(), IndexExercise::Stage::ShowProduct);
+    EXPECT_EQ(x.enter(QStringLiteral("400")), IndexExercise::Entry::Wrong);
+    EXPECT_EQ(x.stage(), IndexExercise::Stage::ShowProduct);
     EXPECT_DOUBLE_EQ(x.enteredG()(2, 2), 315);
-    EXPECT_EQ(x.errors(), 1);
+    EXPECT_EQ(x.errors(), 2);
+    EXPECT_EQ(x.enter(QStringLiteral("314")), IndexExercise::Entry::Right);
+    EXPECT_EQ(x.stage(), IndexExercise::Stage::ShowInverse);
+    EXPECT_DOUBLE_EQ(x.enteredG()(2, 2), 314);
+    // With the product shown nothing is checked.
+    ASSERT_EQ(x.revealNext(), IndexExercise::Reveal::Done);
+    ASSERT_EQ(x.revealNext(), IndexExercise::Reveal::Done);
+    ASSERT_EQ(x.stage(), IndexExercise::Stage::ShowWeights);
+    EXPECT_EQ(x.enter(QStringLiteral("400")), IndexExercise::Entry::NotANumber);
+    EXPECT_DOUBLE_EQ(x.enteredG()(2, 2), 314);
+    EXPECT_EQ(x.errors(), 2);
 }
 
 TEST_F(IndexCoreTest, OnePercentRuleAndWhatCountsAsANumber)

@@ -15,6 +15,7 @@
 #include "ScriptedUi.h"
 #include "SelWindow.h"
 #include "ShellHost.h"
+#include "WatchingUi.h"
 #include "StrN.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -64,6 +66,17 @@ protected:
         w->show();
         pump();
         w->finishRun();
+        return w;
+    }
+
+    // The same in a frame of area, shown, its first run under way.
+    SelWindow* openSelIn(QMdiArea& area)
+    {
+        area.resize(1200, 900);
+        area.show();
+        auto* w = new SelWindow(ui, 1);
+        area.addSubWindow(w)->show();
+        pump();
         return w;
     }
 
@@ -271,17 +284,64 @@ TEST_F(SelectionWindowTest, SelRefusalIsToldOncePerStateOverResizes)
     EXPECT_DOUBLE_EQ(w->lastRun()->inputs().InitMean, 200);
 }
 
+// A resize that comes while the refusal's box stands does not open a second box over it.
+TEST_F(SelectionWindowTest, SelRefusalBoxIsNotOpenedAgainByAResizeWhileItStands)
+{
+    SelWindow* sel = nullptr;
+    int nested = 0;
+    WatchingUi watching(ui, [&] {
+        if (!sel || nested++) return;
+        sel->resize(sel->width() + 9, sel->height() + 6);
+        QCoreApplication::sendPostedEvents();
+        pump(10);
+    });
+    auto w = std::make_unique<SelWindow>(watching, 1);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    pump();
+    w->finishRun();
+    sel = w.get();
+    w->box(SelField::InitMean)->setText(QStringLiteral("10"));
+    w->resize(w->width() + 7, w->height() + 5);
+    for (int k = 0; k < 200 && (w->isRunning() || w->redrawPending()); ++k) pump(5);
+    pump(20);
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(ui.texts(), QStringList{LT("MV026_0011")});
+}
+
+// Restoring the minimised window runs what its boxes hold; a refusal is told once however
+// often the window is restored.
+TEST_F(SelectionWindowTest, SelRestoredFromMinimisedRunsItsBoxesAgain)
+{
+    QMdiArea area;
+    SelWindow* w = openSelIn(area);
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    w->finishRun();
+    const auto minimiseEditRestore = [&](const char* mean) {
+        frame->showMinimized();
+        pump(10);
+        w->box(SelField::InitMean)->setText(QString::fromLatin1(mean));
+        w->box(SelField::GenEffect)->setText(QStringLiteral("3"));
+        frame->showNormal();
+        for (int k = 0; k < 200 && (w->isRunning() || w->redrawPending()); ++k) pump(5);
+        pump(10);
+        w->finishRun();
+    };
+    minimiseEditRestore("200");
+    EXPECT_DOUBLE_EQ(w->lastRun()->inputs().GenEffect, 3);
+    EXPECT_TRUE(ui.messages.empty());
+    minimiseEditRestore("10");
+    minimiseEditRestore("10");
+    EXPECT_EQ(ui.texts(), QStringList{LT("MV026_0011")});
+}
+
 // Results prints its numbers with as many characters as the window's outer width allows:
 // the frame's width, its border included.
 TEST_F(SelectionWindowTest, SelResultsDigitsFollowTheFramesWidth)
 {
     QMdiArea area;
-    area.resize(1200, 900);
-    area.show();
-    auto* w = new SelWindow(ui, 1);
-    QMdiSubWindow* frame = area.addSubWindow(w);
-    frame->show();
-    pump();
+    SelWindow* w = openSelIn(area);
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
     w->box(SelField::GenEffect)->setText(QStringLiteral("3"));
     ASSERT_GT(frame->width(), w->width());
     const struct { int frameTwips; int digits; } rows[] = {{9510, 5}, {9495, 4}, {8010, 4}, {7995, 3}};
@@ -530,13 +590,35 @@ TEST_F(SelectionWindowTest, IndexEnterAfterGRechecksTheLastGCell)
     w.clickResBut();
     ASSERT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowProduct);
     EXPECT_EQ(w.gCell(3)->text(), right);
+    // With P's inverse shown, G is still checked: a wrong value is counted and not used, a
+    // right one sends the button back to the first reveal, which shows the same inverse again.
+    const QString inverseCell = w.pCell(1)->text();
     w.gCell(3)->setText(QStringLiteral("5000"));
     enterOn(w.gCell(3));
-    EXPECT_EQ(w.exercise().errors(), 2);
+    EXPECT_EQ(w.exercise().errors(), 3);
+    EXPECT_DOUBLE_EQ(w.exercise().enteredG()(2, 2), truth);
     EXPECT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowProduct);
+    EXPECT_EQ(w.resultButton()->text(), LT("MV014_0034"));
+    w.gCell(3)->setText(right);
+    enterOn(w.resultButton());
+    EXPECT_EQ(w.exercise().errors(), 3);
+    EXPECT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowInverse);
+    EXPECT_EQ(w.resultButton()->text(), LT("MV014_0045"));
+    const auto& drawn = c->drawnTexts();   // the cells still hold P's inverse, named so
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const Canvas::DrawnText& t) { return t.text == LT("MV014_0033"); }));
+    EXPECT_EQ(w.pCell(1)->text(), inverseCell);
+    w.clickResBut();
+    ASSERT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowProduct);
+    EXPECT_EQ(w.pCell(1)->text(), inverseCell);
+    w.gCell(3)->setText(QStringLiteral("5000"));
     w.clickResBut();
     const Matrix& pinv = w.exercise().Pinv();
     EXPECT_NEAR(w.exercise().PinvG()(2, 2), pinv(2, 1) * w.exercise().trueG(1, 2) + pinv(2, 2) * truth, 1e-9);
+    // With the product shown, G is hidden and Enter checks nothing.
+    enterOn(w.resultButton());
+    EXPECT_EQ(w.exercise().errors(), 3);
+    EXPECT_EQ(w.exercise().stage(), IndexExercise::Stage::ShowWeights);
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(SelectionWindowTest, IndexWithBothEconomicValuesZeroEndsWithAMessage)
@@ -701,16 +783,32 @@ TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
     for (size_t i : {size_t(10), size_t(40), size_t(90)}) EXPECT_EQ(w.canvas()->pixelAt(points[i].x(), points[i].y()), qbColor(14)) << i;
     EXPECT_EQ(w.canvas()->pixelAt(-0.88 * 15, 0.88 * 22.5), qbColor(1));
 
-    // An edit beyond the range is clamped and written to the pair shown; an untouched box writes nothing.
-    QLineEdit* h = w.box("h21Text");
-    h->setText(QStringLiteral("1.5"));
-    h->setModified(true);
-    w.boxFinished(h);
-    EXPECT_EQ(core().Heritabilities[1], 1.0f);
-    EXPECT_EQ(ui.beeps, 1);
-    EXPECT_EQ(h->text(), QStringLiteral("    1"));
-    core().Heritabilities[1] = 0.25f;
-    w.clickRun();
+    // An edit is stored as typed in the pair shown and drawn; only the run's own checks answer
+    // a value it cannot use. An untouched box writes nothing.
+    const struct { const char* box; const char* typed; float* stored; const char* told; int beeps; } edits[] = {
+        {"h21Text", "1.5", &core().Heritabilities[1], nullptr, 0},
+        {"RaText", "-1.4", &core().GenCorr[1][2], nullptr, 0},
+        {"h22Text", "-.2", &core().Heritabilities[2], "MV012_0008", 1},
+        {"RpText", "1.2", &core().PhenCorr[2][1], "MV012_0009", 0},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.box);
+        const CoreData kept = core();
+        ui.messages.clear();
+        ui.beeps = 0;
+        const QImage before = w.canvas()->image();
+        QLineEdit* box = w.box(e.box);
+        box->setText(QString::fromLatin1(e.typed));
+        box->setModified(true);
+        w.boxFinished(box);
+        EXPECT_EQ(*e.stored, QString::fromLatin1(e.typed).toFloat());
+        EXPECT_EQ(ui.texts(), e.told ? QStringList{LT(e.told)} : QStringList{});
+        EXPECT_EQ(ui.beeps, e.beeps);
+        if (!e.told) EXPECT_NE(w.canvas()->image(), before);
+        core() = kept;
+        w.clickRun();
+    }
+    EXPECT_EQ(core().GenCorr[2][1], 0.8f);
     w.boxFinished(w.box("h22Text"));
     EXPECT_EQ(core().Heritabilities[2], 0.35f);
 
@@ -734,8 +832,8 @@ TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
     ra->setModified(true);
     const float rg23 = core().GenCorr[2][3];
     w.boxFinished(ra);
-    EXPECT_EQ(core().GenCorr[1][2], -1.0f);
-    EXPECT_EQ(core().GenCorr[2][1], -1.0f);
+    EXPECT_EQ(core().GenCorr[1][2], -1.4f);
+    EXPECT_EQ(core().GenCorr[2][1], -1.4f);
     EXPECT_EQ(core().GenCorr[2][3], rg23);
     EXPECT_EQ(w.shownPair(), (std::array<int, 3>{0, 2, 3}));
 
