@@ -64,7 +64,7 @@ AgesWindow::AgesWindow(UiServices& ui, int number, QWidget* parent)
     fitCanvasToTexts();
     resize(std::max(twipsToPixels(8800), minimumSizeHint().width()), twipsToPixels(6600));
     loadInputs();
-    redrawOnResize(m_canvas, &m_loading, [this] { calcAges(); });
+    redrawOnResize(m_canvas, &m_loading, [this] { calcAges(true); });
 }
 
 void AgesWindow::fitCanvasToTexts()
@@ -303,10 +303,24 @@ void AgesWindow::clickChange()
     calcAges();
 }
 
-void AgesWindow::calcAges()
+QStringList AgesWindow::inputState() const
+{
+    QStringList state;
+    for (const auto& [name, box] : m_boxes) state << box->text();
+    state << QString::number(m_finite->isChecked()) << QString::number(m_whole->isChecked());
+    return state;
+}
+
+void AgesWindow::calcAges(bool onResize)
 {
     if (m_running) return;
     m_running = true;
+    // Every resize meets the same inputs again: their messages were told once, by the run
+    // that left the boxes so.
+    const bool quiet = onResize && inputState() == m_toldState;
+    auto tell = [&](const QString& text, MsgIcon icon = MsgIcon::None) {
+        if (!quiet) m_ui.message(text, MsgButtons::Ok, icon);
+    };
     BusyCursor busy(m_ui);
     m_reRun->setEnabled(false);
     m_change->setEnabled(false);
@@ -322,22 +336,23 @@ void AgesWindow::calcAges()
             {AgesField::FemaleFirstDrop, "FirstDropf"}, {AgesField::FemaleLastDrop, "LastDropf"}};
         const char* name = boxOf.at(c.field);
         m_boxes.at(QString::fromLatin1(name))->setText(numberText(c.value));
-        if (c.silent) continue;
+        if (c.silent || quiet) continue;
         m_ui.beep();
         const QString text = c.key ? LT(c.key) : c.text;
-        m_ui.message(c.withValue ? text + messageNumber(c.value) : text);
+        tell(c.withValue ? text + messageNumber(c.value) : text);
     }
     m_h2 = in.h2;
     m_sd = in.sd;
     m_boxes.at(QStringLiteral("Heritability"))->setText(numberText(in.h2));
     auto finish = [this] {
+        m_toldState = inputState();
         m_reRun->setEnabled(true);
         m_change->setEnabled(true);
         m_running = false;
     };
     if (auto why = singleRangeProblem(in)) {
         drawFrame();
-        m_ui.message(*why, MsgButtons::Ok, MsgIcon::Warning);
+        tell(*why, MsgIcon::Warning);
         finish();
         return;
     }
@@ -351,26 +366,26 @@ void AgesWindow::calcAges()
 
     if (auto why = agesRefusal(in)) {
         drawFrame();
-        m_ui.message(*why, MsgButtons::Ok, MsgIcon::Warning);
+        tell(*why, MsgIcon::Warning);
         finish();
         return;
     }
-    if (agesHaveFractionalDrops(in)) m_ui.message(LT("MV001_0052") + LT("MV001_0053") + LT("MV001_0054"));
+    if (agesHaveFractionalDrops(in)) tell(LT("MV001_0052") + LT("MV001_0053") + LT("MV001_0054"));
     drawFrame();
 
     const AgesResult r = CalcAges(in);
     if (r.matingRatioChanged) {
         m_matingRatio = r.matingRatio;
         m_boxes.at(QStringLiteral("MateRatio"))->setText(strN(6, r.matingRatio).trimmed());
-        m_ui.message(LT("MV001_0013") + strN(5, r.matingRatio) + LT("MV001_0014"));
+        tell(LT("MV001_0013") + strN(5, r.matingRatio) + LT("MV001_0014"));
     }
     if (r.status == AgesResult::Status::TooLarge) {
-        m_ui.message(AgesResult::tooLargeText(), MsgButtons::Ok, MsgIcon::Warning);
+        tell(AgesResult::tooLargeText(), MsgIcon::Warning);
         finish();
         return;
     }
     if (!r.complete()) {
-        m_ui.message(LT(r.stopKey()));
+        tell(LT(r.stopKey()));
         finish();
         return;
     }
