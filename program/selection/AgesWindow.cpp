@@ -61,10 +61,29 @@ AgesWindow::AgesWindow(UiServices& ui, int number, QWidget* parent)
     d.TraitsToChoose = 1;
     d.ChosenBreeds = {0, 1, 0, 0, 0};
     d.ChosenTraits = {0, 1, 0, 0, 0};
+    placeBand();
     fitCanvasToTexts();
     resize(std::max(twipsToPixels(8800), minimumSizeHint().width()), twipsToPixels(6600));
     loadInputs();
     redrawOnResize(m_canvas, &m_loading, [this] { calcAges(true); });
+}
+
+void AgesWindow::placeBand()
+{
+    // The panels at their fixed places, each ending where the next begins; the buttons after them.
+    auto* band = findChild<QWidget*>(QStringLiteral("InputBand"));
+    auto* buttonPanel = findChild<QWidget*>(QStringLiteral("Buttons"));
+    QFrame* frame[3] = {findChild<QFrame*>(QStringLiteral("Frame3D1")), findChild<QFrame*>(QStringLiteral("Frame3d2")),
+                        findChild<QFrame*>(QStringLiteral("Frame3D3"))};
+    int height = buttonPanel->sizeHint().height();
+    for (QFrame* f : frame) height = std::max(height, f->sizeHint().height());
+    // Places from the window's left edge; the band starts after the window's margin.
+    const int margin = layout()->contentsMargins().left();
+    const int left[3] = {twipsToPixels(840) - margin, twipsToPixels(3480) - margin, twipsToPixels(6120) - margin};
+    for (int p = 0; p < 3; ++p) frame[p]->setGeometry(left[p], 0, left[1] - left[0], height);
+    buttonPanel->setGeometry(left[2] + left[1] - left[0] + 6, 0, buttonPanel->sizeHint().width(), height);
+    band->setFixedHeight(height);
+    band->setMinimumWidth(buttonPanel->geometry().right() + 1);
 }
 
 void AgesWindow::fitCanvasToTexts()
@@ -94,11 +113,17 @@ void AgesWindow::buildControls()
     outer->setContentsMargins(2, 2, 2, 2);
     outer->setSpacing(2);
 
-    auto* band = new QHBoxLayout;
-    band->setSpacing(6);
-    auto* buttons = new QVBoxLayout;
+    // The band above the drawing: the three input panels at their fixed places, the buttons
+    // after them.
+    auto* band = new QWidget(this);
+    band->setObjectName(QStringLiteral("InputBand"));
+    auto* buttonPanel = new QWidget(band);
+    buttonPanel->setObjectName(QStringLiteral("Buttons"));
+    auto* buttons = new QVBoxLayout(buttonPanel);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(2);
     auto button = [&](const char* name) {
-        auto* b = new QPushButton(this);
+        auto* b = new QPushButton(buttonPanel);
         b->setObjectName(QString::fromLatin1(name));
         buttons->addWidget(b);
         return b;
@@ -106,33 +131,31 @@ void AgesWindow::buildControls()
     m_reRun = button("ReRun");
     m_change = button("Change");
     QPushButton* options = button("OptionsButton");
-    buttons->addStretch();
-    band->addLayout(buttons);
 
     const char* frames[] = {"Frame3D1", "Frame3d2", "Frame3D3"};
+    QFrame* frame[3];
     QGridLayout* grids[3];
     for (int p = 0; p < 3; ++p) {
-        auto* frame = new QFrame(this);
-        frame->setObjectName(QString::fromLatin1(frames[p]));
-        frame->setFrameShape(QFrame::StyledPanel);
-        grids[p] = new QGridLayout(frame);
-        grids[p]->setContentsMargins(4, 2, 4, 2);
+        frame[p] = new QFrame(band);
+        frame[p]->setObjectName(QString::fromLatin1(frames[p]));
+        frame[p]->setFrameShape(QFrame::StyledPanel);
+        grids[p] = new QGridLayout(frame[p]);
+        grids[p]->setContentsMargins(2, 2, 2, 2);
+        grids[p]->setHorizontalSpacing(2);
         grids[p]->setVerticalSpacing(1);
-        band->addWidget(frame, 1);
     }
     int row[3] = {0, 0, 0};
     for (const BoxSpec& s : kBoxes) {
-        auto* label = new QLabel(this);
+        auto* label = new QLabel(frame[s.panel]);
         label->setObjectName(QString::fromLatin1(s.label));
-        auto* box = new MaskEdBox(this);
+        auto* box = new MaskEdBox(frame[s.panel]);
         box->setObjectName(QString::fromLatin1(s.name));
-        box->setMaximumWidth(70);
         grids[s.panel]->addWidget(label, row[s.panel], 0);
         grids[s.panel]->addWidget(box, row[s.panel], 1);
         ++row[s.panel];
         m_boxes[QString::fromLatin1(s.name)] = box;   // Return in a box does nothing: ReRun runs
     }
-    outer->addLayout(band);
+    outer->addWidget(band);
 
     m_canvas = new Canvas(this);
     m_canvas->setObjectName(QStringLiteral("AgesCanvas"));

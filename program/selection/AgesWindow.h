@@ -53,6 +53,7 @@ private:
     void loadInputs();
     void calcAges(bool onResize = false);   // onResize: a message these inputs gave is not told again
     QStringList inputState() const;
+    void placeBand();
     void fitCanvasToTexts();
     void readInputs(AgesInputs& in);
     std::optional<QString> singleRangeProblem(const AgesInputs& in) const;

@@ -11,10 +11,12 @@
 #include "NumberText.h"
 #include "Palette.h"
 #include "ScriptedUi.h"
+#include "Twips.h"
 #include "WindowSizes.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -391,6 +393,26 @@ TEST(AgesWindow, OptionsKeepTheirCaptionsAndShowThemBeside)
 
 // At its smallest size the window cut the texts of the candidates box ("= 212." and
 // ".459" under the diagram); the box now keeps its texts inside at any size.
+// The three input panels stand side by side from 840, 3480 and 6120 twips, each ending where
+// the next begins, with the buttons after them; a label and an eight-character number fit each row.
+TEST(AgesWindow, InputPanelsStandAtTheirPlaces)
+{
+    setUpCore();
+    ScriptedUi ui;
+    AgesWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    for (auto [name, left] : {std::pair{"Frame3D1", 840}, {"Frame3d2", 3480}, {"Frame3D3", 6120}}) {
+        const QFrame* f = w.findChild<QFrame*>(QString::fromLatin1(name));
+        const QRect r(f->mapTo(&w, QPoint(0, 0)), f->size());
+        EXPECT_EQ(r.left(), twipsToPixels(left)) << name;
+        EXPECT_EQ(r.width(), twipsToPixels(3480) - twipsToPixels(840)) << name;
+    }
+    for (const char* box : {"Heritability", "MateRatio", "FirstDropf", "SexRatio"})
+        w.box(QString::fromLatin1(box))->setText(QStringLiteral("33.33333"));
+    EXPECT_EQ(layoutProblems(&w), QStringList());
+}
+
 TEST(AgesWindow, SmallestSizeKeepsTheCandidateTextsInTheirBox)
 {
     setUpCore();
