@@ -521,6 +521,14 @@ TEST(NucleusWindow, AnOpenQuotaIsReportedOncePerRun)
     for (int g = 0; g < 3; ++g) w.clickNextGeneration();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("Not enough candidates")));
+    // A resize redraws the run and the table and tells nothing again.
+    w.show();
+    w.clickShowData();
+    for (int grow : {60, -30}) {
+        w.resize(w.width() + grow, w.height() + grow);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(ui.messages.size(), 1u);
     w.clickStart();
     w.clickNextGeneration();
     EXPECT_EQ(ui.messages.size(), 2u);
