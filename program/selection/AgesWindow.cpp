@@ -61,10 +61,29 @@ AgesWindow::AgesWindow(UiServices& ui, int number, QWidget* parent)
     d.TraitsToChoose = 1;
     d.ChosenBreeds = {0, 1, 0, 0, 0};
     d.ChosenTraits = {0, 1, 0, 0, 0};
+    placeBand();
     fitCanvasToTexts();
     resize(std::max(twipsToPixels(8800), minimumSizeHint().width()), twipsToPixels(6600));
     loadInputs();
-    redrawOnResize(m_canvas, &m_loading, [this] { calcAges(); });
+    redrawOnResize(m_canvas, &m_loading, [this] { calcAges(true); });
+}
+
+void AgesWindow::placeBand()
+{
+    // The panels at their fixed places, each ending where the next begins; the buttons after them.
+    auto* band = findChild<QWidget*>(QStringLiteral("InputBand"));
+    auto* buttonPanel = findChild<QWidget*>(QStringLiteral("Buttons"));
+    QFrame* frame[3] = {findChild<QFrame*>(QStringLiteral("Frame3D1")), findChild<QFrame*>(QStringLiteral("Frame3d2")),
+                        findChild<QFrame*>(QStringLiteral("Frame3D3"))};
+    int height = buttonPanel->sizeHint().height();
+    for (QFrame* f : frame) height = std::max(height, f->sizeHint().height());
+    // Places from the window's left edge; the band starts after the window's margin.
+    const int margin = layout()->contentsMargins().left();
+    const int left[3] = {twipsToPixels(840) - margin, twipsToPixels(3480) - margin, twipsToPixels(6120) - margin};
+    for (int p = 0; p < 3; ++p) frame[p]->setGeometry(left[p], 0, left[1] - left[0], height);
+    buttonPanel->setGeometry(left[2] + left[1] - left[0] + 6, 0, buttonPanel->sizeHint().width(), height);
+    band->setFixedHeight(height);
+    band->setMinimumWidth(buttonPanel->geometry().right() + 1);
 }
 
 void AgesWindow::fitCanvasToTexts()
@@ -94,11 +113,17 @@ void AgesWindow::buildControls()
     outer->setContentsMargins(2, 2, 2, 2);
     outer->setSpacing(2);
 
-    auto* band = new QHBoxLayout;
-    band->setSpacing(6);
-    auto* buttons = new QVBoxLayout;
+    // The band above the drawing: the three input panels at their fixed places, the buttons
+    // after them.
+    auto* band = new QWidget(this);
+    band->setObjectName(QStringLiteral("InputBand"));
+    auto* buttonPanel = new QWidget(band);
+    buttonPanel->setObjectName(QStringLiteral("Buttons"));
+    auto* buttons = new QVBoxLayout(buttonPanel);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(2);
     auto button = [&](const char* name) {
-        auto* b = new QPushButton(this);
+        auto* b = new QPushButton(buttonPanel);
         b->setObjectName(QString::fromLatin1(name));
         buttons->addWidget(b);
         return b;
@@ -106,33 +131,31 @@ void AgesWindow::buildControls()
     m_reRun = button("ReRun");
     m_change = button("Change");
     QPushButton* options = button("OptionsButton");
-    buttons->addStretch();
-    band->addLayout(buttons);
 
     const char* frames[] = {"Frame3D1", "Frame3d2", "Frame3D3"};
+    QFrame* frame[3];
     QGridLayout* grids[3];
     for (int p = 0; p < 3; ++p) {
-        auto* frame = new QFrame(this);
-        frame->setObjectName(QString::fromLatin1(frames[p]));
-        frame->setFrameShape(QFrame::StyledPanel);
-        grids[p] = new QGridLayout(frame);
-        grids[p]->setContentsMargins(4, 2, 4, 2);
+        frame[p] = new QFrame(band);
+        frame[p]->setObjectName(QString::fromLatin1(frames[p]));
+        frame[p]->setFrameShape(QFrame::StyledPanel);
+        grids[p] = new QGridLayout(frame[p]);
+        grids[p]->setContentsMargins(2, 2, 2, 2);
+        grids[p]->setHorizontalSpacing(2);
         grids[p]->setVerticalSpacing(1);
-        band->addWidget(frame, 1);
     }
     int row[3] = {0, 0, 0};
     for (const BoxSpec& s : kBoxes) {
-        auto* label = new QLabel(this);
+        auto* label = new QLabel(frame[s.panel]);
         label->setObjectName(QString::fromLatin1(s.label));
-        auto* box = new MaskEdBox(this);
+        auto* box = new MaskEdBox(frame[s.panel]);
         box->setObjectName(QString::fromLatin1(s.name));
-        box->setMaximumWidth(70);
         grids[s.panel]->addWidget(label, row[s.panel], 0);
         grids[s.panel]->addWidget(box, row[s.panel], 1);
         ++row[s.panel];
         m_boxes[QString::fromLatin1(s.name)] = box;   // Return in a box does nothing: ReRun runs
     }
-    outer->addLayout(band);
+    outer->addWidget(band);
 
     m_canvas = new Canvas(this);
     m_canvas->setObjectName(QStringLiteral("AgesCanvas"));
@@ -303,10 +326,24 @@ void AgesWindow::clickChange()
     calcAges();
 }
 
-void AgesWindow::calcAges()
+QStringList AgesWindow::inputState() const
+{
+    QStringList state;
+    for (const auto& [name, box] : m_boxes) state << box->text();
+    state << QString::number(m_finite->isChecked()) << QString::number(m_whole->isChecked());
+    return state;
+}
+
+void AgesWindow::calcAges(bool onResize)
 {
     if (m_running) return;
     m_running = true;
+    // Every resize meets the same inputs again: their messages were told once, by the run
+    // that left the boxes so.
+    const bool quiet = onResize && inputState() == m_toldState;
+    auto tell = [&](const QString& text, MsgIcon icon = MsgIcon::None) {
+        if (!quiet) m_ui.message(text, MsgButtons::Ok, icon);
+    };
     BusyCursor busy(m_ui);
     m_reRun->setEnabled(false);
     m_change->setEnabled(false);
@@ -322,22 +359,23 @@ void AgesWindow::calcAges()
             {AgesField::FemaleFirstDrop, "FirstDropf"}, {AgesField::FemaleLastDrop, "LastDropf"}};
         const char* name = boxOf.at(c.field);
         m_boxes.at(QString::fromLatin1(name))->setText(numberText(c.value));
-        if (c.silent) continue;
+        if (c.silent || quiet) continue;
         m_ui.beep();
         const QString text = c.key ? LT(c.key) : c.text;
-        m_ui.message(c.withValue ? text + messageNumber(c.value) : text);
+        tell(c.withValue ? text + messageNumber(c.value) : text);
     }
     m_h2 = in.h2;
     m_sd = in.sd;
     m_boxes.at(QStringLiteral("Heritability"))->setText(numberText(in.h2));
     auto finish = [this] {
+        m_toldState = inputState();
         m_reRun->setEnabled(true);
         m_change->setEnabled(true);
         m_running = false;
     };
     if (auto why = singleRangeProblem(in)) {
         drawFrame();
-        m_ui.message(*why, MsgButtons::Ok, MsgIcon::Warning);
+        tell(*why, MsgIcon::Warning);
         finish();
         return;
     }
@@ -351,26 +389,26 @@ void AgesWindow::calcAges()
 
     if (auto why = agesRefusal(in)) {
         drawFrame();
-        m_ui.message(*why, MsgButtons::Ok, MsgIcon::Warning);
+        tell(*why, MsgIcon::Warning);
         finish();
         return;
     }
-    if (agesHaveFractionalDrops(in)) m_ui.message(LT("MV001_0052") + LT("MV001_0053") + LT("MV001_0054"));
+    if (agesHaveFractionalDrops(in)) tell(LT("MV001_0052") + LT("MV001_0053") + LT("MV001_0054"));
     drawFrame();
 
     const AgesResult r = CalcAges(in);
     if (r.matingRatioChanged) {
         m_matingRatio = r.matingRatio;
         m_boxes.at(QStringLiteral("MateRatio"))->setText(strN(6, r.matingRatio).trimmed());
-        m_ui.message(LT("MV001_0013") + strN(5, r.matingRatio) + LT("MV001_0014"));
+        tell(LT("MV001_0013") + strN(5, r.matingRatio) + LT("MV001_0014"));
     }
     if (r.status == AgesResult::Status::TooLarge) {
-        m_ui.message(AgesResult::tooLargeText(), MsgButtons::Ok, MsgIcon::Warning);
+        tell(AgesResult::tooLargeText(), MsgIcon::Warning);
         finish();
         return;
     }
     if (!r.complete()) {
-        m_ui.message(LT(r.stopKey()));
+        tell(LT(r.stopKey()));
         finish();
         return;
     }

@@ -5,6 +5,7 @@
 #include "AgesCore.h"
 #include "WindowState.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -50,7 +51,9 @@ protected:
 private:
     void buildControls();
     void loadInputs();
-    void calcAges();
+    void calcAges(bool onResize = false);   // onResize: a message these inputs gave is not told again
+    QStringList inputState() const;
+    void placeBand();
     void fitCanvasToTexts();
     void readInputs(AgesInputs& in);
     std::optional<QString> singleRangeProblem(const AgesInputs& in) const;
@@ -71,6 +74,7 @@ private:
     // Diagram positions of the alternatives 1..10 of the last complete run.
     std::array<double, AgesMaxClasses + 1> m_maleAltX{}, m_maleAltY{}, m_femaleAltX{}, m_femaleAltY{};
     bool m_running = false;
+    QStringList m_toldState;   // the boxes and options as the last run left them
 
     std::map<QString, MaskEdBox*> m_boxes;
     QPushButton* m_reRun = nullptr;

@@ -11,10 +11,12 @@
 #include "NumberText.h"
 #include "Palette.h"
 #include "ScriptedUi.h"
+#include "Twips.h"
 #include "WindowSizes.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -259,6 +261,48 @@ TEST(AgesWindow, WholeNumberRatioWarnsOnceAcrossRedraws)
     EXPECT_NEAR(w.matingRatio(), 100.0 / 3, 1e-3);
 }
 
+// A resize reruns with the same inputs and tells none of their messages again; a new value
+// typed before the resize, ReRun, an option and a click on the diagram tell them.
+TEST(AgesWindow, ResizeTellsARunsMessageOncePerState)
+{
+    const struct { const char* box; const char* value; QString starts; } rows[] = {
+        {"FirstDropm", "2.5", LT("MV001_0052")},
+        {"Weaningrate", "0.01", LT("MV001_0015")},
+        {"PopSize", "0", QString()},
+        {"SurvF", "1E39", LT("FV001_0014").trimmed()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.box);
+        setUpCore();
+        ScriptedUi ui;
+        AgesWindow w(ui, 1);
+        w.show();
+        QApplication::processEvents();
+        const std::pair<const char*, const char*> start[] = {
+            {"MateRatio", "20"}, {"PopSize", "100"}, {"Weaningrate", "0.9"}, {"SexRatio", "50"}, {"FirstDropm", "2"},
+            {"LastDropm", "4"}, {"FirstDropf", "2"}, {"LastDropf", "6"}, {"SurvM", "0.8"}, {"SurvF", "0.8"}};
+        for (auto [box, value] : start) typeInto(w.box(QString::fromLatin1(box)), QString::fromLatin1(value));
+        w.clickReRun();
+        ASSERT_TRUE(w.lastComplete());
+        ui.messages.clear();
+        typeInto(w.box(QString::fromLatin1(row.box)), QString::fromLatin1(row.value));
+        for (int grow : {40, 40}) {
+            w.resize(w.width() + grow, w.height());
+            QApplication::processEvents();
+            ASSERT_EQ(ui.messages.size(), 1u);
+        }
+        EXPECT_TRUE(ui.messages[0].text.startsWith(row.starts)) << ui.messages[0].text.toStdString();
+        w.clickReRun();
+        EXPECT_EQ(ui.messages.size(), 2u);
+        w.findChild<QCheckBox*>(QStringLiteral("CheckFinite"))->click();
+        EXPECT_EQ(ui.messages.size(), 3u);
+        w.resize(w.width() - 80, w.height());
+        QApplication::processEvents();
+        EXPECT_EQ(ui.messages.size(), 3u);
+        EXPECT_EQ(ui.messages[2].text, ui.messages[0].text);
+    }
+}
+
 // Each run reads every box as it stands, edited or set from code: a sex ratio typed together
 // with a herd of 0 is refused with the herd, and used once the herd is mended.
 TEST(AgesWindow, EveryRunReadsWhatTheBoxesShow)
@@ -349,6 +393,26 @@ TEST(AgesWindow, OptionsKeepTheirCaptionsAndShowThemBeside)
 
 // At its smallest size the window cut the texts of the candidates box ("= 212." and
 // ".459" under the diagram); the box now keeps its texts inside at any size.
+// The three input panels stand side by side from 840, 3480 and 6120 twips, each ending where
+// the next begins, with the buttons after them; a label and an eight-character number fit each row.
+TEST(AgesWindow, InputPanelsStandAtTheirPlaces)
+{
+    setUpCore();
+    ScriptedUi ui;
+    AgesWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    for (auto [name, left] : {std::pair{"Frame3D1", 840}, {"Frame3d2", 3480}, {"Frame3D3", 6120}}) {
+        const QFrame* f = w.findChild<QFrame*>(QString::fromLatin1(name));
+        const QRect r(f->mapTo(&w, QPoint(0, 0)), f->size());
+        EXPECT_EQ(r.left(), twipsToPixels(left)) << name;
+        EXPECT_EQ(r.width(), twipsToPixels(3480) - twipsToPixels(840)) << name;
+    }
+    for (const char* box : {"Heritability", "MateRatio", "FirstDropf", "SexRatio"})
+        w.box(QString::fromLatin1(box))->setText(QStringLiteral("33.33333"));
+    EXPECT_EQ(layoutProblems(&w), QStringList());
+}
+
 TEST(AgesWindow, SmallestSizeKeepsTheCandidateTextsInTheirBox)
 {
     setUpCore();
@@ -457,6 +521,14 @@ TEST(NucleusWindow, AnOpenQuotaIsReportedOncePerRun)
     for (int g = 0; g < 3; ++g) w.clickNextGeneration();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("Not enough candidates")));
+    // A resize redraws the run and the table and tells nothing again.
+    w.show();
+    w.clickShowData();
+    for (int grow : {60, -30}) {
+        w.resize(w.width() + grow, w.height() + grow);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(ui.messages.size(), 1u);
     w.clickStart();
     w.clickNextGeneration();
     EXPECT_EQ(ui.messages.size(), 2u);
