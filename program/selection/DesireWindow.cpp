@@ -516,7 +516,8 @@ void DesireWindow::runPlot()
         return;
     }
     if (!m_index.singularP().isEmpty()) {
-        // A singular P leaves nothing to compute: the drawing stays as it was.
+        // A singular P leaves nothing to compute: the drawing stays as it was, the outputs go.
+        clearOutputs();
         warnSingular(singularPText());
         m_running = false;
         return;
