@@ -278,7 +278,7 @@ TEST(DesireFile, ReadsLfAndCrlfAlikeAndWritesBackTheSame)
 TEST(DesireFile, TraitCountRefusals)
 {
     const QString rest = QStringLiteral("names\r\nA\r\necon\r\n1\r\nh2\r\n.3\r\nsd\r\n1\r\ncorr\r\n1\r\n");
-    for (const char* count : {"0", "1.5", "13", "-2", "x"}) {
+    for (const char* count : {"0", "1.5", "101", "-2", "x"}) {
         SCOPED_TRACE(count);
         DesireReadError err;
         EXPECT_FALSE(parseDesireFile(QStringLiteral("t\r\nc\r\n") + QString::fromLatin1(count) + QStringLiteral("\r\n") + rest, err));
@@ -286,6 +286,11 @@ TEST(DesireFile, TraitCountRefusals)
     }
     DesireReadError err;
     EXPECT_TRUE(parseDesireFile(QStringLiteral("t\r\nc\r\n1\r\n") + rest, err));
+    DesireTraits most;
+    most.resize(DesireMaxTraits);
+    const auto read = parseDesireFile(desireFileText(most, QStringLiteral("t")), err);
+    ASSERT_TRUE(read) << err.describe().toStdString();
+    EXPECT_EQ(read->n, 100);
     EXPECT_FALSE(parseDesireFile(QStringLiteral("t\r\nc\r\n2\r\nnames\r\nA\r\n"), err));   // ends early
     // A number beyond any double is named as written, out of range rather than no number.
     EXPECT_FALSE(parseDesireFile(QStringLiteral("t\r\nc\r\n1\r\nnames\r\nA\r\necon\r\n1E400\r\n"), err));

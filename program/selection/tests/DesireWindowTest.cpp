@@ -188,9 +188,10 @@ TEST(DesireWindow, FixMarksCarryTheirCaptionUnseenOnEveryRow)
     w.show();
     QApplication::processEvents();
     DesireTraits six = plainTraits(6);
+    DesireTraits twenty = plainTraits(20);   // more rows than a screen holds: the area scrolls
     DesireTraits two = w.traits();
     two.resize(2);
-    for (DesireTraits* t : {static_cast<DesireTraits*>(nullptr), &six, &two}) {
+    for (DesireTraits* t : {static_cast<DesireTraits*>(nullptr), &six, &twenty, &two}) {
         if (t) w.setTraits(*t);
         QApplication::processEvents();
         const int n = w.traits().n;
