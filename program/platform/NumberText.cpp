@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace tavir {
 
@@ -118,9 +119,10 @@ QString outOfRangeProblem(const QString& token, NumberField field)
         .arg(token, single ? QStringLiteral("single") : QStringLiteral("double"), largestNumberText(single));
 }
 
-double Val(const QString& text)
+namespace {
+// The span [start, end) of the number at the front of t that Val reads (empty when none).
+std::pair<qsizetype, qsizetype> valSpan(const QByteArray& t)
 {
-    const QByteArray t = text.toLatin1();
     qsizetype i = 0;
     const qsizetype n = t.size();
     while (i < n && (t[i] == ' ' || t[i] == '\t')) ++i;
@@ -132,7 +134,7 @@ double Val(const QString& text)
         ++i;
         while (i < n && std::isdigit(static_cast<unsigned char>(t[i]))) { ++i; ++digits; }
     }
-    if (digits == 0) return 0.0;
+    if (digits == 0) return {start, start};
     qsizetype end = i;
     if (i < n && (t[i] == 'e' || t[i] == 'E' || t[i] == 'd' || t[i] == 'D')) {
         qsizetype j = i + 1;
@@ -141,6 +143,22 @@ double Val(const QString& text)
         while (j < n && std::isdigit(static_cast<unsigned char>(t[j]))) { ++j; ++expDigits; }
         if (expDigits > 0) end = j;
     }
+    return {start, end};
+}
+} // namespace
+
+QString valPrefix(const QString& text)
+{
+    const QByteArray t = text.toLatin1();
+    const auto [start, end] = valSpan(t);
+    return QString::fromLatin1(t.constData() + start, end - start);
+}
+
+double Val(const QString& text)
+{
+    const QByteArray t = text.toLatin1();
+    const auto [start, end] = valSpan(t);
+    if (start == end) return 0.0;
     // from_chars, not strtod: the C library's locale (set from the user's by Qt) may want a
     // decimal comma, which would cut "1.5" to 1.
     std::string s(t.constData() + start, static_cast<size_t>(end - start));

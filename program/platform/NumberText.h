@@ -32,6 +32,9 @@ QString outOfRangeProblem(const QString& token, NumberField field);
 // The prefix parse of numbers typed into boxes: leading blanks skipped, then the
 // longest prefix that reads as a number; empty or non-numeric text reads as 0.
 double Val(const QString& text);
+// The number text at the front that Val reads ("1.5E3" of " 1.5E3kg"); empty when none. A
+// reader that must refuse a number beyond its field parses this with parseNumber.
+QString valPrefix(const QString& text);
 
 // A number as the program's print statement writes it: a blank (or "-") in front, the
 // shortest decimal text of at most `digits` significant digits with no zero before the

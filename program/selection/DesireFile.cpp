@@ -15,14 +15,20 @@ namespace {
 // count free-format numbers from the reader: an empty item between two commas reads as 0, a
 // group may run over several lines, and what follows its last number on that line is the
 // next line the caller reads.
-bool readNumbers(FreeFormatReader& r, int count, std::vector<double>& out, QString& problem)
+// single: the numbers are held where a single-precision number must hold them, and one
+// beyond its range is refused.
+bool readNumbers(FreeFormatReader& r, int count, std::vector<double>& out, QString& problem, bool single = false)
 {
     out.clear();
     while (static_cast<int>(out.size()) < count) {
         double v = 0;
-        if (!r.readNumber(v)) {
+        if (!r.readNumber(v, single ? NumberField::Single : NumberField::Double)) {
             problem = r.endedEarly() ? QStringLiteral("the file ends before all %1 numbers are read").arg(count)
                                      : r.problem();
+            return false;
+        }
+        if (single && !fitsSingle(v)) {
+            problem = outOfRangeProblem(r.item(), NumberField::Single);
             return false;
         }
         out.push_back(v);
@@ -37,7 +43,7 @@ QString DesireReadError::describe() const
     return line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(reason) : reason;
 }
 
-bool splitCorrelationRow(const QString& rawLine, int row, DesireTraits& t)
+bool splitCorrelationRow(const QString& rawLine, int row, DesireTraits& t, QString* problem)
 {
     const int n = t.n;
     // Blanks at either end go; tabs stay and make fields.
@@ -45,9 +51,26 @@ bool splitCorrelationRow(const QString& rawLine, int row, DesireTraits& t)
     while (from < to && rawLine.at(from) == u' ') ++from;
     while (to > from && rawLine.at(to - 1) == u' ') --to;
     const QString line = rawLine.mid(from, to - from);
+    // A field's number as Val reads it; one beyond a single-precision number is refused.
+    auto value = [&](const QString& field, double& v) {
+        const QString number = valPrefix(field);
+        v = 0;
+        if (number.isEmpty()) return true;
+        QString why;
+        if (!parseNumber(number, v, &why, NumberField::Single)) {
+            if (problem) *problem = why;
+            return false;
+        }
+        if (fitsSingle(v)) return true;
+        if (problem) *problem = outOfRangeProblem(number, NumberField::Single);
+        return false;
+    };
     auto store = [&](int j, const QString& field) {
-        if (j > row) t.corrP(row, j) = Val(field);
-        else if (j < row) t.corrG(row, j) = Val(field);
+        double v = 0;
+        if (j == row) return true;
+        if (!value(field, v)) return false;
+        (j > row ? t.corrP(row, j) : t.corrG(row, j)) = v;
+        return true;
     };
     QString field;
     int j = 1;
@@ -56,16 +79,18 @@ bool splitCorrelationRow(const QString& rawLine, int row, DesireTraits& t)
         if (c == u' ' && previous == u' ') continue;
         previous = c;
         if (c == u' ' || c == u',' || c == u'\t') {
-            if (j > n) return false;
-            store(j, field);
+            if (j > n) {
+                if (problem) *problem = QStringLiteral("the row has more than %1 correlations").arg(n);
+                return false;
+            }
+            if (!store(j, field)) return false;
             ++j;
             field.clear();
             continue;
         }
         field += c;
     }
-    if (j > row) t.corrP(row, n) = Val(field);
-    return true;
+    return j <= row || store(n, field);
 }
 
 std::optional<DesireTraits> parseDesireFile(const QString& content, DesireReadError& err)
@@ -92,22 +117,15 @@ std::optional<DesireTraits> parseDesireFile(const QString& content, DesireReadEr
         if (!r.readLine(t.label[static_cast<size_t>(i)])) return fail(QStringLiteral("the file ends before the trait names"));
     for (std::vector<double>* group : {&t.econ, &t.h2, &t.sd}) {
         if (!r.readLine(text)) return fail(QStringLiteral("the file ends before a header line"));
-        if (!readNumbers(r, n, numbers, problem)) return fail(problem);
+        if (!readNumbers(r, n, numbers, problem, group != &t.econ)) return fail(problem);
         for (int i = 1; i <= n; ++i) (*group)[static_cast<size_t>(i)] = numbers[static_cast<size_t>(i - 1)];
     }
     if (!r.readLine(text)) return fail(QStringLiteral("the file ends before the correlation table"));
     for (int i = 1; i <= n; ++i) {
         if (!r.readLine(text)) return fail(QStringLiteral("the file ends before the correlation table is complete"));
-        if (!splitCorrelationRow(text, i, t)) return fail(QStringLiteral("the row has more than %1 correlations").arg(n));
+        if (!splitCorrelationRow(text, i, t, &problem)) return fail(problem);
     }
     t.mirror();
-    for (int i = 1; i <= n; ++i)
-        for (double v : {t.econ[static_cast<size_t>(i)], t.h2[static_cast<size_t>(i)], t.sd[static_cast<size_t>(i)]})
-            if (!std::isfinite(v)) return fail(QStringLiteral("a number is out of range"));
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j)
-            if (!std::isfinite(t.corrP(i, j)) || !std::isfinite(t.corrG(i, j)))
-                return fail(QStringLiteral("a correlation is out of range"));
     return t;
 }
 

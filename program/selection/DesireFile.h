@@ -30,8 +30,10 @@ std::optional<DesireTraits> readDesireFile(const QString& path, DesireReadError&
 // One correlation row as the file gives it: fields split at a comma, a tab or a run of blanks
 // (leading and trailing blanks removed first). Column j > row goes to corrP(row, j), j < row
 // to corrG(row, j); the last field of a row lands in column n when it lies right of the
-// diagonal. False when a separator ends a field beyond column n.
-bool splitCorrelationRow(const QString& line, int row, DesireTraits& t);
+// diagonal. A field reads as Val reads it (an empty or non-numeric one is 0). False, with the
+// reason in problem, when a separator ends a field beyond column n or a number lies beyond the
+// range of a single-precision number.
+bool splitCorrelationRow(const QString& line, int row, DesireTraits& t, QString* problem = nullptr);
 
 // The text of a Desire file for the traits; parseDesireFile reads it back the same. The
 // program never writes a Desire file: tests and the fuzz target build their files with it.

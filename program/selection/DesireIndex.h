@@ -21,8 +21,11 @@ namespace tavir {
 
 struct CoreData;
 
-// The most traits the window's layout fits.
-inline constexpr int DesireMaxTraits = 12;
+// The most traits a file may give. The window builds n² correlation boxes and draws n² panes,
+// and its time grows faster than n³ (each box is clipped against its siblings): about 1 s at
+// 80 traits, 2.6 s at 100, 4 s at 120, 20 s at 180, 3 minutes at 320, with the memory at
+// 0.35 GB for 100 and 3.2 GB for 320. Beyond 100 the window would hang on each file it opens.
+inline constexpr int DesireMaxTraits = 100;
 
 struct DesireTraits {
     int n = 0;

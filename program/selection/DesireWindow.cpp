@@ -13,6 +13,7 @@
 #include "Twips.h"
 #include "UiServices.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -168,7 +170,7 @@ void DesireWindow::buildFrame()
 
 QLineEdit* DesireWindow::box(const QString& array, int i) const
 {
-    return findChild<QLineEdit*>(QStringLiteral("%1(%2)").arg(array).arg(i));
+    return m_boxes.value(QStringLiteral("%1(%2)").arg(array).arg(i));
 }
 
 QCheckBox* DesireWindow::tick(const QString& array, int i) const
@@ -191,6 +193,7 @@ void DesireWindow::buildTraitGrid()
     const int n = m_traits.n;
     for (QWidget* w : m_gridWidgets) delete w;
     m_gridWidgets.clear();
+    m_boxes.clear();
     m_leaveHandlers.clear();
     m_criteria.assign(static_cast<size_t>(n) + 1, true);
     m_criteria[1] = m_objective1->isChecked();
@@ -210,6 +213,7 @@ void DesireWindow::buildTraitGrid()
         e->setFixedWidth(width);
         m_grid->addWidget(e, row, col);
         m_gridWidgets.push_back(e);
+        m_boxes.insert(e->objectName(), e);
         return e;
     };
     // The first row's ticks are kept: their handlers of the last build go.
@@ -259,10 +263,15 @@ void DesireWindow::buildTraitGrid()
     m_gridBottom = n + 1.15;
     fitCanvasToNames();
     // A layout shows its new widgets only on a later turn of the event loop: show them now, so
-    // the window is sized for the new grid, not the old one.
+    // the window is sized for the new grid, not the old one. Shown inside a visible frame each
+    // would lay the whole grid out again: the frame is hidden meanwhile.
+    const QPointer<QWidget> focus = m_frame->isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : nullptr;
+    m_frame->hide();
     for (QWidget* w : m_gridWidgets) w->show();
     m_objective1->show();
     m_fix1->show();
+    m_frame->show();
+    if (focus) focus->setFocus();
     fitWindow();
 }
 
@@ -516,7 +525,8 @@ void DesireWindow::runPlot()
         return;
     }
     if (!m_index.singularP().isEmpty()) {
-        // A singular P leaves nothing to compute: the drawing stays as it was.
+        // A singular P leaves nothing to compute: the drawing stays as it was, the outputs go.
+        clearOutputs();
         warnSingular(singularPText());
         m_running = false;
         return;

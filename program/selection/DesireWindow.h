@@ -128,6 +128,7 @@ private:
     QLabel* m_labelRight = nullptr;
     QLabel* m_notice = nullptr;
     std::vector<QWidget*> m_gridWidgets;          // every widget of the trait rows but the first row's ticks
+    QHash<QString, QLineEdit*> m_boxes;           // the rows' boxes by name: a search of n² children per box is slow
     QCheckBox* m_objective1 = nullptr;            // the first row's ticks live as long as the window; the
     QCheckBox* m_fix1 = nullptr;                  // others take their settings from these
     Canvas* m_canvas = nullptr;

@@ -290,12 +290,15 @@ TEST(FreeFormatReader, NumbersReadInPlaceAsParseNumberReadsThem)
 
 TEST(NumberText, ValIsAPrefixParse)
 {
-    struct Row { const char* text; double value; } rows[] = {
-        {"", 0}, {"abc", 0}, {"12abc", 12}, {" -3.5", -3.5}, {".25", 0.25}, {"1e3x", 1000},
-        {"1e", 1}, {"+", 0}, {"2,5", 2}, {"-.", 0}, {"+1.5D2", 150}, {"1e400", 0}};
+    // prefix: the number text Val reads, which a reader parses to refuse one beyond its field.
+    struct Row { const char* text; double value; const char* prefix; } rows[] = {
+        {"", 0, ""}, {"abc", 0, ""}, {"12abc", 12, "12"}, {" -3.5", -3.5, "-3.5"}, {".25", 0.25, ".25"},
+        {"1e3x", 1000, "1e3"}, {"1e", 1, "1"}, {"+", 0, ""}, {"2,5", 2, "2"}, {"-.", 0, ""},
+        {"+1.5D2", 150, "+1.5D2"}, {"1e400", 0, "1e400"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
         EXPECT_DOUBLE_EQ(Val(r.text), r.value);
+        EXPECT_EQ(valPrefix(r.text), QString::fromLatin1(r.prefix));
     }
     // The point stays the decimal sign under a locale with a decimal comma (where one is installed).
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);

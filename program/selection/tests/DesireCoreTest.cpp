@@ -224,6 +224,10 @@ TEST(DesireFile, CorrelationRowSplitting)
         {".3 1 -.2 .9 .8", 2, 0, 0, 0, false},    // two extra: refused
         {"\t.3 1 -.2", 2, -0.2, 0, 0, true},      // a leading tab makes an empty first field
         {"1 .4 .5", 1, 0.5, 0, 0.4, true},
+        {".3 1E999 -.2kg", 2, -0.2, 0.3, 0, true},  // the diagonal is never read; a field reads as Val
+        {".3 1 -2E38", 2, -2e38, 0.3, 0, true},
+        {".3 1 -4E38", 2, 0, 0, 0, false},        // beyond a single-precision number
+        {"1E999x 1 0", 2, 0, 0, 0, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
@@ -274,7 +278,7 @@ TEST(DesireFile, ReadsLfAndCrlfAlikeAndWritesBackTheSame)
 TEST(DesireFile, TraitCountRefusals)
 {
     const QString rest = QStringLiteral("names\r\nA\r\necon\r\n1\r\nh2\r\n.3\r\nsd\r\n1\r\ncorr\r\n1\r\n");
-    for (const char* count : {"0", "1.5", "13", "-2", "x"}) {
+    for (const char* count : {"0", "1.5", "101", "-2", "x"}) {
         SCOPED_TRACE(count);
         DesireReadError err;
         EXPECT_FALSE(parseDesireFile(QStringLiteral("t\r\nc\r\n") + QString::fromLatin1(count) + QStringLiteral("\r\n") + rest, err));
@@ -282,11 +286,45 @@ TEST(DesireFile, TraitCountRefusals)
     }
     DesireReadError err;
     EXPECT_TRUE(parseDesireFile(QStringLiteral("t\r\nc\r\n1\r\n") + rest, err));
+    DesireTraits most;
+    most.resize(DesireMaxTraits);
+    const auto read = parseDesireFile(desireFileText(most, QStringLiteral("t")), err);
+    ASSERT_TRUE(read) << err.describe().toStdString();
+    EXPECT_EQ(read->n, 100);
     EXPECT_FALSE(parseDesireFile(QStringLiteral("t\r\nc\r\n2\r\nnames\r\nA\r\n"), err));   // ends early
     // A number beyond any double is named as written, out of range rather than no number.
     EXPECT_FALSE(parseDesireFile(QStringLiteral("t\r\nc\r\n1\r\nnames\r\nA\r\necon\r\n1E400\r\n"), err));
     EXPECT_EQ(err.describe(), QStringLiteral("line 7: '1E400' is outside the range of a double-precision number "
                                              "(-1.7976931348623157E+308 to 1.7976931348623157E+308)"));
+}
+
+// Economic values are double; heritabilities, SDs and correlations single precision. A number
+// beyond its field is refused with its own line.
+TEST(DesireFile, NumbersBeyondTheirFieldAreRefusedWithTheirLine)
+{
+    const QString single = QStringLiteral(" is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)");
+    struct Case { const char *econ, *h2, *sd, *row1, *row2; int line; const char* item; } cases[] = {
+        {"1E300 1", ".3 .3", "1 1", "1 .1", ".2 1", 0, ""},
+        {"1 1", ".3 3.5E38", "1 1", "1 .1", ".2 1", 10, "3.5E38"},
+        {"1 1", ".3 .3", "1,\r\n-1E39", "1 .1", ".2 1", 13, "-1E39"},
+        {"1 1", ".3 .3", "1 1", "1 1E39", ".2 1", 14, "1E39"},
+        {"1 1", ".3 .3", "1 1", "1 .1", "1E400 1", 15, "1E400"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        QString text = QStringLiteral("t\r\nc\r\n2\r\nnames\r\nA\r\nB\r\necon\r\n%1\r\nh2\r\n%2\r\nsd\r\n%3\r\ncorr\r\n%4\r\n%5\r\n")
+                           .arg(QString::fromLatin1(c.econ), QString::fromLatin1(c.h2), QString::fromLatin1(c.sd),
+                                QString::fromLatin1(c.row1), QString::fromLatin1(c.row2));
+        DesireReadError err;
+        const auto t = parseDesireFile(text, err);
+        if (c.line == 0) {
+            ASSERT_TRUE(t) << err.describe().toStdString();
+            EXPECT_DOUBLE_EQ(t->econ[1], 1e300);
+            continue;
+        }
+        EXPECT_FALSE(t);
+        EXPECT_EQ(err.describe(), QStringLiteral("line %1: '%2'").arg(c.line).arg(QString::fromLatin1(c.item)) + single);
+    }
 }
 
 TEST(DesireFile, NumberGroupsReadFreeFormat)

@@ -188,9 +188,10 @@ TEST(DesireWindow, FixMarksCarryTheirCaptionUnseenOnEveryRow)
     w.show();
     QApplication::processEvents();
     DesireTraits six = plainTraits(6);
+    DesireTraits twenty = plainTraits(20);   // more rows than a screen holds: the area scrolls
     DesireTraits two = w.traits();
     two.resize(2);
-    for (DesireTraits* t : {static_cast<DesireTraits*>(nullptr), &six, &two}) {
+    for (DesireTraits* t : {static_cast<DesireTraits*>(nullptr), &six, &twenty, &two}) {
         if (t) w.setTraits(*t);
         QApplication::processEvents();
         const int n = w.traits().n;
@@ -244,13 +245,23 @@ TEST(DesireWindow, NoCriterionAndSingularPAreRefusedASingularGIsToldAndDrawnOn)
     EXPECT_EQ(ui.messages[1].text, LT("MV009_0006"));
     for (int i = 1; i <= 4; ++i) w.tick(QStringLiteral("Objective"), i)->click();
 
-    // Traits 1 and 2 made one phenotype: a message naming them, given once per change.
+    // Traits 1 and 2 made one phenotype: a message naming them, given once per change; the
+    // outputs of the earlier data go, so Fix finds no response to copy.
+    w.clickRun();
+    ASSERT_NE(w.box(QStringLiteral("RespText"), 3)->text(), QStringLiteral("-"));
     DesireTraits t = w.traits();
     t.sd[2] = t.sd[1];
     t.corrP(1, 2) = t.corrP(2, 1) = 1;
     ui.messages.clear();
     w.setTraits(t);
     ASSERT_EQ(ui.messages.size(), 1u);
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(w.box(QStringLiteral("RespText"), i)->text(), QStringLiteral("-")) << i;
+        EXPECT_EQ(w.box(QStringLiteral("IndWtText"), i)->text(), QStringLiteral("-    ")) << i;
+    }
+    w.tick(QStringLiteral("FixDesire"), 3)->click();
+    EXPECT_EQ(w.box(QStringLiteral("DesireText"), 3)->text(), QStringLiteral("-"));
+    w.tick(QStringLiteral("FixDesire"), 3)->click();
     EXPECT_TRUE(ui.messages[0].text.contains(t.label[1].trimmed()));
     EXPECT_TRUE(ui.messages[0].text.contains(t.label[2].trimmed()));
     EXPECT_TRUE(ui.messages[0].text.startsWith(LT("MV009_0017")));
