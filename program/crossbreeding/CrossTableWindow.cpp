@@ -87,7 +87,7 @@ CrossTableWindow::CrossTableWindow(UiServices& ui, int number, QWidget* parent)
     for (int c = 0; c < EffectCount; ++c)
         m_headings[c]->setText(LangTexts::instance().text(QStringLiteral("MV007_%1").arg(15 + c, 4, 10, QLatin1Char('0'))));
     m_windowTitle = windowTitle();
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
     // A new table asks the shared breed-and-trait lists for trait 1 and three breeds.
     CoreData& d = core();
     d.ChosenTraits = {d.ChosenTraits[0], 1, 0, 0, 0};
@@ -107,6 +107,9 @@ CrossTableWindow::CrossTableWindow(UiServices& ui, int number, QWidget* parent)
         for (QLineEdit* e : row.coef) connect(e, &QLineEdit::textChanged, this, fit);
     }
 }
+
+// The children's removal moves the focus; this window no longer follows it by then.
+CrossTableWindow::~CrossTableWindow() { disconnect(m_focusWatch); }
 
 QSize CrossTableWindow::smallestSize() const
 {

@@ -33,6 +33,7 @@ public:
     enum class RowKind { Notation, Purebred, HandEntered };
 
     CrossTableWindow(UiServices& ui, int number, QWidget* parent = nullptr);
+    ~CrossTableWindow() override;
 
     // The user's actions, as clicks and keys do them.
     void setBreedCount(int breeds);          // picks 2, 3 or 4 in the breed-number list
@@ -130,6 +131,7 @@ private:
     std::array<int, 5> m_tableBreeds{0, 1, 2, 3, 4};   // core-data breed of table breed b
     std::function<bool()> m_breedTraitDialog;
     QString m_windowTitle;
+    QMetaObject::Connection m_focusWatch;   // the application's focus changes, cut before the children go
     int m_rowCount = 1;
     bool m_tableReady = true;
     int m_crossLeftPending = -1;         // cross cell whose focus went to the menu bar or away
