@@ -391,8 +391,6 @@ TEST(AgesWindow, OptionsKeepTheirCaptionsAndShowThemBeside)
     EXPECT_EQ(layoutProblems(&w), QStringList());
 }
 
-// At its smallest size the window cut the texts of the candidates box ("= 212." and
-// ".459" under the diagram); the box now keeps its texts inside at any size.
 // The three input panels stand side by side from 840, 3480 and 6120 twips, each ending where
 // the next begins, with the buttons after them; a label and an eight-character number fit each row.
 TEST(AgesWindow, InputPanelsStandAtTheirPlaces)
@@ -413,6 +411,8 @@ TEST(AgesWindow, InputPanelsStandAtTheirPlaces)
     EXPECT_EQ(layoutProblems(&w), QStringList());
 }
 
+// At its smallest size the window cut the texts of the candidates box ("= 212." and
+// ".459" under the diagram); the box now keeps its texts inside at any size.
 TEST(AgesWindow, SmallestSizeKeepsTheCandidateTextsInTheirBox)
 {
     setUpCore();
