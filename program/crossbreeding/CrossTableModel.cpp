@@ -1,8 +1,10 @@
 #include "CrossTableModel.h"
 
+#include "LangTexts.h"
 #include "Matrix.h"
 #include "NumberText.h"
 
+#include <cmath>
 #include <limits>
 
 namespace tavir {
@@ -131,7 +133,18 @@ Effects calcCoefficients(const GrandparentBreeds& g)
 }
 
 QString coefficientText(double v) { return QLatin1Char(' ') + numberText(v, 7); }
-QString meritText(double v) { return v < 0 ? numberText(v, 15) : QLatin1Char(' ') + numberText(v, 15); }
+bool meritFits(double v)
+{
+    // Fifteen digits can round the largest doubles up past the range.
+    double back = 0;
+    return std::isfinite(v) && parseNumber(numberText(v, 15), back);
+}
+
+QString meritText(double v)
+{
+    if (!meritFits(v)) return LT(v < 0 ? "MV029_0036" : "MV029_0035");
+    return v < 0 ? numberText(v, 15) : QLatin1Char(' ') + numberText(v, 15);
+}
 QString effectText(double v) { return v < 0 ? numberText(v, 7) : QLatin1Char(' ') + numberText(v, 7); }
 
 int effectGroup(int column) { return column < 4 ? 0 : column < 8 ? 1 : column == 8 ? 2 : 3; }

@@ -35,10 +35,13 @@ bool breedsOutOfRange(const GrandparentBreeds& g, int breeds);
 Effects calcCoefficients(const GrandparentBreeds& g);
 
 // Cell texts: coefficients with a leading blank (« .375»), merits and core values signed
-// (« 12.5», «-.75») at 15 and 7 significant digits.
+// (« 12.5», «-.75») at 15 and 7 significant digits. A merit whose text would not read back as
+// a double (beyond the range, or no number) shows the overflow mark of strN for its side
+// instead, the large one when it is no number.
 QString coefficientText(double v);
 QString meritText(double v);
 QString effectText(double v);
+bool meritFits(double v);
 
 // Effect groups: 0 purebred (columns 0..3), 1 maternal (4..7), 2 direct heterosis (8),
 // 3 maternal heterosis (9).

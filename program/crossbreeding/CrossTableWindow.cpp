@@ -71,6 +71,22 @@ void setBack(QLineEdit* e, const QPalette& pal, CellColour c)
 
 void setTabStop(QWidget* w, bool on) { w->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); }
 
+bool isArrow(int key) { return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down; }
+
+// A table cell keeps its arrow keys: one that moves to no other cell edits in place or does
+// nothing, and never reaches the scroll area around the table, which would scroll.
+class CellEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        QLineEdit::keyPressEvent(e);
+        if (isArrow(e->key())) e->accept();
+    }
+};
+
 // Grid columns: row label, cross, the ten effect columns, merit, observed mark.
 constexpr int ColCross = 1, ColEffect0 = 2, ColMerit = 12, ColObserved = 13;
 constexpr int GridRow0 = 3;   // the first table row; above it group marks, headings, effects
@@ -252,7 +268,7 @@ void CrossTableWindow::buildUi()
         keep.setRetainSizeWhenHidden(true);
         h->setSizePolicy(keep);
         grid->addWidget(h, 1, ColEffect0 + c);
-        auto* e = new QLineEdit(content);
+        auto* e = new CellEdit(content);
         e->setObjectName(QStringLiteral("BMatrix(%1)").arg(c));
         e->setAlignment(Qt::AlignCenter);
         e->setFixedWidth(cellWidth);
@@ -296,7 +312,7 @@ void CrossTableWindow::buildRow(int r)
     row.label = new QLabel(QString::number(r + 1), content);
     row.label->setObjectName(QStringLiteral("rowLabel(%1)").arg(r));
     grid->addWidget(row.label, gr, 0);
-    row.cross = new QLineEdit(content);
+    row.cross = new CellEdit(content);
     row.cross->setObjectName(QStringLiteral("breedMatrix(%1)").arg(r));
     row.cross->setAlignment(Qt::AlignCenter);
     row.cross->setMinimumWidth(twipsToPixels(1500));
@@ -304,7 +320,7 @@ void CrossTableWindow::buildRow(int r)
     if (r > 0) row.cross->setToolTip(LT("MV007_0011"));
     grid->addWidget(row.cross, gr, ColCross);
     for (int c = 0; c < EffectCount; ++c) {
-        auto* e = new QLineEdit(content);
+        auto* e = new CellEdit(content);
         e->setObjectName(QStringLiteral("XMatrix(%1)").arg(r * EffectCount + c));
         e->setAlignment(Qt::AlignCenter);
         e->setFixedWidth(cellWidth);
@@ -312,12 +328,14 @@ void CrossTableWindow::buildRow(int r)
         grid->addWidget(e, gr, ColEffect0 + c);
         row.coef[c] = e;
     }
-    row.merit = new QLineEdit(content);
+    row.merit = new CellEdit(content);
     row.merit->setObjectName(QStringLiteral("YMatrix(%1)").arg(r));
     row.merit->setAlignment(Qt::AlignCenter);
     row.merit->setFixedWidth(m_meritWidth);
     row.merit->setReadOnly(true);
     row.merit->installEventFilter(this);
+    // Any other text in the cell, written or typed, is no longer the table's mark.
+    connect(row.merit, &QLineEdit::textChanged, this, [this, r] { m_rows[static_cast<size_t>(r)].meritMarked = false; });
     grid->addWidget(row.merit, gr, ColMerit);
     row.observed = new MarkBox(255, content);
     row.observed->setObjectName(QStringLiteral("obData(%1)").arg(r));
@@ -471,17 +489,29 @@ void CrossTableWindow::updateRow(int r)
     }
     const Effects x = calcCoefficients(g);
     for (int c = 0; c < EffectCount; ++c) row.coef[c]->setText(tavir::coefficientText(x[c]));
-    row.merit->setText(meritText(rowMerit(x, effects())));
+    setMerit(r, rowMerit(x, effects()));
     markBestMerit();
+}
+
+void CrossTableWindow::setMerit(int r, double merit)
+{
+    Row& row = m_rows.at(static_cast<size_t>(r));
+    row.merit->setText(meritText(merit));
+    row.meritMarked = !meritFits(merit);
 }
 
 void CrossTableWindow::updateRowMerit(int r)
 {
-    // The running sum passes through the cell's text after each column.
+    // The running sum passes through the cell's text after each column; once it leaves the
+    // double range the cell keeps its mark, which reads as no number.
     QLineEdit* merit = m_rows.at(static_cast<size_t>(r)).merit;
     const Effects x = coefficients(r), e = effects();
-    merit->setText(meritText(0));
-    for (int c = 0; c < EffectCount; ++c) merit->setText(meritText(Val(merit->text()) + e[c] * x[c]));
+    double sum = 0;
+    setMerit(r, sum);
+    for (int c = 0; c < EffectCount && meritFits(sum); ++c) {
+        sum = Val(merit->text()) + e[c] * x[c];
+        setMerit(r, sum);
+    }
     markBestMerit();
 }
 
@@ -489,8 +519,9 @@ void CrossTableWindow::markBestMerit()
 {
     std::vector<std::optional<double>> merits;
     for (int r = 0; r < m_rowCount; ++r) {
-        const QString t = m_rows[static_cast<size_t>(r)].merit->text();
-        merits.push_back(t.trimmed().isEmpty() ? std::nullopt : std::optional<double>(Val(t)));
+        const Row& row = m_rows[static_cast<size_t>(r)];
+        const QString t = row.merit->text();
+        merits.push_back(t.trimmed().isEmpty() || row.meritMarked ? std::nullopt : std::optional<double>(Val(t)));
     }
     const std::vector<int> best = bestMeritRows(merits);
     for (int r = 0; r < MaxTableRows; ++r) {
@@ -911,7 +942,7 @@ bool CrossTableWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down) {
+    if (isArrow(k)) {
         if (QWidget* target = navigationTarget(static_cast<QWidget*>(watched), k)) {
             target->setFocus();
             return true;

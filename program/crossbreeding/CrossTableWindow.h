@@ -92,6 +92,7 @@ private:
         QLineEdit* merit = nullptr;
         QCheckBox* observed = nullptr;
         RowKind kind = RowKind::Notation;
+        bool meritMarked = false;   // the merit cell shows an overflow mark the table wrote
     };
     enum class Cell { Cross, Coefficient, Merit, Effect, None };
     struct CellPlace { Cell kind = Cell::None; int row = -1; int column = -1; };
@@ -111,6 +112,7 @@ private:
     bool observed(int r) const;
 
     void updateRow(int r);
+    void setMerit(int r, double merit);
     void updateRowMerit(int r);
     void markBestMerit();
     void updateFromCoreData();

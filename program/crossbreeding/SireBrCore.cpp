@@ -162,9 +162,13 @@ SireBrHerd::SireBrHerd(const SireBrSetup& setup, const CoreData& data) : m_setup
     m_breederShare = breeders / sum;
 }
 
+bool SireBrHerd::hasBreedingAges() const { return valid() && m_setup.firstDrop <= m_lastAge; }
+
 bool SireBrHerd::canRunYear(bool withDistributions, const CoreData& data) const
 {
-    if (!valid() || !(m_breederShare > 0)) return false;
+    if (!valid()) return false;
+    if (!hasBreedingAges()) return true;
+    if (!(m_breederShare > 0)) return false;
     for (int t = 1; t <= 4; ++t) {
         if (!(meritRange(t) > 0) || !std::isfinite(meritRange(t))) return false;
         if (withDistributions && data.PhenSD.at(t) == 0) return false;

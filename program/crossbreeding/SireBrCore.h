@@ -68,11 +68,15 @@ public:
     SireBrHerd(const SireBrSetup& setup, const CoreData& data);
 
     bool valid() const { return m_lastAge > 0; }
-    // Whether a year can be computed now: breeding females, merit axes of some length and
-    // (with distributions) no standard deviation of 0 in data (a negative one is squared).
+    // Whether some age from the first drop up to the last is kept for breeding.
+    bool hasBreedingAges() const;
+    // Whether a year can be computed now. With breeding ages: breeding females, merit axes of
+    // some length and (with distributions) no standard deviation of 0 in data (a negative one
+    // is squared). Without, a year always runs: it has no daughters to mate for or to place.
     bool canRunYear(bool withDistributions, const CoreData& data) const;
     // One year: mating, ageing, replacement and the daughters' merit from data. Returns
-    // false and changes nothing when canRunYear(false, data) fails.
+    // false and changes nothing when canRunYear(false, data) fails. Without breeding ages
+    // the herd ages and the year's age 1 is empty.
     bool nextYear(SireBrPolicy policy, int rotationFactor, const CoreData& data);
 
     int year() const { return m_year; }

@@ -3,8 +3,12 @@
 // recovery of known effects, and groups not in use left out of the fit), and the best-merit mark.
 
 #include "CrossTableModel.h"
+#include "LangTexts.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace tavir;
 
@@ -134,7 +138,7 @@ TEST(CrossEstimate, WorkedExamples)
         ASSERT_FALSE(e.singular);
         for (int c = 0; c < EffectCount; ++c) {
             ASSERT_EQ(e.value[c].has_value(), k.effects[c].has_value()) << c;
-            if (k.effects[c]) EXPECT_NEAR(*e.value[c], *k.effects[c], 1e-9) << c;
+            if (k.effects[c]) { EXPECT_NEAR(*e.value[c], *k.effects[c], 1e-9) << c; }
         }
     }
     // Typed coefficients: two crosses each with one small purebred coefficient. A pivot of
@@ -167,7 +171,7 @@ TEST(CrossEstimate, GroupsNotInUseAreAbsentFromTheFit)
     ASSERT_FALSE(e.singular);
     EXPECT_NEAR(*e.value[8], 16, 1e-9);
     for (int c = 0; c < EffectCount; ++c)
-        if (c != 8) EXPECT_FALSE(e.value[c].has_value()) << c;
+        if (c != 8) { EXPECT_FALSE(e.value[c].has_value()) << c; }
 }
 
 TEST(CrossEstimate, RecoversKnownEffects)
@@ -185,7 +189,26 @@ TEST(CrossEstimate, RecoversKnownEffects)
     const EffectEstimate e = estimateEffects(crosses, groups(true, true, true, true, 3));
     ASSERT_FALSE(e.singular);
     for (int c = 0; c < EffectCount; ++c)
-        if (columnShown(c, 3)) EXPECT_NEAR(*e.value[c], truth[c], 1e-8) << c;
+        if (columnShown(c, 3)) { EXPECT_NEAR(*e.value[c], truth[c], 1e-8) << c; }
+}
+
+// Merits are the shortest signed text; one whose text would not read back as a double shows
+// the overflow mark of its side (the largest doubles round up past the range at 15 digits).
+TEST(CrossTableMarks, MeritTexts)
+{
+    ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
+    const double big = std::numeric_limits<double>::max(), inf = HUGE_VAL;
+    const QString large = LT("MV029_0035"), small = LT("MV029_0036");
+    ASSERT_NE(large, small);
+    const struct { double v; QString text; } rows[] = {
+        {12.5, " 12.5"}, {-.75, "-.75"}, {0, " 0"}, {1e300, " 1E+300"}, {-1.5e308, "-1.5E+308"},
+        {inf, large}, {-inf, small}, {std::nan(""), large}, {big, large}, {-big, small},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.v);
+        EXPECT_EQ(meritText(r.v), r.text);
+        EXPECT_EQ(meritFits(r.v), r.text != large && r.text != small);
+    }
 }
 
 TEST(CrossTableMarks, BestMerit)

@@ -25,6 +25,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -640,6 +642,94 @@ TEST_F(CrossTableWindowTest, CellKeysMoveThroughTheGrid)
     w->setBreedCount(2);
     w->clickNewRow();
     EXPECT_EQ(w->navigationTarget(w->coefficientCell(1, 4), Qt::Key_Left), nullptr);   // 2 and 3 hidden
+}
+
+// An arrow key with no cell to go to leaves the focus in its cell and the view where it is;
+// left and right still move the caret inside the text.
+TEST_F(CrossTableWindowTest, ArrowKeysWithNoTargetKeepTheFocusAndTheView)
+{
+    w->setBreedCount(2);
+    for (int i = 0; i < 11; ++i) w->clickNewRow();
+    const int last = w->rowCount() - 1;
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    w->resize(w->minimumSize());
+    QCoreApplication::processEvents();
+    auto* scroll = w->findChild<QScrollArea*>();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 2 * bar->singleStep());
+    w->crossCell(0)->setText("12x3");
+    const struct Row { QLineEdit* cell; int key; int caret; int caretAfter; } rows[] = {
+        {w->crossCell(0), Qt::Key_Up, 0, 0},
+        {w->crossCell(0), Qt::Key_Left, 0, 0},
+        {w->crossCell(0), Qt::Key_Right, 0, 1},      // not at the end: the caret moves
+        {w->crossCell(last), Qt::Key_Down, 0, 0},
+        {w->coefficientCell(last, 0), Qt::Key_Down, 0, 0},
+        {w->coefficientCell(5, 4), Qt::Key_Left, 0, 0},   // columns 2 and 3 hidden
+        {w->meritCell(0), Qt::Key_Up, 0, 0},
+        {w->meritCell(last), Qt::Key_Down, 0, 0},
+        {w->meritCell(last), Qt::Key_Right, 0, 0},
+        {w->effectCell(4), Qt::Key_Up, 0, 0},
+        {w->effectCell(0), Qt::Key_Left, 0, 0},
+        {w->effectCell(9), Qt::Key_Right, -1, -1},   // -1: at the end
+        {w->effectCell(4), Qt::Key_Left, 0, 0},      // columns 3 and 2 hidden
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.cell->objectName().toStdString() + " key " + std::to_string(r.key));
+        ASSERT_EQ(w->navigationTarget(r.cell, r.key), nullptr);
+        r.cell->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(r.cell->hasFocus());
+        r.cell->setCursorPosition(r.caret < 0 ? int(r.cell->text().size()) : r.caret);
+        bar->setValue(bar->maximum() / 2);
+        scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum() / 2);
+        const int v = bar->value(), h = scroll->horizontalScrollBar()->value();
+        QKeyEvent press(QEvent::KeyPress, r.key, Qt::NoModifier);
+        QCoreApplication::sendEvent(r.cell, &press);
+        QKeyEvent release(QEvent::KeyRelease, r.key, Qt::NoModifier);
+        QCoreApplication::sendEvent(r.cell, &release);
+        EXPECT_EQ(QApplication::focusWidget(), r.cell);
+        EXPECT_EQ(bar->value(), v);
+        EXPECT_EQ(scroll->horizontalScrollBar()->value(), h);
+        EXPECT_EQ(r.cell->cursorPosition(), r.caretAfter < 0 ? int(r.cell->text().size()) : r.caretAfter);
+    }
+}
+
+// A merit beyond the double range shows the overflow mark of its side, which the running sum
+// of a typed coefficient keeps to its end; a marked merit is never the best.
+TEST_F(CrossTableWindowTest, MeritBeyondTheDoubleRangeShowsTheOverflowMark)
+{
+    const QString large = LT("MV029_0035"), small = LT("MV029_0036");
+    w->clickNewRow();
+    w->typeCross(1, "2x2");
+    w->pressEnter(1);
+    ASSERT_EQ(w->meritCellText(1), " 20");
+    w->typeCross(0, "own");
+    ASSERT_EQ(w->rowKind(0), CrossTableWindow::RowKind::HandEntered);
+    w->typeEffect(0, "1e300");
+    const struct { const char* coefficient; const QString& merit; } rows[] = {
+        {"1e10", large}, {"-1e10", small}, {"1e-10", " 1E+290"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.coefficient);
+        w->typeCoefficient(0, 0, r.coefficient);
+        w->typeCoefficient(0, 1, "1");   // a later column adds 20 to the running sum
+        EXPECT_EQ(w->meritCellText(0), r.merit);
+        EXPECT_EQ(w->meritEmphasised(0), r.merit != large && r.merit != small);
+        EXPECT_EQ(w->meritEmphasised(1), !w->meritEmphasised(0));
+    }
+    // A predicted row whose terms sum past the range.
+    w->typeEffect(0, "1.5e308");
+    w->typeEffect(8, "1.5e308");
+    w->typeCross(1, "1x2");
+    w->pressEnter(1);
+    EXPECT_EQ(w->meritCellText(1), large);
+    EXPECT_FALSE(w->meritEmphasised(1));
+    // The mark is the table's only until the cell says something else.
+    w->setObserved(1, true);
+    w->typeMerit(1, "1e305");
+    w->typeCoefficient(0, 0, "0");
+    EXPECT_EQ(w->meritCellText(0), " 20");
+    EXPECT_TRUE(w->meritEmphasised(1));
 }
 
 TEST_F(CrossTableWindowTest, TwentyRowsAtMost)

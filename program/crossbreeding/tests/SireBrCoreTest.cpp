@@ -290,4 +290,26 @@ TEST(SireBrCore, YearWithoutBreedersChangesNothing)
     EXPECT_EQ(onlyClass(h), 0);
 }
 
+// A first drop after the last leaves no age to mate: every year ages the herd and brings an
+// empty age 1, whatever the merit axes and standard deviations.
+TEST(SireBrCore, FirstDropAfterTheLastAgesTheHerdWithoutDaughters)
+{
+    SireBrHerd h = herd(inputs(4, 3, .5));
+    EXPECT_FALSE(h.hasBreedingAges());
+    EXPECT_EQ(h.breederShare(), 0);
+    CoreData flat = data();
+    flat.PhenSD[2] = 0;
+    EXPECT_TRUE(h.canRunYear(true, flat));
+    for (int year = 1; year <= 3; ++year) {
+        SCOPED_TRACE(year);
+        ASSERT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50, flat));
+        EXPECT_EQ(h.year(), year);
+        for (int a = 1; a <= 3; ++a) EXPECT_EQ(h.herdShare(a, 0), a > year ? 1 : 0) << "age " << a;
+        for (int c = 0; c < SireBrClasses; ++c) {
+            EXPECT_EQ(h.daughterShare(c), 0);
+            EXPECT_EQ(h.meritShare(1, c), 0);
+        }
+    }
+}
+
 } // namespace

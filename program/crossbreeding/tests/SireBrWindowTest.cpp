@@ -180,6 +180,32 @@ TEST_F(SireBrWindowTest, YearWithoutBreedersEndsTheRun)
     EXPECT_FALSE(w->policyButtonsEnabled());
 }
 
+// A first drop after the last passes the set-up; its years have no daughters but run as any
+// other: one per click with the buttons back, or zipped to year 100.
+TEST_F(SireBrWindowTest, FirstDropAfterTheLastRunsYearsWithoutDaughters)
+{
+    w->setBox(0, "7");
+    w->clickReset();
+    ASSERT_TRUE(ui.messages.empty());
+    EXPECT_EQ(w->herd().breederShare(), 0);
+    w->setShowDistributions(true);
+    for (SireBrPolicy policy : {SireBrPolicy::GradeBack, SireBrPolicy::Rotate, SireBrPolicy::GradeUp}) {
+        w->clickPolicy(policy);
+        w->runner().runToEnd();
+        EXPECT_TRUE(w->policyButtonsEnabled());
+    }
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(w->herd().year(), 3);
+    EXPECT_EQ(w->herd().herdShare(4, 0), 1);   // the pure age 1 of the set-up, three years on
+    EXPECT_EQ(w->herd().herdShare(3, 0), 0);
+    w->setZip(true);
+    w->clickPolicy(SireBrPolicy::GradeUp);
+    w->runner().runToEnd();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(w->herd().year(), SireBrYears);
+    EXPECT_FALSE(w->policyButtonsEnabled());
+}
+
 TEST_F(SireBrWindowTest, EachYearTakesTheCoreDataOfItsMoment)
 {
     // An edit between years reaches the next year's merit (beyond the axis: its end bin);
