@@ -73,8 +73,8 @@ void setTabStop(QWidget* w, bool on) { w->setFocusPolicy(on ? Qt::StrongFocus : 
 
 bool isArrow(int key) { return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down; }
 
-// A table cell keeps its arrow keys: one that moves to no other cell edits in place or does
-// nothing, and never reaches the scroll area around the table, which would scroll.
+// A table cell keeps its arrow and page keys: one that moves to no other cell edits in place
+// or does nothing, and never reaches the scroll area around the table, which would scroll.
 class CellEdit : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
@@ -83,7 +83,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         QLineEdit::keyPressEvent(e);
-        if (isArrow(e->key())) e->accept();
+        if (isArrow(e->key()) || e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown) e->accept();
     }
 };
 

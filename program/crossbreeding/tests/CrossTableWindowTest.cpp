@@ -673,6 +673,8 @@ TEST_F(CrossTableWindowTest, ArrowKeysWithNoTargetKeepTheFocusAndTheView)
         {w->effectCell(0), Qt::Key_Left, 0, 0},
         {w->effectCell(9), Qt::Key_Right, -1, -1},   // -1: at the end
         {w->effectCell(4), Qt::Key_Left, 0, 0},      // columns 3 and 2 hidden
+        {w->crossCell(5), Qt::Key_PageDown, 0, 0},   // no page keys in a cell
+        {w->coefficientCell(5, 0), Qt::Key_PageUp, 0, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.cell->objectName().toStdString() + " key " + std::to_string(r.key));
