@@ -49,83 +49,106 @@ bool writeDiversityFile(const QString& path, const DiversityScenario& s, QString
 
 namespace {
 
-// Counts are whole numbers; a fraction rounds to the nearest, halves to even.
-bool toCount(double v, int& out)
+// Reads the file's items in order. Each number is checked against its own field as it is read,
+// so a refusal names its line, the field, the item as written and the range the field takes.
+class DiversityItems {
+public:
+    DiversityItems(const QString& content, DiversityReadError& err) : m_r(content), m_err(err) {}
+
+    // A field that takes any number; 1E400 is beyond its range.
+    bool real(double& v, const QString& field) { return read(v, field, NumberField::Double); }
+    // A single-precision field (the weighting, a merit).
+    bool single(double& v, const QString& field)
+    {
+        if (!read(v, field, NumberField::Single)) return false;
+        return fitsSingle(v) || fail(field, outOfRangeProblem(m_r.item(), NumberField::Single));
+    }
+    // A frequency, 0..1.
+    bool fraction(double& v, const QString& field)
+    {
+        if (!read(v, field, NumberField::Double, 0, 1)) return false;
+        return (v >= 0 && v <= 1) || fail(field, outsideRangeProblem(m_r.item(), 0, 1));
+    }
+    // A count: the number rounded to the nearest whole number, halves to even, within lo..hi.
+    bool count(int& out, const QString& field, int lo, int hi)
+    {
+        double v = 0;
+        if (!read(v, field, NumberField::Double, lo, hi)) return false;
+        const double n = std::nearbyint(v);
+        if (!(n >= lo && n <= hi)) return fail(field, outsideRangeProblem(m_r.item(), lo, hi));
+        out = static_cast<int>(n);
+        return true;
+    }
+    // A label or heading, discarded.
+    bool label(const QString& what)
+    {
+        QString ignored;
+        return m_r.readText(ignored) || fail(QString(), QStringLiteral("the file ends before ") + what);
+    }
+
+private:
+    // lo < hi: the field's own range, which a number beyond any double is told against.
+    bool read(double& v, const QString& field, NumberField kind, double lo = 0, double hi = 0)
+    {
+        if (m_r.readNumber(v, kind)) return true;
+        if (m_r.endedEarly()) return fail(QString(), QStringLiteral("the file ends before ") + field);
+        if (m_r.outOfRange() && lo < hi) return fail(field, outsideRangeProblem(m_r.item(), lo, hi));
+        return fail(field, m_r.problem());
+    }
+    bool fail(const QString& field, const QString& why)
+    {
+        m_err.line = m_r.line();
+        m_err.problem = field.isEmpty() ? why : field + QStringLiteral(": ") + why;
+        return false;
+    }
+
+    FreeFormatReader m_r;
+    DiversityReadError& m_err;
+};
+
+QString ofPopulation(const char* field, int pop)
 {
-    if (!std::isfinite(v) || std::abs(v) > 1e9) return false;
-    out = static_cast<int>(std::nearbyint(v));
-    return true;
+    return QString::fromLatin1(field).arg(pop + 1);
 }
 
 } // namespace
 
 std::optional<DiversityScenario> readDiversityText(const QString& content, DiversityReadError& err)
 {
-    FreeFormatReader r(content);
-    const auto fail = [&](const QString& why) -> std::optional<DiversityScenario> {
-        err.line = r.line();
-        err.problem = why;
-        return std::nullopt;
-    };
-    const auto number = [&](double& v, const char* what) {
-        if (r.readNumber(v)) return true;
-        err.line = r.line();
-        err.problem = r.endedEarly() ? QStringLiteral("the file ends before %1").arg(QString::fromLatin1(what))
-                                     : QStringLiteral("%1: %2").arg(QString::fromLatin1(what), r.problem());
-        return false;
-    };
-    const auto label = [&](const char* what) {
-        QString ignored;
-        if (r.readText(ignored)) return true;
-        err.line = r.line();
-        err.problem = QStringLiteral("the file ends before %1").arg(QString::fromLatin1(what));
-        return false;
-    };
-
+    DiversityItems in(content, err);
     DiversityScenario s;
-    double v = 0, alleles = 0, weight = 0;
-    if (!number(v, "the number of populations") || !label("the first label")) return std::nullopt;
-    if (!toCount(v, s.numPops)) return fail(QStringLiteral("the number of populations is out of range"));
-    if (!number(v, "the number to conserve") || !label("the second label")) return std::nullopt;
-    if (!toCount(v, s.numConserve)) return fail(QStringLiteral("the number to conserve is out of range"));
-    if (!number(v, "the number of marker loci") || !label("the third label")) return std::nullopt;
-    if (!toCount(v, s.numLoci)) return fail(QStringLiteral("the number of marker loci is out of range"));
-    if (!number(alleles, "the alleles per locus") || !label("the fourth label")) return std::nullopt;
-    if (!number(weight, "the weighting") || !label("the fifth label")) return std::nullopt;
-    s.weight = weight;
+    double unused = 0;
     // Sizes first, so that a damaged count never sizes the tables.
-    if (s.numPops < DiversityMinPops || s.numPops > DiversityMaxPops || s.numLoci < DiversityMinLoci
-        || s.numLoci > DiversityMaxLoci) {
-        err.line = 0;
-        err.problem = QStringLiteral("the file gives %1 populations and %2 marker loci; the window takes %3 to %4 "
-                                     "populations and %5 to %6 loci")
-                          .arg(s.numPops).arg(s.numLoci).arg(DiversityMinPops).arg(DiversityMaxPops)
-                          .arg(DiversityMinLoci).arg(DiversityMaxLoci);
+    if (!in.count(s.numPops, QStringLiteral("the number of populations"), DiversityMinPops, DiversityMaxPops)
+        || !in.label(QStringLiteral("the first label"))
+        || !in.count(s.numConserve, QStringLiteral("the number to conserve"), 0, DiversityMaxCount)
+        || !in.label(QStringLiteral("the second label"))
+        || !in.count(s.numLoci, QStringLiteral("the number of marker loci"), DiversityMinLoci, DiversityMaxLoci)
+        || !in.label(QStringLiteral("the third label"))
+        || !in.real(unused, QStringLiteral("the alleles per locus")) || !in.label(QStringLiteral("the fourth label"))
+        || !in.single(s.weight, QStringLiteral("the weighting")) || !in.label(QStringLiteral("the fifth label")))
         return std::nullopt;
-    }
     s.resizeZeroed();
 
-    if (!label("the population table")) return std::nullopt;
+    if (!in.label(QStringLiteral("the population table"))) return std::nullopt;
     for (int i = 0; i < s.numPops; ++i) {
-        double m = 0, a = 0, sv = 0;
-        if (!number(v, "a population number") || !number(m, "a merit") || !number(a, "a number available")
-            || !number(sv, "a number saved"))
+        if (!in.real(unused, ofPopulation("the population number of row %1", i))
+            || !in.single(s.merit[i], ofPopulation("the merit of population %1", i))
+            || !in.count(s.available[i], ofPopulation("the number available in population %1", i), 0, DiversityMaxCount)
+            || !in.count(s.saved[i], ofPopulation("the number saved from population %1", i), -DiversityMaxCount,
+                         DiversityMaxCount))
             return std::nullopt;
-        s.merit[i] = m;
-        if (!toCount(a, s.available[i]) || !toCount(sv, s.saved[i]))
-            return fail(QStringLiteral("the numbers of population %1 are out of range").arg(i + 1));
-        // Checked here, so the message names this line rather than the file's last.
-        if (auto why = s.rowProblem(i)) return fail(*why);
     }
-    if (!label("the allele frequencies")) return std::nullopt;
+    if (!in.label(QStringLiteral("the allele frequencies"))) return std::nullopt;
     for (int i = 0; i < s.numPops; ++i) {
-        if (!label("a population heading")) return std::nullopt;
-        for (int l = 0; l < s.numLoci; ++l) {
-            if (!number(s.freqAt(i, l), "an allele frequency")) return std::nullopt;
-            if (auto why = s.freqProblem(i, l)) return fail(*why);
-        }
+        if (!in.label(ofPopulation("the heading of population %1", i))) return std::nullopt;
+        for (int l = 0; l < s.numLoci; ++l)
+            if (!in.fraction(s.freqAt(i, l), ofPopulation("the allele frequency of population %1", i)
+                                                  + QStringLiteral(" at locus %1").arg(l + 1)))
+                return std::nullopt;
     }
-    if (auto why = s.problem()) {   // the sizes and the weighting: no one line is to blame
+    // Every item has been checked as it was read; this only guards the tables' sizes.
+    if (auto why = s.problem()) {
         err.line = 0;
         err.problem = *why;
         return std::nullopt;

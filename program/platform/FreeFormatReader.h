@@ -28,6 +28,10 @@ public:
     bool readInt(long& out);
     // The last number item as written in the file, for messages that name it.
     QString item() const { return m_text.mid(m_itemStart, m_itemLength); }
+    // The last number was refused for its size alone: beyond any double, or beyond the single
+    // or whole-number range it was read for. A field with a narrower range of its own names
+    // that range instead (outsideRangeProblem).
+    bool outOfRange() const { return m_outOfRange; }
     // The rest of the current line, raw; the line end is consumed.
     bool readLine(QString& out);
 
@@ -48,6 +52,7 @@ private:
     qsizetype m_itemStart = 0, m_itemLength = 0;
     QString m_problem;
     bool m_endedEarly = false;
+    bool m_outOfRange = false;
 };
 
 } // namespace tavir

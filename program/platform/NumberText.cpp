@@ -72,7 +72,7 @@ QString refusal(Parsed p, const QString& token, NumberField field)
 
 } // namespace
 
-bool parseNumber(const char* begin, const char* end, double& out, QString* problem, NumberField field)
+bool parseNumber(const char* begin, const char* end, double& out, QString* problem, NumberField field, bool* tooLarge)
 {
     const std::size_t n = static_cast<std::size_t>(end - begin);
     char small[64];
@@ -86,15 +86,17 @@ bool parseNumber(const char* begin, const char* end, double& out, QString* probl
     }
     const Parsed p = parseToken(b, b + n, out);
     if (p != Parsed::Number && problem) *problem = refusal(p, QString::fromLatin1(begin, static_cast<qsizetype>(n)), field);
+    if (tooLarge) *tooLarge = p == Parsed::TooLarge;
     return p == Parsed::Number;
 }
 
-bool parseNumber(const QString& token, double& out, QString* problem, NumberField field)
+bool parseNumber(const QString& token, double& out, QString* problem, NumberField field, bool* tooLarge)
 {
     const QString t = token.trimmed();
     QByteArray latin = t.toLatin1();
     const Parsed p = parseToken(latin.data(), latin.data() + latin.size(), out);
     if (p != Parsed::Number && problem) *problem = refusal(p, t, field);
+    if (tooLarge) *tooLarge = p == Parsed::TooLarge;
     return p == Parsed::Number;
 }
 
@@ -117,6 +119,11 @@ QString outOfRangeProblem(const QString& token, NumberField field)
     const bool single = field == NumberField::Single;
     return QStringLiteral("'%1' is outside the range of a %2-precision number (-%3 to %3)")
         .arg(token, single ? QStringLiteral("single") : QStringLiteral("double"), largestNumberText(single));
+}
+
+QString outsideRangeProblem(const QString& token, double lo, double hi)
+{
+    return QStringLiteral("'%1' is outside %2..%3").arg(token, numberText(lo, 15), numberText(hi, 15));
 }
 
 namespace {

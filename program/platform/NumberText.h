@@ -11,12 +11,14 @@ enum class NumberField { Double, Single, Whole };
 
 // The whole token must be a number ("." decimal point, optional sign and exponent
 // with E or D); false otherwise, and problem (when given) says why with the token as
-// written: not a number, or beyond the largest double ("1E400"). A number too small for a
-// double ("1E-400") reads as 0, its nearest double, as a single-precision field takes 1E-50.
-bool parseNumber(const QString& token, double& out, QString* problem = nullptr, NumberField field = NumberField::Double);
+// written: not a number, or beyond the largest double ("1E400"), which also sets tooLarge.
+// A number too small for a double ("1E-400") reads as 0, its nearest double, as a
+// single-precision field takes 1E-50.
+bool parseNumber(const QString& token, double& out, QString* problem = nullptr, NumberField field = NumberField::Double,
+                 bool* tooLarge = nullptr);
 // The same rules on the Latin-1 characters [begin, end), with no blanks around them.
 bool parseNumber(const char* begin, const char* end, double& out, QString* problem = nullptr,
-                 NumberField field = NumberField::Double);
+                 NumberField field = NumberField::Double, bool* tooLarge = nullptr);
 
 // The edge of a single-precision field, the same in every reader: a value fits when it
 // rounds to a finite float, so the largest float's text 3.4028235E+38 and its double text
@@ -28,6 +30,8 @@ QString largestNumberText(bool single);
 // A token refused as too large for its field, as written:
 // "'1E39' is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)".
 QString outOfRangeProblem(const QString& token, NumberField field);
+// A token refused as outside its field's own range, as written: "'40000' is outside 0..32767".
+QString outsideRangeProblem(const QString& token, double lo, double hi);
 
 // The prefix parse of numbers typed into boxes: leading blanks skipped, then the
 // longest prefix that reads as a number; empty or non-numeric text reads as 0.

@@ -6,7 +6,6 @@
 
 #include <QStringList>
 
-#include <cmath>
 
 namespace tavir {
 
@@ -14,25 +13,44 @@ namespace {
 
 // count free-format numbers from the reader: an empty item between two commas reads as 0, a
 // group may run over several lines, and what follows its last number on that line is the
-// next line the caller reads.
+// next line the caller reads. field names number i ("the heritability of trait %1") in a refusal.
 // single: the numbers are held where a single-precision number must hold them, and one
 // beyond its range is refused.
-bool readNumbers(FreeFormatReader& r, int count, std::vector<double>& out, QString& problem, bool single = false)
+bool readNumbers(FreeFormatReader& r, int count, std::vector<double>& out, const char* field, QString& problem,
+                 bool single = false)
 {
     out.clear();
     while (static_cast<int>(out.size()) < count) {
+        const QString name = QString::fromLatin1(field).arg(out.size() + 1);
         double v = 0;
         if (!r.readNumber(v, single ? NumberField::Single : NumberField::Double)) {
-            problem = r.endedEarly() ? QStringLiteral("the file ends before all %1 numbers are read").arg(count)
-                                     : r.problem();
+            problem = r.endedEarly() ? QStringLiteral("the file ends before ") + name : name + QStringLiteral(": ") + r.problem();
             return false;
         }
         if (single && !fitsSingle(v)) {
-            problem = outOfRangeProblem(r.item(), NumberField::Single);
+            problem = name + QStringLiteral(": ") + outOfRangeProblem(r.item(), NumberField::Single);
             return false;
         }
         out.push_back(v);
     }
+    return true;
+}
+
+// The number of traits: a whole number from 1 to DesireMaxTraits.
+bool readTraitCount(FreeFormatReader& r, int& n, QString& problem)
+{
+    const QString name = QStringLiteral("the number of traits");
+    long count = 0;
+    if (!r.readInt(count)) {
+        problem = r.endedEarly() ? QStringLiteral("the file ends before ") + name
+                  : name + QStringLiteral(": ") + (r.outOfRange() ? outsideRangeProblem(r.item(), 1, DesireMaxTraits) : r.problem());
+        return false;
+    }
+    if (count < 1 || count > DesireMaxTraits) {
+        problem = name + QStringLiteral(": ") + outsideRangeProblem(r.item(), 1, DesireMaxTraits);
+        return false;
+    }
+    n = static_cast<int>(count);
     return true;
 }
 
@@ -68,7 +86,13 @@ bool splitCorrelationRow(const QString& rawLine, int row, DesireTraits& t, QStri
     auto store = [&](int j, const QString& field) {
         double v = 0;
         if (j == row) return true;
-        if (!value(field, v)) return false;
+        if (!value(field, v)) {
+            if (problem)
+                *problem = (j > row ? QStringLiteral("the phenotypic correlation of traits %1 and %2").arg(row).arg(j)
+                                    : QStringLiteral("the genetic correlation of traits %1 and %2").arg(j).arg(row))
+                           + QStringLiteral(": ") + *problem;
+            return false;
+        }
         (j > row ? t.corrP(row, j) : t.corrG(row, j)) = v;
         return true;
     };
@@ -103,22 +127,25 @@ std::optional<DesireTraits> parseDesireFile(const QString& content, DesireReadEr
     };
     QString text;
     if (!r.readLine(text) || !r.readLine(text)) return fail(QStringLiteral("the file ends before the number of traits"));
-    std::vector<double> numbers;
     QString problem;
-    if (!readNumbers(r, 1, numbers, problem)) return fail(problem);
-    const double count = numbers[0];
-    if (count != std::floor(count) || count < 1 || count > DesireMaxTraits)
-        return fail(QStringLiteral("the number of traits must be a whole number from 1 to %1").arg(DesireMaxTraits));
+    int count = 0;
+    if (!readTraitCount(r, count, problem)) return fail(problem);
     DesireTraits t;
-    t.resize(static_cast<int>(count));
+    t.resize(count);
     const int n = t.n;
     if (!r.readLine(text)) return fail(QStringLiteral("the file ends before the trait names"));
     for (int i = 1; i <= n; ++i)
         if (!r.readLine(t.label[static_cast<size_t>(i)])) return fail(QStringLiteral("the file ends before the trait names"));
-    for (std::vector<double>* group : {&t.econ, &t.h2, &t.sd}) {
+    const struct { std::vector<double>* values; const char* field; } groups[] = {
+        {&t.econ, "the economic value of trait %1"},
+        {&t.h2, "the heritability of trait %1"},
+        {&t.sd, "the standard deviation of trait %1"},
+    };
+    std::vector<double> numbers;
+    for (const auto& group : groups) {
         if (!r.readLine(text)) return fail(QStringLiteral("the file ends before a header line"));
-        if (!readNumbers(r, n, numbers, problem, group != &t.econ)) return fail(problem);
-        for (int i = 1; i <= n; ++i) (*group)[static_cast<size_t>(i)] = numbers[static_cast<size_t>(i - 1)];
+        if (!readNumbers(r, n, numbers, group.field, problem, group.values != &t.econ)) return fail(problem);
+        for (int i = 1; i <= n; ++i) (*group.values)[static_cast<size_t>(i)] = numbers[static_cast<size_t>(i - 1)];
     }
     if (!r.readLine(text)) return fail(QStringLiteral("the file ends before the correlation table"));
     for (int i = 1; i <= n; ++i) {

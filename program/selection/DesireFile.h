@@ -32,7 +32,7 @@ std::optional<DesireTraits> readDesireFile(const QString& path, DesireReadError&
 // to corrG(row, j); the last field of a row lands in column n when it lies right of the
 // diagonal. A field reads as Val reads it (an empty or non-numeric one is 0). False, with the
 // reason in problem, when a separator ends a field beyond column n or a number lies beyond the
-// range of a single-precision number.
+// range of a single-precision number (named with its correlation and as written).
 bool splitCorrelationRow(const QString& line, int row, DesireTraits& t, QString* problem = nullptr);
 
 // The text of a Desire file for the traits; parseDesireFile reads it back the same. The

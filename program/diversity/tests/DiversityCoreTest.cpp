@@ -461,12 +461,89 @@ TEST(DiversityFile, BadFilesAreRefused)
         EXPECT_FALSE(err.problem.isEmpty());
         EXPECT_TRUE(r.line == 0 || err.line == r.line) << err.line;
     }
-    // A bad last item is named as written, not taken for the end of the file.
-    ASSERT_TRUE(text.endsWith(QStringLiteral(" 0 \n")));
+}
+
+// Each item is checked against its own field as it is read: the refusal names the item's line,
+// the field, the item as written and the range of that field, a number beyond any double too.
+TEST(DiversityFile, RefusalsNameLineFieldItemAndRange)
+{
+    DiversityScenario good;
+    good.numPops = 2;
+    good.numLoci = 1;
+    good.numConserve = 10;
+    good.resizeZeroed();
+    good.available = {20, 20};
+    good.saved = {5, 5};
+    const QStringList lines = diversityFileLines(good);
+    ASSERT_EQ(lines.size(), 13);
+    const QString single = QStringLiteral("the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)");
+    const QString dbl = QStringLiteral("the range of a double-precision number (-1.7976931348623157E+308 to 1.7976931348623157E+308)");
+    struct Row { int line; const char* text; const char* field; const char* item; QString range; } rows[] = {
+        {1, "1E400 Number of populations", "the number of populations", "1E400", "2..20"},
+        {1, "21 Number of populations", "the number of populations", "21", "2..20"},
+        {1, "1.4 Number of populations", "the number of populations", "1.4", "2..20"},
+        {2, "1E400 Number to conserve", "the number to conserve", "1E400", "0..32767"},
+        {2, "32768 Number to conserve", "the number to conserve", "32768", "0..32767"},
+        {3, "1E400 Number of marker loci", "the number of marker loci", "1E400", "1..20"},
+        {3, "0 Number of marker loci", "the number of marker loci", "0", "1..20"},
+        {4, "1E400 Alleles", "the alleles per locus", "1E400", dbl},
+        {5, "1E400 Weighting", "the weighting", "1E400", single},
+        {5, "3.4028236E38 Weighting", "the weighting", "3.4028236E38", single},
+        {7, " 1  1E400  20  5", "the merit of population 1", "1E400", single},
+        {7, " 1  3.4028236E38  20  5", "the merit of population 1", "3.4028236E38", single},
+        {8, " 2  0  3.4028235E38  5", "the number available in population 2", "3.4028235E38", "0..32767"},
+        {8, " 2  0  1E400  5", "the number available in population 2", "1E400", "0..32767"},
+        {8, " 2  0  -1  5", "the number available in population 2", "-1", "0..32767"},
+        {7, " 1  0  20  1E400", "the number saved from population 1", "1E400", "-32767..32767"},
+        {7, " 1  0  20  -32768", "the number saved from population 1", "-32768", "-32767..32767"},
+        {7, "1E400  0  20  5", "the population number of row 1", "1E400", dbl},
+        {11, "-.5", "the allele frequency of population 1 at locus 1", "-.5", "0..1"},
+        {13, "1.5", "the allele frequency of population 2 at locus 1", "1.5", "0..1"},
+        // The last item of the file is named as written, not taken for the end of the file.
+        {13, "1E400", "the allele frequency of population 2 at locus 1", "1E400", "0..1"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        QStringList damaged = lines;
+        damaged[r.line - 1] = QString::fromLatin1(r.text);
+        DiversityReadError err;
+        EXPECT_FALSE(readDiversityText(damaged.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), err));
+        EXPECT_EQ(err.describe(QStringLiteral("d/x.div")).toStdString(),
+                  QStringLiteral("x.div: line %1: %2: '%3' is outside %4")
+                      .arg(r.line).arg(QString::fromLatin1(r.field), QString::fromLatin1(r.item), r.range).toStdString());
+    }
+    // What is not a number is named as such, with its field.
+    QStringList damaged = lines;
+    damaged[6] = QStringLiteral(" 1  O  20  5");
     DiversityReadError err;
-    EXPECT_FALSE(readDiversityText(text.chopped(3) + QStringLiteral("1E400\n"), err));
-    EXPECT_EQ(err.problem, QStringLiteral("an allele frequency: '1E400' is outside the range of a double-precision number "
-                                          "(-1.7976931348623157E+308 to 1.7976931348623157E+308)"));
+    EXPECT_FALSE(readDiversityText(damaged.join(u'\n'), err));
+    EXPECT_EQ(err.describe(QStringLiteral("x.div")).toStdString(), "x.div: line 7: the merit of population 1: 'O' is not a number");
+}
+
+// Counts take the number rounded, halves to even, and only then meet their range.
+TEST(DiversityFile, CountsAreRoundedBeforeTheirRangeIsChecked)
+{
+    DiversityScenario good;
+    good.numPops = 2;
+    good.numLoci = 1;
+    good.numConserve = 10;
+    good.resizeZeroed();
+    good.available = {20, 20};
+    good.saved = {5, 5};
+    QStringList lines = diversityFileLines(good);
+    lines[0] = QStringLiteral("1.5 Number of populations");   // 2
+    lines[1] = QStringLiteral("-.5 Number to conserve");      // 0
+    lines[7] = QStringLiteral(" 2  0  32767.5  -32767.4");    // 32768 would be refused; halves go to even
+    DiversityReadError err;
+    const auto s = readDiversityText(lines.join(u'\n'), err);
+    ASSERT_FALSE(s) << "32767.5 rounds to 32768";
+    lines[7] = QStringLiteral(" 2  0  32766.5  -32767.4");
+    const auto t = readDiversityText(lines.join(u'\n'), err);
+    ASSERT_TRUE(t) << err.describe(QStringLiteral("x.div")).toStdString();
+    EXPECT_EQ(t->numPops, 2);
+    EXPECT_EQ(t->numConserve, 0);
+    EXPECT_EQ(t->available[1], 32766);
+    EXPECT_EQ(t->saved[1], -32767);
 }
 
 // A file too large to read is refused by its size, named once and without a line.

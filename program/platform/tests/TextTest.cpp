@@ -227,6 +227,33 @@ TEST(FreeFormatReader, DoublePrecisionRangeEdges)
     }
 }
 
+// A reader whose field has a range of its own (a count, a frequency) learns that a number was
+// refused for its size alone, and names that range with the item as written.
+TEST(FreeFormatReader, OutOfRangeTellsASizeRefusalFromAFormOne)
+{
+    enum Kind { Double, Single, Whole };
+    const QString longNumber = QStringLiteral("1") + QString(400, u'0');   // read from the string, not the buffer
+    struct Row { QString text; Kind kind; bool outOfRange; } rows[] = {
+        {QStringLiteral("1E400"), Double, true}, {longNumber, Double, true}, {QStringLiteral("1E39"), Single, true},
+        {QStringLiteral("3E9"), Whole, true},    {QStringLiteral("1O"), Double, false}, {QStringLiteral("2.5"), Whole, false},
+        {longNumber + u'x', Double, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.left(20).toStdString());
+        FreeFormatReader r(QStringLiteral("1E400 ") + row.text);
+        double d = 0;
+        float f = 0;
+        long l = 0;
+        ASSERT_FALSE(r.readNumber(d));
+        ASSERT_TRUE(r.outOfRange());
+        EXPECT_FALSE(row.kind == Double ? r.readNumber(d) : row.kind == Single ? r.readNumber(f) : r.readInt(l));
+        EXPECT_EQ(r.outOfRange(), row.outOfRange);
+        EXPECT_EQ(r.item(), row.text);
+    }
+    EXPECT_EQ(outsideRangeProblem(QStringLiteral("1E400"), -32767, 32767).toStdString(), "'1E400' is outside -32767..32767");
+    EXPECT_EQ(outsideRangeProblem(QStringLiteral("-.5"), 0, 1).toStdString(), "'-.5' is outside 0..1");
+}
+
 TEST(NumberText, PrintNumberRows)
 {
     struct Row { double value; int digits; const char* text; } rows[] = {

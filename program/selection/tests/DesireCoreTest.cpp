@@ -278,11 +278,21 @@ TEST(DesireFile, ReadsLfAndCrlfAlikeAndWritesBackTheSame)
 TEST(DesireFile, TraitCountRefusals)
 {
     const QString rest = QStringLiteral("names\r\nA\r\necon\r\n1\r\nh2\r\n.3\r\nsd\r\n1\r\ncorr\r\n1\r\n");
-    for (const char* count : {"0", "1.5", "101", "-2", "x"}) {
-        SCOPED_TRACE(count);
+    // The field is a whole number from 1 to 100, and a refusal says so with the item as written.
+    struct Row { const char* count; const char* why; } rows[] = {
+        {"0", "'0' is outside 1..100"},
+        {"101", "'101' is outside 1..100"},
+        {"-2", "'-2' is outside 1..100"},
+        {"3E9", "'3E9' is outside 1..100"},
+        {"1E400", "'1E400' is outside 1..100"},
+        {"1.5", "'1.5' is not a whole number"},
+        {"x", "'x' is not a number"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.count);
         DesireReadError err;
-        EXPECT_FALSE(parseDesireFile(QStringLiteral("t\r\nc\r\n") + QString::fromLatin1(count) + QStringLiteral("\r\n") + rest, err));
-        EXPECT_EQ(err.line, 3);
+        EXPECT_FALSE(parseDesireFile(QStringLiteral("t\r\nc\r\n") + QString::fromLatin1(r.count) + QStringLiteral("\r\n") + rest, err));
+        EXPECT_EQ(err.describe().toStdString(), std::string("line 3: the number of traits: ") + r.why);
     }
     DesireReadError err;
     EXPECT_TRUE(parseDesireFile(QStringLiteral("t\r\nc\r\n1\r\n") + rest, err));
@@ -294,21 +304,22 @@ TEST(DesireFile, TraitCountRefusals)
     EXPECT_FALSE(parseDesireFile(QStringLiteral("t\r\nc\r\n2\r\nnames\r\nA\r\n"), err));   // ends early
     // A number beyond any double is named as written, out of range rather than no number.
     EXPECT_FALSE(parseDesireFile(QStringLiteral("t\r\nc\r\n1\r\nnames\r\nA\r\necon\r\n1E400\r\n"), err));
-    EXPECT_EQ(err.describe(), QStringLiteral("line 7: '1E400' is outside the range of a double-precision number "
-                                             "(-1.7976931348623157E+308 to 1.7976931348623157E+308)"));
+    EXPECT_EQ(err.describe().toStdString(), "line 7: the economic value of trait 1: '1E400' is outside the range of a "
+                                            "double-precision number (-1.7976931348623157E+308 to 1.7976931348623157E+308)");
 }
 
 // Economic values are double; heritabilities, SDs and correlations single precision. A number
-// beyond its field is refused with its own line.
+// beyond its field is refused with its own line, its field and the item as written.
 TEST(DesireFile, NumbersBeyondTheirFieldAreRefusedWithTheirLine)
 {
     const QString single = QStringLiteral(" is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)");
-    struct Case { const char *econ, *h2, *sd, *row1, *row2; int line; const char* item; } cases[] = {
-        {"1E300 1", ".3 .3", "1 1", "1 .1", ".2 1", 0, ""},
-        {"1 1", ".3 3.5E38", "1 1", "1 .1", ".2 1", 10, "3.5E38"},
-        {"1 1", ".3 .3", "1,\r\n-1E39", "1 .1", ".2 1", 13, "-1E39"},
-        {"1 1", ".3 .3", "1 1", "1 1E39", ".2 1", 14, "1E39"},
-        {"1 1", ".3 .3", "1 1", "1 .1", "1E400 1", 15, "1E400"},
+    struct Case { const char *econ, *h2, *sd, *row1, *row2; int line; const char *field, *item; } cases[] = {
+        {"1E300 1", ".3 .3", "1 1", "1 .1", ".2 1", 0, "", ""},
+        {"1 1", ".3 3.5E38", "1 1", "1 .1", ".2 1", 10, "the heritability of trait 2", "3.5E38"},
+        {"1 1", "1E400 .3", "1 1", "1 .1", ".2 1", 10, "the heritability of trait 1", "1E400"},
+        {"1 1", ".3 .3", "1,\r\n-1E39", "1 .1", ".2 1", 13, "the standard deviation of trait 2", "-1E39"},
+        {"1 1", ".3 .3", "1 1", "1 1E39", ".2 1", 14, "the phenotypic correlation of traits 1 and 2", "1E39"},
+        {"1 1", ".3 .3", "1 1", "1 .1", "1E400 1", 15, "the genetic correlation of traits 1 and 2", "1E400"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -323,7 +334,9 @@ TEST(DesireFile, NumbersBeyondTheirFieldAreRefusedWithTheirLine)
             continue;
         }
         EXPECT_FALSE(t);
-        EXPECT_EQ(err.describe(), QStringLiteral("line %1: '%2'").arg(c.line).arg(QString::fromLatin1(c.item)) + single);
+        EXPECT_EQ(err.describe().toStdString(),
+                  (QStringLiteral("line %1: %2: '%3'").arg(c.line).arg(QString::fromLatin1(c.field), QString::fromLatin1(c.item))
+                   + single).toStdString());
     }
 }
 
@@ -343,7 +356,7 @@ TEST(DesireFile, NumberGroupsReadFreeFormat)
         const auto t = parseDesireFile(head + QString::fromLatin1(c.econ) + rest, err);
         ASSERT_EQ(t.has_value(), c.ok) << err.describe().toStdString();
         if (!c.ok) {
-            EXPECT_EQ(err.describe(), QStringLiteral("line 11: 'h2' is not a number"));
+            EXPECT_EQ(err.describe().toStdString(), "line 11: the heritability of trait 1: 'h2' is not a number");
             continue;
         }
         EXPECT_DOUBLE_EQ(t->econ[1], 10);
