@@ -143,9 +143,13 @@ BlupResult BlupEvaluate(const BlupRequest& rq, UiServices& ui)
         result.status = BlupStatus::InvalidInput;
         return result;
     }
-    // Without a record the equations hold no information: every route would give zeros as
-    // if they were evaluations (and the file route would leave its scratch file).
-    if (rq.route != BlupRoute::None && std::find(rq.recorded.begin(), rq.recorded.end(), true) == rq.recorded.end()) {
+    // Without a record a fixed effect cannot be estimated (its equation is all zeros), and
+    // without animal effects nothing is left to evaluate. Animal effects alone are another
+    // matter: their equations are lambda A^-1 a = 0, and every EBV is 0.
+    const bool noRecord = std::find(rq.recorded.begin(), rq.recorded.end(), true) == rq.recorded.end();
+    const bool fixedColumn = rq.fitMean || std::any_of(rq.covariates.begin(), rq.covariates.end(),
+                                                       [](const BlupCovariate& c) { return c.used; });
+    if (rq.route != BlupRoute::None && noRecord && (fixedColumn || !rq.fitAnimal)) {
         // The text table has no key for this message.
         ui.warn(QStringLiteral("No animal has a record, so there is nothing to evaluate."));
         result.status = BlupStatus::NoRecord;
@@ -161,6 +165,14 @@ BlupResult BlupEvaluate(const BlupRequest& rq, UiServices& ui)
             result.status = BlupStatus::PedigreeOutOfOrder;
             return result;
         }
+    }
+
+    if (rq.route != BlupRoute::None && noRecord) {
+        // Factors form no level without records, so only the animal equations are left.
+        result.levels.assign(rq.factors.size(), {});
+        result.values.assign(rq.phenotypes.size(), 0.0);
+        result.status = BlupStatus::Solved;
+        return result;
     }
 
     const BlupModel model = buildDesign(rq, ui, result);

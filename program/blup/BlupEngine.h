@@ -76,7 +76,8 @@ enum class BlupStatus {
     NotConverged,       // the round limit was reached; the last round's values are returned
     NotSolved,          // BlupRoute::None
     InvalidInput,       // vectors of different lengths, or a heritability outside 0..1
-    NoRecord,           // no animal has a record: nothing to evaluate (the user is told)
+    NoRecord,           // no animal has a record and the model has a fixed effect (a mean, a
+                        // covariate) or no animal effects: nothing to estimate (the user is told)
     PedigreeOutOfOrder, // a parent not numbered before its offspring (the user is told)
     TooLarge,           // the dense routes cannot hold the equations
     Busy,               // an evaluation is waiting for the external program
@@ -109,7 +110,8 @@ constexpr int kBlupLevelLimit = 100;
 // The largest equation count of the dense routes (their matrix takes order² doubles).
 constexpr int kBlupMaxDenseOrder = 8192;
 
-// Evaluates one request. Messages go to ui; only the external route yields to it.
+// Evaluates one request. Messages go to ui; only the external route yields to it. With no
+// record, animal effects alone are solved without a route: every EBV is 0.
 BlupResult BlupEvaluate(const BlupRequest& request, UiServices& ui);
 
 // The levels of one factor among the recorded animals, in descending order of their

@@ -249,7 +249,7 @@ double ConnectWindow::heritabilityInUse()
 void ConnectWindow::NumberOfSets_Click()
 {
     finishWork();
-    if (!m_core->isOriginal() && !m_ui.askYesNo(LT("MV004_0013"), LT("MV004_0014"))) return;
+    if (!m_core->isOriginal() && !m_ui.askYesNo(LT("MV004_0013"), LT("MV004_0014"), MsgIcon::None)) return;
     setCursor(Qt::WaitCursor);
     m_showFull->setText(LT("MV004_0015"));
     restartWithBoxes();
@@ -258,7 +258,7 @@ void ConnectWindow::NumberOfSets_Click()
 void ConnectWindow::resetButton_Click()
 {
     finishWork();
-    if (!m_core->isOriginal() && !m_ui.askYesNo(LT("MV004_0016"), LT("MV004_0017"))) return;
+    if (!m_core->isOriginal() && !m_ui.askYesNo(LT("MV004_0016"), LT("MV004_0017"), MsgIcon::None)) return;
     m_showFull->setText(LT("MV004_0018"));
     restartWithBoxes();
 }

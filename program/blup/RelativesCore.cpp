@@ -137,6 +137,12 @@ void RelativesCore::setAllLinks(bool on)
     }
 }
 
+void RelativesCore::setFitMean(bool on)
+{
+    if (on != m_fitMean) m_noRecordTold.reset();
+    m_fitMean = on;
+}
+
 void RelativesCore::applyDefaultPhenotype()
 {
     for (RelativesAnimal& a : m_animals) a.phenotype = m_defaultPhen;
@@ -210,7 +216,7 @@ RelativesCore::LinkResult RelativesCore::linkAnimals(int child, int parent)
     }
 }
 
-RelativesCore::Results RelativesCore::evaluate(UiServices& ui) const
+RelativesCore::Results RelativesCore::evaluate(UiServices& ui)
 {
     Results out;
     const int n = animalCount();
@@ -226,14 +232,22 @@ RelativesCore::Results RelativesCore::evaluate(UiServices& ui) const
         return out;
     }
     if (n == 0) {
+        m_noRecordTold.reset();
         out.ok = true;
         return out;
     }
+    NoRecordInputs inputs{{}, std::move(sires), std::move(dams)};
+    for (const RelativesAnimal& a : m_animals) inputs.phenotypes.push_back(a.phenotype);
+    if (m_noRecordTold && *m_noRecordTold == inputs) {
+        // Refused and told for these very phenotypes and parents: the EBVs stay 0, unsaid.
+        out.noRecord = true;
+        out.values.assign(n, 0.0);
+        return out;
+    }
     BlupRequest rq;
-    rq.sires = std::move(sires);
-    rq.dams = std::move(dams);
-    rq.phenotypes.reserve(n);
-    for (const RelativesAnimal& a : m_animals) rq.phenotypes.push_back(a.phenotype);
+    rq.sires = inputs.sires;
+    rq.dams = inputs.dams;
+    rq.phenotypes = inputs.phenotypes;
     rq.recorded = BlupRequest::recordsUnless(rq.phenotypes, 0);
     rq.heritability = m_heritability;
     rq.fitMean = m_fitMean;
@@ -241,7 +255,11 @@ RelativesCore::Results RelativesCore::evaluate(UiServices& ui) const
     rq.route = BlupRoute::SparseIteration;
     const BlupResult r = BlupEvaluate(rq, ui);
     out.ok = r.solved();
+    out.noRecord = r.status == BlupStatus::NoRecord;
+    if (out.noRecord) m_noRecordTold = std::move(inputs);
+    else m_noRecordTold.reset();
     out.values = r.values;
+    // Without a record the animal effects are 0 all the same: only the mean has no estimate.
     if (static_cast<int>(out.values.size()) != n) out.values.assign(n, 0.0);
     if (m_fitMean && !r.solutions.empty()) out.mean = r.solutions.front();
     return out;

@@ -68,6 +68,7 @@ public:
         std::vector<double> values;        // per animal (index k - 1): EBV or inbreeding coefficient
         std::optional<double> mean;        // the fitted mean, when EBVs were computed with one
         bool ok = false;
+        bool noRecord = false;             // the mean is fitted but no animal has a record
     };
 
     RelativesCore();
@@ -106,7 +107,7 @@ public:
     double heritability() const { return m_heritability; }
     void setHeritability(double h2) { m_heritability = h2; }
     bool fitMean() const { return m_fitMean; }
-    void setFitMean(bool on) { m_fitMean = on; }
+    void setFitMean(bool on);
     Display display() const { return m_display; }
     void setDisplay(Display d) { m_display = d; }
 
@@ -122,12 +123,22 @@ public:
     int sexOf(int k) const { return m_sex.at(k - 1); }   // 0 unknown, 1 male, 2 female
 
     // The results of the current display for the pedigree, links and phenotypes as they
-    // stand. Engine messages go to ui.
-    Results evaluate(UiServices& ui) const;
+    // stand. Engine messages go to ui. Without a record every EBV is 0; with the mean fitted
+    // as well the mean cannot be estimated, and the engine's refusal is told once, again only
+    // when the phenotypes, the parents the engine sees or the mean setting have changed.
+    Results evaluate(UiServices& ui);
 
 private:
     void load(const int (*table)[4], int count);
     void resetLayout();
+
+    // What the engine saw when it refused for want of a record and told the user.
+    struct NoRecordInputs {
+        std::vector<double> phenotypes;
+        std::vector<int> sires, dams;
+        bool operator==(const NoRecordInputs&) const = default;
+    };
+    std::optional<NoRecordInputs> m_noRecordTold;
 
     std::vector<RelativesAnimal> m_animals;
     std::vector<int> m_sex;           // custom pedigree: 0 unknown, 1 male, 2 female

@@ -375,8 +375,9 @@ void RelativesWindow::drawPhenEditorFace()
 void RelativesWindow::recomputeResults(const char* meanKey)
 {
     const RelativesCore::Results r = m_core.evaluate(m_ui);
-    if (m_core.display() == RelativesCore::Display::Ebv && r.mean) {
-        m_fitMean->setText(keyText(meanKey) + strN(5, *r.mean).trimmed());
+    if (m_core.display() == RelativesCore::Display::Ebv && m_core.fitMean()) {
+        // A mean that could not be estimated shows no number, not the one of earlier data.
+        m_fitMean->setText(r.mean ? keyText(meanKey) + strN(5, *r.mean).trimmed() : LT("MV025_0007"));
         fitCaption(m_fitMean);
     }
     for (int j = 0; j < m_core.animalCount() && j < labelCount(); ++j)
@@ -484,9 +485,10 @@ void RelativesWindow::GlobHerit_Click()
     // The values the engine takes for 0 and 1 are offered as 0 and 1.
     if (m_core.heritability() == 0.0001) m_core.setHeritability(0);
     else if (m_core.heritability() == 0.9999) m_core.setHeritability(1);
+    // Offered in full, so that OK keeps the value in use.
     for (;;) {
         const std::optional<QString> answer =
-            m_ui.inputBox(LT("MV025_0025"), LT("MV025_0026"), strForm(m_core.heritability()));
+            m_ui.inputBox(LT("MV025_0025"), LT("MV025_0026"), strForm(m_core.heritability(), 17));
         if (!answer || answer->trimmed().isEmpty()) break;
         const double v = Val(*answer);
         if (v >= 0 && v <= 1) {

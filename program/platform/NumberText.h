@@ -43,7 +43,8 @@ QString valPrefix(const QString& text);
 // A number as the program's print statement writes it: a blank (or "-") in front, the
 // shortest decimal text of at most `digits` significant digits with no zero before the
 // point (.25, -.4), exponent form for large or small values (1E-05, 1.5E+07), and one
-// blank behind. digits is 7 for single-precision fields, 15 for double.
+// blank behind. digits is 7 for single-precision fields, 15 for double; 17 gives a double
+// in full (the shortest text that reads back as the same value).
 QString printNumber(double value, int digits = 7);
 
 // The bare number text (no surrounding blanks): "-.4", "1E-05".

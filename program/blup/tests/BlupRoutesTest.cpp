@@ -118,7 +118,10 @@ TEST_F(BlupRoutes, NoRecordIsRefusedByEveryRoute)
     empty.sires.clear(); empty.dams.clear(); empty.phenotypes.clear(); empty.recorded.clear();
     for (BlupFactor& f : empty.factors) f.levels.clear();
     for (BlupCovariate& c : empty.covariates) c.values.clear();
-    for (const BlupRequest* rq : {&none, &empty}) {
+    BlupRequest covariateOnly = none;   // a fixed effect other than the mean
+    covariateOnly.fitMean = false;
+    covariateOnly.covariates = {{"x", true, {1, 2, 3, 4, 5, 6, 7, 8}}};
+    for (const BlupRequest* rq : {&none, &empty, &covariateOnly}) {
         for (bool animal : {true, false}) {
             for (BlupRoute route : {BlupRoute::Direct, BlupRoute::DenseIteration, BlupRoute::SparseIteration,
                                     BlupRoute::CoefficientFile, BlupRoute::ExternalProgram}) {
@@ -138,6 +141,27 @@ TEST_F(BlupRoutes, NoRecordIsRefusedByEveryRoute)
                 EXPECT_FALSE(QFile::exists("blup.tmp"));
             }
         }
+    }
+}
+
+// Animal effects alone need no record: their equations are lambda A^-1 a = 0, so every EBV
+// is 0 by every route, and nothing is told or written.
+TEST_F(BlupRoutes, NoRecordWithAnimalEffectsAloneGivesZeroEbvs)
+{
+    BlupRequest rq = external();
+    rq.recorded.assign(rq.recorded.size(), false);
+    rq.fitMean = false;   // the sex factor forms no level without records
+    for (BlupRoute route : {BlupRoute::Direct, BlupRoute::DenseIteration, BlupRoute::SparseIteration,
+                            BlupRoute::CoefficientFile, BlupRoute::ExternalProgram}) {
+        SCOPED_TRACE(int(route));
+        ScriptedUi ui;
+        const BlupResult r = run(rq, route, ui);
+        EXPECT_EQ(r.status, BlupStatus::Solved);
+        EXPECT_EQ(r.values, std::vector<double>(8, 0.0));
+        EXPECT_TRUE(r.solutions.empty());
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_FALSE(QFile::exists("xztemp.tmp"));
+        EXPECT_FALSE(QFile::exists("blup.tmp"));
     }
 }
 

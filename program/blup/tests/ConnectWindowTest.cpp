@@ -79,6 +79,15 @@ void pressSire(ConnectWindow& w, int s)
     EXPECT_NE(w.canvas()->image(), before);
 }
 
+// A plain Yes/No box: no icon.
+void expectPlainQuestion(const ScriptedUi::Shown& shown, const char* text, const char* title)
+{
+    EXPECT_EQ(shown.text, LT(text));
+    EXPECT_EQ(shown.title, LT(title));
+    EXPECT_EQ(shown.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(shown.icon, MsgIcon::None);
+}
+
 }
 
 TEST(ConnectWindow, MovesSiresWithTheMouseAndReevaluates)
@@ -150,7 +159,7 @@ TEST(ConnectWindow, MovesSiresWithTheMouseAndReevaluates)
         sendKey(sets, Qt::Key_Down);
         QApplication::processEvents();
         EXPECT_EQ(ui.messages.size(), asked + 1);
-        EXPECT_EQ(ui.messages.back().text, LT("MV004_0013"));
+        expectPlainQuestion(ui.messages.back(), "MV004_0013", "MV004_0014");
         EXPECT_EQ(w.core().setCount(), 5);
         EXPECT_EQ(sets->currentText(), QStringLiteral("4"));
     }
@@ -159,6 +168,7 @@ TEST(ConnectWindow, MovesSiresWithTheMouseAndReevaluates)
     ui.answer(MsgAnswer::No);
     w.findChild<QPushButton*>(QStringLiteral("resetButton"))->click();
     EXPECT_FALSE(w.core().isOriginal());
+    expectPlainQuestion(ui.messages.back(), "MV004_0016", "MV004_0017");
 
     EXPECT_EQ(w.core().setCount(), 5);
     // A typed number of sets outside 1..10 is set to the limit with a message; Yes restarts.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace tavir;
 
@@ -59,6 +60,54 @@ TEST(RelativesCore, EqualPhenotypesWithTheMeanFittedGiveZeroEbvs)
     const RelativesCore::Results d = core.evaluate(ui);
     EXPECT_FALSE(d.mean);
     EXPECT_GT(d.values.at(9), 0.0);
+}
+
+// No animal with a record: every EBV is 0, the true BLUP, and without the mean nothing is
+// said. With the mean fitted the mean has no estimate: the engine refuses, and that is told
+// once, again only when the phenotypes, the links or the mean setting have changed.
+TEST(RelativesCore, NoRecordGivesZeroEbvsAndTellsTheRefusedMeanOnce)
+{
+    ScriptedUi ui;
+    RelativesCore core;
+    auto noRecords = [&] {
+        core.setDefaultPhenotype(0);
+        core.applyDefaultPhenotype();
+    };
+    noRecords();
+    const auto link = core.linkAt(5.5, 2.0);   // 7 to its sire 3
+    ASSERT_TRUE(link);
+    struct Step { const char* what; std::function<void()> change; bool fitMean; int told; };
+    const Step steps[] = {
+        {"no mean", [] {}, false, 0},
+        {"mean fitted", [&] { core.setFitMean(true); }, true, 1},
+        {"nothing changed", [] {}, true, 1},
+        {"heritability", [&] { core.setHeritability(0.5); }, true, 1},
+        {"the same phenotypes again", noRecords, true, 1},
+        {"inbreeding shown between", [&] {
+             core.setDisplay(RelativesCore::Display::Inbreeding);
+             core.evaluate(ui);
+             core.setDisplay(RelativesCore::Display::Ebv);
+         }, true, 1},
+        {"a link", [&] { core.toggleLink(*link); }, true, 2},
+        {"all links", [&] { core.setAllLinks(false); }, true, 3},
+        {"mean off", [&] { core.setFitMean(false); }, false, 3},
+        {"mean on again", [&] { core.setFitMean(true); }, true, 4},
+        {"another pedigree", [&] {
+             core.loadPedigree9();
+             core.setDisplay(RelativesCore::Display::Ebv);
+             noRecords();
+         }, true, 5},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        const RelativesCore::Results r = core.evaluate(ui);
+        EXPECT_EQ(r.ok, !s.fitMean);
+        EXPECT_EQ(r.noRecord, s.fitMean);
+        EXPECT_FALSE(r.mean);
+        EXPECT_EQ(r.values, std::vector<double>(core.animalCount(), 0.0));
+        EXPECT_EQ(static_cast<int>(ui.messages.size()), s.told);
+    }
 }
 
 TEST(RelativesCore, LinkUnderAPressIn16AnimalPedigree)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 using namespace tavir;
@@ -121,6 +122,78 @@ TEST(RelativesWindow, PedigreesLinksAndPhenotypesByMouse)
     EXPECT_FALSE(w.core().fitMean());
     EXPECT_EQ(ui.busyDepth, 0);
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// An answer to GlobPhen that is not a number leaves no animal with a record. Without the mean
+// every EBV shows 0, the true BLUP, and no action brings up a box; with the mean the refusal is
+// told once, and the fit-mean button shows no mean.
+TEST(RelativesWindow, NoRecordAfterAPhenotypeThatIsNotANumber)
+{
+    ensureGuiApp();
+    loadEnglish();
+    ScriptedUi ui;
+    RelativesWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    auto button = [&](const char* name) { return w.findChild<QPushButton*>(QString::fromLatin1(name)); };
+    auto warnings = [&] {
+        return std::count_if(ui.messages.begin(), ui.messages.end(),
+                             [](const ScriptedUi::Shown& m) { return m.icon == MsgIcon::Warning; });
+    };
+    auto acceptPhenotypes = [&] {
+        click(w.canvas(), 1.5, 0.95);
+        click(w.phenotypeEditor(), 80, 50);
+    };
+    QPushButton* fit = button("FitMeanButton");
+    fit->click();
+    EXPECT_EQ(fit->text(), LT("MV025_0009") + QStringLiteral("1"));
+
+    // The mean of phenotypes that are gone is not shown.
+    ui.answerText(QStringLiteral("none"));
+    button("GlobPhen")->click();
+    EXPECT_EQ(w.core().animal(1).phenotype, 0);
+    EXPECT_EQ(warnings(), 1);
+    EXPECT_EQ(fit->text(), LT("MV025_0007"));
+    const QString zeros = QStringList(16, QStringLiteral("0")).join(u' ');
+    EXPECT_EQ(results(w), zeros);
+    ui.answerCancel();
+    button("GlobHerit")->click();
+    acceptPhenotypes();
+    w.OptInb_Click();
+    w.OptEbv_Click();
+    EXPECT_EQ(warnings(), 1);
+    EXPECT_EQ(fit->text(), LT("MV025_0007"));
+    click(w.canvas(), 5.5, 2.0);   // the link from 7 to its sire 3: told again
+    EXPECT_FALSE(w.core().animal(7).sireLinkOn);
+    EXPECT_EQ(warnings(), 2);
+
+    // Without the mean every action shows EBVs of 0 and says nothing.
+    fit->click();
+    EXPECT_EQ(fit->text(), LT("MV025_0008"));
+    click(w.canvas(), 5.5, 2.0);
+    button("AllLinks")->click();
+    ui.answerCancel();
+    button("GlobHerit")->click();
+    acceptPhenotypes();
+    ui.answerText(QStringLiteral("none"));
+    button("GlobPhen")->click();
+    EXPECT_EQ(results(w), zeros);
+    EXPECT_EQ(warnings(), 2);
+
+    // Each step of a pedigree of one's own, without the mean: no box.
+    ui.answerCancel();             // the first instruction box, and no more of them
+    button("PedCustom")->click();
+    click(w.canvas(), 0.5, 0.5);
+    click(w.canvas(), 0.5, 4.5);
+    button("PedCustom")->click();
+    mouse(w.canvas(), QEvent::MouseButtonPress, 0.5, 4.5);
+    mouse(w.canvas(), QEvent::MouseMove, 0.5, 0.5);
+    mouse(w.canvas(), QEvent::MouseButtonRelease, 0.5, 0.5);
+    button("PedCustom")->click();
+    EXPECT_EQ(w.core().animal(2).sire, 1);
+    EXPECT_EQ(results(w), QStringLiteral("0 0"));
+    EXPECT_EQ(warnings(), 2);
+    EXPECT_TRUE(ui.answers.empty());
 }
 
 // The rubber band and the links of a pedigree of one's own are drawn in exclusive-or mode in
@@ -294,6 +367,20 @@ TEST(RelativesWindow, GlobHeritAndGlobPhenChangeTheModelAndTheLabels)
         herit->click();
         EXPECT_EQ(w.core().heritability(), offered);
         EXPECT_EQ(herit->text(), LT("MV025_0029") + QString::fromLatin1(caption));
+    }
+    // The value in use is offered in full, so that OK on the offer keeps it.
+    for (auto [typed, offered] : {std::tuple{"0.123456789", " .123456789"},
+                                  {"0.1234567890123456789", " .12345678901234568"}, {"1e-5", " 1E-05"}}) {
+        SCOPED_TRACE(typed);
+        ui.answerText(QString::fromLatin1(typed));
+        herit->click();
+        const double inUse = w.core().heritability();
+        ui.answerCancel();
+        herit->click();
+        EXPECT_EQ(ui.offered.back(), QString::fromLatin1(offered));
+        ui.answerText(ui.offered.back());
+        herit->click();
+        EXPECT_EQ(w.core().heritability(), inUse);
     }
     ui.answerText(QStringLiteral(".6"));
     herit->click();

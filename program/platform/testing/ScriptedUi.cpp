@@ -24,9 +24,10 @@ MsgAnswer ScriptedUi::message(const QString& text, MsgButtons buttons, MsgIcon i
     return static_cast<MsgAnswer>(a.toInt());
 }
 
-std::optional<QString> ScriptedUi::inputBox(const QString& prompt, const QString& title, const QString&)
+std::optional<QString> ScriptedUi::inputBox(const QString& prompt, const QString& title, const QString& def)
 {
     prompts << (title.isEmpty() ? prompt : title);
+    offered << def;
     const QVariant a = next(prompt);
     if (!a.isValid()) return std::nullopt;
     return a.toString();

@@ -17,6 +17,7 @@ public:
                                     // an invalid QVariant for Cancel
     std::vector<Shown> messages;    // every message box
     QStringList prompts;            // input boxes and file dialogs, by title or prompt
+    QStringList offered;            // the default answer of each input box
     QStringList opened;             // documents, edited files and started programs
     std::vector<std::pair<QString, long>> helpShown;
     int beeps = 0;
