@@ -51,35 +51,41 @@ QStringList ContributionsSettings::simInLines() const
             QStringLiteral("1,1,1")};
 }
 
-QStringList ContributionsBoxes::check(bool& beep)
+std::vector<ContributionsBoxCheck> ContributionsBoxes::check()
 {
-    QStringList keys;
-    beep = false;
+    using Box = ContributionsBoxCheck::Box;
+    std::vector<ContributionsBoxCheck> checks;
+    ContributionsBoxCheck c;
     // Heritability in whole percent: 1 (0.01) to 100 are accepted.
-    if (holdsNumber(HH) && (boxValue(HH) < 1 || boxValue(HH) > 100)) {
-        HH.clear();
-        beep = true;
+    c = {Box::HH};
+    if (holdsNumber(HH) && (boxValue(HH) < 1 || boxValue(HH) > 100)) c.emptied = c.beep = true;
+    if (c.emptied || !holdsNumber(HH)) {
+        HH = c.text = QStringLiteral("70");
+        c.key = QStringLiteral("MV005_0007");
+        checks.push_back(c);
     }
-    if (!holdsNumber(HH)) {
-        keys << QStringLiteral("MV005_0007");
-        HH = QStringLiteral("70");
+    c = {Box::Sires};
+    c.emptied = holdsNumber(Sires) && boxValue(Sires) < 1;
+    if (c.emptied || Val(Sires) < 2) {
+        Sires = c.text = QStringLiteral("2");
+        c.key = QStringLiteral("MV005_0008");
+        checks.push_back(c);
     }
-    if (holdsNumber(Sires) && boxValue(Sires) < 1) Sires.clear();
-    if (Val(Sires) < 2) {
-        keys << QStringLiteral("MV005_0008");
-        Sires = QStringLiteral("2");
+    c = {Box::Dams};
+    c.emptied = holdsNumber(Dams) && boxValue(Dams) < 2;
+    if (c.emptied || !holdsNumber(Dams)) {
+        Dams = c.text = QStringLiteral("2");
+        c.key = QStringLiteral("MV005_0009");
+        checks.push_back(c);
     }
-    if (holdsNumber(Dams) && boxValue(Dams) < 2) Dams.clear();
-    if (!holdsNumber(Dams)) {
-        keys << QStringLiteral("MV005_0009");
-        Dams = QStringLiteral("2");
+    c = {Box::Noff};
+    c.emptied = holdsNumber(Noff) && boxValue(Noff) < 2;
+    if (c.emptied || !holdsNumber(Noff)) {
+        Noff = c.text = QStringLiteral("2");
+        c.key = QStringLiteral("MV005_0010");
+        checks.push_back(c);
     }
-    if (holdsNumber(Noff) && boxValue(Noff) < 2) Noff.clear();
-    if (!holdsNumber(Noff)) {
-        keys << QStringLiteral("MV005_0010");
-        Noff = QStringLiteral("2");
-    }
-    return keys;
+    return checks;
 }
 
 ContributionsSettings ContributionsBoxes::settings() const
