@@ -55,36 +55,19 @@ std::vector<ContributionsBoxCheck> ContributionsBoxes::check()
 {
     using Box = ContributionsBoxCheck::Box;
     std::vector<ContributionsBoxCheck> checks;
-    ContributionsBoxCheck c;
+    // A box holding a number out of range is emptied first (only the heritability beeps); a box
+    // that then holds no usable number is told and gets its default.
+    auto correct = [&](Box box, QString& text, bool outOfRange, bool unusable, const char* key, const char* byDefault) {
+        if (!outOfRange && !unusable) return;
+        text = QString::fromLatin1(byDefault);
+        checks.push_back({box, outOfRange, outOfRange && box == Box::HH, QString::fromLatin1(key), text});
+    };
     // Heritability in whole percent: 1 (0.01) to 100 are accepted.
-    c = {Box::HH};
-    if (holdsNumber(HH) && (boxValue(HH) < 1 || boxValue(HH) > 100)) c.emptied = c.beep = true;
-    if (c.emptied || !holdsNumber(HH)) {
-        HH = c.text = QStringLiteral("70");
-        c.key = QStringLiteral("MV005_0007");
-        checks.push_back(c);
-    }
-    c = {Box::Sires};
-    c.emptied = holdsNumber(Sires) && boxValue(Sires) < 1;
-    if (c.emptied || Val(Sires) < 2) {
-        Sires = c.text = QStringLiteral("2");
-        c.key = QStringLiteral("MV005_0008");
-        checks.push_back(c);
-    }
-    c = {Box::Dams};
-    c.emptied = holdsNumber(Dams) && boxValue(Dams) < 2;
-    if (c.emptied || !holdsNumber(Dams)) {
-        Dams = c.text = QStringLiteral("2");
-        c.key = QStringLiteral("MV005_0009");
-        checks.push_back(c);
-    }
-    c = {Box::Noff};
-    c.emptied = holdsNumber(Noff) && boxValue(Noff) < 2;
-    if (c.emptied || !holdsNumber(Noff)) {
-        Noff = c.text = QStringLiteral("2");
-        c.key = QStringLiteral("MV005_0010");
-        checks.push_back(c);
-    }
+    correct(Box::HH, HH, holdsNumber(HH) && (boxValue(HH) < 1 || boxValue(HH) > 100), !holdsNumber(HH), "MV005_0007",
+            "70");
+    correct(Box::Sires, Sires, holdsNumber(Sires) && boxValue(Sires) < 1, Val(Sires) < 2, "MV005_0008", "2");
+    correct(Box::Dams, Dams, holdsNumber(Dams) && boxValue(Dams) < 2, !holdsNumber(Dams), "MV005_0009", "2");
+    correct(Box::Noff, Noff, holdsNumber(Noff) && boxValue(Noff) < 2, !holdsNumber(Noff), "MV005_0010", "2");
     return checks;
 }
 
