@@ -125,20 +125,23 @@ void LociWindow::RunLoci()
 {
     BusyCursor busy(m_ui);
     LociParams p;
-    // Whole animals and loci; the boxes show the numbers simulated.
-    p.popSize = std::floor(Val(m_popSize->text()));
-    p.loci = std::floor(Val(m_numLoci->text()));
+    p.popSize = Val(m_popSize->text());
+    p.loci = Val(m_numLoci->text());
     p.a = Val(m_aEffect->text());
     p.d = Val(m_dEffect->text());
     p.p = Val(m_geneFreq->text());
-    const auto check = [&](double& v, double lo, double hi, const char* lowKey, const char* highKey, MaskEdBox* b) {
+    // The typed number is checked first (5000.5 animals is too many), then counts are made
+    // whole, so the boxes show the numbers simulated.
+    const auto check = [&](double& v, double lo, double hi, const char* lowKey, const char* highKey, MaskEdBox* b,
+                           bool whole = false) {
         const auto fmt = [](double x) { return trimmedNumber(x); };
         ClampAndWarn(m_ui, v, lo, kInf, LT(lowKey), b, fmt);
         ClampAndWarn(m_ui, v, -kInf, hi, LT(highKey), b, fmt);
+        if (whole) v = std::floor(v);
         b->setText(trimmedNumber(v));
     };
-    check(p.popSize, 1, 5000, "MV017_0003", "MV017_0004", m_popSize);
-    check(p.loci, 1, 1000, "MV017_0005", "MV017_0006", m_numLoci);
+    check(p.popSize, 1, 5000, "MV017_0003", "MV017_0004", m_popSize, true);
+    check(p.loci, 1, 1000, "MV017_0005", "MV017_0006", m_numLoci, true);
     check(p.a, 0, 5, "MV017_0007", "MV017_0008", m_aEffect);
     check(p.d, -5, 5, "MV017_0009", "MV017_0010", m_dEffect);
     check(p.p, 0, 1, "MV017_0011", "MV017_0012", m_geneFreq);

@@ -51,35 +51,24 @@ QStringList ContributionsSettings::simInLines() const
             QStringLiteral("1,1,1")};
 }
 
-QStringList ContributionsBoxes::check(bool& beep)
+std::vector<ContributionsBoxCheck> ContributionsBoxes::check()
 {
-    QStringList keys;
-    beep = false;
+    using Box = ContributionsBoxCheck::Box;
+    std::vector<ContributionsBoxCheck> checks;
+    // A box holding a number out of range is emptied first (only the heritability beeps); a box
+    // that then holds no usable number is told and gets its default.
+    auto correct = [&](Box box, QString& text, bool outOfRange, bool unusable, const char* key, const char* byDefault) {
+        if (!outOfRange && !unusable) return;
+        text = QString::fromLatin1(byDefault);
+        checks.push_back({box, outOfRange, outOfRange && box == Box::HH, QString::fromLatin1(key), text});
+    };
     // Heritability in whole percent: 1 (0.01) to 100 are accepted.
-    if (holdsNumber(HH) && (boxValue(HH) < 1 || boxValue(HH) > 100)) {
-        HH.clear();
-        beep = true;
-    }
-    if (!holdsNumber(HH)) {
-        keys << QStringLiteral("MV005_0007");
-        HH = QStringLiteral("70");
-    }
-    if (holdsNumber(Sires) && boxValue(Sires) < 1) Sires.clear();
-    if (Val(Sires) < 2) {
-        keys << QStringLiteral("MV005_0008");
-        Sires = QStringLiteral("2");
-    }
-    if (holdsNumber(Dams) && boxValue(Dams) < 2) Dams.clear();
-    if (!holdsNumber(Dams)) {
-        keys << QStringLiteral("MV005_0009");
-        Dams = QStringLiteral("2");
-    }
-    if (holdsNumber(Noff) && boxValue(Noff) < 2) Noff.clear();
-    if (!holdsNumber(Noff)) {
-        keys << QStringLiteral("MV005_0010");
-        Noff = QStringLiteral("2");
-    }
-    return keys;
+    correct(Box::HH, HH, holdsNumber(HH) && (boxValue(HH) < 1 || boxValue(HH) > 100), !holdsNumber(HH), "MV005_0007",
+            "70");
+    correct(Box::Sires, Sires, holdsNumber(Sires) && boxValue(Sires) < 1, Val(Sires) < 2, "MV005_0008", "2");
+    correct(Box::Dams, Dams, holdsNumber(Dams) && boxValue(Dams) < 2, !holdsNumber(Dams), "MV005_0009", "2");
+    correct(Box::Noff, Noff, holdsNumber(Noff) && boxValue(Noff) < 2, !holdsNumber(Noff), "MV005_0010", "2");
+    return checks;
 }
 
 ContributionsSettings ContributionsBoxes::settings() const

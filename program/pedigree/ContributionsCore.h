@@ -39,12 +39,24 @@ inline constexpr long MaxContributionsPedigree = 32767;
 // Above this the drawing is crowded: the user is told, and the run goes on.
 inline constexpr long LargeContributionsPedigree = 2400;
 
+// One box's correction, which the window carries out before the next box is checked: the
+// box is emptied (a typed heritability out of range also beeps), the message is shown, then
+// the box gets its default.
+struct ContributionsBoxCheck {
+    enum class Box { HH, Sires, Dams, Noff };
+    Box box = Box::HH;
+    bool emptied = false;
+    bool beep = false;
+    QString key;     // the message
+    QString text;    // the default written after it
+};
+
 // The four boxes as typed (digits only, at most two); checking corrects them in place.
 struct ContributionsBoxes {
     QString HH = QStringLiteral("70"), Sires = QStringLiteral("2"), Dams = QStringLiteral("2"), Noff = QStringLiteral("2");
-    // Corrects out-of-range or empty boxes; returns the message keys to show, in order, and
-    // sets beep when a typed heritability was out of range.
-    QStringList check(bool& beep);
+    // Corrects out-of-range or empty boxes, in the order heritability, sires, dams,
+    // offspring; returns the corrections made, in that order.
+    std::vector<ContributionsBoxCheck> check();
     // The settings the corrected boxes give.
     ContributionsSettings settings() const;
 };

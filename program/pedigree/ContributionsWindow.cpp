@@ -222,14 +222,18 @@ void ContributionsWindow::Run_dll_Click()
 {
     // The boxes are read once, here; a keystroke later changes nothing of this run.
     ContributionsBoxes boxes{m_hh->text(), m_sires->text(), m_dams->text(), m_noff->text()};
-    bool beep = false;
-    const QStringList problems = boxes.check(beep);
-    if (beep) m_ui.beep();
-    m_hh->setText(boxes.HH);
-    m_sires->setText(boxes.Sires);
-    m_dams->setText(boxes.Dams);
-    m_noff->setText(boxes.Noff);
-    for (const QString& key : problems) m_ui.warn(LangTexts::instance().text(key));
+    // One box at a time: each message stands over its own box as the check left it, and over
+    // the boxes after it as typed.
+    for (const ContributionsBoxCheck& c : boxes.check()) {
+        MaskEdBox* box = c.box == ContributionsBoxCheck::Box::HH      ? m_hh
+                         : c.box == ContributionsBoxCheck::Box::Sires ? m_sires
+                         : c.box == ContributionsBoxCheck::Box::Dams  ? m_dams
+                                                                      : m_noff;
+        if (c.emptied) box->clear();
+        if (c.beep) m_ui.beep();
+        m_ui.warn(LangTexts::instance().text(c.key));
+        box->setText(c.text);
+    }
     const ContributionsSettings settings = boxes.settings();
     if (settings.pedCount() > MaxContributionsPedigree) {
         m_ui.warn(LT("MV005_0013"));

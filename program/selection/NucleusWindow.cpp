@@ -320,7 +320,7 @@ void NucleusWindow::simulateGeneration()
 
 void NucleusWindow::drawStep(const NucleusModel::Step& step)
 {
-    drawDistributionPanels();
+    drawDistributionPanels(true);
     Canvas& c = *m_canvas;
     const double levels[4] = {LevelNucMales, LevelBaseMales, LevelNucFemales, LevelBaseFemales};
     for (int g = 0; g < 4; ++g) {
@@ -349,6 +349,7 @@ void NucleusWindow::drawStep(const NucleusModel::Step& step)
     hatch(step.dams, NucleusModel::NucleusFemales, NucleusModel::BaseFemales);
     c.line(1, LevelNucFemales, 0, LevelNucFemales, yellow());
     c.line(1, LevelBaseFemales, 0, LevelBaseFemales, yellow());
+    drawTierTexts();
 }
 
 void NucleusWindow::redrawAll()
@@ -374,7 +375,7 @@ void NucleusWindow::redrawAll()
     if (m_tableShown) showNucleusData();
 }
 
-void NucleusWindow::drawDistributionPanels()
+void NucleusWindow::drawDistributionPanels(bool withCurves)
 {
     Canvas& c = *m_canvas;
     c.filledBox(1, 0.54, 0, 1, qbColor(0));
@@ -386,8 +387,7 @@ void NucleusWindow::drawDistributionPanels()
     c.text(0.01, 0.50, LT("MV021_0020"));
     c.line(1, LevelNucMales, 0, LevelNucMales, yellow());
     c.line(1, LevelNucFemales, 0, LevelNucFemales, yellow());
-    c.text(0.01, 0.79, LT("MV021_0021"));
-    c.text(0.01, 0.31, LT("MV021_0022"));
+    if (!withCurves) drawTierTexts();
     for (int k = 0; k <= 12; ++k)
         for (double level : {LevelNucMales, LevelBaseMales, LevelNucFemales, LevelBaseFemales})
             c.line(k / 12.0, level, k / 12.0, level - 0.01, baseColour());
@@ -407,6 +407,19 @@ void NucleusWindow::drawDistributionPanels()
     }
     c.endPanel();
     c.text(0.3, 0.02, LT("MV021_0023"));
+}
+
+// The texts under the nucleus lines come after the curves, each on the panel's black, so that
+// the hatching of the base's hump never runs through them.
+void NucleusWindow::drawTierTexts()
+{
+    Canvas& c = *m_canvas;
+    c.setForeColor(qbColor(15));
+    for (const auto& [y, key] : {std::pair{0.79, "MV021_0021"}, std::pair{0.31, "MV021_0022"}}) {
+        const QString text = LT(key);
+        c.filledBox(0.01, y, 0.01 + c.textWidth(text), y - c.textHeight(text), qbColor(0));
+        c.text(0.01, y, text);
+    }
 }
 
 void NucleusWindow::drawMeansAxes()

@@ -50,7 +50,9 @@ private:
     void drawStep(const NucleusModel::Step& step);
     void redrawAll();
     void resetNucleus();
-    void drawDistributionPanels();
+    // The empty panels; withCurves leaves out the texts that drawStep puts over its curves.
+    void drawDistributionPanels(bool withCurves = false);
+    void drawTierTexts();
     void drawMeansAxes();
     void relabelMeansAxis(double sigma);
     void beginMeansPanel();

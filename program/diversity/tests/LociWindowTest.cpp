@@ -84,24 +84,39 @@ TEST_F(LociWindowTest, OutOfRangeInputsAreClampedWithTheirMessages)
     EXPECT_EQ(w.sample().deviations.size(), 5000u);
 }
 
-// Regression: a fractional population size or number of loci stayed in its box while the
-// run simulated the whole number below it.
-TEST_F(LociWindowTest, FractionalSizesAreRoundedDownInTheBoxes)
+// Regressions: a fractional population size or number of loci stayed in its box while the
+// run simulated the whole number below it; 5000.5 animals or 1000.5 loci were rounded down
+// before the range checks and so passed them without a word. The typed number is checked,
+// then rounded down.
+TEST_F(LociWindowTest, FractionalSizesAreCheckedAsTypedThenRoundedDown)
 {
     LociWindow w(ui, 1);
-    w.box("PopSize")->setText(QStringLiteral("10.7"));
-    w.box("NumLoci")->setText(QStringLiteral("3.9"));
-    w.RunLoci();
-    EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(w.box("PopSize")->text(), QStringLiteral("10"));
-    EXPECT_EQ(w.box("NumLoci")->text(), QStringLiteral("3"));
-    EXPECT_EQ(w.params().popSize, 10);
-    EXPECT_EQ(w.params().loci, 3);
-    EXPECT_EQ(w.sample().deviations.size(), 10u);
-    w.box("PopSize")->setText(QStringLiteral("0.5"));   // below one animal once whole
-    w.RunLoci();
-    EXPECT_EQ(ui.texts(), QStringList{LT("MV017_0003")});
-    EXPECT_EQ(w.box("PopSize")->text(), QStringLiteral("1"));
+    const struct {
+        const char *popSize, *loci;
+        QStringList keys;
+        const char *popBox, *lociBox;
+    } rows[] = {
+        {"10.7", "3.9", {}, "10", "3"},
+        {"0.5", "1", {"MV017_0003"}, "1", "1"},   // below one animal as typed
+        {"5000.5", "1000.5", {"MV017_0004", "MV017_0006"}, "5000", "1000"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.popSize);
+        ui.messages.clear();
+        ui.beeps = 0;
+        w.box("PopSize")->setText(QString::fromLatin1(r.popSize));
+        w.box("NumLoci")->setText(QString::fromLatin1(r.loci));
+        w.RunLoci();
+        QStringList texts;
+        for (const QString& key : r.keys) texts << LangTexts::instance().text(key);
+        EXPECT_EQ(ui.texts(), texts);
+        EXPECT_EQ(ui.beeps, texts.size());
+        EXPECT_EQ(w.box("PopSize")->text(), QString::fromLatin1(r.popBox));
+        EXPECT_EQ(w.box("NumLoci")->text(), QString::fromLatin1(r.lociBox));
+        EXPECT_EQ(w.params().popSize, QString::fromLatin1(r.popBox).toDouble());
+        EXPECT_EQ(w.params().loci, QString::fromLatin1(r.lociBox).toDouble());
+        EXPECT_EQ(w.sample().deviations.size(), QString::fromLatin1(r.popBox).toULong());
+    }
 }
 
 // Resizing draws the same sample again at the new scale; below two animals it draws nothing.
@@ -181,7 +196,9 @@ TEST_F(LociWindowTest, TextsLieOverTheBarsAndStayWholeAtTheSmallestSize)
         const double line = c.textHeight();
         EXPECT_TRUE(textShows(0, 0.8, LT("MV017_0013") + strN(6, s.expected.mean)));
         EXPECT_TRUE(textShows(0, 0.8 - line, LT("MV017_0014") + strN(5, s.expected.sd)));
-        if (s.outOfRange > 1) EXPECT_TRUE(textShows(0, 0.8 - 2 * line, printNumber(s.outOfRange) + LT("MV017_0015")));
+        if (s.outOfRange > 1) {
+            EXPECT_TRUE(textShows(0, 0.8 - 2 * line, printNumber(s.outOfRange) + LT("MV017_0015")));
+        }
     }
     EXPECT_GT(w.sample().outOfRange, 1);
 
@@ -261,7 +278,9 @@ TEST_F(LociWindowTest, TheTallestBarEndsInsideTheDrawing)
             const double top = c.userToPixel(0, 0.1 + *tallest * cell).y();
             EXPECT_GE(top, 0);
             const bool fits = c.userToPixel(0, 0.1 + *tallest * s.cellHeight).y() >= 1;
-            if (k.fits != Fits::BySample) EXPECT_EQ(fits, k.fits == Fits::Always);
+            if (k.fits != Fits::BySample) {
+                EXPECT_EQ(fits, k.fits == Fits::Always);
+            }
             if (fits) {
                 EXPECT_EQ(cell, s.cellHeight);
             } else {

@@ -35,21 +35,31 @@ TEST(ContributionsCore, BoxChecksCorrectAndExplain)
     struct Row {
         const char *hh, *sires, *dams, *noff;
         QStringList keys;
+        const char* emptied;     // boxes emptied before their message: H, S, D, N
         bool beep;
         int numSires, damsPerSire, moff, foff;
         float h;
     } rows[] = {
-        {"70", "2", "2", "2", {}, false, 2, 2, 1, 1, 0.7f},
-        {"1", "20", "20", "3", {}, false, 20, 20, 2, 1, 0.01f},   // a typed 1 is 0.01 and accepted
-        {"0", "1", "1", "1", {"MV005_0007", "MV005_0008", "MV005_0009", "MV005_0010"}, true, 2, 2, 1, 1, 0.7f},
-        {"", "0", "", "5", {"MV005_0007", "MV005_0008", "MV005_0009"}, false, 2, 2, 2, 3, 0.7f},
+        {"70", "2", "2", "2", {}, "", false, 2, 2, 1, 1, 0.7f},
+        {"1", "20", "20", "3", {}, "", false, 20, 20, 2, 1, 0.01f},   // a typed 1 is 0.01 and accepted
+        {"0", "1", "1", "1", {"MV005_0007", "MV005_0008", "MV005_0009", "MV005_0010"}, "HDN", true, 2, 2, 1, 1, 0.7f},
+        {"", "0", "", "5", {"MV005_0007", "MV005_0008", "MV005_0009"}, "S", false, 2, 2, 2, 3, 0.7f},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.hh);
         ContributionsBoxes b{QString::fromLatin1(r.hh), QString::fromLatin1(r.sires), QString::fromLatin1(r.dams),
                              QString::fromLatin1(r.noff)};
+        QStringList keys;
+        QString emptied;
         bool beep = false;
-        EXPECT_EQ(b.check(beep), r.keys);
+        for (const ContributionsBoxCheck& c : b.check()) {
+            keys << c.key;
+            if (c.emptied) emptied += QStringLiteral("HSDN").at(static_cast<int>(c.box));
+            beep = beep || c.beep;
+            EXPECT_EQ(c.text, c.box == ContributionsBoxCheck::Box::HH ? QStringLiteral("70") : QStringLiteral("2"));
+        }
+        EXPECT_EQ(keys, r.keys);
+        EXPECT_EQ(emptied, QString::fromLatin1(r.emptied));
         EXPECT_EQ(beep, r.beep);
         const ContributionsSettings s = b.settings();
         EXPECT_EQ(s.NumSires, r.numSires);

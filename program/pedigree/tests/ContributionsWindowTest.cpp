@@ -125,6 +125,54 @@ TEST_F(ContributionsWindowTest, BadBoxesAreCorrectedAndHugePedigreesRefused)
     EXPECT_EQ(w.run()->settings.NumSires, 2);
 }
 
+// Regression: all four boxes were corrected before the first message, so "70" already stood
+// in the heritability box behind its message. Each box is checked in turn: emptied where it
+// is (the heritability beeping for a number out of range only), its message shown, its default
+// written, and only then the next box.
+TEST_F(ContributionsWindowTest, EachBoxIsCheckedInTurn)
+{
+    ContributionsWindow* win = nullptr;
+    QStringList atMessages;   // "HH|Sires|Dams|Noff beeps" at each message
+    WatchingUi watching(ui, [&] {
+        if (!win) return;
+        QStringList texts;
+        for (const char* name : {"HH", "Sires", "Dams", "Noff"}) texts << win->box(name)->text();
+        atMessages << texts.join(u'|') + u' ' + QString::number(ui.beeps);
+    });
+    ContributionsWindow w(watching, 1);
+    w.show();
+    QApplication::processEvents();
+    win = &w;
+    const struct {
+        const char *hh, *sires, *dams, *noff;
+        QStringList keys, atMessages;
+        int beeps;
+    } rows[] = {
+        {"0", "1", "1", "0", {"MV005_0007", "MV005_0008", "MV005_0009", "MV005_0010"},
+         {"|1|1|0 1", "70|1|1|0 1", "70|2||0 1", "70|2|2| 1"}, 1},
+        {"", "0", "3", "5", {"MV005_0007", "MV005_0008"}, {"|0|3|5 0", "70||3|5 0"}, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.hh);
+        ui.messages.clear();
+        ui.beeps = 0;
+        atMessages.clear();
+        w.box("HH")->setText(QString::fromLatin1(r.hh));
+        w.box("Sires")->setText(QString::fromLatin1(r.sires));
+        w.box("Dams")->setText(QString::fromLatin1(r.dams));
+        w.box("Noff")->setText(QString::fromLatin1(r.noff));
+        w.Run_dll_Click();
+        QStringList texts;
+        for (const QString& key : r.keys) texts << LangTexts::instance().text(key);
+        EXPECT_EQ(ui.texts(), texts);
+        for (const auto& m : ui.messages) EXPECT_EQ(m.icon, MsgIcon::Warning);
+        EXPECT_EQ(atMessages, r.atMessages);
+        EXPECT_EQ(ui.beeps, r.beeps);
+        EXPECT_EQ(w.box("HH")->text(), QStringLiteral("70"));
+        EXPECT_EQ(w.box("Sires")->text(), QStringLiteral("2"));
+    }
+}
+
 // Founders above the graph's top are told once per run, over the run's tree and graph as they
 // stay drawn; later picks, option clicks and the regression box tell nothing more.
 TEST_F(ContributionsWindowTest, FoundersAboveTheTopAreToldOnceOverTheirDrawing)
@@ -206,8 +254,11 @@ TEST_F(ContributionsWindowTest, PickedAnimalShowsItsRelatives)
     w.Tree_MouseDown(l.x(1) + 10, l.y(1) + 10, 1);
     EXPECT_EQ(w.pickedAnimal(), 1);
     EXPECT_EQ(w.showDirection(), 1);
-    for (int i = 7; i <= 36; ++i)
-        if (p.sire[i] == 1) EXPECT_DOUBLE_EQ(w.values()[i], p.dam[i] == 1 ? 2.0 : 1.0);
+    for (int i = 7; i <= 36; ++i) {
+        if (p.sire[i] == 1) {
+            EXPECT_DOUBLE_EQ(w.values()[i], p.dam[i] == 1 ? 2.0 : 1.0);
+        }
+    }
     EXPECT_FALSE(w.showingDams());
     // The last animal, right click: its parents show 1.
     w.Tree_MouseDown(l.x(36) + 10, l.y(36) + 10, 2);

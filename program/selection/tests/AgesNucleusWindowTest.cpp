@@ -608,8 +608,11 @@ TEST(NucleusWindow, AxisNumbersStayInTheirPanelsAtEverySize)
         EXPECT_EQ(numbers[QStringLiteral("EBV axis")], (QStringList{"-4", "-8", "0", "12", "16", "4", "8"}));
         EXPECT_EQ(numbers[QStringLiteral("means graph")], (QStringList{"0", "0", "1", "2", "2", "3", "4", "4", "5", "6", "8"}));
         // The first EBV number starts at the panels' left edge, not left of it.
-        for (const Canvas::DrawnText& t : c.drawnTexts())
-            if (t.text == QLatin1String("-8")) EXPECT_GE(t.rect.left(), c.userToPixel(0, 0).x() - 1.5);
+        for (const Canvas::DrawnText& t : c.drawnTexts()) {
+            if (t.text == QLatin1String("-8")) {
+                EXPECT_GE(t.rect.left(), c.userToPixel(0, 0).x() - 1.5);
+            }
+        }
         // The generation numbers are printed as numbers, " 3", from 0.02 left of their ticks.
         const double blank = c.userToPixel(c.textWidth(QStringLiteral(" ")), 0).x() - c.userToPixel(0, 0).x();
         int generations = 0;
@@ -622,6 +625,40 @@ TEST(NucleusWindow, AxisNumbersStayInTheirPanelsAtEverySize)
             EXPECT_NEAR(t.rect.left(), start + blank, 1.5) << t.text.toStdString();
         }
         EXPECT_EQ(generations, 6);
+    });
+}
+
+// Regression: at generation 1 with the defaults the green hatching of the base females ran
+// through "below" of the lower panel's "Nucleus above, base below". The panels' texts show
+// whole over the curves: no hatching pixel lies inside any of them, at any size.
+TEST(NucleusWindow, PanelTextsStandWholeOverTheHatchingAtEverySize)
+{
+    setUpCore();
+    ScriptedUi ui;
+    auto* nucleus = new NucleusWindow(ui, 1);
+    nucleus->clickStart();
+    checkAtEverySize(nucleus, [&](QWidget* w, const QString& size) {
+        SCOPED_TRACE(size.toStdString());
+        const Canvas& c = *qobject_cast<NucleusWindow*>(w)->canvas();
+        const QImage& img = c.image();
+        int hatched = 0;   // pixels of hatching anywhere: the check has something to find
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y) == qbColor(12) || img.pixelColor(x, y) == qbColor(10)) ++hatched;
+        EXPECT_GT(hatched, 1000);
+        const QStringList texts{LT("MV021_0019"), LT("MV021_0020"), LT("MV021_0021"), LT("MV021_0022")};
+        int found = 0;
+        for (const Canvas::DrawnText& t : c.drawnTexts()) {
+            if (!texts.contains(t.text)) continue;
+            ++found;
+            const QRect r = t.rect.toAlignedRect() & img.rect();
+            int inside = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (img.pixelColor(x, y) == qbColor(12) || img.pixelColor(x, y) == qbColor(10)) ++inside;
+            EXPECT_EQ(inside, 0) << t.text.toStdString() << " at y " << t.rect.top();
+        }
+        EXPECT_EQ(found, 4);
     });
 }
 
