@@ -134,7 +134,9 @@ TEST(CrossEstimate, WorkedExamples)
         ASSERT_FALSE(e.singular);
         for (int c = 0; c < EffectCount; ++c) {
             ASSERT_EQ(e.value[c].has_value(), k.effects[c].has_value()) << c;
-            if (k.effects[c]) EXPECT_NEAR(*e.value[c], *k.effects[c], 1e-9) << c;
+            if (k.effects[c]) {
+                EXPECT_NEAR(*e.value[c], *k.effects[c], 1e-9) << c;
+            }
         }
     }
     // Typed coefficients: two crosses each with one small purebred coefficient. A pivot of
@@ -167,7 +169,9 @@ TEST(CrossEstimate, GroupsNotInUseAreAbsentFromTheFit)
     ASSERT_FALSE(e.singular);
     EXPECT_NEAR(*e.value[8], 16, 1e-9);
     for (int c = 0; c < EffectCount; ++c)
-        if (c != 8) EXPECT_FALSE(e.value[c].has_value()) << c;
+        if (c != 8) {
+            EXPECT_FALSE(e.value[c].has_value()) << c;
+        }
 }
 
 TEST(CrossEstimate, RecoversKnownEffects)
@@ -185,7 +189,9 @@ TEST(CrossEstimate, RecoversKnownEffects)
     const EffectEstimate e = estimateEffects(crosses, groups(true, true, true, true, 3));
     ASSERT_FALSE(e.singular);
     for (int c = 0; c < EffectCount; ++c)
-        if (columnShown(c, 3)) EXPECT_NEAR(*e.value[c], truth[c], 1e-8) << c;
+        if (columnShown(c, 3)) {
+            EXPECT_NEAR(*e.value[c], truth[c], 1e-8) << c;
+        }
 }
 
 TEST(CrossTableMarks, BestMerit)

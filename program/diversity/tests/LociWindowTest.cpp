@@ -181,7 +181,9 @@ TEST_F(LociWindowTest, TextsLieOverTheBarsAndStayWholeAtTheSmallestSize)
         const double line = c.textHeight();
         EXPECT_TRUE(textShows(0, 0.8, LT("MV017_0013") + strN(6, s.expected.mean)));
         EXPECT_TRUE(textShows(0, 0.8 - line, LT("MV017_0014") + strN(5, s.expected.sd)));
-        if (s.outOfRange > 1) EXPECT_TRUE(textShows(0, 0.8 - 2 * line, printNumber(s.outOfRange) + LT("MV017_0015")));
+        if (s.outOfRange > 1) {
+            EXPECT_TRUE(textShows(0, 0.8 - 2 * line, printNumber(s.outOfRange) + LT("MV017_0015")));
+        }
     }
     EXPECT_GT(w.sample().outOfRange, 1);
 
@@ -261,7 +263,9 @@ TEST_F(LociWindowTest, TheTallestBarEndsInsideTheDrawing)
             const double top = c.userToPixel(0, 0.1 + *tallest * cell).y();
             EXPECT_GE(top, 0);
             const bool fits = c.userToPixel(0, 0.1 + *tallest * s.cellHeight).y() >= 1;
-            if (k.fits != Fits::BySample) EXPECT_EQ(fits, k.fits == Fits::Always);
+            if (k.fits != Fits::BySample) {
+                EXPECT_EQ(fits, k.fits == Fits::Always);
+            }
             if (fits) {
                 EXPECT_EQ(cell, s.cellHeight);
             } else {

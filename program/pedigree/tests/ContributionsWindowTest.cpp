@@ -207,7 +207,9 @@ TEST_F(ContributionsWindowTest, PickedAnimalShowsItsRelatives)
     EXPECT_EQ(w.pickedAnimal(), 1);
     EXPECT_EQ(w.showDirection(), 1);
     for (int i = 7; i <= 36; ++i)
-        if (p.sire[i] == 1) EXPECT_DOUBLE_EQ(w.values()[i], p.dam[i] == 1 ? 2.0 : 1.0);
+        if (p.sire[i] == 1) {
+            EXPECT_DOUBLE_EQ(w.values()[i], p.dam[i] == 1 ? 2.0 : 1.0);
+        }
     EXPECT_FALSE(w.showingDams());
     // The last animal, right click: its parents show 1.
     w.Tree_MouseDown(l.x(36) + 10, l.y(36) + 10, 2);

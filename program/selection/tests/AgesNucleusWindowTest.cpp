@@ -609,7 +609,9 @@ TEST(NucleusWindow, AxisNumbersStayInTheirPanelsAtEverySize)
         EXPECT_EQ(numbers[QStringLiteral("means graph")], (QStringList{"0", "0", "1", "2", "2", "3", "4", "4", "5", "6", "8"}));
         // The first EBV number starts at the panels' left edge, not left of it.
         for (const Canvas::DrawnText& t : c.drawnTexts())
-            if (t.text == QLatin1String("-8")) EXPECT_GE(t.rect.left(), c.userToPixel(0, 0).x() - 1.5);
+            if (t.text == QLatin1String("-8")) {
+                EXPECT_GE(t.rect.left(), c.userToPixel(0, 0).x() - 1.5);
+            }
         // The generation numbers are printed as numbers, " 3", from 0.02 left of their ticks.
         const double blank = c.userToPixel(c.textWidth(QStringLiteral(" ")), 0).x() - c.userToPixel(0, 0).x();
         int generations = 0;
