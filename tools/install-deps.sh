@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Tavir needs on Debian 12 (run as root).
+# locales brings the German locale definition and UTF-8 character map from which the build
+# makes the locale some tests run under (nothing is generated system-wide).
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-multimedia-dev libgl1-mesa-dev
       libgtest-dev libgmock-dev googletest libbenchmark-dev
+      locales
       fonts-liberation fonts-dejavu-core)
 missing=()
 for p in "${pkgs[@]}"; do

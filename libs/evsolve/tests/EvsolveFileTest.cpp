@@ -135,8 +135,7 @@ TEST(EvsolveFiles, DecimalCommaLocaleReadsAndWritesTheSameBytes)
     ASSERT_EQ(underC[1].substr(0, 10), "No Error\r\n");
 
     DecimalCommaLocale comma;
-    if (!comma.active())
-        GTEST_SKIP() << DecimalCommaLocale::Missing;
+    ASSERT_TRUE(comma.active()) << DecimalCommaLocale::missing();
     EXPECT_EQ(run(works[0]), underC[0]);
     EXPECT_EQ(run(works[1]), underC[1]);
 }

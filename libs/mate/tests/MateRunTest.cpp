@@ -194,8 +194,7 @@ TEST(MateRun, DecimalCommaLocaleWritesTheGoldenReport)
     WorkFolder folder;
     goldenSettings().write();
     DecimalCommaLocale comma;
-    if (!comma.active())
-        GTEST_SKIP() << DecimalCommaLocale::Missing;
+    ASSERT_TRUE(comma.active()) << DecimalCommaLocale::missing();
     const MateOutcome outcome = runMate(".");
     ASSERT_EQ(outcome.code, MateCode::Finished) << outcome.message;
     EXPECT_EQ(readFile("mate.out"), goldenReport());

@@ -104,8 +104,7 @@ TEST(PedflowReport, DecimalCommaLocaleReadsAndWritesTheSameBytes)
               std::string::npos);
 
     DecimalCommaLocale comma;
-    if (!comma.active())
-        GTEST_SKIP() << DecimalCommaLocale::Missing;
+    ASSERT_TRUE(comma.active()) << DecimalCommaLocale::missing();
     EXPECT_EQ(run(sibIndex), underC[0]);
     EXPECT_EQ(run(blup), underC[1]);
 }

@@ -1,26 +1,20 @@
 #pragma once
 // For the object's life, the C library's locale is a German one, whose decimal sign is a
 // comma, as a desktop host sets it from the user's environment; the previous locale comes
-// back afterwards. active() is false where no such locale is installed, and the test skips:
+// back afterwards. The build makes the locale in its own folder (<build>/locale, with
+// localedef), and CTest names that folder in LOCPATH; a test program run by hand without
+// LOCPATH finds it there too. A test that needs the locale fails where it is missing:
 //   DecimalCommaLocale comma;
-//   if (!comma.active()) GTEST_SKIP() << DecimalCommaLocale::Missing;
+//   ASSERT_TRUE(comma.active()) << DecimalCommaLocale::missing();
 
-#include <clocale>
 #include <string>
 
 class DecimalCommaLocale {
 public:
-    static constexpr const char* Missing = "no de_DE locale is installed (localedef -i de_DE -f UTF-8 de_DE.UTF-8)";
+    static std::string missing();
 
-    DecimalCommaLocale() : m_previous(std::setlocale(LC_ALL, nullptr))
-    {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
-            if (std::setlocale(LC_ALL, name)) {
-                m_active = std::localeconv()->decimal_point[0] == ',';
-                break;
-            }
-    }
-    ~DecimalCommaLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
+    DecimalCommaLocale();
+    ~DecimalCommaLocale();
     DecimalCommaLocale(const DecimalCommaLocale&) = delete;
     DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
 

@@ -118,8 +118,7 @@ TEST(WorkNumbers, ADecimalCommaLocaleChangesNothing)
     for (const double v : sampleValues())
         texts.push_back(fixedText(v, 4) + scientificText(v, 3) + generalText(v, 9));
     DecimalCommaLocale comma;
-    if (!comma.active())
-        GTEST_SKIP() << DecimalCommaLocale::Missing;
+    ASSERT_TRUE(comma.active()) << DecimalCommaLocale::missing();
     ASSERT_EQ(printed("%.*f", 4, 0.25), "0,2500");   // the fault this guards against
     std::size_t i = 0;
     for (const double v : sampleValues())

@@ -135,8 +135,11 @@ TEST_F(AppWindows, WindowsPlacedLowMoveUpWhereTheirModuleAsks)
         ASSERT_TRUE(w);
         QCoreApplication::processEvents();
         QMdiSubWindow* f = frameOf(w);
-        if (movesUp) EXPECT_EQ(f->y(), 150 - 67);
-        else EXPECT_EQ(f->y(), 150);
+        if (movesUp) {
+            EXPECT_EQ(f->y(), 150 - 67);
+        } else {
+            EXPECT_EQ(f->y(), 150);
+        }
         for (QMdiSubWindow* s : window->mdiArea()->subWindowList()) s->close();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -158,7 +161,9 @@ TEST_F(AppWindows, SmallAreaShrinksOnlyToTheUsableSize)
         EXPECT_GE(f->width(), usableMinimumSize(f).width());
         EXPECT_GE(f->height(), usableMinimumSize(f).height());
         // Where the area is larger than the usable size, the frame fits it.
-        if (usableMinimumSize(f).width() <= area().width()) EXPECT_LE(f->geometry().right(), area().right());
+        if (usableMinimumSize(f).width() <= area().width()) {
+            EXPECT_LE(f->geometry().right(), area().right());
+        }
     }
 }
 

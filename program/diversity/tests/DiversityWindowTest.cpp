@@ -540,7 +540,9 @@ TEST_F(DiversityWindowTest, MeritAndWeightTakeAnySingleValue)
         } else {
             EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(u'\n').toStdString();
             EXPECT_EQ(box->text(), QString::fromLatin1(r.typed));
-            if (!weight) EXPECT_EQ(w.resultLabel("LabelMerit1")->text(), results);
+            if (!weight) {
+                EXPECT_EQ(w.resultLabel("LabelMerit1")->text(), results);
+            }
         }
     }
 }

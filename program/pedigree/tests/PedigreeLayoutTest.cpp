@@ -29,7 +29,9 @@ void expectSoundLayout(const PedigreeLayout& l)
         EXPECT_GE(l.row(i), 0);
         EXPECT_LE(l.row(i), l.lastRow());
         for (int p : {l.sire(i), l.dam(i)})
-            if (p > 0) EXPECT_LT(l.row(p), l.row(i));
+            if (p > 0) {
+                EXPECT_LT(l.row(p), l.row(i));
+            }
         EXPECT_EQ(l.gridAt(l.column(i), l.row(i)), i);
         EXPECT_LE(l.column(i), l.rowLast(l.row(i)));
         EXPECT_LE(l.column(i), l.maxColumn());

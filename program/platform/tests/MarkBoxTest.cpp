@@ -57,11 +57,15 @@ TEST(MarkBox, KeepsItsCaptionAndDrawsTheBoxAlone)
                     b->setChecked(checked);
                 }
                 if (focused) mark->setFocus(); else window.setFocus();
-                if (focused) EXPECT_TRUE(mark->hasFocus());
+                if (focused) {
+                    EXPECT_TRUE(mark->hasFocus());
+                }
                 const QImage drawn = shot(*mark);
                 if (focused) bare->setFocus();
                 EXPECT_EQ(drawn, shot(*bare));
-                if (width == 200 && !focused) EXPECT_NE(drawn, shot(*captioned)) << "a caption that fits is drawn";
+                if (width == 200 && !focused) {
+                    EXPECT_NE(drawn, shot(*captioned)) << "a caption that fits is drawn";
+                }
             }
         }
     }

@@ -125,7 +125,9 @@ TEST(TextFileWindow, SaveKeepsTheFilesLineEndsAndWindows1252Bytes)
         TextFileWindow* w = showTextFileWindow(ui, path, [](QWidget*) {});
         ASSERT_NE(w, nullptr);
         EXPECT_FALSE(w->editor()->toPlainText().contains(u'\r'));
-        if (!r.before.isEmpty()) EXPECT_TRUE(w->editor()->toPlainText().startsWith(QStringLiteral("Caf\u00E9")));
+        if (!r.before.isEmpty()) {
+            EXPECT_TRUE(w->editor()->toPlainText().startsWith(QStringLiteral("Caf\u00E9")));
+        }
         w->editor()->moveCursor(QTextCursor::End);
         w->editor()->insertPlainText(QStringLiteral("added \u00E9\n"));
         EXPECT_TRUE(w->isWindowModified());

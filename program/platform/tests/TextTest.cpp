@@ -1,10 +1,10 @@
+#include "DecimalCommaLocale.h"
 #include "FileFaults.h"
 #include "FreeFormatReader.h"
 #include "NumberText.h"
 #include "TextFile.h"
 
 #include <QTemporaryDir>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -310,8 +310,11 @@ TEST(FreeFormatReader, NumbersReadInPlaceAsParseNumberReadsThem)
         const bool ok = parseNumber(token, want);
         FreeFormatReader r(QStringLiteral(" ") + token + QStringLiteral("\r\n"));
         EXPECT_EQ(r.readNumber(got), ok);
-        if (ok) EXPECT_EQ(got, want);
-        else EXPECT_EQ(r.problem(), QStringLiteral("'%1' is not a number").arg(token));
+        if (ok) {
+            EXPECT_EQ(got, want);
+        } else {
+            EXPECT_EQ(r.problem(), QStringLiteral("'%1' is not a number").arg(token));
+        }
     }
 }
 
@@ -322,17 +325,19 @@ TEST(NumberText, ValIsAPrefixParse)
         {"", 0, ""}, {"abc", 0, ""}, {"12abc", 12, "12"}, {" -3.5", -3.5, "-3.5"}, {".25", 0.25, ".25"},
         {"1e3x", 1000, "1e3"}, {"1e", 1, "1"}, {"+", 0, ""}, {"2,5", 2, "2"}, {"-.", 0, ""},
         {"+1.5D2", 150, "+1.5D2"}, {"1e400", 0, "1e400"}};
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.text);
-        EXPECT_DOUBLE_EQ(Val(r.text), r.value);
-        EXPECT_EQ(valPrefix(r.text), QString::fromLatin1(r.prefix));
-    }
-    // The point stays the decimal sign under a locale with a decimal comma (where one is installed).
-    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
-        EXPECT_EQ(Val(QStringLiteral("1.5")), 1.5);
-        std::setlocale(LC_NUMERIC, before.c_str());
-    }
+    const auto check = [&rows] {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.text);
+            EXPECT_DOUBLE_EQ(Val(r.text), r.value);
+            EXPECT_EQ(valPrefix(r.text), QString::fromLatin1(r.prefix));
+        }
+    };
+    check();
+    // The point stays the decimal sign under a locale with a decimal comma.
+    DecimalCommaLocale comma;
+    ASSERT_TRUE(comma.active()) << DecimalCommaLocale::missing();
+    ASSERT_EQ(std::strtod("1.5", nullptr), 1.0);   // the fault this guards against
+    check();
 }
 
 TEST(NumberText, PrintZones)

@@ -146,8 +146,11 @@ TEST(PopsimRunStart, RefusalsInOrder)
         r.change(s);
         auto why = PopsimCore::checkSettings(s);
         ASSERT_TRUE(why);
-        if (r.plain) EXPECT_FALSE(why->text.isEmpty());
-        else EXPECT_EQ(why->messageKey.toStdString(), r.key);
+        if (r.plain) {
+            EXPECT_FALSE(why->text.isEmpty());
+        } else {
+            EXPECT_EQ(why->messageKey.toStdString(), r.key);
+        }
     }
     PopsimSettings ok = baseSettings();
     ok.LitterProbMaiden = {0.1f, 0.6f, 0.299995f, 0, 0};   // within the tolerance
@@ -814,8 +817,11 @@ TEST(PopsimYearLoop, LibraryFailuresSayWhatFailedByKey)
             // (a young of this year has none but 0).
             const bool young = f.core.animals[i].BirthYear == f.core.CurrentYear;
             const double expected = i <= taken ? 0.25 : young ? 0 : 0.5;
-            if (c.route == Route::Blup) EXPECT_EQ(f.core.animals[i].EBV, expected) << i;
-            else EXPECT_EQ(f.core.animals[i].Inbreeding, float(expected)) << i;
+            if (c.route == Route::Blup) {
+                EXPECT_EQ(f.core.animals[i].EBV, expected) << i;
+            } else {
+                EXPECT_EQ(f.core.animals[i].Inbreeding, float(expected)) << i;
+            }
         }
         if (c.failed) continue;
         // The year went on: the criterion from the breeding values kept, then the next year.

@@ -116,7 +116,9 @@ TEST(AgesCore, WholeNumbersRoundingTable)
         SCOPED_TRACE(r.target);
         roundClassesWhole(r.x, r.target);
         EXPECT_EQ(r.x, r.whole);
-        if (r.target < 1e15) EXPECT_DOUBLE_EQ(std::accumulate(r.x.begin(), r.x.end(), 0.0), r.target);
+        if (r.target < 1e15) {
+            EXPECT_DOUBLE_EQ(std::accumulate(r.x.begin(), r.x.end(), 0.0), r.target);
+        }
     }
 }
 

@@ -243,8 +243,11 @@ TEST_F(ParamFlow, FailedWriteKeepsOldFileAndName)
         const QString reason = text.mid(head.size(), text.size() - head.size() - tail.size());
         EXPECT_FALSE(reason.trimmed().isEmpty());
         EXPECT_FALSE(reason.contains("Unknown error"));
-        if (r.exists) EXPECT_EQ(fileBytes(r.path), old);
-        else EXPECT_FALSE(QFile::exists(r.path));
+        if (r.exists) {
+            EXPECT_EQ(fileBytes(r.path), old);
+        } else {
+            EXPECT_FALSE(QFile::exists(r.path));
+        }
     }
 }
 
