@@ -47,7 +47,7 @@ const PopulationWindow::Keys kKeys{"MV022", 61, 12, 62, 68, 70, 13, 59, 60, 122,
 
 PopQTLWindow::Parts parts()
 {
-    return {{113, 93, 94, 95, "MV022_0115", "FV022_0061", false, true}, 75, 76, 96, 24, 23, 25, 97, 98, 99, 102, "MV022_0101",
+    return {{113, 93, 94, 95, 112, "MV022_0115", "FV022_0061", false, true}, 75, 76, 96, 24, 23, 25, 97, 98, 99, 102, "MV022_0101",
             popQTLResultsLines, parsePopQTLResults, {QStringLiteral("PopQTL.inp"), readPopQTLInput}};
 }
 

@@ -186,7 +186,7 @@ void PopsimCore::computeCriterion(PopsimYearReport& report)
             blupEngine(true, report);
         } else if (s.BlupRoute == 1) {
             say("MV023_0128");
-            if (!evsolveBlup(report)) return;
+            evsolveBlup(report);   // on failure the earlier breeding values stay (newborns have 0)
         } else {
             return;   // refused when the input file is read
         }
@@ -244,7 +244,7 @@ bool PopsimCore::blupEngine(bool fitAnimal, PopsimYearReport& report)
     return true;
 }
 
-bool PopsimCore::evsolveBlup(PopsimYearReport& report)
+void PopsimCore::evsolveBlup(PopsimYearReport& report)
 {
     library.onRetry = [this](int attempt) { sayText(LT("MV023_0072") + QString::number(attempt)); };
     const EvsolveOutcome r = library.run(evsolvefiles::blupLines(*this, LT("MV023_0079"), LT("MV023_0080")), AnimalCount(), 2,
@@ -254,11 +254,9 @@ bool PopsimCore::evsolveBlup(PopsimYearReport& report)
         animals[static_cast<size_t>(i)].EBV = row[0];
         animals[static_cast<size_t>(i)].Inbreeding = static_cast<float>(row[1]);
     }
-    if (r.ok()) return true;
-    reportLibraryFailure(r, report, LT("MV023_0068"), LT("MV023_0071"));
-    // The library's own error: the year goes on, the criterion from the previous breeding
-    // values (set to 0 they would corrupt the next year's Mendelian sampling).
-    return r.kind == EvsolveOutcome::Kind::LibraryError;
+    // The rows before the first that failed are taken; the others keep their previous
+    // breeding values (set to 0 they would corrupt the next year's Mendelian sampling).
+    if (!r.ok()) reportLibraryFailure(r, report, LT("MV023_0068"), LT("MV023_0071"));
 }
 
 void PopsimCore::adoptResults(const PopsimSettings& settings, int firstYear, int firstAliveYear, int currentYear,

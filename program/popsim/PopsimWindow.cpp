@@ -47,7 +47,7 @@ const PopulationWindow::Keys kKeys{"MV023", 57, 12, 58, 64, 66, 13, 55, 56, 122,
 
 PopsimWindow::Parts parts()
 {
-    return {{113, 91, 92, 93, "MV023_0115", "FV023_0051", true}, 81, 82, 94, 25, 24, 26, 96, 95, 97, 102, "MV023_0101",
+    return {{113, 91, 92, 93, 112, "MV023_0115", "FV023_0051", true}, 81, 82, 94, 25, 24, 26, 96, 95, 97, 102, "MV023_0101",
             popsimResultsLines, parsePopsimResults, {QStringLiteral("popsim.inp"), readPopsimInput}, {99, 100}};
 }
 

@@ -45,7 +45,7 @@ const PopulationWindow::Keys kKeys{"MV024", 58, 12, 59, 65, 67, 13, 56, 57, 119,
 
 PopsimMTWindow::Parts parts()
 {
-    return {{110, 90, 91, 92, "MV024_0112", "FV024_0056", false, true}, 72, 73, 93, 24, 23, 25, 95, 94, 96, 99, "MV024_0098",
+    return {{110, 90, 91, 92, 109, "MV024_0112", "FV024_0056", false, true}, 72, 73, 93, 24, 23, 25, 95, 94, 96, 99, "MV024_0098",
             popsimMTResultsLines, parsePopsimMTResults, {QStringLiteral("PopsimMT.inp"), readPopsimMTInput}};
 }
 

@@ -323,11 +323,11 @@ void PopulationWindow::buildPages(QWidget* params, QGridLayout* paramsLayout, in
     connect(only, &QPushButton::clicked, this, &PopulationWindow::clickGraphOnly);
     auto* help = makeButton(buttons, "GraphHelp");
     connect(help, &QPushButton::clicked, this, [this] { m_ui.showHelp(QString(), m_keys.helpContext); });
-    auto* toggle = makeButton(buttons, "ViewToggle");
-    connect(toggle, &QPushButton::clicked, this, [this] { showRunView(false); });
+    m_viewToggle = makeButton(buttons, "ViewToggle");
+    connect(m_viewToggle, &QPushButton::clicked, this, [this] { showRunView(false); });
     bl->addWidget(help, 0, 6);
     bl->addWidget(only, 0, 7);
-    bl->addWidget(toggle, 1, 7);
+    bl->addWidget(m_viewToggle, 1, 7);
     bl->setColumnStretch(5, 1);
     rl->addWidget(buttons, 1, 0, 1, 2);
 
@@ -659,6 +659,8 @@ void PopulationWindow::setRunButton(RunButtonMode m, const QString& captionKey)
     m_runCaptionKey = captionKey;
     m_run->setText(LangTexts::instance().text(captionKey));
 }
+
+void PopulationWindow::setViewToggleCaption(int number) { m_viewToggle->setText(key(number)); }
 
 void PopulationWindow::setNext(NextMode m, const QString& caption)
 {

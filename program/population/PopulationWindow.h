@@ -60,10 +60,11 @@ public:
         int meansPage;                       // the year means' header on a new page of simulated years
     };
     // Keys of a run start: the means header, and on a new page of base years, the graph-type
-    // caption, the graph frame once the base is ready, and the Run button's texts. A refusal
-    // beeps when it has a message key, or always with beepEveryRefusal.
+    // caption, the graph frame once the base is ready, the caption of the button that shows
+    // the parameters, and the Run button's texts. A refusal beeps when it has a message key,
+    // or always with beepEveryRefusal.
     struct StartKeys {
-        int meansHeader, basePage, bothCaption, ready;
+        int meansHeader, basePage, bothCaption, ready, viewToggle;
         const char* showRunCaption;
         const char* startCaption;
         bool beepEveryRefusal = false;
@@ -125,7 +126,7 @@ protected:
     // The window's fields and the settings of the run in progress: an option changes both.
     virtual PopulationSettings& fields() = 0;
     virtual PopulationSettings& runFields() = 0;
-    // Whether a note says that core-data changes arrive with the next run start: once the
+    // Whether Edit > Core Data first tells when core-data changes reach the window: once the
     // Run button no longer shows its first caption.
     bool coreDataInUse() const;
     virtual void showParameters() = 0;
@@ -209,6 +210,8 @@ protected:
     void readHerdBoxes(PopulationSettings& s, std::array<double, 5>& maiden, std::array<double, 5>& adult);
     QString key(int number) const;
     void setRunButton(RunButtonMode m, const QString& captionKey);
+    // The caption of the button that shows the parameters, the key number of the family.
+    void setViewToggleCaption(int number);
     void setNext(NextMode m, const QString& caption);
     void showRunView(bool on);
     void showProgress(const QString& caption);
@@ -258,6 +261,7 @@ protected:
     QPushButton* m_zipShow = nullptr;
     QPushButton* m_exit = nullptr;
     QPushButton* m_yy2 = nullptr;
+    QPushButton* m_viewToggle = nullptr;
     QAction* m_inb[3] = {nullptr, nullptr, nullptr};   // Options > Inbreeding: never, last year, every year
     std::map<int, QPushButton*> m_xButtons, m_yButtons;
     std::map<QString, QLineEdit*> m_boxes;
@@ -384,6 +388,7 @@ protected:
     void startRun() override
     {
         BusyCursor busy(this->m_ui);
+        this->setViewToggleCaption(m_parts.start.viewToggle);
         if (m_parts.start.scatterBeforeChecks) this->m_view.type = 0;
         m_runOrigin = this->key(m_parts.runOrigin);
         this->m_frameGraph->setTitle(this->key(m_parts.runFrame));

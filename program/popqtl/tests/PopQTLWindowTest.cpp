@@ -121,7 +121,7 @@ TEST_F(PopQTLWindowTest, FileRunIsOnOnlyOnceARunReachesItsLastYear)
 
 TEST_F(PopQTLWindowTest, LibraryErrorIsToldAndARunToTheEndGoesOn)
 {
-    expectLibraryErrorToldAndARunToTheEndGoesOn<PopQTLWindow>("MV022_0127");
+    expectLibraryErrorToldAndARunToTheEndGoesOn<PopQTLWindow>("MV022_0127", "MV022_0018");
 }
 
 TEST_F(PopQTLWindowTest, YearMeansArePrintedPageByPage)
@@ -133,6 +133,16 @@ TEST_F(PopQTLWindowTest, YearMeansArePrintedPageByPage)
 TEST_F(PopQTLWindowTest, YearMeansOfFourTraitsUnderTheirShortNames)
 {
     expectFourTraitMeansLines<PopQTLWindow>("MV022_0113");
+}
+
+TEST_F(PopQTLWindowTest, GraphTypeCaptionsFollowTheCycle)
+{
+    expectGraphTypeCaptionsFollowTheCycle<PopQTLWindow>(savingHere<PopQTLWindow>());
+}
+
+TEST_F(PopQTLWindowTest, RunGivesViewToggleItsCaption)
+{
+    expectRunGivesViewToggleItsCaption<PopQTLWindow>("MV022_0112");
 }
 
 TEST_F(PopQTLWindowTest, RunButtons)

@@ -823,12 +823,14 @@ TEST(PopsimYearLoop, LibraryFailuresSayWhatFailedByKey)
                 EXPECT_EQ(f.core.animals[i].Inbreeding, float(expected)) << i;
             }
         }
-        if (c.failed) continue;
-        // The year went on: the criterion from the breeding values kept, then the next year.
+        // The year's selection ranks on the breeding values as they now stand, those taken
+        // from a result that failed too.
         if (c.route == Route::Blup) {
             for (int i = std::max(1, f.core.FirstAliveAnimal); i <= f.core.AnimalCount(); ++i)
                 EXPECT_EQ(f.core.animals[i].SelCriterion, f.core.animals[i].EBV) << i;
         }
+        if (c.failed) continue;
+        // The year went on: the next year too.
         EXPECT_FALSE(f.core.halted());
         const PopsimYearReport next = f.core.simulateYear();
         EXPECT_TRUE(next.simulated);

@@ -513,6 +513,16 @@ TEST_F(PopsimWindowTest, YearMeansShowBothSexesAndTheirMean)
     EXPECT_EQ(w.meansLines().back(), line(2000));
 }
 
+TEST_F(PopsimWindowTest, GraphTypeCaptionsFollowTheCycle)
+{
+    expectGraphTypeCaptionsFollowTheCycle<PopsimWindow>(savingHere<PopsimWindow>());
+}
+
+TEST_F(PopsimWindowTest, RunGivesViewToggleItsCaption)
+{
+    expectRunGivesViewToggleItsCaption<PopsimWindow>("MV023_0112");
+}
+
 TEST_F(PopsimWindowTest, RunButtons)
 {
     expectRunButtons<PopsimWindow>("MV023_0012", "MV023_0058", "MV023_0101", savingHere<PopsimWindow>());

@@ -130,7 +130,7 @@ TEST_F(PopsimMTWindowTest, FileRunIsOnOnlyOnceARunReachesItsLastYear)
 
 TEST_F(PopsimMTWindowTest, LibraryErrorIsToldAndARunToTheEndGoesOn)
 {
-    expectLibraryErrorToldAndARunToTheEndGoesOn<PopsimMTWindow>("MV024_0124");
+    expectLibraryErrorToldAndARunToTheEndGoesOn<PopsimMTWindow>("MV024_0124", "MV024_0018");
 }
 
 TEST_F(PopsimMTWindowTest, YearMeansArePrintedPageByPage)
@@ -142,6 +142,16 @@ TEST_F(PopsimMTWindowTest, YearMeansArePrintedPageByPage)
 TEST_F(PopsimMTWindowTest, YearMeansOfFourTraitsUnderTheirShortNames)
 {
     expectFourTraitMeansLines<PopsimMTWindow>("MV024_0110");
+}
+
+TEST_F(PopsimMTWindowTest, GraphTypeCaptionsFollowTheCycle)
+{
+    expectGraphTypeCaptionsFollowTheCycle<PopsimMTWindow>(savingHere<PopsimMTWindow>());
+}
+
+TEST_F(PopsimMTWindowTest, RunGivesViewToggleItsCaption)
+{
+    expectRunGivesViewToggleItsCaption<PopsimMTWindow>("MV024_0109");
 }
 
 TEST_F(PopsimMTWindowTest, RunButtons)

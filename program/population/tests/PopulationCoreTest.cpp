@@ -107,6 +107,41 @@ TEST(PopulationEngine, TiesGoToTheLaterBornAndKeptParentsComeFirst)
     }
 }
 
+// Regression: kept parents and chosen candidates were marked with criteria of 9999 and
+// -9999, so a young candidate of 9999 or more outranked progeny selection's kept parents and
+// one below -9999 could never be chosen. Criteria of any size now rank as numbers.
+TEST(PopulationEngine, CriteriaBeyondTheOldMarkersRankAsNumbers)
+{
+    struct Row {
+        const char* name;
+        int policy;
+        std::vector<std::pair<int, double>> criteria;   // animal, criterion
+        std::vector<int> sires, dams;
+    } rows[] = {
+        {"a young male of 9999 behind the kept parents", 1, {{5, 9999}}, {0, 2, 1}, {0, 8, 7}},
+        {"a young male of 1E+6 behind the kept parents", 1, {{5, 1e6}}, {0, 2, 1}, {0, 8, 7}},
+        {"every criterion below -9999", 2,
+         {{1, -20000}, {2, -10000.5}, {3, -30000}, {4, -15000}, {5, -12000}, {6, -1e6}, {7, -99999}, {8, -1e5}},
+         {0, 2, 5}, {0, 7, 8}},
+        {"unchosen at -9999", 2, {{4, -9999}, {3, -9999.5}, {6, -9999}}, {0, 5, 2}, {0, 8, 7}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        PopulationSettings s;
+        Engine e = tiedPopulation(r.policy, s);
+        for (auto [i, c] : r.criteria) e.animals[static_cast<size_t>(i)].SelCriterion = c;
+        const SelectionCount n = e.selectParents(s);
+        EXPECT_EQ(e.SireList, r.sires);
+        EXPECT_EQ(e.DamList, r.dams);
+        EXPECT_FALSE(n.shortfall);
+        // The unchosen of breeding age are culled, whatever their criterion.
+        for (int i = 1; i <= 8; ++i) {
+            const bool chosen = std::count(r.sires.begin(), r.sires.end(), i) + std::count(r.dams.begin(), r.dams.end(), i) > 0;
+            EXPECT_EQ(e.animals[static_cast<size_t>(i)].AnimalStatus, chosen ? 1 : 2) << i;
+        }
+    }
+}
+
 // Regression: a criterion of NaN (an index over an infinite record) made the ranking's
 // comparison inconsistent, which the sort may answer by reading outside the candidates.
 // NaN criteria now rank after every number, the later-born first among them.

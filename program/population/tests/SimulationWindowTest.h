@@ -5,7 +5,8 @@
 // checks every population window must pass: it opens inside its area with every caption
 // whole, each caption store finds its control, a failed save changes nothing, a zip run
 // stops after its year when its frame or the program is closed, the year means print page
-// by page, the run buttons, the core-data note and window 2's notice; and those of the
+// by page, the run buttons, the graph-type button's captions, the caption Run gives the
+// button that shows the parameters, the core-data note and window 2's notice; and those of the
 // four-trait windows: the library's error status, the residual correlations, a trait
 // without residual variance and the means of four traits.
 
@@ -632,8 +633,85 @@ void expectRunButtons(const char* finishedKey, const char* nextAfterEndKey, cons
     EXPECT_FALSE(w.runViewShown());
 }
 
-// Edit > Core Data tells that core-data changes arrive with the next run start once the Run
-// button shows anything but its first caption: after a start, a refused start, Exit and a
+// The graph-type button names what its next press gives: after a run start and after a
+// results file read (both show scatter and lines) it reads as the cycle scatter, scatter and
+// lines, lines gives it for scatter and lines. Where the X axis is not the year its press
+// gives no lines (a beep, the scatter stays), and its caption does not offer them.
+template <class Window>
+void expectGraphTypeCaptionsFollowTheCycle(const SaveRun<Window>& save)
+{
+    ScriptedUi ui;
+    Window w(ui, 1);
+    ASSERT_FALSE(w.loadFailed());
+    auto* yy2 = w.template findChild<QPushButton*>(QStringLiteral("yy2"));
+    ASSERT_NE(yy2, nullptr);
+    // The caption the cycle gives for the type shown, reached by three presses (2, 1, 0, 2).
+    auto expectCycleCaption = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(w.graphType(), 2);
+        const QString shown = yy2->text();
+        int types[3];
+        for (int& t : types) {
+            yy2->click();
+            t = w.graphType();
+        }
+        EXPECT_EQ(types[0], 1);
+        EXPECT_EQ(types[1], 0);
+        EXPECT_EQ(types[2], 2);
+        EXPECT_EQ(shown.toStdString(), yy2->text().toStdString());
+        return yy2->text();
+    };
+    w.template findChild<QLineEdit*>(QStringLiteral("NumYears"))->setText(QStringLiteral("2"));
+    w.clickRun();
+    ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
+    const QString linesNext = expectCycleCaption("run start");
+    w.clickNext();
+    w.finishRunNow();
+    const QString path = save(w, ui, "types.txt");
+    ui.answerText(path);
+    w.readResults();
+    ASSERT_TRUE(w.showingReadRun());
+    expectCycleCaption("results file read");
+
+    const int beeps = ui.beeps;
+    w.template findChild<QPushButton*>(QStringLiteral("xx2"))->click();
+    EXPECT_EQ(ui.beeps, beeps + 1);
+    EXPECT_EQ(w.graphType(), 0);
+    const QString noLines = yy2->text();
+    EXPECT_NE(noLines.toStdString(), linesNext.toStdString()) << "a press gives no lines here";
+    yy2->click();
+    EXPECT_EQ(ui.beeps, beeps + 2);
+    EXPECT_EQ(w.graphType(), 0);
+    EXPECT_EQ(yy2->text().toStdString(), noLines.toStdString());
+}
+
+// Each run start gives the button that shows the parameters its caption (captionKey), also
+// one the checks then refuse.
+template <class Window>
+void expectRunGivesViewToggleItsCaption(const char* captionKey)
+{
+    LangTexts::instance().store(QLatin1String(captionKey), QStringLiteral("The parameters"));
+    ScriptedUi ui;
+    Window w(ui, 1);
+    ASSERT_FALSE(w.loadFailed());
+    auto* toggle = w.template findChild<QPushButton*>(QStringLiteral("ViewToggle"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_NE(toggle->text(), LT(captionKey)) << "the caption table's text at load";
+    w.template findChild<QLineEdit*>(QStringLiteral("NumYears"))->setText(QStringLiteral("2"));
+    w.clickRun();
+    ASSERT_TRUE(w.core().hasRun());
+    EXPECT_EQ(toggle->text(), LT(captionKey));
+    w.clickExit();
+    toggle->setText(QStringLiteral("other"));
+    auto* maiden = w.template findChild<QLineEdit*>(QStringLiteral("Pr0m"));
+    maiden->setText(QStringLiteral("0.9"));
+    w.clickRun();
+    EXPECT_FALSE(w.runViewShown()) << "refused";
+    EXPECT_EQ(toggle->text(), LT(captionKey));
+}
+
+// Edit > Core Data tells when core-data changes reach the window once the Run button shows
+// anything but its first caption: after a start, a refused start, Exit and a
 // results file read; never in a fresh window. The editor opens in every case.
 template <class Window>
 void expectCoreDataNote(const char* noteKey, const SaveRun<Window>& save)
@@ -709,9 +787,12 @@ void expectWindowTwoNoticeOnceShown(const char* titleKey)
 
 // A library that answers its error status (a trait without genetic variance) is told every
 // year, in words that do not say the run stops, and a run to the end goes on to its last year.
+// The inbreeding run's error (inbreedingErrorKey) goes on as well, and its words say so too.
 template <class Window>
-void expectLibraryErrorToldAndARunToTheEndGoesOn(const char* errorKey)
+void expectLibraryErrorToldAndARunToTheEndGoesOn(const char* errorKey, const char* inbreedingErrorKey)
 {
+    for (const char* k : {errorKey, inbreedingErrorKey})
+        EXPECT_FALSE(LT(k).contains(QLatin1String("stop"), Qt::CaseInsensitive)) << k << ": " << LT(k).toStdString();
     core().Heritabilities[1] = 0;
     ScriptedUi ui;
     Window w(ui, 1);
@@ -721,7 +802,6 @@ void expectLibraryErrorToldAndARunToTheEndGoesOn(const char* errorKey)
     w.clickRun();
     ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
     EXPECT_EQ(ui.texts().count(LT(errorKey)), 1) << "the base population's evaluation";
-    EXPECT_FALSE(LT(errorKey).contains(QLatin1String("stop"))) << LT(errorKey).toStdString();
     w.clickZip(false);
     w.finishRunNow();
     EXPECT_TRUE(w.core().runComplete()) << ui.texts().join(u'\n').toStdString();
