@@ -56,6 +56,7 @@ bool FreeFormatReader::readNumber(double& out, NumberField field)
 {
     m_problem.clear();
     m_endedEarly = false;
+    m_outOfRange = false;
     while (m_pos < m_text.size()) {
         const QChar c = m_text[m_pos];
         if (c == u' ' || c == u'\t') ++m_pos;
@@ -93,7 +94,8 @@ bool FreeFormatReader::readNumber(double& out, NumberField field)
         out = 0;
         return true;
     }
-    return plain ? parseNumber(latin, latin + length, out, &m_problem, field) : parseNumber(item(), out, &m_problem, field);
+    return plain ? parseNumber(latin, latin + length, out, &m_problem, field, &m_outOfRange)
+                 : parseNumber(item(), out, &m_problem, field, &m_outOfRange);
 }
 
 bool FreeFormatReader::readNumber(float& out)
@@ -104,6 +106,7 @@ bool FreeFormatReader::readNumber(float& out)
     // prints back: refused, and the field keeps its value.
     if (!fitsSingle(d)) {
         m_problem = outOfRangeProblem(item(), NumberField::Single);
+        m_outOfRange = true;
         return false;
     }
     out = static_cast<float>(d);
@@ -120,6 +123,7 @@ bool FreeFormatReader::readInt(long& out)
     }
     if (std::fabs(d) > 2147483647.0) {
         m_problem = outOfRangeProblem(item(), NumberField::Whole);
+        m_outOfRange = true;
         return false;
     }
     out = static_cast<long>(d);

@@ -35,6 +35,10 @@ public:
     // The last read failed because only blanks and line ends were left (a bad last item
     // also leaves the reader at the end, but is not this).
     bool endedEarly() const { return m_endedEarly; }
+    // The last number read failed on a value beyond its field's kind (a double, a single,
+    // a whole number), not on a token that is no number: a reader with a narrower range of
+    // its own names the item against that.
+    bool outOfRange() const { return m_outOfRange; }
     int line() const { return m_line; }            // 1-based line of the last item read
     const QString& problem() const { return m_problem; }
 
@@ -48,6 +52,7 @@ private:
     qsizetype m_itemStart = 0, m_itemLength = 0;
     QString m_problem;
     bool m_endedEarly = false;
+    bool m_outOfRange = false;
 };
 
 } // namespace tavir

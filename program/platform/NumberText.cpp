@@ -72,7 +72,7 @@ QString refusal(Parsed p, const QString& token, NumberField field)
 
 } // namespace
 
-bool parseNumber(const char* begin, const char* end, double& out, QString* problem, NumberField field)
+bool parseNumber(const char* begin, const char* end, double& out, QString* problem, NumberField field, bool* beyond)
 {
     const std::size_t n = static_cast<std::size_t>(end - begin);
     char small[64];
@@ -86,15 +86,17 @@ bool parseNumber(const char* begin, const char* end, double& out, QString* probl
     }
     const Parsed p = parseToken(b, b + n, out);
     if (p != Parsed::Number && problem) *problem = refusal(p, QString::fromLatin1(begin, static_cast<qsizetype>(n)), field);
+    if (beyond) *beyond = p == Parsed::TooLarge;
     return p == Parsed::Number;
 }
 
-bool parseNumber(const QString& token, double& out, QString* problem, NumberField field)
+bool parseNumber(const QString& token, double& out, QString* problem, NumberField field, bool* beyond)
 {
     const QString t = token.trimmed();
     QByteArray latin = t.toLatin1();
     const Parsed p = parseToken(latin.data(), latin.data() + latin.size(), out);
     if (p != Parsed::Number && problem) *problem = refusal(p, t, field);
+    if (beyond) *beyond = p == Parsed::TooLarge;
     return p == Parsed::Number;
 }
 

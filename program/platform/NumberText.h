@@ -13,10 +13,13 @@ enum class NumberField { Double, Single, Whole };
 // with E or D); false otherwise, and problem (when given) says why with the token as
 // written: not a number, or beyond the largest double ("1E400"). A number too small for a
 // double ("1E-400") reads as 0, its nearest double, as a single-precision field takes 1E-50.
-bool parseNumber(const QString& token, double& out, QString* problem = nullptr, NumberField field = NumberField::Double);
+// beyond (when given) tells a refused number beyond the largest double from a token that is no
+// number.
+bool parseNumber(const QString& token, double& out, QString* problem = nullptr, NumberField field = NumberField::Double,
+                 bool* beyond = nullptr);
 // The same rules on the Latin-1 characters [begin, end), with no blanks around them.
 bool parseNumber(const char* begin, const char* end, double& out, QString* problem = nullptr,
-                 NumberField field = NumberField::Double);
+                 NumberField field = NumberField::Double, bool* beyond = nullptr);
 
 // The edge of a single-precision field, the same in every reader: a value fits when it
 // rounds to a finite float, so the largest float's text 3.4028235E+38 and its double text
