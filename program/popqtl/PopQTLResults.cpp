@@ -35,8 +35,7 @@ MultiTraitFormat<PopQTLSettings, PopQTLAnimal> format()
     };
     f.writeAnimal = [](const PopQTLAnimal& a) { return itemWhole(a.QtlGenotype); };
     f.readSettings = [](ItemReader& r, PopQTLSettings& s) {
-        s.QtlFreq = r.single("QtlFreq");
-        if (r.ok() && !(s.QtlFreq >= 0 && s.QtlFreq <= 1)) r.fail(QStringLiteral("the QTL frequency is outside 0..1"), "QtlFreq");
+        s.QtlFreq = r.single("QtlFreq", 0, 1);
         s.QtlWeight = r.single("QtlWeight", -kMaxTraitValue, kMaxTraitValue);
         s.QtlKnown = r.real("QTLknown") == 1;
         for (float& v : s.QtlEffect1) v = r.single("QtlEffect1", -kMaxTraitValue, kMaxTraitValue);

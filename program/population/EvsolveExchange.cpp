@@ -1,13 +1,11 @@
 #include "EvsolveExchange.h"
 
 #include "EvsolveWorkFiles.h"
-#include "FreeFormatReader.h"
+#include "ResultItems.h"
 #include "TextFile.h"
 
 #include <QFile>
 #include <QThread>
-
-#include <cmath>
 
 namespace tavir {
 
@@ -49,9 +47,9 @@ EvsolveOutcome EvsolveExchange::readResult(const QString& path, int animals, int
         out.why = QStringLiteral("The result file %1 could not be read: %2").arg(path, why);
         return out;
     }
-    FreeFormatReader r(content);
+    ItemReader r(content);
     QString status;
-    if (!r.readLine(status)) {
+    if (!r.reader().readLine(status)) {
         out.why = QStringLiteral("The result file %1 is empty.").arg(path);
         return out;
     }
@@ -69,27 +67,21 @@ EvsolveOutcome EvsolveExchange::readResult(const QString& path, int animals, int
     std::vector<std::vector<double>> rows(static_cast<size_t>(animals), std::vector<double>(static_cast<size_t>(values)));
     int good = 0, mismatch = 0;
     double mismatchNumber = 0;
-    auto unreadable = [&](int i) {
-        out.why = QStringLiteral("The result file %1 has no readable record for animal %2 (line %3).").arg(path).arg(i).arg(r.line());
-        return out;
-    };
+    // What the library can have written: solutions within its bound, then F from 0 to 1.
+    constexpr double bound = EvsolveWorkFiles::MaxSolution;
+    QStringList fields;
+    for (int k = 1; k < values; ++k) fields << QStringLiteral("SOLN(%1)").arg(k);
     for (int i = 1; i <= animals; ++i) {
-        double number = 0;
-        if (!r.readNumber(number)) return unreadable(i);
+        const double number = r.real("ANIMAL");
         std::vector<double>& row = rows[static_cast<size_t>(i - 1)];
-        for (int k = 0; k < values; ++k) {
-            double& v = row[static_cast<size_t>(k)];
-            if (!r.readNumber(v)) return unreadable(i);
-            // What the library can have written: solutions within its bound, then F from 0 to 1.
-            const bool isF = k == values - 1;
-            if (isF ? !(v >= 0.0 && v <= 1.0) : !(std::abs(v) <= EvsolveWorkFiles::MaxSolution)) {
-                // The value as written in the file (1.0000001, not 1).
-                const QString what = isF ? QStringLiteral("an inbreeding coefficient of %1, outside 0 to 1").arg(r.item())
-                                         : QStringLiteral("a solution of %1, beyond %2 in size").arg(r.item()).arg(EvsolveWorkFiles::MaxSolution);
-                out.why = QStringLiteral("The result file %1 gives animal %2 %3 (line %4).")
-                              .arg(path, QString::number(i), what, QString::number(r.line()));
-                return out;
-            }
+        for (int k = 0; k < values && r.ok(); ++k) {
+            row[static_cast<size_t>(k)] = k == values - 1 ? r.real("FCOEF", 0, 1)
+                                                          : r.real(fields[k], -bound, bound);
+        }
+        if (!r.ok()) {
+            out.why = QStringLiteral("The result file %1 has no usable record for animal %2 (%3).")
+                          .arg(path, QString::number(i), itemErrorText(r.error()));
+            return out;
         }
         if (number == i && mismatch == 0) good = i;
         else if (mismatch == 0) {

@@ -11,7 +11,6 @@
 #include "PopulationResults.h"
 
 #include <QStringList>
-#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -80,18 +79,15 @@ std::optional<Results> parseMultiTraitResults(const QString& content, Population
     for (size_t t = 0; t < kMTTraits && r.ok(); ++t) {
         s.DirectMeans[t] = r.single("DirectMeans");
         s.PhenSD[t] = r.single("PhenSD");
-        s.Heritabilities[t] = r.single("Heritabilities");
+        if (r.ok() && !(s.PhenSD[t] >= 0)) r.fail(QStringLiteral("'%1' is below 0").arg(r.item()), "PhenSD");
+        s.Heritabilities[t] = r.single("Heritabilities", 0, 1);
         s.YSD[t] = r.real("YSD", 0, kMaxTraitValue);
         s.SexEff[t] = r.real("SexEff", -kMaxTraitValue, kMaxTraitValue);
-        if (r.ok() && !(s.PhenSD[t] >= 0 && s.Heritabilities[t] >= 0 && s.Heritabilities[t] <= 1))
-            r.fail(QStringLiteral("trait %1: a standard deviation below 0 or a heritability outside 0..1").arg(t + 1), "Heritabilities");
     }
     for (size_t i = 0; i < kMTTraits && r.ok(); ++i) {
         for (size_t j = 0; j < kMTTraits; ++j) {
-            s.GenCorr[i][j] = r.single("GenCorr");
-            s.PhenCorr[i][j] = r.single("PhenCorr");
-            if (r.ok() && !(std::fabs(s.GenCorr[i][j]) <= 1 && std::fabs(s.PhenCorr[i][j]) <= 1))
-                r.fail(QStringLiteral("a correlation outside -1..1"), "GenCorr/PhenCorr");
+            s.GenCorr[i][j] = r.single("GenCorr", -1, 1);
+            s.PhenCorr[i][j] = r.single("PhenCorr", -1, 1);
         }
     }
     readHerd(r, s, maxAnimals);

@@ -33,7 +33,7 @@ struct PopulationResults {
 
 struct PopulationResultsError {
     int line = 0;
-    QString text;               // "Inbreeding: 7 is outside 0..1"
+    QString text;               // "Inbreeding: '7' is outside 0..1"
     // An animal record out of its place: the number it carries and its place (0: no such fault).
     int numberRead = 0, numberDue = 0;
 };
@@ -92,7 +92,7 @@ void readBreedingItems(ItemReader& r, PopulationSettings& s, std::array<P, 5>& m
 {
     s.CriterionCode = r.whole("CriterionCode");
     if (r.ok() && criteria.size() && std::find(criteria.begin(), criteria.end(), s.CriterionCode) == criteria.end())
-        r.fail(QStringLiteral("criterion %1 is not one of this window's").arg(s.CriterionCode), "CriterionCode");
+        r.fail(QStringLiteral("'%1' is not one of this window's criteria").arg(r.item()), "CriterionCode");
     s.MatingCode = r.whole("MatingCode");
     s.ReplacementPolicy = r.whole("ReplacementPolicy");
     for (double& v : s.LitterSize) v = r.real("LitterSize", 0, 1000);
@@ -178,6 +178,7 @@ void readAnimals(ItemReader& r, Results& res, int n, int maxAnimals, qsizetype c
         Animal& a = res.animals.emplace_back();
         const int number = r.whole("animal number", 0, maxAnimals);
         const int line = r.line();
+        const QString written = r.item();
         a.AnimalSire = r.whole("AnimalSire", 0, i - 1);
         a.AnimalDam = r.whole("AnimalDam", 0, i - 1);
         a.BirthYear = r.whole("BirthYear", res.FirstYear, res.CurrentYear);
@@ -189,7 +190,7 @@ void readAnimals(ItemReader& r, Results& res, int n, int maxAnimals, qsizetype c
         if (r.ok() && number != i) {
             err.numberRead = number;
             err.numberDue = i;
-            r.fail(QStringLiteral("animal number %1 where %2 was due").arg(number).arg(i), "animal number", line);
+            r.fail(QStringLiteral("'%1' where %2 was due").arg(written).arg(i), "animal number", line);
         }
     }
 }

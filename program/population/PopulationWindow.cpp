@@ -154,9 +154,10 @@ void PopulationWindow::refuseResults(const QString& path, const PopulationResult
 {
     m_ui.beep();
     if (err.numberDue > 0 && keys.beforeRead > 0) {
-        // The numbers as the window's texts name them, then the line and field.
+        // The numbers as the window's texts name them, then the line; the reader's text would
+        // name them again.
         m_ui.inform(path + key(keys.beforeRead) + signedNumber(err.numberRead) + key(keys.beforeDue)
-                    + signedNumber(err.numberDue) + QStringLiteral("\r(line %1: %2)").arg(err.line).arg(err.text));
+                    + signedNumber(err.numberDue) + QStringLiteral("\r(line %1)").arg(err.line));
         m_ui.editTextFile(path);
         return;
     }

@@ -2,17 +2,7 @@
 
 #include "NumberText.h"
 
-
 namespace tavir {
-
-namespace {
-
-QString outsideText(const QString& item, double lo, double hi)
-{
-    return QStringLiteral("%1 is outside %2..%3").arg(item, numberText(lo, 15), numberText(hi, 15));
-}
-
-} // namespace
 
 QString itemReal(double v) { return printNumber(v, 15); }
 QString itemSingle(float v) { return printNumber(v, 7); }
@@ -22,61 +12,91 @@ QString itemWhole(long v)
     return (v < 0 ? QString() : QStringLiteral(" ")) + QString::number(v) + QLatin1Char(' ');
 }
 
-double ItemReader::number(const char* field, NumberField kind)
+QString itemErrorText(const ItemError& err)
+{
+    return err.line > 0 ? QStringLiteral("line %1: %2").arg(err.line).arg(err.text) : err.text;
+}
+
+QString ItemReader::outside(const Range& range) const
+{
+    // An empty item between two commas reads as 0.
+    const QString item = m_r.item();
+    return item.isEmpty() ? QStringLiteral("an empty item, read as 0, is outside %1..%2")
+                                .arg(numberText(range.lo, 15), numberText(range.hi, 15))
+                          : outsideRangeProblem(item, range.lo, range.hi);
+}
+
+void ItemReader::refuseRead(QAnyStringView field, const Range* own)
+{
+    if (m_r.endedEarly()) {
+        fail(QStringLiteral("the file ends early"), field);
+        m_err.endedEarly = true;
+        return;
+    }
+    // A number beyond its kind is named against the field's own range when it has one.
+    fail(own && m_r.outOfRange() ? outside(*own) : m_r.problem(), field);
+}
+
+double ItemReader::number(QAnyStringView field, NumberField kind, const Range* own)
 {
     double v = 0;
     if (!m_ok) return 0;
-    if (!m_r.readNumber(v, kind)) fail(m_r.endedEarly() ? QStringLiteral("the file ends early") : m_r.problem(), field);
+    if (!m_r.readNumber(v, kind)) refuseRead(field, own);
     return m_ok ? v : 0;
 }
 
-double ItemReader::real(const char* field)
+double ItemReader::real(QAnyStringView field)
 {
     return number(field, NumberField::Double);
 }
 
-double ItemReader::realInSingleRange(const char* field)
+double ItemReader::realInSingleRange(QAnyStringView field)
 {
     const double v = number(field, NumberField::Single);
     if (m_ok && !fitsSingle(v)) fail(outOfRangeProblem(m_r.item(), NumberField::Single), field);
     return m_ok ? v : 0;
 }
 
-float ItemReader::single(const char* field)
+float ItemReader::single(QAnyStringView field)
 {
     return static_cast<float>(realInSingleRange(field));
 }
 
-double ItemReader::real(const char* field, double lo, double hi)
+double ItemReader::real(QAnyStringView field, double lo, double hi)
 {
-    const double v = real(field);
-    if (m_ok && !(v >= lo && v <= hi)) fail(outsideText(m_r.item(), lo, hi), field);
+    const Range range{lo, hi};
+    const double v = number(field, NumberField::Double, &range);
+    if (m_ok && !(v >= lo && v <= hi)) fail(outside(range), field);
     return m_ok ? v : 0;
 }
 
-float ItemReader::single(const char* field, double lo, double hi)
+float ItemReader::single(QAnyStringView field, double lo, double hi)
 {
-    const float v = single(field);
-    if (m_ok && !(v >= lo && v <= hi)) fail(outsideText(m_r.item(), lo, hi), field);
+    const Range range{lo, hi};
+    const double d = number(field, NumberField::Single, &range);
+    // Compared as the field holds it.
+    const float v = static_cast<float>(d);
+    if (m_ok && !(fitsSingle(d) && v >= lo && v <= hi)) fail(outside(range), field);
     return m_ok ? v : 0;
 }
 
-int ItemReader::whole(const char* field, long lo, long hi)
+int ItemReader::whole(QAnyStringView field, long lo, long hi)
 {
     long v = 0;
     if (!m_ok) return 0;
-    if (!m_r.readInt(v)) fail(m_r.endedEarly() ? QStringLiteral("the file ends early") : m_r.problem(), field);
-    else if (v < lo || v > hi) fail(outsideText(m_r.item(), lo, hi), field);
+    const Range range{double(lo), double(hi)};
+    if (!m_r.readInt(v)) refuseRead(field, &range);
+    else if (v < lo || v > hi) fail(outside(range), field);
     return m_ok ? static_cast<int>(v) : 0;
 }
 
-void ItemReader::fail(const QString& why, const char* field, int line)
+void ItemReader::fail(const QString& why, QAnyStringView field, int line)
 {
     if (!m_ok) return;
     m_ok = false;
     m_err.line = line ? line : m_r.line();
-    m_err.field = field ? QString::fromLatin1(field) : QString();
-    m_err.text = field ? m_err.field + QStringLiteral(": ") + why : why;
+    m_err.field = field.toString();
+    m_err.text = field.isEmpty() ? why : m_err.field + QStringLiteral(": ") + why;
 }
 
 } // namespace tavir

@@ -1,12 +1,15 @@
 #pragma once
-// Items of the population simulations' input and results files: written as the shared
-// number text (a sign position, the digits, one blank), read free-format in order. The
-// reader keeps the first failure with its line and the field it was reading, naming the
-// item as written; a single-precision field refuses what does not fit a float, and no
-// field takes a value that is not finite.
+// Items of the population simulations' input and results files and of the evsolve result:
+// written as the shared number text (a sign position, the digits, one blank), read
+// free-format in order. The reader keeps the first failure with its line and the field it
+// was reading, in one wording for every file: the field, the item as written between
+// apostrophes and why it is refused, against the field's own range where it has one (an
+// empty item named as empty), or that the file ends early. A single-precision field refuses
+// what does not fit a float, and no field takes a value that is not finite.
 
 #include "FreeFormatReader.h"
 
+#include <QAnyStringView>
 #include <QString>
 
 namespace tavir {
@@ -16,10 +19,14 @@ QString itemSingle(float v);    // up to 7
 QString itemWhole(long v);
 
 struct ItemError {
-    int line = 0;
+    int line = 0;               // the item's line; where the file ended, its last line
     QString field;
-    QString text;               // "Inbreeding: 1.0000001 is outside 0..1"
+    QString text;               // "Inbreeding: '1.0000001' is outside 0..1"
+    bool endedEarly = false;    // the file ended where the field was due
 };
+
+// "line 3: FCOEF: '5' is outside 0..1"
+QString itemErrorText(const ItemError& err);
 
 class ItemReader {
 public:
@@ -27,22 +34,30 @@ public:
     bool ok() const { return m_ok; }
     const ItemError& error() const { return m_err; }
     int line() const { return m_r.line(); }
+    // The last item as written.
+    QString item() const { return m_r.item(); }
     FreeFormatReader& reader() { return m_r; }
 
-    double real(const char* field);
-    float single(const char* field);
+    double real(QAnyStringView field);
+    float single(QAnyStringView field);
     // A double-precision value of what a run draws in single precision (a yearly mean, a
     // breeding value, a criterion): within the single-precision range, kept as read.
-    double realInSingleRange(const char* field);
+    double realInSingleRange(QAnyStringView field);
     // The same, refusing a value outside lo..hi.
-    double real(const char* field, double lo, double hi);
-    float single(const char* field, double lo, double hi);
-    int whole(const char* field, long lo = -32768, long hi = 32767);
+    double real(QAnyStringView field, double lo, double hi);
+    float single(QAnyStringView field, double lo, double hi);
+    int whole(QAnyStringView field, long lo = -32768, long hi = 32767);
     // Records a failure (the first one counts); line 0 means the current line.
-    void fail(const QString& why, const char* field = nullptr, int line = 0);
+    void fail(const QString& why, QAnyStringView field = {}, int line = 0);
 
 private:
-    double number(const char* field, NumberField kind);
+    struct Range {
+        double lo, hi;
+    };
+    double number(QAnyStringView field, NumberField kind, const Range* own = nullptr);
+    // The reader's refusal of the item due for field, recorded.
+    void refuseRead(QAnyStringView field, const Range* own);
+    QString outside(const Range& range) const;
     FreeFormatReader m_r;
     bool m_ok = true;
     ItemError m_err;

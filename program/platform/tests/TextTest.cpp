@@ -164,6 +164,8 @@ TEST(FreeFormatReader, WholeNumbersSayWhetherTheyAreFractionalOrOutOfRange)
         EXPECT_EQ(r.readInt(i), row.accepted);
         EXPECT_EQ(i, row.accepted ? row.value : 7);
         EXPECT_EQ(r.problem(), QString::fromLatin1(row.problem));
+        // Beyond the field's kind, not a fraction: a reader with a range of its own names that.
+        EXPECT_EQ(r.outOfRange(), r.problem().contains(QLatin1String("outside")));
     }
 }
 
@@ -191,6 +193,7 @@ TEST(FreeFormatReader, SinglePrecisionRefusesValuesBeyondItsRange)
         EXPECT_EQ(f, row.accepted ? row.value : 7.0f);   // a refused value leaves the field alone
         EXPECT_EQ(r.line(), 2);
         EXPECT_EQ(r.problem().toStdString(), row.problem);
+        EXPECT_EQ(r.outOfRange(), !row.accepted);
     }
 }
 
@@ -221,9 +224,13 @@ TEST(FreeFormatReader, DoublePrecisionRangeEdges)
         EXPECT_EQ(r.readNumber(d), row.accepted);
         EXPECT_EQ(d, row.accepted ? row.value : 7.0);
         EXPECT_EQ(r.problem().toStdString(), row.problem);
+        const bool beyond = r.problem().contains(QLatin1String("outside"));
+        EXPECT_EQ(r.outOfRange(), beyond);
         double parsed = 7;
-        EXPECT_EQ(parseNumber(QLatin1String(row.text), parsed), row.accepted);   // without a reader the same
+        bool parsedBeyond = !beyond;
+        EXPECT_EQ(parseNumber(QLatin1String(row.text), parsed, nullptr, NumberField::Double, &parsedBeyond), row.accepted);   // without a reader the same
         EXPECT_EQ(parsed, d);
+        EXPECT_EQ(parsedBeyond, beyond);
     }
 }
 

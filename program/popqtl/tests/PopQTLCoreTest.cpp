@@ -506,9 +506,13 @@ TEST(PopQTLResults, ZonesRoundTripAndRefusals)
     const int years = f.core.CurrentYear - f.core.FirstYear + 1;
     const int firstAnimal = qtlLine + 3 + 2 * years;   // index of animal 1's first line
     expectDamageRefusedAtItsLine(first, {
-        {"frequency above 1", [&](QStringList& l) { l[qtlLine] = QStringLiteral(" 15  1  1 "); }, qtlLine + 1},
+        {"frequency above 1", [&](QStringList& l) { l[qtlLine] = QStringLiteral(" 15  1  1 "); }, qtlLine + 1,
+         "QtlFreq: '15' is outside 0..1"},
         {"genotype 3", [&](QStringList& l) { l[firstAnimal].replace(l[firstAnimal].size() - 3, 3, QStringLiteral(" 3 ")); }, firstAnimal + 1},
-        {"file ends in the effects", [&](QStringList& l) { l = l.mid(0, qtlLine + 2); }, qtlLine + 2},
+        {"file ends in the effects", [&](QStringList& l) { l = l.mid(0, qtlLine + 2); }, qtlLine + 2,
+         "QtlEffect2: the file ends early"},
+        {"animal out of place", [&](QStringList& l) { l[firstAnimal + 5].replace(0, 3, QStringLiteral(" 9 ")); }, firstAnimal + 6,
+         "animal number: '9' where 2 was due"},
     }, parsePopQTLResults);
 }
 

@@ -697,10 +697,17 @@ TEST(PopsimResults, MalformedFilesAreRefusedWithTheirLine)
     const int years = f.core.CurrentYear - f.core.FirstYear + 1;
     const int firstAnimalLine = 6 + 2 * years;       // index of animal 1's line
     expectDamageRefusedAtItsLine(good, {
-        {"animal out of sequence", [&](QStringList& l) { l[firstAnimalLine + 2].replace(0, 3, QStringLiteral(" 4 ")); }, firstAnimalLine + 3},
+        {"animal out of sequence", [&](QStringList& l) { l[firstAnimalLine + 2].replace(0, 3, QStringLiteral(" 4 ")); }, firstAnimalLine + 3,
+         "animal number: '4' where 3 was due"},
         {"parent not below offspring", [&](QStringList& l) { l[firstAnimalLine + 1] = QStringLiteral(" 2  5  0  1995  1  1  1  1  0  0  0 "); }, firstAnimalLine + 2},
         {"not a number", [&](QStringList& l) { l[0].replace(QLatin1Char('1'), QLatin1Char('x')); }, 1},
-        {"ends early", [&](QStringList& l) { l = l.mid(0, firstAnimalLine + 3); }, firstAnimalLine + 3},
+        {"ends early", [&](QStringList& l) { l = l.mid(0, firstAnimalLine + 3); }, firstAnimalLine + 3,
+         "animal number: the file ends early"},
+        // Each field names its own range, whatever the item's kind of fault; an empty item as empty.
+        {"empty item", [](QStringList& l) { replaceItem(l[0], 5, ",,"); }, 1, "nSires: an empty item, read as 0, is outside 1..32767"},
+        {"exponent D", [](QStringList& l) { replaceItem(l[0], 5, "1D5"); }, 1, "nSires: '1D5' is outside 1..32767"},
+        {"beyond a double", [](QStringList& l) { replaceItem(l[0], 5, "1E400"); }, 1, "nSires: '1E400' is outside 1..32767"},
+        {"no number", [](QStringList& l) { replaceItem(l[0], 5, "0x10"); }, 1, "nSires: '0x10' is not a number"},
         {"current year beyond the run", [&](QStringList& l) { l[5] = QStringLiteral(" 1995  1995  2000  6  2010  10 "); }, 6},
         {"single beyond float range", [&](QStringList& l) { l[firstAnimalLine] = QStringLiteral(" 1  0  0  1995  0  1  1  1E+39  0  0  0 "); }, firstAnimalLine + 1},
         {"single not finite", [&](QStringList& l) { l[4].replace(0, l[4].indexOf(QLatin1Char(' '), 1), QStringLiteral(" nan")); }, 5},

@@ -99,10 +99,12 @@ TEST_F(PopsimWindowTest, RunNextZipSaveAndReadBack)
     const auto animalsBefore = w.core().animals;
     expectDamagedFileChangesNothing(w, ui, damaged, "bad.txt");
     EXPECT_EQ(core().PopMaleSurvival, maleSurvival);
-    // The message names the number read and the number due, and the file opens to be looked at.
-    EXPECT_TRUE(ui.messages.back().text.startsWith(inFolder("bad.txt") + LT("MV023_0099") + QStringLiteral(" 5")
-                                                   + LT("MV023_0100") + QStringLiteral(" 1\r(line ")))
-        << ui.messages.back().text.toStdString();
+    // The message names the number read and the number due once, then the line, and the file
+    // opens to be looked at.
+    const int badLine = static_cast<int>(damaged.left(first).count(QLatin1String("\r\n"))) + 2;
+    EXPECT_EQ(ui.messages.back().text.toStdString(),
+              (inFolder("bad.txt") + LT("MV023_0099") + QStringLiteral(" 5") + LT("MV023_0100")
+               + QStringLiteral(" 1\r(line %1)").arg(badLine)).toStdString());
     ASSERT_FALSE(ui.opened.isEmpty());
     EXPECT_EQ(ui.opened.back(), inFolder("bad.txt"));
 

@@ -219,10 +219,15 @@ TEST(PopsimMTResults, RoundTripAndRefusals)
     const int firstAnimal = 1 + 4 + 4 + 6 + 2 * years;   // index of animal 1's first line
     expectDamageRefusedAtItsLine(first, {
         {"three traits", [](QStringList& l) { l[0] = QStringLiteral(" 3 "); }, 1},
-        {"heritability above 1", [](QStringList& l) { l[2] = QStringLiteral(" 50  5  1.5  1  0 "); }, 3},
+        {"heritability above 1", [](QStringList& l) { l[2] = QStringLiteral(" 50  5  1.5  1  0 "); }, 3,
+         "Heritabilities: '1.5' is outside 0..1"},
+        {"standard deviation below 0", [](QStringList& l) { l[2] = QStringLiteral(" 50 -5  .5  1  0 "); }, 3, "PhenSD: '-5' is below 0"},
+        {"correlation above 1", [](QStringList& l) { replaceItem(l[6], 3, "1.25"); }, 7, "PhenCorr: '1.25' is outside -1..1"},
         {"single beyond range", [](QStringList& l) { l[5].replace(0, l[5].indexOf(QLatin1Char(' '), 1), QStringLiteral(" 1E+40")); }, 6},
         {"fault in the last animal", [&](QStringList& l) { l.last() = QStringLiteral(" 1  x "); }, static_cast<int>(first.size())},
-        {"animal out of place", [&](QStringList& l) { l[firstAnimal + 5].replace(0, 3, QStringLiteral(" 7 ")); }, firstAnimal + 6},
+        {"animal out of place", [&](QStringList& l) { l[firstAnimal + 5].replace(0, 3, QStringLiteral(" 7 ")); }, firstAnimal + 6,
+         "animal number: '7' where 2 was due"},
+        {"ends early", [&](QStringList& l) { l = l.mid(0, firstAnimal + 3); }, firstAnimal + 3, "TrueBV: the file ends early"},
         {"sex effect beyond a run's", [](QStringList& l) { l[1] = QStringLiteral(" 50  5  .5  1  2E+31 "); }, 2},
         {"inbreeding of 7", [&](QStringList& l) { replaceItem(l[firstAnimal], 6, "7"); }, firstAnimal + 1},
         {"inbreeding of -5", [&](QStringList& l) { replaceItem(l[firstAnimal + 5], 6, "-5"); }, firstAnimal + 6},

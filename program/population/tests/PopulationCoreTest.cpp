@@ -240,8 +240,9 @@ TEST(EvsolveExchange, ResultFileCases)
 }
 
 // A result is checked against what the library can write: solutions within its bound of
-// 999999, inbreeding coefficients from 0 to 1; anything else is refused whole, naming the animal.
-// The status is the library's failure in any case.
+// 999999, inbreeding coefficients from 0 to 1; anything else is refused whole, naming the
+// animal, the line, the field (ANIMAL, SOLN(k), FCOEF), the item as written and why, or that
+// the file ends early. The status is the library's failure in any case.
 TEST(EvsolveExchange, ResultOutsideTheLibrarysLimitsIsRefused)
 {
     QTemporaryDir dir;
@@ -252,20 +253,34 @@ TEST(EvsolveExchange, ResultOutsideTheLibrarysLimitsIsRefused)
         {"No Error\r\n 1 999999 1\r\n 2 -999999 0\r\n", 2, EvsolveOutcome::Kind::Read, ""},
         {" No Error\r\n 1 0\r\n 2 .25\r\n", 1, EvsolveOutcome::Kind::Read, ""},
         {"No Error\r\n 1 .5 0\r\n 2 .5 5\r\n", 2, EvsolveOutcome::Kind::Unreadable,
-         "gives animal 2 an inbreeding coefficient of 5, outside 0 to 1 (line 3)"},
+         "has no usable record for animal 2 (line 3: FCOEF: '5' is outside 0..1)."},
         {" No Error\r\n 1 -3\r\n 2 0\r\n", 1, EvsolveOutcome::Kind::Unreadable,
-         "gives animal 1 an inbreeding coefficient of -3, outside 0 to 1 (line 2)"},
+         "has no usable record for animal 1 (line 2: FCOEF: '-3' is outside 0..1)."},
         {"No Error\r\n 1 1E300 0\r\n 2 0 0\r\n", 2, EvsolveOutcome::Kind::Unreadable,
-         "gives animal 1 a solution of 1E300, beyond 999999 in size (line 2)"},
+         "has no usable record for animal 1 (line 2: SOLN(1): '1E300' is outside -999999..999999)."},
         {"No Error\r\n 1 0 0\r\n 2 -1000000 0\r\n", 2, EvsolveOutcome::Kind::Unreadable,
-         "gives animal 2 a solution of -1000000, beyond 999999 in size (line 3)"},
+         "has no usable record for animal 2 (line 3: SOLN(1): '-1000000' is outside -999999..999999)."},
         // The value as written, not rounded into the range it breaks.
         {"No Error\r\n 1 0 1.0000001\r\n 2 0 0\r\n", 2, EvsolveOutcome::Kind::Unreadable,
-         "gives animal 1 an inbreeding coefficient of 1.0000001, outside 0 to 1 (line 2)"},
+         "has no usable record for animal 1 (line 2: FCOEF: '1.0000001' is outside 0..1)."},
         {"No Error\r\n 1 1.0000000000000002\r\n 2 0\r\n", 1, EvsolveOutcome::Kind::Unreadable,
-         "an inbreeding coefficient of 1.0000000000000002, outside"},
+         "FCOEF: '1.0000000000000002' is outside 0..1"},
         {"No Error\r\n 1 0 0\r\n 2 999999.5 0\r\n", 2, EvsolveOutcome::Kind::Unreadable,
-         "gives animal 2 a solution of 999999.5, beyond 999999 in size (line 3)"},
+         "has no usable record for animal 2 (line 3: SOLN(1): '999999.5' is outside -999999..999999)."},
+        // Beyond any double, and no number at all: named with its field.
+        {"No Error\r\n 1 0 0\r\n 2 1E400 0\r\n", 2, EvsolveOutcome::Kind::Unreadable,
+         "has no usable record for animal 2 (line 3: SOLN(1): '1E400' is outside -999999..999999)."},
+        {"No Error\r\n 1 0 0 0\r\n 2 0 0x10 0\r\n", 3, EvsolveOutcome::Kind::Unreadable,
+         "has no usable record for animal 2 (line 3: SOLN(2): '0x10' is not a number)."},
+        {"No Error\r\n 1 0 0\r\n 1E400 0 0\r\n", 2, EvsolveOutcome::Kind::Unreadable,
+         "has no usable record for animal 2 (line 3: ANIMAL: '1E400' is outside the range of a double-precision number"},
+        {"No Error\r\n 1 0 0\r\n 2 \"\" 0\r\n", 2, EvsolveOutcome::Kind::Unreadable,
+         "has no usable record for animal 2 (line 3: SOLN(1): '\"\"' is not a number)."},
+        // The file ends where an item is due: said, at the file's last line.
+        {"No Error\r\n 1 .5 0\r\n", 2, EvsolveOutcome::Kind::Unreadable,
+         "has no usable record for animal 2 (line 2: ANIMAL: the file ends early)."},
+        {"No Error\r\n 1 .5 0\r\n 2 .5 ,\r\n\r\n", 2, EvsolveOutcome::Kind::Unreadable,
+         "has no usable record for animal 2 (line 3: FCOEF: the file ends early)."},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -368,7 +383,9 @@ TEST(ResultItems, SingleFieldsRefuseWhatAFloatCannotHold)
     EXPECT_TRUE(written.ok());
 }
 
-// A refused item is named as written in the file, not as the value it became.
+// A refused item is named as written in the file, not as the value it became, with its
+// field and the one range that field has (its own, else its kind's); an empty item is named as
+// empty, and a file that ends where an item is due says so at its last line.
 TEST(ResultItems, RefusalsNameTheItemAsWritten)
 {
     using Read = std::function<void(ItemReader&)>;
@@ -377,19 +394,30 @@ TEST(ResultItems, RefusalsNameTheItemAsWritten)
     const Read status = [](ItemReader& r) { r.whole("AnimalStatus", 0, 2); };
     const Read mean = [](ItemReader& r) { r.realInSingleRange("YearMeanMale"); };
     const Read meanPop = [](ItemReader& r) { r.real("MeanPop", -1e30, 1e30); };
-    struct Row { const Read& read; const char* text; const char* why; } rows[] = {
-        {inbreeding, "1.0000001", "Inbreeding: 1.0000001 is outside 0..1"},
-        {inbreeding, "-0.0000001", "Inbreeding: -0.0000001 is outside 0..1"},
-        {inbreeding, "1.0000001D0", "Inbreeding: 1.0000001D0 is outside 0..1"},
-        {herit, "1.00000000001", "herit: 1.00000000001 is outside 0..1"},
-        {status, "3.0", "AnimalStatus: 3.0 is outside 0..2"},
+    const Read sexEff = [](ItemReader& r) { r.single("SexEff", -1e30, 1e30); };
+    const Read sires = [](ItemReader& r) { r.whole("nSires", 1, 32767); };
+    const Read seed = [](ItemReader& r) { r.whole("Rseed"); };
+    struct Row { const Read& read; const char* text; const char* why; int line = 2; bool ended = false; } rows[] = {
+        {inbreeding, "1.0000001", "Inbreeding: '1.0000001' is outside 0..1"},
+        {inbreeding, "-0.0000001", "Inbreeding: '-0.0000001' is outside 0..1"},
+        {inbreeding, "1.0000001D0", "Inbreeding: '1.0000001D0' is outside 0..1"},
+        {herit, "1.00000000001", "herit: '1.00000000001' is outside 0..1"},
+        {status, "3.0", "AnimalStatus: '3.0' is outside 0..2"},
         {status, "99999999999.5", "AnimalStatus: '99999999999.5' is not a whole number"},
         {mean, "-4E38",
          "YearMeanMale: '-4E38' is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)"},
-        {meanPop, "2E30", "MeanPop: 2E30 is outside -1E+30..1E+30"},
-        {meanPop, "1E400",
-         "MeanPop: '1E400' is outside the range of a double-precision number (-1.7976931348623157E+308 to "
-         "1.7976931348623157E+308)"},
+        {meanPop, "2E30", "MeanPop: '2E30' is outside -1E+30..1E+30"},
+        // Beyond a double, a single or a whole number, a field with a range of its own names that one.
+        {meanPop, "1E400", "MeanPop: '1E400' is outside -1E+30..1E+30"},
+        {sexEff, "1E39", "SexEff: '1E39' is outside -1E+30..1E+30"},
+        {sexEff, "-1E400", "SexEff: '-1E400' is outside -1E+30..1E+30"},
+        {sires, "1D5", "nSires: '1D5' is outside 1..32767"},
+        {sires, "1E400", "nSires: '1E400' is outside 1..32767"},
+        {sires, "3E9", "nSires: '3E9' is outside 1..32767"},
+        {seed, "-1E10", "Rseed: '-1E10' is outside -32768..32767"},
+        {sires, "0x10", "nSires: '0x10' is not a number"},
+        {sires, ",,", "nSires: an empty item, read as 0, is outside 1..32767"},   // between two commas
+        {sires, "", "nSires: the file ends early", 1, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -397,7 +425,8 @@ TEST(ResultItems, RefusalsNameTheItemAsWritten)
         r.whole("first");
         row.read(r);
         EXPECT_FALSE(r.ok());
-        EXPECT_EQ(r.error().line, 2);
+        EXPECT_EQ(r.error().line, row.line);
         EXPECT_EQ(r.error().text.toStdString(), row.why);
+        EXPECT_EQ(r.error().endedEarly, row.ended);
     }
 }

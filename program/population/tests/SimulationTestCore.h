@@ -134,11 +134,13 @@ std::optional<Results> expectResultsReadBackAsWritten(const Core& core, QStringL
     return res;
 }
 
-// A damaged copy of a results file: what was done to it, and the line the reader must name.
+// A damaged copy of a results file: what was done to it, the line the reader must name and,
+// where given, its whole text (field, item as written, why).
 struct ResultsDamage {
     const char* what;
     std::function<void(QStringList&)> damage;
     int line;
+    const char* text = nullptr;
 };
 
 // Each damaged copy of the lines good is refused, naming its line and why.
@@ -153,6 +155,9 @@ void expectDamageRefusedAtItsLine(const QStringList& good, const std::vector<Res
         EXPECT_FALSE(parse(resultsText(lines), err));
         EXPECT_EQ(err.line, r.line) << err.text.toStdString();
         EXPECT_FALSE(err.text.isEmpty());
+        if (r.text) {
+            EXPECT_EQ(err.text.toStdString(), r.text);
+        }
     }
 }
 
