@@ -804,7 +804,9 @@ TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
         EXPECT_EQ(*e.stored, QString::fromLatin1(e.typed).toFloat());
         EXPECT_EQ(ui.texts(), e.told ? QStringList{LT(e.told)} : QStringList{});
         EXPECT_EQ(ui.beeps, e.beeps);
-        if (!e.told) EXPECT_NE(w.canvas()->image(), before);
+        if (!e.told) {
+            EXPECT_NE(w.canvas()->image(), before);
+        }
         core() = kept;
         w.clickRun();
     }
