@@ -131,7 +131,7 @@ MateBoxes MateWindow::boxes() const
     return b;
 }
 
-void MateWindow::clickKeyData() { ListCoreData(); }
+void MateWindow::clickKeyData() { ShowDataViewRefreshed(); }
 
 void MateWindow::clickEditCore()
 {

@@ -430,10 +430,10 @@ void EllipseWindow::boxFinished(QLineEdit* box)
 void EllipseWindow::clickEditCore()
 {
     BusyCursor busy(m_ui);
-    ShowEditCore();
+    ShowEditCoreNormal();
     traitCaptions();
 }
 
-void EllipseWindow::clickKeyData() { ListCoreData(); }
+void EllipseWindow::clickKeyData() { ShowDataViewRefreshed(); }
 
 } // namespace tavir

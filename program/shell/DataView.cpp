@@ -76,7 +76,6 @@ DataViewWindow::DataViewWindow(QWidget* parent) : QWidget(parent)
     const int row = std::max(fm.height(), m_list->sizeHintForRow(0));
     m_shortListHeight = std::max(twipsToPixels(1500), 7 * row + frame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_allRowsHeight = m_list->count() * row + frame;
     // Resizable down to three lines above the buttons (each wide enough for its caption, the
     // longer of Expand's two included), never to a bare title bar.
     const QFontMetrics bm(m_expand->font());
@@ -85,21 +84,10 @@ DataViewWindow::DataViewWindow(QWidget* parent) : QWidget(parent)
                           + std::max(expandText, bm.horizontalAdvance(m_expand->text()));
     const int buttonWidth = std::max(expandWidth, m_update->sizeHint().width());
     setMinimumSize(std::max(twipsToPixels(1650), 2 * buttonWidth), 3 * row + frame + buttonHeight());
-    m_listWidth = listWidth;
     placeControls(listWidth, m_shortListHeight);
 }
 
 int DataViewWindow::buttonHeight() const { return std::max(twipsToPixels(255), m_expand->sizeHint().height()); }
-
-void DataViewWindow::showWholeListing(int areaHeight)
-{
-    // Tall at once where the area holds every line, with the caption of the tall window.
-    QWidget* frame = frameOf(this);
-    const int extraH = frame->height() - height();
-    if (m_allRowsHeight + buttonHeight() + extraH > areaHeight || m_allRowsHeight <= m_shortListHeight) return;
-    placeControls(m_listWidth, m_allRowsHeight);
-    if (heightTwips(this) > 3000) m_expand->setText(LT("MV008_0002"));
-}
 
 void DataViewWindow::resizeEvent(QResizeEvent* event)
 {
@@ -168,7 +156,6 @@ void ListCoreData()
         if (host.addChildWindow) {
             host.addChildWindow(w);
             // At the right-hand side of the main window's client area.
-            if (auto* area = frameOf(w)->parentWidget()) w->showWholeListing(area->height() - twipsToPixels(50));
             if (host.mainWindow) {
                 QWidget* frame = frameOf(w);
                 const int left = host.mainWindow->width() - static_cast<int>(1.04 * frame->width());
@@ -185,6 +172,12 @@ void ShowDataView()
 {
     if (DataViewWindow* w = theWindow()) bringToFront(w);
     else ListCoreData();
+}
+
+void ShowDataViewRefreshed()
+{
+    ListCoreData();
+    if (DataViewWindow* w = theWindow()) bringToFront(w);
 }
 
 } // namespace tavir

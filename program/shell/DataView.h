@@ -20,8 +20,6 @@ public:
     void refresh();
     // Expand_Click: switches between the short and the tall window.
     void expandClicked();
-    // Opens the window tall, every line shown, when a parent area of areaHeight holds it.
-    void showWholeListing(int areaHeight);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -34,8 +32,6 @@ private:
     QPushButton* m_expand;
     QPushButton* m_update;
     int m_shortListHeight = 0;
-    int m_allRowsHeight = 0;
-    int m_listWidth = 0;       // wide enough for the longest line   // the list's height with every line shown
 };
 
 // The listing window while it exists (for the host's View menu and tests).

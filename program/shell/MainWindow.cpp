@@ -359,8 +359,11 @@ QList<QMdiSubWindow*> MainWindow::arrangedChildren() const
 
 void MainWindow::cascadeChildren()
 {
-    const QList<QMdiSubWindow*> shown = arrangedChildren();
+    QList<QMdiSubWindow*> shown = arrangedChildren();
     if (shown.isEmpty()) return;
+    // The window in use stays in use and comes last, over the cascade: raising the others
+    // leaves it above them, so placed anywhere else it would lie over the titles after it.
+    if (QMdiSubWindow* current = m_mdi->currentSubWindow(); shown.removeOne(current)) shown.append(current);
     // The cascade starts at the view's top left corner with the area's scroll bars at their
     // origin, and fills the area as it is without them: they go once every window is inside.
     m_mdi->horizontalScrollBar()->setValue(0);

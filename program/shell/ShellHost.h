@@ -29,6 +29,7 @@ ShellHost& shellHost();
 // The shell's modeless windows and modal dialogs.
 void ListCoreData();           // creates the core-data listing when needed, shows and refreshes it
 void ShowDataView();           // the core-data listing: created and filled, or the open one to the front
+void ShowDataViewRefreshed();  // the listing refreshed, then to the front and restored
 void ShowEditCore();           // the one core-data editor
 void ShowEditCoreNormal();     // the editor, shown neither minimised nor maximised
 bool ShowBreedTraitDialog();   // modal; true after OK (see CoreData's exchange fields)

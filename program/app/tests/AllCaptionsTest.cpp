@@ -18,6 +18,7 @@
 #include "NucleusWindow.h"
 #include "PopsimWindow.h"
 #include "ScriptedUi.h"
+#include "ShellHost.h"
 #include "TextFile.h"
 
 #include <QAbstractButton>
@@ -196,7 +197,8 @@ protected:
         };
         own("BreedTrait", new BreedTraitDialog(data));
         own("CalcSelIndex", new CalcSelIndexDialog(data));
-        own("DataView", new DataViewWindow);
+        ListCoreData();   // the listing as the program opens it, in the main window's area
+        out.push_back({QStringLiteral("DataView"), dataViewWindow()});
         own("EditCore", new EditCoreWindow);
         return out;
     }

@@ -2,7 +2,10 @@
 // (Cascade, Tile, the window list), one menu bar when maximised, the child's own access keys,
 // the program icon, F1 and the module's own File > Exit.
 
+#include "CoreData.h"
+#include "CoreDataListing.h"
 #include "DataView.h"
+#include "EditCore.h"
 #include "HelpContext.h"
 #include "LangTexts.h"
 #include "MainWindow.h"
@@ -26,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegion>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -233,6 +237,62 @@ TEST_F(AppWindows, PopulationListingItemBringsTheOpenListingForward)
     }
 }
 
+// The core-data buttons of the windows that have them: Edit core data brings the editor
+// forward neither minimised nor maximised; View core data refreshes the listing and brings it
+// forward from behind the window or from its icon.
+TEST_F(AppWindows, CoreDataButtonsBringTheEditorAndTheListingForward)
+{
+    window->show();
+    QMdiArea& mdi = *window->mdiArea();
+    const struct { const char* name; QWidget* (*open)(); bool listing; } rows[] = {
+        {"Cross", [] { return OpenModuleWindow(Module::Cross); }, false},
+        {"Mate", [] { return OpenMateWindow(); }, true},
+        {"Ellipse", [] { return OpenModuleWindow(Module::Ellipse); }, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        QWidget* w = r.open();
+        ASSERT_NE(w, nullptr);
+        const auto click = [w](const char* button) {
+            w->findChild<QPushButton*>(QLatin1String(button))->click();
+            QCoreApplication::processEvents();
+        };
+        click("Edit_Core");
+        ASSERT_NE(editCoreWindow(), nullptr);
+        QMdiSubWindow* editor = frameOf(editCoreWindow());
+        for (bool maximised : {true, false}) {
+            SCOPED_TRACE(maximised ? "maximised" : "minimised");
+            if (maximised) {
+                editor->showMaximized();
+            } else {
+                editor->showMinimized();
+                mdi.setActiveSubWindow(frameOf(w));
+            }
+            QCoreApplication::processEvents();
+            click("Edit_Core");
+            EXPECT_FALSE(editor->isMaximized() || editor->isMinimized());
+            EXPECT_EQ(mdi.activeSubWindow(), editor);
+        }
+        EXPECT_EQ(ui.busyDepth, 0);
+        if (!r.listing) continue;
+        for (bool minimised : {false, true}) {
+            SCOPED_TRACE(minimised ? "minimised" : "behind");
+            click("KeyData");
+            ASSERT_NE(dataViewWindow(), nullptr);
+            QMdiSubWindow* listing = frameOf(dataViewWindow());
+            if (minimised) listing->showMinimized();
+            mdi.setActiveSubWindow(frameOf(w));
+            QCoreApplication::processEvents();
+            core().PhenSD[1] += 1;   // a change the listing has not been told of
+            click("KeyData");
+            EXPECT_EQ(mdi.activeSubWindow(), listing);
+            EXPECT_FALSE(listing->isMinimized());
+            EXPECT_EQ(dataViewWindow()->lines(), coreDataListing(core()));
+        }
+        EXPECT_EQ(window->findChildren<DataViewWindow*>().size(), 1);
+    }
+}
+
 TEST_F(AppWindows, F1InEachBuiltWindowAsksForItsTopic)
 {
     for (Module m : kBuilt) {
@@ -296,7 +356,6 @@ TEST_F(AppWindows, FileExitFromEachModuleWindowsOwnMenu)
     EXPECT_GE(tried, 1);
 }
 
-#include "EditCore.h"
 #include "LangFrm.h"
 #include "LayoutCheck.h"
 #include "ConnectWindow.h"
@@ -762,6 +821,23 @@ void expectTiled(MainWindow& main, const std::vector<QMdiSubWindow*>& frames, co
     EXPECT_EQ(mdi.verticalScrollBar()->isVisible(), bounds.height() > view.height());
 }
 
+// Each title bar shows: no window stacked above another covers the start of its title, and
+// the window in use is on top.
+void expectEachTitleShows(QMdiArea& mdi, QMdiSubWindow* active)
+{
+    const QList<QMdiSubWindow*> stacked = mdi.subWindowList(QMdiArea::StackingOrder);
+    ASSERT_FALSE(stacked.isEmpty());
+    EXPECT_EQ(stacked.back(), active);
+    EXPECT_EQ(mdi.activeSubWindow(), active);
+    for (qsizetype i = 0; i < stacked.size(); ++i)
+        for (qsizetype j = i + 1; j < stacked.size(); ++j) {
+            const QPoint start = titleBar(stacked[i]).topLeft() + QPoint(4, 4);
+            EXPECT_FALSE(stacked[j]->geometry().contains(start))
+                << windowClassName(stacked[i]->widget()).toStdString() << " under "
+                << windowClassName(stacked[j]->widget()).toStdString();
+        }
+}
+
 } // namespace
 
 // Cascade after Tile with the area scrolled to its end: the cascade starts at the area's top
@@ -791,6 +867,9 @@ TEST_F(AppWindows, CascadeAfterTileAndScrollGivesEveryWindowAUsableSizeAndShowsE
         ASSERT_TRUE(mdi.horizontalScrollBar()->maximum() > 0 || mdi.verticalScrollBar()->maximum() > 0);
         mdi.horizontalScrollBar()->setValue(mdi.horizontalScrollBar()->maximum());
         mdi.verticalScrollBar()->setValue(mdi.verticalScrollBar()->maximum());
+        // An early window is the one the user works in.
+        QMdiSubWindow* active = frames[1];
+        mdi.setActiveSubWindow(active);
         QCoreApplication::processEvents();
         triggerWindowItem(*window, "mnuWinCas");
         std::set<std::pair<int, int>> corners;
@@ -825,14 +904,7 @@ TEST_F(AppWindows, CascadeAfterTileAndScrollGivesEveryWindowAUsableSizeAndShowsE
             EXPECT_FALSE(mdi.horizontalScrollBar()->isVisible());
             EXPECT_FALSE(mdi.verticalScrollBar()->isVisible());
         }
-        // Each title bar shows: no later window covers the start of an earlier one's title.
-        for (size_t i = 0; i < frames.size(); ++i)
-            for (size_t j = i + 1; j < frames.size(); ++j) {
-                const QPoint start = titleBar(frames[i]).topLeft() + QPoint(4, 4);
-                EXPECT_FALSE(frames[j]->geometry().contains(start))
-                    << windowClassName(frames[i]->widget()).toStdString() << " under "
-                    << windowClassName(frames[j]->widget()).toStdString();
-            }
+        expectEachTitleShows(mdi, active);
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -849,13 +921,20 @@ TEST_F(AppWindows, CascadeGivesEachWindowItsDefaultSizeWhereTheAreaHoldsIt)
         opened.emplace_back(f, f->size());
         f->resize(f->size() / 2);
     }
+    // The first window is the one in use: it keeps the focus and comes over the others.
+    QMdiSubWindow* active = opened.front().first;
+    window->mdiArea()->setActiveSubWindow(active);
     triggerWindowItem(*window, "mnuWinCas");
     for (const auto& [f, size] : opened) {
         EXPECT_EQ(f->size(), size) << windowClassName(f->widget()).toStdString();
         expectInside(f->geometry(), area(), "after Cascade");
     }
-    EXPECT_LT(opened[0].first->x(), opened[1].first->x());
-    EXPECT_LT(opened[0].first->y(), opened[1].first->y());
+    expectEachTitleShows(*window->mdiArea(), active);
+    const QList<QMdiSubWindow*> stacked = window->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    for (qsizetype i = 0; i + 1 < stacked.size(); ++i) {
+        EXPECT_LT(stacked[i]->x(), stacked[i + 1]->x());
+        EXPECT_LT(stacked[i]->y(), stacked[i + 1]->y());
+    }
 }
 
 TEST_F(AppWindows, TileWithAFewWindowsFillsTheAreaWithoutScrolling)

@@ -7,7 +7,6 @@
 #include "CoreDataListing.h"
 #include "CrossWindow.h"
 #include "DataView.h"
-#include "EditCore.h"
 #include "GuiTestApp.h"
 #include "LayoutCheck.h"
 #include "LangTexts.h"
@@ -133,24 +132,6 @@ TEST_F(CrossWindowTest, EverySystemKeepsItsTextsWholeAndApartAtEverySize)
             }
         }
     });
-}
-
-TEST_F(CrossWindowTest, EditCoreShowsTheEditorInItsNormalState)
-{
-    shellHost().ui = &ui;
-    auto w = std::make_unique<CrossWindow>(ui, 1);
-    for (bool maximise : {true, false}) {
-        w->clickEditCore();
-        ASSERT_NE(editCoreWindow(), nullptr);
-        if (maximise) editCoreWindow()->showMaximized();
-        else editCoreWindow()->showMinimized();
-        w->clickEditCore();
-        EXPECT_FALSE(editCoreWindow()->isMaximized() || editCoreWindow()->isMinimized());
-        EXPECT_TRUE(editCoreWindow()->isVisible());
-    }
-    EXPECT_EQ(ui.busyDepth, 0);
-    delete editCoreWindow();
-    shellHost() = ShellHost{};
 }
 
 TEST_F(CrossWindowTest, WindowsKeepTheirOwnState)

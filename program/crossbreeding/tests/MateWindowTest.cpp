@@ -3,12 +3,10 @@
 // and no stale report; bad boxes and a missing library are told, not run.
 
 #include "CoreData.h"
-#include "EditCore.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
 #include "MateWindow.h"
 #include "ScriptedUi.h"
-#include "ShellHost.h"
 #include "TextFile.h"
 
 #include <QCoreApplication>
@@ -178,19 +176,3 @@ TEST_F(MateWindowTest, BadBoxesAreRefusedBeforeAnythingIsWritten)
 }
 
 } // namespace
-
-// Edit core data shows the editor neither minimised nor maximised, as Cross's button does.
-TEST_F(MateWindowTest, EditCoreShowsTheEditorInItsNormalState)
-{
-    shellHost().ui = &ui;
-    for (const auto state : {Qt::WindowMaximized, Qt::WindowMinimized}) {
-        w->clickEditCore();
-        ASSERT_NE(editCoreWindow(), nullptr);
-        editCoreWindow()->setWindowState(state);
-        w->clickEditCore();
-        EXPECT_FALSE(editCoreWindow()->isMaximized() || editCoreWindow()->isMinimized()) << state;
-    }
-    EXPECT_EQ(ui.busyDepth, 0);
-    delete editCoreWindow();
-    shellHost() = ShellHost{};
-}

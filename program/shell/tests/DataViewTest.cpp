@@ -3,6 +3,7 @@
 #include "CoreDataListing.h"
 #include "DataView.h"
 #include "LayoutCheck.h"
+#include "Twips.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -63,6 +64,9 @@ TEST_F(DataView, ListCoreDataMakesOneWindowAndKeepsTheScrollPosition)
 
     EXPECT_EQ(w->windowTitle(), LT("FV008_0001"));
     EXPECT_EQ(w->findChild<QPushButton*>("UpdateBut")->toolTip(), LT("FV008_0005"));
+    // It opens short, Expand with its designed caption.
+    EXPECT_EQ(w->findChild<QPushButton*>("Expand")->text(), LT("FV008_0002"));
+    EXPECT_LE(pixelsToTwips(w->height()), 3000);
     const int shortHeight = w->height();
     w->findChild<QPushButton*>("Expand")->click();
     EXPECT_GT(w->height(), shortHeight);
@@ -98,7 +102,7 @@ TEST_F(DataView, ShortWindowShowsWholeLinesInAFixedPitchFont)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(DataView, OpensWithEveryLineWhereTheAreaHoldsThemAndFollowsItsFrame)
+TEST_F(DataView, OpensShortInARoomyAreaAndFollowsItsFrame)
 {
     QMdiArea area;
     area.resize(1000, 700);
@@ -114,9 +118,10 @@ TEST_F(DataView, OpensWithEveryLineWhereTheAreaHoldsThemAndFollowsItsFrame)
     ASSERT_NE(w, nullptr);
     QCoreApplication::processEvents();
     QListWidget* list = w->list();
-    // Every line in view, not the first seven.
-    EXPECT_GE(list->height(), list->count() * list->sizeHintForRow(0));
-    EXPECT_EQ(w->findChild<QPushButton*>("Expand")->text(), LT("MV008_0002"));
+    // Short where the area would hold every line: the first lines in view, Roll down to see all.
+    EXPECT_LT(list->height(), list->count() * list->sizeHintForRow(0));
+    EXPECT_LE(pixelsToTwips(w->height()), 3000);
+    EXPECT_EQ(w->findChild<QPushButton*>("Expand")->text(), LT("FV008_0002"));
     EXPECT_EQ(layoutProblems(w).join("\n").toStdString(), "");
     // A refresh leaves the lines where they stand, their starts in view.
     ListCoreData();

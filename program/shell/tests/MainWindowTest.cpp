@@ -143,29 +143,18 @@ TEST_F(MainWindowTest, BadDefaultFileKeepsTheShippedValues)
     EXPECT_FALSE(core().SystemName.isEmpty());
 }
 
-// File > Save to default.tvr asks after the save dialog: Cancel keeps the file, OK replaces it.
+// File > Save to default.tvr asks after the save dialog (what each answer does is the
+// parameter file's own test).
 TEST_F(MainWindowTest, SaveOverDefaultAsksFirst)
 {
     start();
-    const QString target = work.filePath("default.tvr");
-    writeTextLines(target, {"original"});
-    ui.answerText(target);
+    ui.answerText(work.filePath("default.tvr"));
     ui.answer(MsgAnswer::Cancel);
     action("mnuFileSave")->trigger();
     EXPECT_EQ(ui.prompts.last(), LT("MV013_0018"));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, LT("MV013_0020") + "\r" + LT("MV013_0021"));
     EXPECT_EQ(ui.messages[0].title, LT("MV013_0022"));
-    QStringList lines;
-    readTextLines(target, TextFileKind::ParameterFile, lines);
-    EXPECT_EQ(lines, QStringList{"original"});
-    EXPECT_EQ(core().ParamFileName, "default.tvr");
-    ui.answerText(target);
-    ui.answer(MsgAnswer::Ok);
-    action("mnuFileSave")->trigger();
-    readTextLines(target, TextFileKind::ParameterFile, lines);
-    EXPECT_EQ(lines.size(), 43);
-    EXPECT_TRUE(window->windowTitle().contains(target));
 }
 
 TEST_F(MainWindowTest, LanguageChangeRecaptionsTheMenus)
