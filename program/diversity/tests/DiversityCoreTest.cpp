@@ -424,8 +424,9 @@ TEST(DiversityFile, StartingScenarioLayout)
     EXPECT_EQ(lines[15], QStringLiteral(" 1 "));
 }
 
-// Damaged files are refused whole, with the line that is wrong.
-TEST(DiversityFile, BadFilesAreRefused)
+namespace {
+// Two populations and one locus: the small file the damage tables start from.
+DiversityScenario twoPopulationFile()
 {
     DiversityScenario good;
     good.numPops = 2;
@@ -434,6 +435,14 @@ TEST(DiversityFile, BadFilesAreRefused)
     good.resizeZeroed();
     good.available = {20, 20};
     good.saved = {5, 5};
+    return good;
+}
+} // namespace
+
+// Damaged files are refused whole, with the line that is wrong.
+TEST(DiversityFile, BadFilesAreRefused)
+{
+    const DiversityScenario good = twoPopulationFile();
     const QString text = diversityFileLines(good).join(QStringLiteral("\n")) + u'\n';
     {
         DiversityReadError err;
@@ -467,13 +476,7 @@ TEST(DiversityFile, BadFilesAreRefused)
 // the field, the item as written and the range of that field, a number beyond any double too.
 TEST(DiversityFile, RefusalsNameLineFieldItemAndRange)
 {
-    DiversityScenario good;
-    good.numPops = 2;
-    good.numLoci = 1;
-    good.numConserve = 10;
-    good.resizeZeroed();
-    good.available = {20, 20};
-    good.saved = {5, 5};
+    const DiversityScenario good = twoPopulationFile();
     const QStringList lines = diversityFileLines(good);
     ASSERT_EQ(lines.size(), 13);
     const QString single = QStringLiteral("the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)");
@@ -523,13 +526,7 @@ TEST(DiversityFile, RefusalsNameLineFieldItemAndRange)
 // Counts take the number rounded, halves to even, and only then meet their range.
 TEST(DiversityFile, CountsAreRoundedBeforeTheirRangeIsChecked)
 {
-    DiversityScenario good;
-    good.numPops = 2;
-    good.numLoci = 1;
-    good.numConserve = 10;
-    good.resizeZeroed();
-    good.available = {20, 20};
-    good.saved = {5, 5};
+    const DiversityScenario good = twoPopulationFile();
     QStringList lines = diversityFileLines(good);
     lines[0] = QStringLiteral("1.5 Number of populations");   // 2
     lines[1] = QStringLiteral("-.5 Number to conserve");      // 0
