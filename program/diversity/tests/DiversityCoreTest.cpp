@@ -228,7 +228,7 @@ TEST(DiversityOptimiser, ReachesTheKnownOptimaOfSmallCases)
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         Random random(21);
-        c.model.graph = {90, 110, 0, 1, 4750, 3135};
+        c.model.graph = {90, 110, 0, 1, 4750, 3135, std::nullopt};
         DiversityOptimiser opt(c.model, random);
         opt.start(200, c.objective);
         int steps = 0;
