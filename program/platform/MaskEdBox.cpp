@@ -3,6 +3,7 @@
 #include "NumberText.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace tavir {
 
@@ -75,11 +76,28 @@ QValidator::State MaskEdValidator::validate(QString& input, int&) const
 MaskEdBox::MaskEdBox(QWidget* parent) : QLineEdit(parent), m_validator(new MaskEdValidator(this))
 {
     setValidator(m_validator);
-    connect(this, &QLineEdit::inputRejected, this, [] {
+    // Qt also rejects a text set from code that the mask refuses (setText); that is no key.
+    connect(this, &QLineEdit::inputRejected, this, [this] {
+        if (!m_userEdit) return;
         if (refusalSound()) refusalSound()();
         else QApplication::beep();
     });
 }
+
+void MaskEdBox::asUserEdit(const std::function<void()>& edit)
+{
+    const bool outer = m_userEdit;
+    const QPointer<MaskEdBox> self(this);
+    m_userEdit = true;
+    edit();
+    if (self) m_userEdit = outer;
+}
+
+void MaskEdBox::keyPressEvent(QKeyEvent* event) { asUserEdit([&] { QLineEdit::keyPressEvent(event); }); }
+void MaskEdBox::inputMethodEvent(QInputMethodEvent* event) { asUserEdit([&] { QLineEdit::inputMethodEvent(event); }); }
+void MaskEdBox::dropEvent(QDropEvent* event) { asUserEdit([&] { QLineEdit::dropEvent(event); }); }
+// The menu's Paste and Insert act while the menu runs inside this call.
+void MaskEdBox::contextMenuEvent(QContextMenuEvent* event) { asUserEdit([&] { QLineEdit::contextMenuEvent(event); }); }
 
 void MaskEdBox::setRefusalSound(std::function<void()> sound) { refusalSound() = std::move(sound); }
 

@@ -8,7 +8,8 @@
 // "##" allows up to two digits; "##.##" up to two digits before and two after the point;
 // a leading "-" lets the number take a sign ("-###.##"). maxLength() limits the length.
 // Blanks in front of the number are allowed (fixed-width number texts have them).
-// A key the mask refuses sounds the refusal sound, so a dropped comma or letter is heard.
+// A key the mask refuses sounds the refusal sound, so a dropped comma or letter is heard;
+// a text the program sets is never refused aloud.
 
 #include <QLineEdit>
 #include <QValidator>
@@ -63,10 +64,20 @@ public:
     // What a refused key sounds like in every box; the system beep when none is installed.
     static void setRefusalSound(std::function<void()> sound);
 
+protected:
+    // The user's own edits: only a refusal inside one of these is sounded.
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
+    void asUserEdit(const std::function<void()>& edit);
+
     QString m_mask;
     MaskEdValidator* m_validator;
     Formatter m_formatter;
+    bool m_userEdit = false;
 };
 
 } // namespace tavir

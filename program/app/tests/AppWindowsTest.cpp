@@ -311,6 +311,24 @@ TEST_F(AppWindows, F1InEachBuiltWindowAsksForItsTopic)
     }
 }
 
+// The refusal sound answers a key the user types: a window that sets its boxes' starting
+// texts, cell names or marks when it opens sounds nothing.
+TEST_F(AppWindows, OpeningEachModuleWindowSoundsNoBeep)
+{
+    window->resize(1280, 1024);
+    for (Module m : kBuilt) {
+        ui.beeps = 0;
+        QWidget* w = OpenModuleWindow(m);
+        ASSERT_TRUE(w);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ui.beeps, 0) << windowClassName(w).toStdString();
+    }
+    ui.beeps = 0;
+    ASSERT_TRUE(OpenMateWindow());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.beeps, 0) << "Mate";
+}
+
 TEST_F(AppWindows, FileExitFromEachModuleWindowsOwnMenu)
 {
     // Only windows with a File menu of their own have the item (Relatives and Connect have

@@ -91,6 +91,17 @@ TEST(MaskEdBox, ARefusedKeySoundsTheRefusal)
     EXPECT_EQ(padded.text(), QStringLiteral("  .255"));
     EXPECT_DOUBLE_EQ(padded.value(), 0.255);
     EXPECT_EQ(beeps, 0);
+
+    // Texts the program sets are no keys: a caption's starting text, a cell's name, an
+    // overflow mark, whether the mask takes them or not.
+    MaskEdBox named;
+    ASSERT_TRUE(named.setMask(QStringLiteral("##.##")));
+    for (const char* text : {"Text1", "P(1,1)", "***", "-1", "123.456"}) {
+        named.setText(QString::fromLatin1(text));
+        EXPECT_EQ(named.text(), QString::fromLatin1(text));
+        named.insert(QStringLiteral("x"));
+    }
+    EXPECT_EQ(beeps, 0);
     MaskEdBox::setRefusalSound({});
 }
 
