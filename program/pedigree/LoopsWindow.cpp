@@ -12,8 +12,6 @@
 #include "Twips.h"
 #include "UiServices.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -253,11 +251,9 @@ void LoopsWindow::OpenPed_Click()
     m_save->setEnabled(false);
     QString path;
     if (m_firstOpen) {
-        // The first open takes "tree.txt" from the current folder, else from beside the program.
+        // The first open takes "tree.txt" from the current folder.
         m_firstOpen = false;
         path = QStringLiteral("tree.txt");
-        if (!QFileInfo::exists(path) && QCoreApplication::instance())
-            path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tree.txt"));
         if (!QFileInfo::exists(path)) return;   // the window stays as it is
     } else {
         path = ChoosePedFile();

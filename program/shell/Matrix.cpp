@@ -5,20 +5,20 @@
 
 namespace tavir {
 
-void inv(const Matrix& a, Matrix& ainv, int& ierr, double minPivot)
+void inv(const Matrix& a, Matrix& ainv, int& ierr, double minPivot, double relativePivot)
 {
     const int n = a.rows();
     Matrix w(n, n);
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) w(i, j) = a(i, j);
-    // Dependence is judged against each row's own scale: a pivot that has lost all but 1e-10
-    // of its original diagonal value is zero, whatever units the traits are measured in.
+    // Dependence is judged against each row's own scale: a pivot that has lost all but
+    // relativePivot of its original diagonal value is zero, whatever units the traits are in.
     double largestDiagonal = 0;
     for (int i = 1; i <= n; ++i) largestDiagonal = std::max(largestDiagonal, std::fabs(a(i, i)));
     int accepted = 0;
     for (int k = 1; k <= n; ++k) {
         const double scale = a(k, k) != 0 ? std::fabs(a(k, k)) : largestDiagonal;
-        const double p = w(k, k) > 1e-10 * scale && w(k, k) > minPivot ? 1.0 / w(k, k) : 0.0;
+        const double p = w(k, k) > relativePivot * scale && w(k, k) > minPivot ? 1.0 / w(k, k) : 0.0;
         if (p > 0) ++accepted;
         w(k, k) = 1;
         // Rows and columns in the cyclic order k+1..n, 1..k: row k comes last.

@@ -2,6 +2,7 @@
 // Small dense matrices indexed from 1, as the selection and crossbreeding windows use
 // them, with the shared inverse, product and transpose.
 
+#include <limits>
 #include <vector>
 #include <stdexcept>
 
@@ -29,10 +30,16 @@ private:
     std::vector<double> m_data;
 };
 
+// Share of a row's original diagonal at or below which inv takes a pivot as zero: rounding
+// noise of double-precision elements, and of elements held in single precision (a few units
+// of a float's rounding, so two traits with a correlation of 1 stay dependent).
+constexpr double DoublePrecisionPivot = 1e-10;
+constexpr double SinglePrecisionPivot = 8 * static_cast<double>(std::numeric_limits<float>::epsilon());
+
 // Gauss-Jordan inverse without pivot search; a pivot that is not above minPivot or is at most
-// 1e-10 of its row's original diagonal is refused, its row and column end as zeros and ierr is
-// set to 1 (otherwise ierr is left as it was).
-void inv(const Matrix& a, Matrix& ainv, int& ierr, double minPivot = 0);
+// relativePivot of its row's original diagonal is refused, its row and column end as zeros and
+// ierr is set to 1 (otherwise ierr is left as it was).
+void inv(const Matrix& a, Matrix& ainv, int& ierr, double minPivot = 0, double relativePivot = DoublePrecisionPivot);
 // c = a x b over the rows of a, the columns of b and the rows of b; c must be another matrix.
 void mult(Matrix& c, const Matrix& a, const Matrix& b);
 // atrans(j, i) = a(i, j).

@@ -33,7 +33,8 @@ IndexWeightsResult ComputeIndexWeights(const CoreData& d, const std::array<bool,
 
     Matrix Pinv(n, n);
     int ierr = 0;
-    inv(P, Pinv, ierr);
+    // P's elements are single-precision values: a pivot within their rounding is zero.
+    inv(P, Pinv, ierr, 0, SinglePrecisionPivot);
     if (ierr == 1) {
         r.status = IndexWeightsResult::Status::Singular;
         return r;

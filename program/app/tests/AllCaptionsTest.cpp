@@ -149,7 +149,7 @@ protected:
         writeTextLines(prog.filePath("Languages.lng"), {"0 = English", "1 = Spanish"});
         writeTextLines(prog.filePath("LangSetting.lng"), {"LO:00"});
         QFile::copy(QStringLiteral(TAVIR_DATA_DIR "/default.tvr"), work.filePath("default.tvr"));
-        for (const char* input : {"popsim.inp", "PopsimMT.inp", "PopQTL.inp"})
+        for (const char* input : {"popsim.inp", "PopsimMT.inp", "PopQTL.inp", "tree.txt"})
             QFile::copy(QStringLiteral(TAVIR_DATA_DIR "/") + input, work.filePath(input));
         m_oldDir = QDir::currentPath();
         QDir::setCurrent(work.path());

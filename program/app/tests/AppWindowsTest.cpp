@@ -59,7 +59,7 @@ protected:
         writeTextLines(prog.filePath("Languages.lng"), {"0 = English"});
         writeTextLines(prog.filePath("LangSetting.lng"), {"LO:00"});
         QFile::copy(QStringLiteral(TAVIR_DATA_DIR "/default.tvr"), work.filePath("default.tvr"));
-        for (const char* inp : {"popsim.inp", "PopsimMT.inp", "PopQTL.inp"})
+        for (const char* inp : {"popsim.inp", "PopsimMT.inp", "PopQTL.inp", "tree.txt"})
             QFile::copy(QStringLiteral(TAVIR_DATA_DIR "/") + QLatin1String(inp), work.filePath(QLatin1String(inp)));
         m_oldDir = QDir::currentPath();
         QDir::setCurrent(work.path());

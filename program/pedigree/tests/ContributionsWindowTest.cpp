@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMdiArea>
 #include <QTemporaryDir>
+#include <QKeyEvent>
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -123,6 +124,26 @@ TEST_F(ContributionsWindowTest, BadBoxesAreCorrectedAndHugePedigreesRefused)
     w.Run_dll_Click();
     EXPECT_EQ(ui.messages.back().text, LT("MV005_0013"));
     EXPECT_EQ(w.run()->settings.NumSires, 2);
+}
+
+// The heritability box holds two digits, so its message names 99 as the highest percentage.
+TEST_F(ContributionsWindowTest, HeritabilityMessageNamesWhatTheBoxTakes)
+{
+    ContributionsWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    MaskEdBox* hh = w.box("HH");
+    const auto type = [hh](const QString& keys) {
+        hh->clear();
+        for (QChar c : keys) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(hh, &press);
+        }
+        return hh->text();
+    };
+    EXPECT_EQ(type(QStringLiteral("100")), QStringLiteral("10"));
+    EXPECT_EQ(type(QStringLiteral("99")), QStringLiteral("99"));
+    EXPECT_TRUE(LT("MV005_0007").contains(QStringLiteral(" from 1 to 99."))) << LT("MV005_0007").toStdString();
 }
 
 // Regression: all four boxes were corrected before the first message, so "70" already stood

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -198,20 +199,18 @@ TEST_F(LoopsWindowTest, AnimalWithoutPathsShowsNoPathNumber)
     EXPECT_TRUE(w.labelText("pNumber").isEmpty());
 }
 
-// With no "tree.txt" in the current folder the first open takes the one beside the program.
-TEST_F(LoopsWindowTest, FirstOpenFindsTreeBesideTheProgram)
+// The first open looks for "tree.txt" in the current folder only: with none there the window
+// opens without a pedigree and without a word, though one lies beside the program.
+TEST_F(LoopsWindowTest, FirstOpenTakesTreeFromTheCurrentFolderOnly)
 {
     ASSERT_TRUE(QFile::remove(path(QStringLiteral("tree.txt"))));
-    const QString shipped = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tree.txt"));
-    PedigreeReadError err;
-    const auto expected = readPedigreeFile(shipped, err);
-    ASSERT_TRUE(expected) << shipped.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tree.txt"))));
     LoopsWindow w(ui, 1);
     w.show();
     QApplication::processEvents();
-    EXPECT_EQ(w.fileName(), shipped);
-    EXPECT_EQ(w.core().pedigree(), *expected);
-    EXPECT_EQ(w.windowTitle(), LT("MV018_0042") + QStringLiteral("tree.txt"));
+    EXPECT_EQ(w.core().count(), 0);
+    EXPECT_TRUE(w.fileName().isEmpty());
+    EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("Reset"))->isEnabled());
     EXPECT_TRUE(ui.messages.empty());
 }
 

@@ -389,6 +389,9 @@ TEST(AgesWindow, OptionsKeepTheirCaptionsAndShowThemBeside)
         EXPECT_TRUE(box->isChecked());
     }
     EXPECT_EQ(layoutProblems(&w), QStringList());
+    // The Options button's tip tells what it does, not what Change does.
+    EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("OptionsButton"))->toolTip(), LT("FV001_0007"));
+    EXPECT_NE(LT("FV001_0007"), LT("FV001_0009"));
 }
 
 // The three input panels stand side by side from 840, 3480 and 6120 twips, each ending where

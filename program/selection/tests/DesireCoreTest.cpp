@@ -207,6 +207,18 @@ TEST(DesireIndex, SingularMatricesNameTheirTraits)
     EXPECT_EQ(idx.singularP(), (QList<int>{1, 2}));
     EXPECT_EQ(idx.singularG(), (QList<int>{2, 3}));
     EXPECT_EQ(traitList(t, idx.singularP()), QStringLiteral("T1, T2"));
+
+    // Traits 1 and 3 one phenotype in other units, whatever the units: both named.
+    for (const auto& [sd1, sd3] : {std::pair{1.7, 2.9}, {36.1, 0.37}, {0.001, 1000.0}, {12345.6, 0.0123}}) {
+        SCOPED_TRACE(::testing::Message() << sd1 << " and " << sd3);
+        DesireTraits u = flock();
+        u.sd[1] = sd1;
+        u.sd[3] = sd3;
+        u.corrP(1, 3) = u.corrP(3, 1) = 1;
+        u.corrP(2, 3) = u.corrP(3, 2) = u.corrP(1, 2);
+        idx.update(u, all(3));
+        EXPECT_EQ(idx.singularP(), (QList<int>{1, 3}));
+    }
 }
 
 TEST(DesireFile, CorrelationRowSplitting)

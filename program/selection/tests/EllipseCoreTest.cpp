@@ -90,6 +90,9 @@ TEST(EllipseCore, FailuresAreStatusesNotCrashes)
     EXPECT_EQ(EllipseCore({20, 30, 0, 0.35, 0.7, 0.8}).status(), EllipseCore::Status::ZeroVariance);
     EXPECT_EQ(EllipseCore({20, 30, -0.25, -0.35, 0.7, 0.8}).status(), EllipseCore::Status::NegativeHeritability);
     EXPECT_EQ(EllipseCore({20, 30, 0.25, 0.35, 1, 0.8}).status(), EllipseCore::Status::Singular);
+    // A correlation of 1 in any units (the core data's single-precision SDs).
+    for (const auto& [sd1, sd2] : {std::pair{1.7f, 2.9f}, {36.1f, 0.37f}, {0.001f, 1000.0f}, {12345.6f, 0.0123f}, {2.0f, 2.0f}})
+        EXPECT_EQ(EllipseCore({sd1, sd2, 0.25, 0.35, 1, 0.8}).status(), EllipseCore::Status::Singular) << sd1 << ", " << sd2;
     const EllipseCore singular({20, 30, 0.25, 0.35, 1, 0.8});
     EXPECT_FALSE(singular.weightsForPoint(1, 1, 1));
     EXPECT_TRUE(singular.ellipsePoints().empty());

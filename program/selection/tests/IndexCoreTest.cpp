@@ -203,4 +203,28 @@ TEST_F(IndexCoreTest, SingularEnteredPStaysForAnotherTry)
     enterAll(x, {"100", "142", "142", "315"});
     EXPECT_EQ(x.revealNext(), IndexExercise::Reveal::Singular);
     EXPECT_EQ(x.stage(), IndexExercise::Stage::ShowInverse);
+
+    // A correlation of 1 in any units, P typed exactly or filled in by the third hints (the
+    // products of the single-precision SDs): P is refused, not inverted from its rounding.
+    struct Row { float sd1, sd2; const char *p11, *p12, *p22; } rows[] = {
+        {1.7f, 2.9f, "2.89", "4.93", "8.41"},
+        {36.1f, 0.37f, "1303.21", "13.357", ".1369"},
+        {0.001f, 1000, ".000001", "1", "1000000"},
+        {12345.6f, 0.0123f, "152413839.36", "151.85088", ".00015129"},
+    };
+    for (const Row& r : rows)
+        for (bool byHints : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << r.sd1 << " and " << r.sd2 << (byHints ? " by hints" : " typed"));
+            t.sd1 = r.sd1;
+            t.sd2 = r.sd2;
+            IndexExercise e(t);
+            if (byHints) {
+                while (e.stage() == IndexExercise::Stage::EnterP) ASSERT_TRUE(e.hint(kNames));
+            } else {
+                for (const char* cell : {r.p11, r.p12, r.p12, r.p22})
+                    ASSERT_EQ(e.enter(QString::fromLatin1(cell)), IndexExercise::Entry::Right) << cell;
+            }
+            while (e.stage() == IndexExercise::Stage::EnterG) ASSERT_TRUE(e.hint(kNames));
+            EXPECT_EQ(e.revealNext(), IndexExercise::Reveal::Singular);
+        }
 }

@@ -72,9 +72,14 @@ TEST_F(CalcSelIndex, RefusalsLeaveTheWeights)
     dlg.traitBox(1)->setChecked(true);
     dlg.traitBox(2)->setChecked(true);
     const auto corr = d.PhenCorr;
-    d.PhenCorr[1][2] = d.PhenCorr[2][1] = 1;   // two traits that are one: P is singular
+    const auto sd = d.PhenSD;
+    // Two traits that are one, in other units: P is singular, its single-precision rounding aside.
+    d.PhenCorr[1][2] = d.PhenCorr[2][1] = 1;
+    d.PhenSD[1] = 1.7f;
+    d.PhenSD[2] = 2.9f;
     dlg.okPlusClicked();
     d.PhenCorr = corr;
+    d.PhenSD = sd;
     d.Heritabilities[4] = -0.1f;               // √h² of an unticked trait is needed too
     dlg.okPlusClicked();
     EXPECT_EQ(ui.texts(), (QStringList{LT("MV003_0001"), LT("MV003_0002"), LT("MV003_0002")}));

@@ -148,3 +148,33 @@ TEST(SelectionIndex, TwoTraitsByHandAndRefusals)
     EXPECT_EQ(r.indexSD, 0);
     EXPECT_EQ(r.response[1], 0);
 }
+
+TEST(SelectionIndex, PerfectlyCorrelatedTraitsAreRefusedWhateverTheirUnits)
+{
+    // P holds single-precision values: their rounding is no pivot. Traits of 1.7 and 2.9 with a
+    // phenotypic correlation of 1 gave weights of about 1.95E+07 and -1.14E+07.
+    const std::pair<float, float> sds[] = {{1.7f, 2.9f}, {36.1f, 0.37f}, {0.001f, 1000}, {3e-4f, 7e-4f},
+                                           {12345.6f, 0.0123f}, {2, 2}, {0.3f, 0.7f}, {98.7f, 6.54f}};
+    const std::pair<int, int> pairs[] = {{1, 2}, {2, 4}, {1, 3}};
+    for (const auto& [sd1, sd2] : sds)
+        for (const auto& [t1, t2] : pairs) {
+            SCOPED_TRACE(::testing::Message() << sd1 << " and " << sd2 << ", traits " << t1 << " and " << t2);
+            CoreData d = CoreData::builtInDefault();
+            d.PhenSD[t1] = sd1;
+            d.PhenSD[t2] = sd2;
+            // Trait t2 is trait t1 in other units: it correlates with the others as t1 does.
+            for (int t = 1; t <= 4; ++t) d.PhenCorr[t2][t] = d.PhenCorr[t][t2] = d.PhenCorr[t1][t];
+            d.PhenCorr[t2][t2] = 1;
+            std::array<bool, 5> two{};
+            two[static_cast<size_t>(t1)] = two[static_cast<size_t>(t2)] = true;
+            for (const auto& chosen : {two, std::array<bool, 5>{false, true, true, true, true}})
+                EXPECT_EQ(ComputeIndexWeights(d, chosen).status, IndexWeightsResult::Status::Singular);
+            // Nearly one trait is still an index.
+            for (float r : {0.9999f, 0.99999f}) {
+                d.PhenCorr[t1][t2] = d.PhenCorr[t2][t1] = r;
+                const auto nearly = ComputeIndexWeights(d, two);
+                ASSERT_EQ(nearly.status, IndexWeightsResult::Status::Ok) << r;
+                EXPECT_GT(nearly.indexSD, 0) << r;
+            }
+        }
+}
