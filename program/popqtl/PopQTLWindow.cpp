@@ -4,6 +4,7 @@
 #include "Captions.h"
 #include "CoreData.h"
 #include "LangTexts.h"
+#include "MaskEdBox.h"
 #include "ModuleWindows.h"
 #include "NumberText.h"
 #include "Palette.h"

@@ -2,6 +2,7 @@
 
 #include "CoreData.h"
 #include "LangTexts.h"
+#include "MaskEdBox.h"
 #include "ModuleWindows.h"
 #include "NumberText.h"
 #include "Palette.h"
@@ -371,7 +372,7 @@ void PopulationWindow::addBox(QGridLayout* g, int row, int col, const char* labe
         l->setObjectName(QLatin1String(label));
         g->addWidget(l, row, col);
     }
-    auto* e = new QLineEdit;
+    auto* e = new MaskEdBox;
     e->setObjectName(name);
     e->setMinimumWidth(minWidth);
     e->setMaximumWidth(2 * wideBoxWidth());

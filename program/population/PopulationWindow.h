@@ -30,7 +30,6 @@ class QAction;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
@@ -39,6 +38,7 @@ class QVBoxLayout;
 
 namespace tavir {
 
+class MaskEdBox;
 class UiServices;
 enum class Module;
 
@@ -187,8 +187,9 @@ protected:
     void buildParameterPage(QWidget* params, QGridLayout* paramsLayout, QGroupBox* traitFrame,
                             std::initializer_list<std::pair<int, const char*>> criteria,
                             const std::function<void(QWidget* params, QVBoxLayout* left)>& belowCriteria = {});
-    // A box named name, labelled when label is given, at least minWidth and at most two wide
-    // boxes wide; m_boxes finds it by name.
+    // A masked numeric box named name (a key the number cannot take is refused as it is
+    // typed, with the refusal sound), labelled when label is given, at least minWidth and at
+    // most two wide boxes wide; m_boxes finds it by name.
     void addBox(QGridLayout* g, int row, int col, const char* label, const QString& name, int minWidth);
     int wideBoxWidth() const;
     // File, Edit (the core-data editor with the note coreNoteNumber while coreDataInUse, and
@@ -201,7 +202,7 @@ protected:
     double boxValue(const QString& name) const;
     // The seed box: the nearest whole number in 16 bits.
     int seedBoxValue() const;
-    QLineEdit* box(const QString& name) const { return m_boxes.at(name); }
+    MaskEdBox* box(const QString& name) const { return m_boxes.at(name); }
     // The herd frame's boxes from s and the core data (probabilities with probDigits digits),
     // the mating and replacement options and the litter sizes.
     void showHerdBoxes(const PopulationSettings& s, const std::array<double, 5>& maiden,
@@ -264,7 +265,7 @@ protected:
     QPushButton* m_viewToggle = nullptr;
     QAction* m_inb[3] = {nullptr, nullptr, nullptr};   // Options > Inbreeding: never, last year, every year
     std::map<int, QPushButton*> m_xButtons, m_yButtons;
-    std::map<QString, QLineEdit*> m_boxes;
+    std::map<QString, MaskEdBox*> m_boxes;
     std::map<int, QRadioButton*> m_criterion, m_mating, m_policy;
     QLabel* m_label7 = nullptr;
     QLabel* m_litterHeads[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};

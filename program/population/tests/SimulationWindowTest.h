@@ -16,6 +16,7 @@
 #include "FailedResultsSave.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
+#include "MaskEdBox.h"
 #include "PopulationWindow.h"
 #include "Random.h"
 #include "ScriptedUi.h"
@@ -29,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -208,6 +210,47 @@ QMdiSubWindow* expectOpensInsideTheAreaWithEveryCaptionWhole(QMdiArea& area, Win
     QCoreApplication::processEvents();
     expectPageWhole(*w, stack->widget(1));
     return frame;
+}
+
+// Every numeric box of the window (the herd frame's and ownBoxes) is a masked numeric box: a
+// comma or a letter is refused as it is typed, with the refusal sound, so "0,5x" leaves "05";
+// a sign, a point and an exponent are taken. Opening the window sets every box and sounds
+// nothing.
+template <class Window>
+void expectNumericBoxesRefuseWhatNoNumberTakes(std::initializer_list<const char*> ownBoxes)
+{
+    int refusals = 0;
+    MaskEdBox::setRefusalSound([&refusals] { ++refusals; });
+    ScriptedUi ui;
+    Window w(ui, 1);
+    ASSERT_FALSE(w.loadFailed());
+    EXPECT_EQ(refusals, 0) << "opening";
+    QStringList names{QStringLiteral("nSires"), QStringLiteral("nDams"), QStringLiteral("FirstDropm"), QStringLiteral("FirstDropf"),
+                      QStringLiteral("LastDropm"), QStringLiteral("LastDropf"), QStringLiteral("SurvM"), QStringLiteral("SurvF"),
+                      QStringLiteral("YearGo"), QStringLiteral("NumYears")};
+    for (int k = 0; k < 5; ++k) names << QStringLiteral("Pr%1m").arg(k) << QStringLiteral("Pr%1a").arg(k);
+    for (const char* own : ownBoxes) names << QLatin1String(own);
+    auto type = [](QLineEdit* box, const QString& keys) {
+        for (QChar c : keys) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(box, &press);
+        }
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        auto* box = w.template findChild<MaskEdBox*>(name);
+        ASSERT_NE(box, nullptr);
+        refusals = 0;
+        box->selectAll();
+        type(box, QStringLiteral("0,5x"));
+        EXPECT_EQ(box->text().toStdString(), "05");
+        EXPECT_EQ(refusals, 2);
+        box->selectAll();
+        type(box, QStringLiteral("-1.5E-3"));
+        EXPECT_EQ(box->text().toStdString(), "-1.5E-3");
+        EXPECT_EQ(refusals, 2);
+    }
+    MaskEdBox::setRefusalSound({});
 }
 
 // Every store of the window's caption table finds its control: a renamed control would be
