@@ -17,6 +17,7 @@
 #include "TextFile.h"
 #include "UiServices.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <array>
@@ -55,6 +56,7 @@ public:
         int zipStop, zipShowStop, zipYear;   // Next during a zip; zip caption before the year
         int runAgain, stopped;               // Run after a stop; graph frame after a stop
         int lines, scatter, readout, both;   // graph-type button cycle and read-out tip
+        int noLines;                         // graph-type caption where X is not the year
         long helpContext;
         int nextAliases[3];                  // keys that read as the Next caption once a window opens
         int meansPage;                       // the year means' header on a new page of simulated years
@@ -166,6 +168,11 @@ protected:
     // keys from firstNumber on: window title, two note lines, graph frame, Next caption,
     // graph-type caption, means header and the means header of a new page.
     void showReadRun(const QString& path, int firstYear, int currentYear, int firstNumber, const char* showRunCaption);
+    // The keys of every caption the graph-type button can show.
+    virtual QList<int> graphTypeCaptionKeys() const
+    {
+        return {m_keys.lines, m_keys.scatter, m_keys.both, m_keys.noLines};
+    }
     // The year means' header of the key headerNumber.
     virtual QString meansHeaderText(int headerNumber) const = 0;
     // The items of year y's means line; dashMissing: a "  -  " where a sex has no mean.
@@ -220,6 +227,9 @@ protected:
     void redrawGraph();
     void resetAxes();
     void setGraphOnly(bool on);
+    // Each axis button as wide as its widest caption, bold or not (the graph-type button's
+    // over its whole cycle), so the graph beside them keeps its size as they change.
+    void holdAxisButtonWidths();
     // The smallest size that shows either page whole.
     void setSmallestSize();
     QSize normalSize() const;
@@ -403,6 +413,10 @@ protected:
         this->showStartedRun(m_core.FirstYear, s.YearGo, [this] { return m_core.computeBaseCriterion(); }, m_parts.start);
     }
 
+    QList<int> graphTypeCaptionKeys() const override
+    {
+        return PopulationWindow::graphTypeCaptionKeys() << m_parts.start.bothCaption << m_parts.readRunFirst + 5;
+    }
     YearReport simulateOneYear() override { return m_core.simulateYear(); }
     bool runComplete() const override { return m_core.runComplete(); }
     bool halted() const override { return m_core.halted(); }

@@ -679,15 +679,32 @@ void expectRunButtons(const char* finishedKey, const char* nextAfterEndKey, cons
 // The graph-type button names what its next press gives: after a run start and after a
 // results file read (both show scatter and lines) it reads as the cycle scatter, scatter and
 // lines, lines gives it for scatter and lines. Where the X axis is not the year its press
-// gives no lines (a beep, the scatter stays), and its caption does not offer them.
+// gives no lines (a beep, the scatter stays), and its caption offers no type a press cannot
+// give: it stays when X returns to the year, and a press then gives scatter and lines. The
+// graph keeps its size whatever the button shows.
 template <class Window>
 void expectGraphTypeCaptionsFollowTheCycle(const SaveRun<Window>& save)
 {
     ScriptedUi ui;
     Window w(ui, 1);
     ASSERT_FALSE(w.loadFailed());
+    w.show();
+    QCoreApplication::processEvents();
     auto* yy2 = w.template findChild<QPushButton*>(QStringLiteral("yy2"));
     ASSERT_NE(yy2, nullptr);
+    auto* graph = w.template findChild<QWidget*>(QStringLiteral("PicGraph"));
+    ASSERT_NE(graph, nullptr);
+    QSize graphSize;
+    auto expectGraphSize = [&] {
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(yy2->text().toStdString());
+        EXPECT_EQ(graph->width(), graphSize.width());
+        EXPECT_EQ(graph->height(), graphSize.height());
+    };
+    auto click = [&](QPushButton* b) {
+        b->click();
+        expectGraphSize();
+    };
     // The caption the cycle gives for the type shown, reached by three presses (2, 1, 0, 2).
     auto expectCycleCaption = [&](const char* when) {
         SCOPED_TRACE(when);
@@ -695,7 +712,7 @@ void expectGraphTypeCaptionsFollowTheCycle(const SaveRun<Window>& save)
         const QString shown = yy2->text();
         int types[3];
         for (int& t : types) {
-            yy2->click();
+            click(yy2);
             t = w.graphType();
         }
         EXPECT_EQ(types[0], 1);
@@ -707,6 +724,9 @@ void expectGraphTypeCaptionsFollowTheCycle(const SaveRun<Window>& save)
     w.template findChild<QLineEdit*>(QStringLiteral("NumYears"))->setText(QStringLiteral("2"));
     w.clickRun();
     ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
+    QCoreApplication::processEvents();
+    graphSize = graph->size();
+    ASSERT_FALSE(graphSize.isEmpty());
     const QString linesNext = expectCycleCaption("run start");
     w.clickNext();
     w.finishRunNow();
@@ -714,18 +734,25 @@ void expectGraphTypeCaptionsFollowTheCycle(const SaveRun<Window>& save)
     ui.answerText(path);
     w.readResults();
     ASSERT_TRUE(w.showingReadRun());
+    expectGraphSize();
     expectCycleCaption("results file read");
 
     const int beeps = ui.beeps;
-    w.template findChild<QPushButton*>(QStringLiteral("xx2"))->click();
+    click(w.template findChild<QPushButton*>(QStringLiteral("xx2")));
     EXPECT_EQ(ui.beeps, beeps + 1);
     EXPECT_EQ(w.graphType(), 0);
     const QString noLines = yy2->text();
-    EXPECT_NE(noLines.toStdString(), linesNext.toStdString()) << "a press gives no lines here";
-    yy2->click();
+    EXPECT_FALSE(noLines.startsWith(linesNext)) << noLines.toStdString() << ": a press never gives lines alone here";
+    click(yy2);
     EXPECT_EQ(ui.beeps, beeps + 2);
     EXPECT_EQ(w.graphType(), 0);
     EXPECT_EQ(yy2->text().toStdString(), noLines.toStdString());
+    click(w.template findChild<QPushButton*>(QStringLiteral("xx1")));
+    EXPECT_EQ(yy2->text().toStdString(), noLines.toStdString());
+    click(yy2);
+    EXPECT_EQ(ui.beeps, beeps + 2);
+    EXPECT_EQ(w.graphType(), 2);
+    EXPECT_EQ(yy2->text().toStdString(), linesNext.toStdString());
 }
 
 // Each run start gives the button that shows the parameters its caption (captionKey), also
