@@ -910,10 +910,11 @@ void expectResidualCorrelationWarnings(const char* belowTitle, const char* above
     EXPECT_EQ(ui.beeps, 4) << "each warning beeps; the refusal does not";
 }
 
-// Four-trait windows: a trait without residual variance refuses the run start without a
-// beep and leaves the view, the Run button (its caption too) and the graph's axes as they
-// were; Run has taken the marks off the axis buttons and the graph type is scatter. A check
-// after the trait parameters (the litters) finds the axes of the year and the phenotype.
+// Four-trait windows: a trait without residual variance (a heritability of 1, a negative
+// standard deviation) refuses the run start by its keys without a beep and leaves the view,
+// the Run button (its caption too) and the graph's axes as they were; Run has taken the
+// marks off the axis buttons and the graph type is scatter. A check after the trait
+// parameters (the litters) finds the axes of the year and the phenotype.
 template <class Window>
 void expectNoResidualVarianceKeepsTheRunButton(const char* noteBefore, const char* noteAfter)
 {
@@ -932,9 +933,12 @@ void expectNoResidualVarianceKeepsTheRunButton(const char* noteBefore, const cha
     const int beeps = ui.beeps;
     const QString again = run->text();
     const auto animals = w.core().animals;
-    core().Heritabilities[3] = 1;
+    const float sd = core().PhenSD[3];
+    // A heritability of 1, then a negative standard deviation: each leaves no residual.
     for (int press = 0; press < 2; ++press) {
         SCOPED_TRACE(press);
+        core().Heritabilities[3] = press == 0 ? 1.0f : 0.5f;
+        core().PhenSD[3] = press == 0 ? sd : -sd;
         ui.messages.clear();
         w.clickRun();
         ASSERT_EQ(ui.messages.size(), 1u);
@@ -949,7 +953,7 @@ void expectNoResidualVarianceKeepsTheRunButton(const char* noteBefore, const cha
         EXPECT_EQ(w.graphType(), 0);
         for (const char* name : axisButtons) EXPECT_FALSE(button(name)->font().bold()) << name;
     }
-    core().Heritabilities[3] = 0.5f;
+    core().PhenSD[3] = sd;
     w.template findChild<QLineEdit*>(QStringLiteral("Pr0m"))->setText(QStringLiteral("0.9"));
     w.clickRun();
     EXPECT_TRUE(w.core().animals == animals);
