@@ -4,6 +4,7 @@
 #include "Captions.h"
 #include "CoreData.h"
 #include "LangTexts.h"
+#include "MaskEdBox.h"
 #include "ModuleWindows.h"
 #include "NumberText.h"
 #include "Palette.h"
@@ -42,7 +43,7 @@
 namespace tavir {
 namespace {
 
-const PopulationWindow::Keys kKeys{"MV022", 61, 12, 62, 68, 70, 13, 59, 60, 122, 123, 124, 125, PopQTLWindow::HelpContext,
+const PopulationWindow::Keys kKeys{"MV022", 61, 12, 62, 68, 70, 13, 59, 60, 122, 123, 124, 125, 52, PopQTLWindow::HelpContext,
                                    {111, 64, 65}, 14};
 
 PopQTLWindow::Parts parts()

@@ -186,7 +186,7 @@ void PopsimCore::computeCriterion(PopsimYearReport& report)
             blupEngine(true, report);
         } else if (s.BlupRoute == 1) {
             say("MV023_0128");
-            evsolveBlup(report);   // on failure the earlier breeding values stay (newborns have 0)
+            evsolveBlup(report);
         } else {
             return;   // refused when the input file is read
         }
@@ -249,13 +249,19 @@ void PopsimCore::evsolveBlup(PopsimYearReport& report)
     library.onRetry = [this](int attempt) { sayText(LT("MV023_0072") + QString::number(attempt)); };
     const EvsolveOutcome r = library.run(evsolvefiles::blupLines(*this, LT("MV023_0079"), LT("MV023_0080")), AnimalCount(), 2,
                                          m_keys.blupRetryWaitMs);
-    for (int i = 1; i <= r.goodRows; ++i) {
-        const auto& row = r.rows[static_cast<size_t>(i - 1)];
-        animals[static_cast<size_t>(i)].EBV = row[0];
-        animals[static_cast<size_t>(i)].Inbreeding = static_cast<float>(row[1]);
+    // The rows before the first that failed are taken. The breeding values not taken become
+    // 0, so the criterion copies zeros and the tie-break chooses; the inbreeding coefficients
+    // not taken stay (0 would corrupt the next year's Mendelian sampling).
+    for (int i = 1; i <= AnimalCount(); ++i) {
+        PopsimAnimal& a = animals[static_cast<size_t>(i)];
+        if (i <= r.goodRows) {
+            const auto& row = r.rows[static_cast<size_t>(i - 1)];
+            a.EBV = row[0];
+            a.Inbreeding = static_cast<float>(row[1]);
+        } else {
+            a.EBV = 0;
+        }
     }
-    // The rows before the first that failed are taken; the others keep their previous
-    // breeding values (set to 0 they would corrupt the next year's Mendelian sampling).
     if (!r.ok()) reportLibraryFailure(r, report, LT("MV023_0068"), LT("MV023_0071"));
 }
 

@@ -92,7 +92,8 @@ private:
     // The program's BLUP into EBV (fitAnimal) or CorrPhenotype; false when it gave no values,
     // and the earlier ones stay.
     bool blupEngine(bool fitAnimal, PopsimYearReport& report);
-    // The library's BLUP into EBV and Inbreeding, as far as its result is sound.
+    // The library's BLUP into EBV and Inbreeding, as far as its result is sound; the breeding
+    // values beyond that become 0.
     void evsolveBlup(PopsimYearReport& report);
     void say(const char* key);
 };

@@ -42,7 +42,7 @@ namespace {
 
 std::array<double, 5> widened(const std::array<float, 5>& p) { return {p[0], p[1], p[2], p[3], p[4]}; }
 
-const PopulationWindow::Keys kKeys{"MV023", 57, 12, 58, 64, 66, 13, 55, 56, 122, 123, 124, 125, PopsimWindow::HelpContext,
+const PopulationWindow::Keys kKeys{"MV023", 57, 12, 58, 64, 66, 13, 55, 56, 122, 123, 124, 125, 49, PopsimWindow::HelpContext,
                                    {111, 60, 61}, 14};
 
 PopsimWindow::Parts parts()
@@ -225,7 +225,7 @@ void PopsimWindow::drawGraph()
     if (m_view.xAxis > 1 && m_view.type > 0) {
         m_ui.beep();
         m_view.type = 0;
-        m_yy2->setText(LT("MV023_0049"));
+        m_yy2->setText(key(m_keys.noLines));
     }
     if (m_view.sexFilter == 0) m_view.sexFilter = 1;
     if (m_view.xAxis > 6) m_view.xAxis = 1;

@@ -40,7 +40,7 @@
 namespace tavir {
 namespace {
 
-const PopulationWindow::Keys kKeys{"MV024", 58, 12, 59, 65, 67, 13, 56, 57, 119, 120, 121, 122, PopsimMTWindow::HelpContext,
+const PopulationWindow::Keys kKeys{"MV024", 58, 12, 59, 65, 67, 13, 56, 57, 119, 120, 121, 122, 49, PopsimMTWindow::HelpContext,
                                    {108, 61, 62}, 14};
 
 PopsimMTWindow::Parts parts()

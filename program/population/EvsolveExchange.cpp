@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QThread>
+#include <QTime>
+#include <algorithm>
 
 namespace tavir {
 
@@ -31,11 +33,25 @@ EvsolveOutcome EvsolveExchange::run(const QStringList& workLines, int animals, i
         if (onRetry) onRetry(1);
         if (retryWaitMs > 0) {
             if (wait) wait(retryWaitMs);
-            else QThread::msleep(static_cast<unsigned long>(retryWaitMs));
+            else
+                waitByTheClock(retryWaitMs, [] { return QTime::currentTime().msecsSinceStartOfDay(); },
+                               [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); });
         }
         out = readResult(ResultFile, animals, values, errorWord);
     }
     return out;
+}
+
+void EvsolveExchange::waitByTheClock(int ms, const std::function<int()>& msecsOfDay, const std::function<void(int)>& sleep)
+{
+    constexpr int kNearMidnight = 10000;
+    constexpr int kSlice = 50;
+    const int start = msecsOfDay();
+    for (;;) {
+        const int now = msecsOfDay();
+        if (now <= kNearMidnight || now < start || now - start >= ms) return;
+        sleep(std::min(kSlice, ms - (now - start)));
+    }
 }
 
 EvsolveOutcome EvsolveExchange::readResult(const QString& path, int animals, int values, const QString& errorWord)

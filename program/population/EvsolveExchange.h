@@ -38,7 +38,8 @@ public:
     // The library call; tests put a stand-in here. Empty: `evsolve` in `folder`.
     std::function<LibraryCallResult()> call;
     QString folder;                     // where the library lies; empty: beside the program
-    // The wait before the second reading; tests put a stand-in here. Empty: the thread sleeps.
+    // The wait before the second reading; tests put a stand-in here. Empty: waitByTheClock
+    // on the time of day, the thread sleeping between readings of the clock.
     std::function<void(int ms)> wait;
     // Readings of the result: 2 reads an unreadable result once more, 1 never.
     int readAttempts = 2;
@@ -51,6 +52,12 @@ public:
 
     // An unreadable result is read again after retryWaitMs milliseconds.
     EvsolveOutcome run(const QStringList& workLines, int animals, int values, int retryWaitMs = 0);
+
+    // Waits until the time of day (msecsOfDay: milliseconds since midnight) has moved on by
+    // ms, sleeping between readings. The wait ends at once while the clock reads ten seconds
+    // past midnight or less, so a wait that would run past midnight ends there; it ends too
+    // when the clock goes back.
+    static void waitByTheClock(int ms, const std::function<int()>& msecsOfDay, const std::function<void(int ms)>& sleep);
 
     // Reads a result file; exposed for tests.
     static EvsolveOutcome readResult(const QString& path, int animals, int values, const QString& errorWord);

@@ -74,8 +74,6 @@ std::optional<PopulationRefusal> prepareTraits(const FourTraitSettings& s, const
         if (!(h2 >= 0 && h2 <= 1))
             return plainRefusal(QStringLiteral("The heritability of trait %1 (%2) must lie between 0 and 1. "
                                         "Correct it in the core data.").arg(t).arg(h2));
-        if (!(s.PhenSD[i] >= 0))
-            return plainRefusal(QStringLiteral("The standard deviation of trait %1 cannot be negative.").arg(t));
         out.genSD[i] = s.PhenSD[i] * std::sqrt(h2);
         out.resSD[i] = s.PhenSD[i] * std::sqrt(1 - h2);
         if (!(out.resSD[i] > 0)) return plainRefusal(LT(keys.noResidualBefore) + traitNumber(t) + LT(keys.noResidualAfter));

@@ -88,8 +88,8 @@ protected:
     void showParameters() override { this->showCommonParameters(this->m_settings); }
 
     // The graph of the traits' attributes. The module's graph keys follow its Y titles (36 + Y
-    // code, for m_yAxisCount codes): the X titles, then the type reset, the trait of Y, the word
-    // before X, the trait of X and the word before the year.
+    // code, for m_yAxisCount codes): the X titles, then the type reset (m_keys.noLines), the
+    // trait of Y, the word before X, the trait of X and the word before the year.
     void drawGraph() override
     {
         const Core& core = this->m_core;
@@ -100,7 +100,7 @@ protected:
         if (view.xAxis > 1 && view.type > 0) {
             this->m_ui.beep();
             view.type = 0;
-            this->m_yy2->setText(this->key(43 + n));
+            this->m_yy2->setText(this->key(this->m_keys.noLines));
         }
         if (view.sexFilter == 0) view.sexFilter = 1;
         if (view.xAxis > 6) view.xAxis = 1;

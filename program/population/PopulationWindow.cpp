@@ -2,6 +2,7 @@
 
 #include "CoreData.h"
 #include "LangTexts.h"
+#include "MaskEdBox.h"
 #include "ModuleWindows.h"
 #include "NumberText.h"
 #include "Palette.h"
@@ -64,6 +65,7 @@ void PopulationWindow::openWindow(int heightTwips)
         : 0;
     showParameters();
     setWindowTitle(key(29) + QLatin1Char(' ') + QString::number(m_windowNumber) + QStringLiteral(" - ") + titleTail());
+    holdAxisButtonWidths();
     setSmallestSize();
     // A narrow screen gets the window maximised once it is shown in its frame.
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -371,7 +373,7 @@ void PopulationWindow::addBox(QGridLayout* g, int row, int col, const char* labe
         l->setObjectName(QLatin1String(label));
         g->addWidget(l, row, col);
     }
-    auto* e = new QLineEdit;
+    auto* e = new MaskEdBox;
     e->setObjectName(name);
     e->setMinimumWidth(minWidth);
     e->setMaximumWidth(2 * wideBoxWidth());
@@ -569,6 +571,31 @@ void PopulationWindow::readHerdBoxes(PopulationSettings& s, std::array<double, 5
     }
     s.YearGo = whole(QStringLiteral("YearGo"));
     s.NumYears = whole(QStringLiteral("NumYears"));
+}
+
+void PopulationWindow::holdAxisButtonWidths()
+{
+    auto widest = [](QPushButton* b, const QStringList& captions) {
+        const QString shown = b->text();
+        const QFont font = b->font();
+        int width = 0;
+        for (bool bold : {false, true}) {
+            QFont f = font;
+            f.setBold(bold);
+            b->setFont(f);
+            for (const QString& c : captions) {
+                b->setText(c);
+                width = std::max(width, b->sizeHint().width());
+            }
+        }
+        b->setFont(font);
+        b->setText(shown);
+        return width;
+    };
+    QStringList typeCaptions;
+    for (int k : graphTypeCaptionKeys()) typeCaptions << key(k);
+    for (QPushButton* b : m_frameGraph->findChild<QGroupBox*>(QStringLiteral("GraphAxes"))->findChildren<QPushButton*>())
+        b->setMinimumWidth(widest(b, b == m_yy2 ? typeCaptions : QStringList{b->text()}));
 }
 
 void PopulationWindow::setSmallestSize()

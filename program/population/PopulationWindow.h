@@ -17,6 +17,7 @@
 #include "TextFile.h"
 #include "UiServices.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <array>
@@ -30,7 +31,6 @@ class QAction;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
@@ -39,6 +39,7 @@ class QVBoxLayout;
 
 namespace tavir {
 
+class MaskEdBox;
 class UiServices;
 enum class Module;
 
@@ -55,6 +56,7 @@ public:
         int zipStop, zipShowStop, zipYear;   // Next during a zip; zip caption before the year
         int runAgain, stopped;               // Run after a stop; graph frame after a stop
         int lines, scatter, readout, both;   // graph-type button cycle and read-out tip
+        int noLines;                         // graph-type caption where X is not the year
         long helpContext;
         int nextAliases[3];                  // keys that read as the Next caption once a window opens
         int meansPage;                       // the year means' header on a new page of simulated years
@@ -166,6 +168,11 @@ protected:
     // keys from firstNumber on: window title, two note lines, graph frame, Next caption,
     // graph-type caption, means header and the means header of a new page.
     void showReadRun(const QString& path, int firstYear, int currentYear, int firstNumber, const char* showRunCaption);
+    // The keys of every caption the graph-type button can show.
+    virtual QList<int> graphTypeCaptionKeys() const
+    {
+        return {m_keys.lines, m_keys.scatter, m_keys.both, m_keys.noLines};
+    }
     // The year means' header of the key headerNumber.
     virtual QString meansHeaderText(int headerNumber) const = 0;
     // The items of year y's means line; dashMissing: a "  -  " where a sex has no mean.
@@ -187,8 +194,9 @@ protected:
     void buildParameterPage(QWidget* params, QGridLayout* paramsLayout, QGroupBox* traitFrame,
                             std::initializer_list<std::pair<int, const char*>> criteria,
                             const std::function<void(QWidget* params, QVBoxLayout* left)>& belowCriteria = {});
-    // A box named name, labelled when label is given, at least minWidth and at most two wide
-    // boxes wide; m_boxes finds it by name.
+    // A masked numeric box named name (a key the number cannot take is refused as it is
+    // typed, with the refusal sound), labelled when label is given, at least minWidth and at
+    // most two wide boxes wide; m_boxes finds it by name.
     void addBox(QGridLayout* g, int row, int col, const char* label, const QString& name, int minWidth);
     int wideBoxWidth() const;
     // File, Edit (the core-data editor with the note coreNoteNumber while coreDataInUse, and
@@ -201,7 +209,7 @@ protected:
     double boxValue(const QString& name) const;
     // The seed box: the nearest whole number in 16 bits.
     int seedBoxValue() const;
-    QLineEdit* box(const QString& name) const { return m_boxes.at(name); }
+    MaskEdBox* box(const QString& name) const { return m_boxes.at(name); }
     // The herd frame's boxes from s and the core data (probabilities with probDigits digits),
     // the mating and replacement options and the litter sizes.
     void showHerdBoxes(const PopulationSettings& s, const std::array<double, 5>& maiden,
@@ -219,6 +227,9 @@ protected:
     void redrawGraph();
     void resetAxes();
     void setGraphOnly(bool on);
+    // Each axis button as wide as its widest caption, bold or not (the graph-type button's
+    // over its whole cycle), so the graph beside them keeps its size as they change.
+    void holdAxisButtonWidths();
     // The smallest size that shows either page whole.
     void setSmallestSize();
     QSize normalSize() const;
@@ -264,7 +275,7 @@ protected:
     QPushButton* m_viewToggle = nullptr;
     QAction* m_inb[3] = {nullptr, nullptr, nullptr};   // Options > Inbreeding: never, last year, every year
     std::map<int, QPushButton*> m_xButtons, m_yButtons;
-    std::map<QString, QLineEdit*> m_boxes;
+    std::map<QString, MaskEdBox*> m_boxes;
     std::map<int, QRadioButton*> m_criterion, m_mating, m_policy;
     QLabel* m_label7 = nullptr;
     QLabel* m_litterHeads[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -402,6 +413,10 @@ protected:
         this->showStartedRun(m_core.FirstYear, s.YearGo, [this] { return m_core.computeBaseCriterion(); }, m_parts.start);
     }
 
+    QList<int> graphTypeCaptionKeys() const override
+    {
+        return PopulationWindow::graphTypeCaptionKeys() << m_parts.start.bothCaption << m_parts.readRunFirst + 5;
+    }
     YearReport simulateOneYear() override { return m_core.simulateYear(); }
     bool runComplete() const override { return m_core.runComplete(); }
     bool halted() const override { return m_core.halted(); }

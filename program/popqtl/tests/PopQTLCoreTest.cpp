@@ -403,9 +403,11 @@ TEST(PopQTLRunStart, RefusalsAndStops)
         EXPECT_TRUE(why->text.contains(QLatin1String("trait 3"))) << why->text.toStdString();
         EXPECT_FALSE(f.core.hasRun());
     }
-    {   // A heritability of 1 leaves no residual.
+    // A heritability of 1 or a standard deviation not above 0 leaves no residual.
+    for (auto set : {+[](PopQTLSettings& s) { s.Heritabilities[2] = 1; }, +[](PopQTLSettings& s) { s.PhenSD[2] = 0; },
+                     +[](PopQTLSettings& s) { s.PhenSD[2] = -2; }}) {
         PopQTLSettings s = baseSettings();
-        s.Heritabilities[2] = 1;
+        set(s);
         auto why = f.core.startRun(s, w);
         ASSERT_TRUE(why);
         EXPECT_EQ(why->text, LT("MV022_0077") + QStringLiteral(" 3") + LT("MV022_0078"));

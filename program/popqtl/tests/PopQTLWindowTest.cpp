@@ -96,6 +96,13 @@ TEST_F(PopQTLWindowTest, RunShowsTheQtlAndResultsReadBackAsAView)
     EXPECT_EQ(saveRun(w, ui, "again.pqt"), saved);
 }
 
+TEST_F(PopQTLWindowTest, NumericBoxesRefuseWhatNoNumberTakes)
+{
+    expectNumericBoxesRefuseWhatNoNumberTakes<PopQTLWindow>(
+        {"QTLfreq", "QTLeff11", "QTLeff12", "QTLeff13", "QTLeff14", "QTLeff21", "QTLeff22", "QTLeff23", "QTLeff24",
+         "YSD1", "YSD2", "YSD3", "YSD4", "SexEff1", "SexEff2", "SexEff3", "SexEff4", "QTLprog_WT", "Rseed"});
+}
+
 TEST_F(PopQTLWindowTest, ClosingDuringAZipStopsAfterTheYearAndLeavesNoFrame)
 {
     expectTitleBarCloseDuringAZipStopsAfterTheYear<PopQTLWindow>();

@@ -606,10 +606,11 @@ TEST(PopsimYearLoop, InbreedingThroughTheLibrary)
 TEST(PopsimYearLoop, MissingLibraryStopsAndKeepsTheCoefficients)
 {
     // Inbreeding step and library BLUP: once the library is gone, the year reports the
-    // failure and the coefficients and EBVs found earlier stay as they were.
-    struct Case { const char* name; int criterion; int route; int inbreeding; } cases[] = {
-        {"inbreeding step", 2, 0, 2},
-        {"library BLUP", 4, 1, 0},
+    // failure and the coefficients found earlier stay as they were; the library BLUP's
+    // breeding values become 0, so the tie-break chooses.
+    struct Case { const char* name; int criterion; int route; int inbreeding; bool ebvZero; } cases[] = {
+        {"inbreeding step", 2, 0, 2, false},
+        {"library BLUP", 4, 1, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -638,7 +639,7 @@ TEST(PopsimYearLoop, MissingLibraryStopsAndKeepsTheCoefficients)
         [[maybe_unused]] bool someInbred = false, someEbv = false;
         for (size_t i = 1; i < before.size(); ++i) {
             EXPECT_EQ(f.core.animals[i].Inbreeding, before[i].Inbreeding) << i;
-            EXPECT_EQ(f.core.animals[i].EBV, before[i].EBV) << i;
+            EXPECT_EQ(f.core.animals[i].EBV, c.ebvZero ? 0 : before[i].EBV) << i;
             someInbred = someInbred || before[i].Inbreeding != 0;
             someEbv = someEbv || before[i].EBV != 0;
         }
@@ -776,15 +777,20 @@ TEST(PopsimYearLoop, LibraryFailuresSayWhatFailedByKey)
     // A stand-in library writes the result file; the year reports by key and keeps what it must.
     // The library's own error is told and the year goes on (a run to the end does not pause);
     // a result that does not match fails the year, taking the records before the first that
-    // is out of place (the inbreeding run that one too, when its number names no animal).
+    // is out of place (the inbreeding run that one too, when its number names no animal). The
+    // breeding values not taken become 0, so the criterion is 0 and the tie-break chooses; the
+    // inbreeding coefficients not taken stay.
     enum class Route { Inbreeding, Blup };
-    struct Case { const char* name; Route route; const char* status; int misplace; bool noAnimal; const char* key; bool beep; int taken; bool failed; } cases[] = {
-        {"inbreeding: Error", Route::Inbreeding, "Error", 0, false, "MV023_0018", false, 0, false},
-        {"inbreeding: record 3 of animal 4", Route::Inbreeding, "No Error", 3, false, "MV023_0019", true, 2, true},
-        {"inbreeding: record 3 of animal 0", Route::Inbreeding, "No Error", 3, true, "MV023_0019", true, 3, true},
-        {"BLUP: Error", Route::Blup, "  Error", 0, false, "MV023_0068", false, 0, false},
-        {"BLUP: misplaced last animal", Route::Blup, "No Error", -1, false, "MV023_0071", true, -1, true},
-        {"BLUP: record 3 of animal 0", Route::Blup, "No Error", 3, true, "MV023_0071", true, 2, true},
+    enum class Result { Written, Unreadable, NotCalled };
+    struct Case { const char* name; Route route; Result result; const char* status; int misplace; bool noAnimal; const char* key; bool beep; int taken; bool failed; } cases[] = {
+        {"inbreeding: Error", Route::Inbreeding, Result::Written, "Error", 0, false, "MV023_0018", false, 0, false},
+        {"inbreeding: record 3 of animal 4", Route::Inbreeding, Result::Written, "No Error", 3, false, "MV023_0019", true, 2, true},
+        {"inbreeding: record 3 of animal 0", Route::Inbreeding, Result::Written, "No Error", 3, true, "MV023_0019", true, 3, true},
+        {"BLUP: Error", Route::Blup, Result::Written, "  Error", 0, false, "MV023_0068", false, 0, false},
+        {"BLUP: misplaced last animal", Route::Blup, Result::Written, "No Error", -1, false, "MV023_0071", true, -1, true},
+        {"BLUP: record 3 of animal 0", Route::Blup, Result::Written, "No Error", 3, true, "MV023_0071", true, 2, true},
+        {"BLUP: unreadable twice", Route::Blup, Result::Unreadable, "No Error", 0, false, nullptr, false, 0, true},
+        {"BLUP: library not called", Route::Blup, Result::NotCalled, "", 0, false, nullptr, false, 0, true},
     };
     ASSERT_TRUE(LangTexts::instance().loadBuiltInEnglish());
     for (const Case& c : cases) {
@@ -799,13 +805,16 @@ TEST(PopsimYearLoop, LibraryFailuresSayWhatFailedByKey)
         for (auto& a : f.core.animals) { a.Inbreeding = 0.5f; a.EBV = 0.5; }
         const int values = c.route == Route::Blup ? 2 : 1;
         int misplaced = 0;
+        f.core.library.wait = [](int) {};
         f.core.library.call = [&] {
+            if (c.result == Result::NotCalled) return LibraryCallResult{LibraryCallStatus::LibraryMissing, QStringLiteral("gone")};
             const int n = f.core.AnimalCount();
             misplaced = c.misplace < 0 ? n : c.misplace;
             QStringList lines{QString::fromLatin1(c.status)};
             for (int i = 1; i <= n; ++i)
                 lines << QStringLiteral(" %1  .25 %2").arg(i != misplaced ? i : c.noAnimal ? 0 : i + 1)
                              .arg(values == 2 ? QStringLiteral(" .125 ") : QString());
+            if (c.result == Result::Unreadable) lines.removeLast();
             writeTextLines(QStringLiteral("evsolve.out"), lines);
             return LibraryCallResult{};
         };
@@ -814,20 +823,22 @@ TEST(PopsimYearLoop, LibraryFailuresSayWhatFailedByKey)
         EXPECT_EQ(r.failed, c.failed);
         ASSERT_EQ(r.messages.size(), 1);
         EXPECT_EQ(r.beeps, QList<bool>{c.beep});
-        EXPECT_TRUE(r.messages[0].startsWith(LT(c.key))) << r.messages[0].toStdString();
+        if (c.key) {
+            EXPECT_TRUE(r.messages[0].startsWith(LT(c.key))) << r.messages[0].toStdString();
+        }
         if (c.misplace) {
             EXPECT_TRUE(r.messages[0].endsWith(QString::number(misplaced))) << r.messages[0].toStdString();
         }
         const int taken = c.taken < 0 ? misplaced - 1 : c.taken;
         for (int i = 1; i <= f.core.AnimalCount(); ++i) {
-            // Values before the misplaced record are taken; the others keep the previous ones
-            // (a young of this year has none but 0).
+            // Values before the misplaced record are taken. A young of this year has no
+            // inbreeding coefficient but 0.
             const bool young = f.core.animals[i].BirthYear == f.core.CurrentYear;
-            const double expected = i <= taken ? 0.25 : young ? 0 : 0.5;
             if (c.route == Route::Blup) {
-                EXPECT_EQ(f.core.animals[i].EBV, expected) << i;
+                EXPECT_EQ(f.core.animals[i].EBV, i <= taken ? 0.25 : 0) << i;
+                EXPECT_EQ(f.core.animals[i].Inbreeding, i <= taken ? 0.125f : young ? 0 : 0.5f) << i;
             } else {
-                EXPECT_EQ(f.core.animals[i].Inbreeding, float(expected)) << i;
+                EXPECT_EQ(f.core.animals[i].Inbreeding, i <= taken ? 0.25f : young ? 0 : 0.5f) << i;
             }
         }
         // The year's selection ranks on the breeding values as they now stand, those taken

@@ -406,6 +406,11 @@ TEST_F(PopsimWindowTest, EveryCaptionStoreFindsItsControl)
     expectEveryCaptionStoreFindsItsControl(w, captionTablePopsim());
 }
 
+TEST_F(PopsimWindowTest, NumericBoxesRefuseWhatNoNumberTakes)
+{
+    expectNumericBoxesRefuseWhatNoNumberTakes<PopsimWindow>({"MeanPop", "herit", "StdDev", "YSD", "SexEff", "Rseed"});
+}
+
 // Regression: a window whose input file could not be read stayed, empty, with its
 // design-time caption and Run greyed. The factory's maker now shows only the message.
 TEST_F(PopsimWindowTest, UnreadableInputFileShowsTheMessageAndNoWindow)

@@ -147,9 +147,11 @@ TEST(PopsimMTRunStart, Refusals)
         EXPECT_TRUE(why->text.contains(QLatin1String("genetic correlations, trait 2"))) << why->text.toStdString();
         EXPECT_FALSE(f.core.hasRun());
     }
-    {   // Heritability 1 leaves no residual: refused at that trait.
+    // Heritability 1 or a standard deviation not above 0 leaves no residual: refused at that trait.
+    for (auto set : {+[](PopsimMTSettings& s) { s.Heritabilities[2] = 1; }, +[](PopsimMTSettings& s) { s.PhenSD[2] = 0; },
+                     +[](PopsimMTSettings& s) { s.PhenSD[2] = -2; }}) {
         PopsimMTSettings s = baseSettings();
-        s.Heritabilities[2] = 1;
+        set(s);
         auto why = f.core.startRun(s, warnings);
         ASSERT_TRUE(why);
         EXPECT_EQ(why->text, LT("MV024_0074") + QStringLiteral(" 3") + LT("MV024_0075"));

@@ -106,6 +106,12 @@ TEST_F(PopsimMTWindowTest, EveryCaptionStoreFindsItsControl)
     expectEveryCaptionStoreFindsItsControl(w, captionTablePopsimMT());
 }
 
+TEST_F(PopsimMTWindowTest, NumericBoxesRefuseWhatNoNumberTakes)
+{
+    expectNumericBoxesRefuseWhatNoNumberTakes<PopsimMTWindow>(
+        {"YSD1", "YSD2", "YSD3", "YSD4", "SexEff1", "SexEff2", "SexEff3", "SexEff4", "Rseed"});
+}
+
 TEST_F(PopsimMTWindowTest, OpensInsideTheAreaWithEveryCaptionWhole)
 {
     ScriptedUi ui;

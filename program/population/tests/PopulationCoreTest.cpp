@@ -326,6 +326,32 @@ TEST(EvsolveExchange, ReadsOnceMoreAfterTheWaitAskedForWithoutCallingAgain)
     QDir::setCurrent(old);
 }
 
+// The retry's wait is measured by the time of day: it ends after the time asked for, at once
+// while the clock reads ten seconds past midnight or less, and at midnight when it would run
+// past it; a clock set back ends it too.
+TEST(EvsolveExchange, RetryWaitFollowsTheTimeOfDay)
+{
+    constexpr int kDay = 86400000;
+    const struct Row { const char* name; int start; int jumpAfterFirstSleep; int slept; } rows[] = {
+        {"noon", 12 * 3600000, 0, 2000},
+        {"five seconds past midnight", 5000, 0, 0},
+        {"ten seconds past midnight", 10000, 0, 0},
+        {"just after ten seconds past midnight", 10001, 0, 2000},
+        {"one second before midnight", kDay - 1000, 0, 1000},
+        {"the clock set back an hour", 12 * 3600000, -3600000, 50},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        int clock = r.start, slept = 0, sleeps = 0;
+        EvsolveExchange::waitByTheClock(2000, [&] { return clock; }, [&](int ms) {
+            EXPECT_GT(ms, 0);
+            slept += ms;
+            clock = (clock + ms + (sleeps++ == 0 ? r.jumpAfterFirstSleep : 0) + kDay) % kDay;
+        });
+        EXPECT_EQ(slept, r.slept);
+    }
+}
+
 // Regression: the ranges of the years a pedigree window dropped fell without bound, and a
 // whole item of eight digits or more was written in exponent form with seven. A range stops
 // at the lowest whole number the files hold; whole items are written in full.

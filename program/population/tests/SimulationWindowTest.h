@@ -16,6 +16,7 @@
 #include "FailedResultsSave.h"
 #include "GuiTestApp.h"
 #include "LangTexts.h"
+#include "MaskEdBox.h"
 #include "PopulationWindow.h"
 #include "Random.h"
 #include "ScriptedUi.h"
@@ -29,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -208,6 +210,47 @@ QMdiSubWindow* expectOpensInsideTheAreaWithEveryCaptionWhole(QMdiArea& area, Win
     QCoreApplication::processEvents();
     expectPageWhole(*w, stack->widget(1));
     return frame;
+}
+
+// Every numeric box of the window (the herd frame's and ownBoxes) is a masked numeric box: a
+// comma or a letter is refused as it is typed, with the refusal sound, so "0,5x" leaves "05";
+// a sign, a point and an exponent are taken. Opening the window sets every box and sounds
+// nothing.
+template <class Window>
+void expectNumericBoxesRefuseWhatNoNumberTakes(std::initializer_list<const char*> ownBoxes)
+{
+    int refusals = 0;
+    MaskEdBox::setRefusalSound([&refusals] { ++refusals; });
+    ScriptedUi ui;
+    Window w(ui, 1);
+    ASSERT_FALSE(w.loadFailed());
+    EXPECT_EQ(refusals, 0) << "opening";
+    QStringList names{QStringLiteral("nSires"), QStringLiteral("nDams"), QStringLiteral("FirstDropm"), QStringLiteral("FirstDropf"),
+                      QStringLiteral("LastDropm"), QStringLiteral("LastDropf"), QStringLiteral("SurvM"), QStringLiteral("SurvF"),
+                      QStringLiteral("YearGo"), QStringLiteral("NumYears")};
+    for (int k = 0; k < 5; ++k) names << QStringLiteral("Pr%1m").arg(k) << QStringLiteral("Pr%1a").arg(k);
+    for (const char* own : ownBoxes) names << QLatin1String(own);
+    auto type = [](QLineEdit* box, const QString& keys) {
+        for (QChar c : keys) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(box, &press);
+        }
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        auto* box = w.template findChild<MaskEdBox*>(name);
+        ASSERT_NE(box, nullptr);
+        refusals = 0;
+        box->selectAll();
+        type(box, QStringLiteral("0,5x"));
+        EXPECT_EQ(box->text().toStdString(), "05");
+        EXPECT_EQ(refusals, 2);
+        box->selectAll();
+        type(box, QStringLiteral("-1.5E-3"));
+        EXPECT_EQ(box->text().toStdString(), "-1.5E-3");
+        EXPECT_EQ(refusals, 2);
+    }
+    MaskEdBox::setRefusalSound({});
 }
 
 // Every store of the window's caption table finds its control: a renamed control would be
@@ -636,15 +679,32 @@ void expectRunButtons(const char* finishedKey, const char* nextAfterEndKey, cons
 // The graph-type button names what its next press gives: after a run start and after a
 // results file read (both show scatter and lines) it reads as the cycle scatter, scatter and
 // lines, lines gives it for scatter and lines. Where the X axis is not the year its press
-// gives no lines (a beep, the scatter stays), and its caption does not offer them.
+// gives no lines (a beep, the scatter stays), and its caption offers no type a press cannot
+// give: it stays when X returns to the year, and a press then gives scatter and lines. The
+// graph keeps its size whatever the button shows.
 template <class Window>
 void expectGraphTypeCaptionsFollowTheCycle(const SaveRun<Window>& save)
 {
     ScriptedUi ui;
     Window w(ui, 1);
     ASSERT_FALSE(w.loadFailed());
+    w.show();
+    QCoreApplication::processEvents();
     auto* yy2 = w.template findChild<QPushButton*>(QStringLiteral("yy2"));
     ASSERT_NE(yy2, nullptr);
+    auto* graph = w.template findChild<QWidget*>(QStringLiteral("PicGraph"));
+    ASSERT_NE(graph, nullptr);
+    QSize graphSize;
+    auto expectGraphSize = [&] {
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(yy2->text().toStdString());
+        EXPECT_EQ(graph->width(), graphSize.width());
+        EXPECT_EQ(graph->height(), graphSize.height());
+    };
+    auto click = [&](QPushButton* b) {
+        b->click();
+        expectGraphSize();
+    };
     // The caption the cycle gives for the type shown, reached by three presses (2, 1, 0, 2).
     auto expectCycleCaption = [&](const char* when) {
         SCOPED_TRACE(when);
@@ -652,7 +712,7 @@ void expectGraphTypeCaptionsFollowTheCycle(const SaveRun<Window>& save)
         const QString shown = yy2->text();
         int types[3];
         for (int& t : types) {
-            yy2->click();
+            click(yy2);
             t = w.graphType();
         }
         EXPECT_EQ(types[0], 1);
@@ -664,6 +724,9 @@ void expectGraphTypeCaptionsFollowTheCycle(const SaveRun<Window>& save)
     w.template findChild<QLineEdit*>(QStringLiteral("NumYears"))->setText(QStringLiteral("2"));
     w.clickRun();
     ASSERT_TRUE(w.core().hasRun()) << ui.texts().join(u'\n').toStdString();
+    QCoreApplication::processEvents();
+    graphSize = graph->size();
+    ASSERT_FALSE(graphSize.isEmpty());
     const QString linesNext = expectCycleCaption("run start");
     w.clickNext();
     w.finishRunNow();
@@ -671,18 +734,25 @@ void expectGraphTypeCaptionsFollowTheCycle(const SaveRun<Window>& save)
     ui.answerText(path);
     w.readResults();
     ASSERT_TRUE(w.showingReadRun());
+    expectGraphSize();
     expectCycleCaption("results file read");
 
     const int beeps = ui.beeps;
-    w.template findChild<QPushButton*>(QStringLiteral("xx2"))->click();
+    click(w.template findChild<QPushButton*>(QStringLiteral("xx2")));
     EXPECT_EQ(ui.beeps, beeps + 1);
     EXPECT_EQ(w.graphType(), 0);
     const QString noLines = yy2->text();
-    EXPECT_NE(noLines.toStdString(), linesNext.toStdString()) << "a press gives no lines here";
-    yy2->click();
+    EXPECT_FALSE(noLines.startsWith(linesNext)) << noLines.toStdString() << ": a press never gives lines alone here";
+    click(yy2);
     EXPECT_EQ(ui.beeps, beeps + 2);
     EXPECT_EQ(w.graphType(), 0);
     EXPECT_EQ(yy2->text().toStdString(), noLines.toStdString());
+    click(w.template findChild<QPushButton*>(QStringLiteral("xx1")));
+    EXPECT_EQ(yy2->text().toStdString(), noLines.toStdString());
+    click(yy2);
+    EXPECT_EQ(ui.beeps, beeps + 2);
+    EXPECT_EQ(w.graphType(), 2);
+    EXPECT_EQ(yy2->text().toStdString(), linesNext.toStdString());
 }
 
 // Each run start gives the button that shows the parameters its caption (captionKey), also
@@ -840,10 +910,11 @@ void expectResidualCorrelationWarnings(const char* belowTitle, const char* above
     EXPECT_EQ(ui.beeps, 4) << "each warning beeps; the refusal does not";
 }
 
-// Four-trait windows: a trait without residual variance refuses the run start without a
-// beep and leaves the view, the Run button (its caption too) and the graph's axes as they
-// were; Run has taken the marks off the axis buttons and the graph type is scatter. A check
-// after the trait parameters (the litters) finds the axes of the year and the phenotype.
+// Four-trait windows: a trait without residual variance (a heritability of 1, a negative
+// standard deviation) refuses the run start by its keys without a beep and leaves the view,
+// the Run button (its caption too) and the graph's axes as they were; Run has taken the
+// marks off the axis buttons and the graph type is scatter. A check after the trait
+// parameters (the litters) finds the axes of the year and the phenotype.
 template <class Window>
 void expectNoResidualVarianceKeepsTheRunButton(const char* noteBefore, const char* noteAfter)
 {
@@ -862,9 +933,12 @@ void expectNoResidualVarianceKeepsTheRunButton(const char* noteBefore, const cha
     const int beeps = ui.beeps;
     const QString again = run->text();
     const auto animals = w.core().animals;
-    core().Heritabilities[3] = 1;
+    const float sd = core().PhenSD[3];
+    // A heritability of 1, then a negative standard deviation: each leaves no residual.
     for (int press = 0; press < 2; ++press) {
         SCOPED_TRACE(press);
+        core().Heritabilities[3] = press == 0 ? 1.0f : 0.5f;
+        core().PhenSD[3] = press == 0 ? sd : -sd;
         ui.messages.clear();
         w.clickRun();
         ASSERT_EQ(ui.messages.size(), 1u);
@@ -879,7 +953,7 @@ void expectNoResidualVarianceKeepsTheRunButton(const char* noteBefore, const cha
         EXPECT_EQ(w.graphType(), 0);
         for (const char* name : axisButtons) EXPECT_FALSE(button(name)->font().bold()) << name;
     }
-    core().Heritabilities[3] = 0.5f;
+    core().PhenSD[3] = sd;
     w.template findChild<QLineEdit*>(QStringLiteral("Pr0m"))->setText(QStringLiteral("0.9"));
     w.clickRun();
     EXPECT_TRUE(w.core().animals == animals);
