@@ -27,8 +27,9 @@ struct LayoutCheckOptions {
 // One line per problem, naming the control(s); empty when the layout is sound. Controls are
 // labels, buttons, check and option boxes, text boxes, combo boxes, spin boxes and group
 // boxes; a control hidden, or wholly out of its window's view, is not checked, nor the caption
-// of a MarkBox, which never draws it. The contents of a scroll area are checked whole, as
-// scrolling shows them.
+// of a MarkBox, which never draws it. A check or option box's caption that ends no farther from
+// the next such box's mark on its line than from its own mark is a problem too. The contents
+// of a scroll area are checked whole, as scrolling shows them.
 QStringList layoutProblems(const QWidget* window, const LayoutCheckOptions& options = {});
 
 // A drawn-text problem a drawing makes on purpose.
