@@ -9,6 +9,7 @@
 #include "StrN.h"
 #include "Twips.h"
 #include "UiServices.h"
+#include "WindowState.h"
 
 #include <algorithm>
 #include <QEvent>
@@ -48,6 +49,7 @@ RelativesWindow::RelativesWindow(UiServices& ui, int number, QWidget* parent)
     if (number > 1) title += u'(' + QString::number(number) + u')';
     setWindowTitle(title);
     resize(twipsToPixels(8800), twipsToPixels(6600));
+    setMovesUpWhenPlacedLow(this);
 
     drawPhenEditorFace();
     m_phenPic->hide();
