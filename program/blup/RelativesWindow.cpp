@@ -256,8 +256,14 @@ void RelativesWindow::showPedigree()
     redraw();
     for (int j = 0; j < m_core.animalCount(); ++j) m_tphen[j]->setText(numberText(m_shownPhen[j]));
     showLabels(true);
+    // Selecting the option that was not selected runs its click handler.
     const bool ebv = m_core.display() == RelativesCore::Display::Ebv;
-    (ebv ? m_optEbv : m_optInb)->setChecked(true);
+    QRadioButton* option = ebv ? m_optEbv : m_optInb;
+    if (!option->isChecked()) {
+        option->setChecked(true);
+        if (ebv) OptEbv_Click();
+        else OptInb_Click();
+    }
     BusyCursor busy(m_ui);
     recomputeResults("MV025_0054");
 }
