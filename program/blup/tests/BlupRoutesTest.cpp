@@ -354,7 +354,7 @@ public:
     bool openDocument(const QString& p) override { return inner.openDocument(p); }
     bool editTextFile(const QString& p) override { return inner.editTextFile(p); }
     bool startProgram(const QString& p, const QStringList& a) override { return inner.startProgram(p, a); }
-    void showHelp(const QString& f, long c) override { inner.showHelp(f, c); }
+    HelpOutcome showHelp(const QString& f, long c, bool t = true) override { return inner.showHelp(f, c, t); }
     void beep() override { inner.beep(); }
     void setBusy(bool b) override { inner.setBusy(b); }
     void yieldPoint() override { if (onYield) { auto f = std::move(onYield); onYield = nullptr; f(); } }
