@@ -185,7 +185,8 @@ TEST_F(BlupRoutes, CoefficientFileHoldsTheWholeMatrix)
     EXPECT_NEAR(r.solutions.at(0), (4.5 + 2.9 + 3.9 + 3.5 + 5.0) / 5, 1e-5);
 }
 
-TEST_F(BlupRoutes, RoundLimitIsToldOnce)
+// The round limit is told by one beep and no box: a simulation evaluates every year.
+TEST_F(BlupRoutes, RoundLimitIsToldByTheBeepAlone)
 {
     LangTexts::instance().store("MV028_0012", "No convergence. Rounds:");
     BlupRequest rq = blup_test::simulatedPopulation(300, 5, 9);
@@ -195,7 +196,7 @@ TEST_F(BlupRoutes, RoundLimitIsToldOnce)
     EXPECT_EQ(r.status, BlupStatus::NotConverged);
     EXPECT_EQ(r.iterations, 500);
     EXPECT_EQ(ui.beeps, 1);
-    EXPECT_EQ(ui.texts(), QStringList{"No convergence. Rounds: 500"});
+    EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(r.values.size(), 300u);
 }
 
