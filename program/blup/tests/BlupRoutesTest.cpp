@@ -343,12 +343,17 @@ TEST_F(BlupRoutes, StaleResultFileIsNotRead)
 }
 
 namespace {
-// A window that starts a second evaluation while the first one waits.
+// A window that starts a second evaluation while the first one waits, or shows a box.
 class ReentrantUi final : public UiServices {
 public:
     ScriptedUi inner;
     std::function<void()> onYield;
-    MsgAnswer message(const QString& t, MsgButtons b, MsgIcon i, const QString& ti) override { return inner.message(t, b, i, ti); }
+    std::function<void()> onMessage;
+    MsgAnswer message(const QString& t, MsgButtons b, MsgIcon i, const QString& ti) override
+    {
+        if (onMessage) { auto f = std::move(onMessage); onMessage = nullptr; f(); }
+        return inner.message(t, b, i, ti);
+    }
     std::optional<QString> inputBox(const QString& p, const QString& t, const QString& d) override { return inner.inputBox(p, t, d); }
     QString openFileName(const FileDialogRequest& r) override { return inner.openFileName(r); }
     QString saveFileName(const FileDialogRequest& r) override { return inner.saveFileName(r); }
@@ -362,14 +367,45 @@ public:
 };
 }
 
-TEST_F(BlupRoutes, SecondEvaluationWhilePendingIsRefused)
+// While the external route waits, only another evaluation by that route, which would overwrite
+// its work files, is refused; the other routes share nothing with it.
+TEST_F(BlupRoutes, SecondExternalEvaluationWhilePendingIsRefused)
 {
     ReentrantUi ui;
-    BlupStatus inner = BlupStatus::Solved;
-    ui.onYield = [&] { inner = BlupEvaluate(blup_test::mrodeExample31(), ui).status; };
+    BlupStatus nestedExternal = BlupStatus::Solved, nestedInMemory = BlupStatus::NotSolved;
+    ui.onYield = [&] {
+        nestedExternal = BlupEvaluate(external(), ui).status;
+        nestedInMemory = BlupEvaluate(blup_test::mrodeExample31(), ui).status;
+    };
     const BlupResult outer = BlupEvaluate(external(), ui);
-    EXPECT_EQ(inner, BlupStatus::Busy);
+    EXPECT_EQ(nestedExternal, BlupStatus::Busy);
+    EXPECT_EQ(nestedInMemory, BlupStatus::Solved);
     EXPECT_EQ(outer.status, BlupStatus::Solved);
-    // Afterwards the engine is free again.
-    EXPECT_EQ(BlupEvaluate(blup_test::mrodeExample31(), ui).status, BlupStatus::Solved);
+    expectMrode(outer, 2e-3);   // the stand-in solver iterates
+    // Afterwards the route is free again.
+    EXPECT_EQ(BlupEvaluate(external(), ui).status, BlupStatus::Solved);
+}
+
+// A box one evaluation shows (here the direct route's dependencies) lets the other windows run:
+// their evaluations, by any route, are made meanwhile.
+TEST_F(BlupRoutes, EvaluationsRunWhileAnotherShowsABox)
+{
+    BlupRequest constant = blup_test::mrodeExample31();
+    constant.covariates = {{"x", true, std::vector<double>(8, 7.0)}};
+    constant.route = BlupRoute::Direct;
+    for (BlupRoute nestedRoute : {BlupRoute::SparseIteration, BlupRoute::Direct, BlupRoute::ExternalProgram}) {
+        SCOPED_TRACE(static_cast<int>(nestedRoute));
+        ReentrantUi ui;
+        BlupResult nested;
+        ui.onMessage = [&] {
+            BlupRequest rq = nestedRoute == BlupRoute::ExternalProgram ? external() : blup_test::mrodeExample31();
+            rq.route = nestedRoute;
+            nested = BlupEvaluate(rq, ui);
+        };
+        const BlupResult outer = BlupEvaluate(constant, ui);
+        EXPECT_EQ(outer.status, BlupStatus::Solved);
+        EXPECT_FALSE(ui.inner.messages.empty());
+        EXPECT_EQ(nested.status, BlupStatus::Solved);
+        expectMrode(nested, 2e-3);
+    }
 }
