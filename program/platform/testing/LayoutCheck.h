@@ -1,6 +1,7 @@
 #pragma once
-// A layout check for window tests: every visible control's caption fits it, and no control
-// overlaps another; and every text drawn on a canvas lies whole in its panel and on no other.
+// A layout check for window tests: every visible control's caption fits it, no control
+// overlaps another, and no caption stands as near another's mark as its own; and every text
+// drawn on a canvas lies whole in its panel and on no other.
 // Call them on a window shown at the size to check, naming what the drawing must show:
 //     EXPECT_EQ(layoutProblems(&window), QStringList());
 //     EXPECT_EQ(drawnTextProblems(&window, {{"Generation"}}, {exceptions}), QStringList());
