@@ -120,7 +120,8 @@ BlupModel buildDesign(const BlupRequest& rq, UiServices& ui, BlupResult& result)
     return m;
 }
 
-// Set while an evaluation waits for the external program, which yields to the window system.
+// Set while the external route's work files are in use: its wait yields to the window system,
+// and another evaluation by that route would overwrite them. The other routes share nothing.
 bool g_pending = false;
 
 struct PendingGuard {
@@ -133,11 +134,10 @@ struct PendingGuard {
 BlupResult BlupEvaluate(const BlupRequest& rq, UiServices& ui)
 {
     BlupResult result;
-    if (g_pending) {
+    if (rq.route == BlupRoute::ExternalProgram && g_pending) {
         result.status = BlupStatus::Busy;
         return result;
     }
-    PendingGuard guard;
     double h2 = rq.heritability;
     if (!sizesAgree(rq) || !(h2 >= 0.0 && h2 <= 1.0)) {
         result.status = BlupStatus::InvalidInput;
@@ -187,7 +187,12 @@ BlupResult BlupEvaluate(const BlupRequest& rq, UiServices& ui)
         result.status = BlupOnDisk(model, ui, result);
         break;
     case BlupRoute::ExternalProgram:
-        result.status = BlupExternal(model, rq, ui, result);
+        {
+            PendingGuard guard;
+            result.status = BlupExternal(model, rq, ui, result);
+        }
+        // Told once the work files are free again.
+        if (result.status == BlupStatus::ExternalFailed) ui.warn(LT("MV028_0013"));
         break;
     case BlupRoute::None:
         result.status = BlupStatus::NotSolved;

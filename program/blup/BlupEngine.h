@@ -80,7 +80,7 @@ enum class BlupStatus {
                         // covariate) or no animal effects: nothing to estimate (the user is told)
     PedigreeOutOfOrder, // a parent not numbered before its offspring (the user is told)
     TooLarge,           // the dense routes cannot hold the equations
-    Busy,               // an evaluation is waiting for the external program
+    Busy,               // the external route was asked for while another evaluation waits for it
     FileError,          // the coefficient file or a work file could not be written or read
     ExternalFailed,     // the external program failed, timed out or gave too few numbers
     Cancelled           // stopRequested ended the wait for the external program

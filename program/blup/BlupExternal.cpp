@@ -1,7 +1,6 @@
 #include "BlupExternal.h"
 
 #include "FreeFormatReader.h"
-#include "LangTexts.h"
 #include "NumberText.h"
 #include "TextFile.h"
 #include "UiServices.h"
@@ -114,7 +113,6 @@ BlupStatus BlupExternal(const BlupModel& model, const BlupRequest& request, UiSe
     }
     auto fail = [&](BlupStatus status) {
         QFile::remove(kResultFile);
-        if (status == BlupStatus::ExternalFailed) ui.warn(LT("MV028_0013"));
         return status;
     };
 

@@ -27,7 +27,8 @@ std::optional<BlupModel> parseBlupWorkFile(const QString& content);
 std::optional<std::vector<double>> readBlupSolutions(const QString& path, int fixedColumns, int animalEquations);
 
 // Runs the external program on model in the current folder and waits for its solutions,
-// yielding to ui; fills result.solutions and (animal effects) result.values.
+// yielding to ui; fills result.solutions and (animal effects) result.values. A failure is
+// left to the caller to tell.
 BlupStatus BlupExternal(const BlupModel& model, const BlupRequest& request, UiServices& ui, BlupResult& result);
 
 } // namespace tavir

@@ -112,7 +112,7 @@ BlupStatus BlupOnDisk(const BlupModel& model, UiServices& ui, BlupResult& result
     if (model.fitAnimal) result.values.assign(s.values.begin() + nf, s.values.end());
     result.iterations = s.rounds;
     if (s.converged) return BlupStatus::Solved;
-    reportNoConvergence(ui, s.rounds);
+    reportNoConvergence(ui);
     return BlupStatus::NotConverged;
 }
 

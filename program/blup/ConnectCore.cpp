@@ -72,6 +72,8 @@ void ConnectCore::restoreOriginalDesign()
     m_slotEdited.assign(m_slotEdited.size(), false);
     buildPedigree();
     m_simulatedSire = m_sire;
+    m_settledSlotSire = m_slotSire;
+    m_settledSlotEdited = m_slotEdited;
 }
 
 void ConnectCore::buildPedigree()
@@ -86,6 +88,11 @@ void ConnectCore::simulate(const ConnectParams& prm, Random& random)
 {
     buildPedigree();
     m_simulatedSire = m_sire;
+    m_settledSlotSire = m_slotSire;
+    m_settledSlotEdited = m_slotEdited;
+    m_ebv.assign(m_ebv.size(), 0.0);
+    m_eval = {};
+    m_evaluated = false;
     const float genSd = static_cast<float>(std::sqrt(prm.heritability) * prm.sdPhenotypic);
     // A progeny's value spreads around half its sire's by its dam's half and Mendelian sampling.
     const float mendelianSd = static_cast<float>(genSd * std::sqrt(0.75));
@@ -127,25 +134,27 @@ ConnectEvaluation ConnectCore::evaluate(double heritability, UiServices& ui)
     ConnectEvaluation ev;
     if (!isComplete()) {
         ev.status = BlupStatus::InvalidInput;
-        return m_eval = ev;
+        return ev;
     }
     buildPedigree();
     const int n = animalCount();
+    // The progeny's values under the new design, taken only when the evaluation answers.
+    std::vector<float> tbv = m_tbv, phen = m_phen;
+    std::vector<double> cov = m_cov;
     for (int i = Sires + 1; i <= n; ++i) {
         // A new sire replaces the old one's half; the progeny keeps its own deviation and residual.
         const int now = m_sire[i], before = m_simulatedSire[i];
-        const double d = m_tbv[now] / 2.0 - m_tbv[before] / 2.0;
-        m_tbv[i] = static_cast<float>(m_tbv[i] + d);
-        m_phen[i] = static_cast<float>(m_phen[i] + d);
-        m_cov[i] += m_cov[now] / 2 - m_cov[before] / 2;
-        m_simulatedSire[i] = now;
-        if (m_cov[i] != 0.0 && m_cov[i] != 1.0) ev.covariateFitted = true;
+        const double d = tbv[now] / 2.0 - tbv[before] / 2.0;
+        tbv[i] = static_cast<float>(tbv[i] + d);
+        phen[i] = static_cast<float>(phen[i] + d);
+        cov[i] += cov[now] / 2 - cov[before] / 2;
+        if (cov[i] != 0.0 && cov[i] != 1.0) ev.covariateFitted = true;
     }
 
     BlupRequest rq;
     rq.sires.assign(m_sire.begin() + 1, m_sire.end());
     rq.dams.assign(n, 0);
-    rq.phenotypes.assign(m_phen.begin() + 1, m_phen.end());
+    rq.phenotypes.assign(phen.begin() + 1, phen.end());
     // Sires have no record; every progeny has one, whatever its value.
     rq.recorded.assign(n, true);
     for (int i = 0; i < Sires; ++i) rq.recorded[i] = false;
@@ -153,7 +162,7 @@ ConnectEvaluation ConnectCore::evaluate(double heritability, UiServices& ui)
     for (int i = 1; i <= n; ++i)
         herd.levels[i - 1] = i <= Sires ? QStringLiteral("0") : (i <= Sires + Slots * m_sets ? QStringLiteral("1") : QStringLiteral("2"));
     rq.factors = {herd};
-    rq.covariates = {{LT("MV004_0025"), ev.covariateFitted, std::vector<double>(m_cov.begin() + 1, m_cov.end())}};
+    rq.covariates = {{LT("MV004_0025"), ev.covariateFitted, std::vector<double>(cov.begin() + 1, cov.end())}};
     rq.heritability = heritability;
     rq.fitMean = true;
     rq.fitAnimal = true;
@@ -161,10 +170,20 @@ ConnectEvaluation ConnectCore::evaluate(double heritability, UiServices& ui)
     const BlupResult r = BlupEvaluate(rq, ui);
     ev.status = r.status;
     ev.heritability = r.heritability;
-    if (!r.solved() || static_cast<int>(r.values.size()) != n || r.solutions.size() < 2) {
-        std::fill(m_ebv.begin(), m_ebv.end(), 0.0);
-        return m_eval = ev;
+    if (!answered(r.status) || static_cast<int>(r.values.size()) != n || r.solutions.size() < 2) {
+        // Zeros would read as results: the design goes back to the one the values belong to.
+        if (answered(ev.status)) ev.status = BlupStatus::NotSolved;   // results of the wrong shape
+        m_slotSire = m_settledSlotSire;
+        m_slotEdited = m_settledSlotEdited;
+        buildPedigree();
+        return ev;
     }
+    m_tbv = std::move(tbv);
+    m_phen = std::move(phen);
+    m_cov = std::move(cov);
+    m_simulatedSire = m_sire;
+    m_settledSlotSire = m_slotSire;
+    m_settledSlotEdited = m_slotEdited;
     const int equations = 2 + (ev.covariateFitted ? 1 : 0) + n;
     ev.dependent = r.rank < equations;
     // Level "2" has the first column (+1), level "1" is coded -1: the solution is half the difference.
@@ -175,6 +194,7 @@ ConnectEvaluation ConnectCore::evaluate(double heritability, UiServices& ui)
     // The EBVs take the group effect too, centred between the groups.
     m_ebv[0] = 0;
     for (int i = 1; i <= n; ++i) m_ebv[i] = r.values[i - 1] + (m_cov[i] - 0.5) * b;
+    m_evaluated = true;
     return m_eval = ev;
 }
 

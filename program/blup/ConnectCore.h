@@ -62,10 +62,17 @@ public:
     // A new simulation of the current design: sires of each group average exactly -G/2 and
     // +G/2, the progeny of each herd have the mean of their herd's sires, records add the
     // herd environments -E/2 and +E/2. The parameters must be usable (0 <= h² <= 1, sd > 0).
+    // Earlier results go with the old values.
     void simulate(const ConnectParams& params, Random& random);
-    // Carries changes of sire into the progeny and evaluates every animal with BLUP.
+    // Carries changes of sire into the progeny and evaluates every animal with BLUP. When the
+    // engine refuses or fails, the core stays as it was before the changes of sire: the design
+    // its values belong to, those values and the last results (the status says why).
     ConnectEvaluation evaluate(double heritability, UiServices& ui);
     const ConnectEvaluation& lastEvaluation() const { return m_eval; }
+    // Whether the EBVs and estimates belong to the values held.
+    bool evaluated() const { return m_evaluated; }
+    // Whether an evaluation with this status gave results.
+    static bool answered(BlupStatus status) { return status == BlupStatus::Solved || status == BlupStatus::NotConverged; }
 
     int animalSire(int k) const { return m_sire.at(k); }
     double trueBV(int k) const { return m_tbv.at(k); }
@@ -80,6 +87,11 @@ private:
     int m_sets;
     std::vector<int> m_slotSire;      // herd-major, then set, then slot
     std::vector<bool> m_slotEdited;
+    // The design the values were last simulated or evaluated with, which a failed evaluation
+    // goes back to.
+    std::vector<int> m_settledSlotSire;
+    std::vector<bool> m_settledSlotEdited;
+    bool m_evaluated = false;
     // Per animal, index 1..n (0 unused).
     std::vector<int> m_sire;
     std::vector<int> m_simulatedSire; // the sire the animal's values were last computed with

@@ -199,10 +199,38 @@ void ConnectWindow::restartWithBoxes()
 
 void ConnectWindow::restartDesign(int sets, const ConnectParams& params)
 {
-    m_core.emplace(sets);
+    ConnectCore next(sets);
+    next.simulate(params, Random::global());
+    const ConnectEvaluation ev = next.evaluate(params.heritability, m_ui);
     m_pending = {};
-    m_core->simulate(params, Random::global());
-    m_core->evaluate(params.heritability, m_ui);
+    // A new design that could not be evaluated does not replace one with results.
+    if (ConnectCore::answered(ev.status) || !m_core || !m_core->evaluated()) {
+        m_core = std::move(next);
+    } else {
+        m_sets->setEditText(QString::number(m_core->setCount()));
+    }
+    tellNotEvaluated(ev.status);
+}
+
+void ConnectWindow::tellNotEvaluated(BlupStatus status)
+{
+    // The engine has told why it refused a pedigree or found no record, and a failed external
+    // program; the rest is told here. The text table has no key for these messages.
+    switch (status) {
+    case BlupStatus::Solved:
+    case BlupStatus::NotConverged:
+    case BlupStatus::NoRecord:
+    case BlupStatus::PedigreeOutOfOrder:
+    case BlupStatus::ExternalFailed:
+        return;
+    case BlupStatus::Busy:
+        m_ui.warn(QStringLiteral("Another window's evaluation is under way, so this design cannot be evaluated now.\r"
+                                 "The design and its results stay as they were."));
+        return;
+    default:
+        m_ui.warn(QStringLiteral("This design could not be evaluated.\rThe design and its results stay as they were."));
+        return;
+    }
 }
 
 void ConnectWindow::runLater(std::function<void()> work)
@@ -311,7 +339,8 @@ void ConnectWindow::placeSire(int sire)
     const double h2 = heritabilityInUse();
     setCursor(Qt::WaitCursor);
     runLater([this, h2] {
-        m_core->evaluate(h2, m_ui);
+        const BlupStatus status = m_core->evaluate(h2, m_ui).status;
+        tellNotEvaluated(status);
         DrawDiagram();
         m_showFull->setEnabled(true);
         m_pending = {};
@@ -336,13 +365,15 @@ void ConnectWindow::DrawDiagram()
     };
     c.clear();
     c.setForeColor(Qt::black);
+    // A design never evaluated shows no estimates, rather than zeros that would read as results.
+    auto estimate = [&](double v) { return d.evaluated() ? num(v) : QString(); };
 
     // Sires: true and estimated breeding values.
     for (int s = 1; s <= ConnectCore::Sires; ++s) {
         box(l.sireLeft(s), 900, l.sireRight(s), 1200, tbvColour());
         box(l.sireLeft(s), 1200, l.sireRight(s), 1500, ebvColour());
         c.text(l.sireTextX(s), 960, num(d.trueBV(s)));
-        c.text(l.sireTextX(s), 1260, num(d.ebv(s)));
+        c.text(l.sireTextX(s), 1260, estimate(d.ebv(s)));
     }
     c.text(W / 2 - 310, 650, LT("MV004_0008"));
     c.text(W / 2 - 520, H / 3.5, LT("MV004_0009"));
@@ -400,7 +431,7 @@ void ConnectWindow::DrawDiagram()
             box(a, y0 + 600, b, y0 + 900, phenColour());
             const double tx = l.slotTextX(herd, j);
             c.text(tx, y0 + 60, num(d.trueBV(n)));
-            c.text(tx, y0 + 360, num(d.ebv(n)));
+            c.text(tx, y0 + 360, estimate(d.ebv(n)));
             c.text(tx, y0 + 660, num(d.phenotype(n)));
         }
     }
@@ -424,7 +455,7 @@ void ConnectWindow::DrawDiagram()
         for (int i = 0; i < 3; ++i) {
             const double left = e - (3 - i) * P;
             box(left, yb, left + P, yb + 300, colours[i]);
-            c.text(left + 0.2 * P, yb + 60, num(values[i]));
+            c.text(left + 0.2 * P, yb + 60, i == 1 ? estimate(values[i]) : num(values[i]));
         }
     }
     c.text(W / 2 - 175, y0 + 350, strForm(cur + 1));
@@ -438,8 +469,8 @@ void ConnectWindow::DrawDiagram()
     c.box(W / 2.5, yl - 40, W / 2.5 + 1500, yl + 240, qbColor(0));
     c.box(W / 1.7, yl - 40, W / 1.7 + 2000, yl + 240, qbColor(0));
     c.text(W / 10, yl, LT("MV004_0010"));
-    c.text(W / 2.5, yl, LT("MV004_0011") + num(ev.estGenetic));
-    c.text(W / 1.7, yl, LT("MV004_0012") + num(ev.estEnvironmental));
+    c.text(W / 2.5, yl, LT("MV004_0011") + estimate(ev.estGenetic));
+    c.text(W / 1.7, yl, LT("MV004_0012") + estimate(ev.estEnvironmental));
 
     // The herd labels over the lines.
     c.text(P * 2.5, H / 3.5, m_herd1Label);

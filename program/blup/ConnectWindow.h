@@ -61,6 +61,8 @@ private:
     // Reads and checks the number of sets and the parameters; starts a new design.
     void restartWithBoxes();
     void restartDesign(int sets, const ConnectParams& params);
+    // Tells why an evaluation gave no results, unless the engine has told it.
+    void tellNotEvaluated(BlupStatus status);
     // The four parameter boxes, checked; the heritability box shows the value used.
     ConnectParams readParams();
     // The heritability box's number, held to 0..1 with a beep and a message.

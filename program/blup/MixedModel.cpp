@@ -2,8 +2,6 @@
 
 #include "Inbreeding.h"
 #include "InvertSymmetric.h"
-#include "LangTexts.h"
-#include "NumberText.h"
 #include "UiServices.h"
 
 #include <algorithm>
@@ -207,10 +205,9 @@ MmeSolution SolveMme(const SparseRows& rows, const std::vector<double>& rhs, Ite
     });
 }
 
-void reportNoConvergence(UiServices& ui, int rounds)
+void reportNoConvergence(UiServices& ui)
 {
     ui.beep();
-    ui.inform(LT("MV028_0012") + strForm(rounds));
 }
 
 namespace {
@@ -222,7 +219,7 @@ BlupStatus takeSolution(const BlupModel& model, const MmeSolution& s, UiServices
     result.iterations = s.rounds;
     result.rank = s.rank;
     if (s.converged) return BlupStatus::Solved;
-    reportNoConvergence(ui, s.rounds);
+    reportNoConvergence(ui);
     return BlupStatus::NotConverged;
 }
 

@@ -76,7 +76,7 @@ BlupStatus BlupOnDisk(const BlupModel& model, UiServices& ui, BlupResult& result
 // Adds increment to element (row, column), 1-based, of the coefficient file of the given order.
 bool AddToDiskElement(QFile& file, int row, int column, int order, double increment);
 
-// Tells the user that the iteration stopped at the round limit.
-void reportNoConvergence(UiServices& ui, int rounds);
+// Tells the user, by the beep alone, that the iteration stopped at the round limit.
+void reportNoConvergence(UiServices& ui);
 
 } // namespace tavir

@@ -9,6 +9,7 @@
 #include "StrN.h"
 #include "Twips.h"
 #include "UiServices.h"
+#include "WindowState.h"
 
 #include <algorithm>
 #include <QEvent>
@@ -48,6 +49,7 @@ RelativesWindow::RelativesWindow(UiServices& ui, int number, QWidget* parent)
     if (number > 1) title += u'(' + QString::number(number) + u')';
     setWindowTitle(title);
     resize(twipsToPixels(8800), twipsToPixels(6600));
+    setMovesUpWhenPlacedLow(this);
 
     drawPhenEditorFace();
     m_phenPic->hide();
@@ -140,12 +142,17 @@ void RelativesWindow::placeButtons()
         w->move(twipsToPixels(left), std::max(0, twipsToPixels(top) + dy));
         fitCaption(w);
     }
-    for (auto [w, left, top] : {std::tuple<QWidget*, int, int>{m_optInb, 6285, 4860}, {m_optEbv, 7605, 4860},
-                                {m_allLinks, 6285, 5100}, {m_fitMean, 6285, 5370}, {m_globPhen, 6285, 5640},
-                                {m_globHerit, 6285, 5900}}) {
+    for (auto [w, left, top] : {std::tuple<QWidget*, int, int>{m_optInb, 6285, 4860}, {m_allLinks, 6285, 5100},
+                                {m_fitMean, 6285, 5370}, {m_globPhen, 6285, 5640}, {m_globHerit, 6285, 5900}}) {
         w->move(std::max(0, twipsToPixels(left) + dx), std::max(0, twipsToPixels(top) + dy));
         fitCaption(w);
     }
+    // The EBVs option ends where the buttons below end, as wide as its caption, and the
+    // Inbreeding option takes the room before it: right after the Inbreeding caption, the EBVs
+    // mark would read as the caption's own.
+    const int ebvWidth = m_optEbv->sizeHint().width();
+    m_optEbv->setGeometry(m_allLinks->geometry().right() + 1 - ebvWidth, m_optInb->y(), ebvWidth, m_optEbv->height());
+    m_optInb->resize(m_optEbv->x() - m_optInb->x(), m_optInb->height());
 }
 
 // A caption longer than its button (a fitted mean, a custom-pedigree step) gets a smaller
@@ -249,8 +256,14 @@ void RelativesWindow::showPedigree()
     redraw();
     for (int j = 0; j < m_core.animalCount(); ++j) m_tphen[j]->setText(numberText(m_shownPhen[j]));
     showLabels(true);
+    // Selecting the option that was not selected runs its click handler.
     const bool ebv = m_core.display() == RelativesCore::Display::Ebv;
-    (ebv ? m_optEbv : m_optInb)->setChecked(true);
+    QRadioButton* option = ebv ? m_optEbv : m_optInb;
+    if (!option->isChecked()) {
+        option->setChecked(true);
+        if (ebv) OptEbv_Click();
+        else OptInb_Click();
+    }
     BusyCursor busy(m_ui);
     recomputeResults("MV025_0054");
 }

@@ -23,3 +23,7 @@ target_link_libraries(blup INTERFACE relatives connect)
 
 tavir_add_test(relatives_window_test GUI SOURCES tests/RelativesWindowTest.cpp LIBS relatives platform_testing)
 tavir_add_test(connect_window_test GUI SOURCES tests/ConnectWindowTest.cpp LIBS connect platform_testing)
+# The Connect window's test holds the external route busy with the stand-in solver.
+if(TARGET connect_window_test)
+  add_dependencies(connect_window_test blup_solver_stub)
+endif()

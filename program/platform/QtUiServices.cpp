@@ -190,13 +190,18 @@ bool QtUiServices::startProgram(const QString& program, const QStringList& argum
     return QProcess::startDetached(program, arguments);
 }
 
-void QtUiServices::showHelp(const QString& helpFile, long)
+HelpOutcome QtUiServices::showHelp(const QString& helpFile, long, bool tellNotShown)
 {
     const QString path = findHelpFile(helpFile, QCoreApplication::applicationDirPath(), QDir::currentPath());
-    if (!path.isEmpty() && openDocument(path)) return;
-    message(path.isEmpty() ? QStringLiteral("The help file \"%1\" was not found beside the program or in the current folder.").arg(helpFile)
-                           : QStringLiteral("The help file \"%1\" could not be opened.").arg(path),
-            MsgButtons::Ok, MsgIcon::Warning, {});
+    if (path.isEmpty()) {
+        message(QStringLiteral("The help file \"%1\" was not found beside the program or in the current folder.").arg(helpFile),
+                MsgButtons::Ok, MsgIcon::Warning, {});
+        return HelpOutcome::Missing;
+    }
+    if (openDocument(path)) return HelpOutcome::Shown;
+    if (tellNotShown)
+        message(QStringLiteral("The help file \"%1\" could not be opened.").arg(path), MsgButtons::Ok, MsgIcon::Warning, {});
+    return HelpOutcome::NotShown;
 }
 
 void QtUiServices::beep() { QApplication::beep(); }

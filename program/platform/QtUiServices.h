@@ -52,7 +52,7 @@ public:
     bool editTextFile(const QString& path) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     // The desktop has no help viewer for numbered topics: the file opens at its start.
-    void showHelp(const QString& helpFile, long context) override;
+    HelpOutcome showHelp(const QString& helpFile, long context, bool tellNotShown = true) override;
     void beep() override;
     void setBusy(bool busy) override;
     void yieldPoint() override;

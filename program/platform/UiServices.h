@@ -12,6 +12,7 @@ namespace tavir {
 enum class MsgIcon { None, Information, Warning, Stop, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
+enum class HelpOutcome { Shown, Missing, NotShown };
 
 // What the caller sets on the shared file dialog before showing it.
 struct FileDialogRequest {
@@ -42,8 +43,10 @@ public:
     virtual bool editTextFile(const QString& path) = 0;
     // Starts a program with an argument list (never through a shell) and does not wait.
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
-    // The help viewer at a topic; context 0 shows the contents.
-    virtual void showHelp(const QString& helpFile, long context) = 0;
+    // The help viewer at a topic; context 0 shows the contents. A help file that is not there
+    // is told here, as a help viewer tells it; one that is there but cannot be shown is told
+    // here too, unless the caller tells it in its own words (tellNotShown false).
+    virtual HelpOutcome showHelp(const QString& helpFile, long context, bool tellNotShown = true) = 0;
 
     virtual void beep() = 0;
     // Wait cursor on or off; calls nest (BusyCursor keeps them paired).
@@ -74,7 +77,7 @@ public:
     bool openDocument(const QString&) override { return false; }
     bool editTextFile(const QString&) override { return false; }
     bool startProgram(const QString&, const QStringList&) override { return false; }
-    void showHelp(const QString&, long) override {}
+    HelpOutcome showHelp(const QString&, long, bool = true) override { return HelpOutcome::Missing; }
     void beep() override {}
     void setBusy(bool) override {}
     void yieldPoint() override {}

@@ -109,7 +109,8 @@ void TechNotesTopic(UiServices& ui, const std::optional<QString>& activeClass)
     if (names(142, c)) { plain(ui, 143, 144); return; }
     if (names(145, c)) { plain(ui, 146, 147); return; }
     if (names(148, c)) { plain(ui, 149, 150); return; }
-    ui.showHelp(techHelpFile(), topic);
+    // A missing file is told by the viewer; a file there that cannot be shown, in our words.
+    if (ui.showHelp(techHelpFile(), topic, false) == HelpOutcome::NotShown) plain(ui, 153, 154);
 }
 
 void showAboutBox(UiServices& ui)

@@ -126,18 +126,19 @@ void LangModule::LoadLangTexts()
 {
     BusyCursor busy(m_ui);
     QStringList lines;
-    // A name is a file stem in the program's folder, never a path.
-    const bool plainName = !LangName.isEmpty() && !LangName.contains(u'/') && !LangName.contains(u'\\')
-                           && LangName != QLatin1String("..") && LangName != QLatin1String(".");
-    if (plainName && readTextLines(QDir(m_programDir).filePath(LangName + QStringLiteral(".lng")), TextFileKind::LanguageFile, lines)) {
+    // The name is taken as the index gives it, after the program's folder.
+    if (readTextLines(m_programDir + u'/' + LangName + QStringLiteral(".lng"), TextFileKind::LanguageFile, lines)) {
         m_texts.loadLines(lines);
         return;
     }
     m_ui.inform(QStringLiteral("Sorry, ") + LangName + QStringLiteral(" is not yet supported in Tavir."));
     LangNo = 0;
     SaveLangSetting();
+    // The fallback by its bare name, in the current folder; where that is missing too, the one
+    // beside the program, then the copy built into the program.
     const QString english = QStringLiteral("English.lng");
-    if (readTextLines(QDir(m_programDir).filePath(english), TextFileKind::LanguageFile, lines) || readTextLines(english, TextFileKind::LanguageFile, lines))
+    if (readTextLines(english, TextFileKind::LanguageFile, lines)
+        || readTextLines(QDir(m_programDir).filePath(english), TextFileKind::LanguageFile, lines))
         m_texts.loadLines(lines);
     else
         m_texts.loadBuiltInEnglish();

@@ -128,7 +128,7 @@ TEST_F(AppWindows, WindowsPlacedLowMoveUpWhereTheirModuleAsks)
     const std::pair<Module, bool> table[] = {
         {Module::Sel, true},   {Module::Ages, true},   {Module::Ellipse, true},  {Module::Index22, true},
         {Module::Nucleus, true}, {Module::Desire, true}, {Module::Cross, true},  {Module::SireBr, true},
-        {Module::Loci, true},  {Module::Loops, false}, {Module::Contributions, false}};
+        {Module::Loci, true},  {Module::Relatives, true}, {Module::Loops, false}, {Module::Contributions, false}};
     for (const auto& [m, movesUp] : table) {
         SCOPED_TRACE(WindowRegistry::className(m).toStdString());
         QWidget* blocker = OpenModuleWindow(Module::Loops);

@@ -185,7 +185,8 @@ TEST_F(BlupRoutes, CoefficientFileHoldsTheWholeMatrix)
     EXPECT_NEAR(r.solutions.at(0), (4.5 + 2.9 + 3.9 + 3.5 + 5.0) / 5, 1e-5);
 }
 
-TEST_F(BlupRoutes, RoundLimitIsToldOnce)
+// The round limit is told by one beep and no box: a simulation evaluates every year.
+TEST_F(BlupRoutes, RoundLimitIsToldByTheBeepAlone)
 {
     LangTexts::instance().store("MV028_0012", "No convergence. Rounds:");
     BlupRequest rq = blup_test::simulatedPopulation(300, 5, 9);
@@ -195,7 +196,7 @@ TEST_F(BlupRoutes, RoundLimitIsToldOnce)
     EXPECT_EQ(r.status, BlupStatus::NotConverged);
     EXPECT_EQ(r.iterations, 500);
     EXPECT_EQ(ui.beeps, 1);
-    EXPECT_EQ(ui.texts(), QStringList{"No convergence. Rounds: 500"});
+    EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(r.values.size(), 300u);
 }
 
@@ -342,33 +343,69 @@ TEST_F(BlupRoutes, StaleResultFileIsNotRead)
 }
 
 namespace {
-// A window that starts a second evaluation while the first one waits.
+// A window that starts a second evaluation while the first one waits, or shows a box.
 class ReentrantUi final : public UiServices {
 public:
     ScriptedUi inner;
     std::function<void()> onYield;
-    MsgAnswer message(const QString& t, MsgButtons b, MsgIcon i, const QString& ti) override { return inner.message(t, b, i, ti); }
+    std::function<void()> onMessage;
+    MsgAnswer message(const QString& t, MsgButtons b, MsgIcon i, const QString& ti) override
+    {
+        if (onMessage) { auto f = std::move(onMessage); onMessage = nullptr; f(); }
+        return inner.message(t, b, i, ti);
+    }
     std::optional<QString> inputBox(const QString& p, const QString& t, const QString& d) override { return inner.inputBox(p, t, d); }
     QString openFileName(const FileDialogRequest& r) override { return inner.openFileName(r); }
     QString saveFileName(const FileDialogRequest& r) override { return inner.saveFileName(r); }
     bool openDocument(const QString& p) override { return inner.openDocument(p); }
     bool editTextFile(const QString& p) override { return inner.editTextFile(p); }
     bool startProgram(const QString& p, const QStringList& a) override { return inner.startProgram(p, a); }
-    void showHelp(const QString& f, long c) override { inner.showHelp(f, c); }
+    HelpOutcome showHelp(const QString& f, long c, bool t = true) override { return inner.showHelp(f, c, t); }
     void beep() override { inner.beep(); }
     void setBusy(bool b) override { inner.setBusy(b); }
     void yieldPoint() override { if (onYield) { auto f = std::move(onYield); onYield = nullptr; f(); } }
 };
 }
 
-TEST_F(BlupRoutes, SecondEvaluationWhilePendingIsRefused)
+// While the external route waits, only another evaluation by that route, which would overwrite
+// its work files, is refused; the other routes share nothing with it.
+TEST_F(BlupRoutes, SecondExternalEvaluationWhilePendingIsRefused)
 {
     ReentrantUi ui;
-    BlupStatus inner = BlupStatus::Solved;
-    ui.onYield = [&] { inner = BlupEvaluate(blup_test::mrodeExample31(), ui).status; };
+    BlupStatus nestedExternal = BlupStatus::Solved, nestedInMemory = BlupStatus::NotSolved;
+    ui.onYield = [&] {
+        nestedExternal = BlupEvaluate(external(), ui).status;
+        nestedInMemory = BlupEvaluate(blup_test::mrodeExample31(), ui).status;
+    };
     const BlupResult outer = BlupEvaluate(external(), ui);
-    EXPECT_EQ(inner, BlupStatus::Busy);
+    EXPECT_EQ(nestedExternal, BlupStatus::Busy);
+    EXPECT_EQ(nestedInMemory, BlupStatus::Solved);
     EXPECT_EQ(outer.status, BlupStatus::Solved);
-    // Afterwards the engine is free again.
-    EXPECT_EQ(BlupEvaluate(blup_test::mrodeExample31(), ui).status, BlupStatus::Solved);
+    expectMrode(outer, 2e-3);   // the stand-in solver iterates
+    // Afterwards the route is free again.
+    EXPECT_EQ(BlupEvaluate(external(), ui).status, BlupStatus::Solved);
+}
+
+// A box one evaluation shows (here the direct route's dependencies) lets the other windows run:
+// their evaluations, by any route, are made meanwhile.
+TEST_F(BlupRoutes, EvaluationsRunWhileAnotherShowsABox)
+{
+    BlupRequest constant = blup_test::mrodeExample31();
+    constant.covariates = {{"x", true, std::vector<double>(8, 7.0)}};
+    constant.route = BlupRoute::Direct;
+    for (BlupRoute nestedRoute : {BlupRoute::SparseIteration, BlupRoute::Direct, BlupRoute::ExternalProgram}) {
+        SCOPED_TRACE(static_cast<int>(nestedRoute));
+        ReentrantUi ui;
+        BlupResult nested;
+        ui.onMessage = [&] {
+            BlupRequest rq = nestedRoute == BlupRoute::ExternalProgram ? external() : blup_test::mrodeExample31();
+            rq.route = nestedRoute;
+            nested = BlupEvaluate(rq, ui);
+        };
+        const BlupResult outer = BlupEvaluate(constant, ui);
+        EXPECT_EQ(outer.status, BlupStatus::Solved);
+        EXPECT_FALSE(ui.inner.messages.empty());
+        EXPECT_EQ(nested.status, BlupStatus::Solved);
+        expectMrode(nested, 2e-3);
+    }
 }

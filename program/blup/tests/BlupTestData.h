@@ -3,9 +3,15 @@
 
 #include "BlupEngine.h"
 #include "Random.h"
+#include "UiServices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace blup_test {
@@ -78,6 +84,28 @@ inline tavir::BlupRequest simulatedPopulation(int animals, int cohorts, std::uin
     rq.recorded.assign(animals, true);
     rq.factors = {year, sex};
     return rq;
+}
+
+// Runs f while an evaluation by the external route waits for its program (the stand-in solver
+// beside the test program, never answering), as another window's evaluation would; the wait
+// then ends. Returns the status of the waiting evaluation.
+inline tavir::BlupStatus whileAnExternalEvaluationWaits(const std::function<void()>& f)
+{
+    QTemporaryDir work;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    tavir::BlupRequest rq = mrodeExample31();
+    rq.route = tavir::BlupRoute::ExternalProgram;
+    rq.external.program = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("blup_solver_stub");
+    rq.external.arguments = {"hang"};
+    rq.external.stopRequested = [&f] {
+        f();
+        return true;
+    };
+    tavir::SilentUi silent;
+    const tavir::BlupStatus status = tavir::BlupEvaluate(rq, silent).status;
+    QDir::setCurrent(old);
+    return status;
 }
 
 } // namespace blup_test

@@ -126,6 +126,47 @@ TEST(ConnectCore, ConfoundedDesignReportsItsDependency)
     for (int i = 1; i <= c.animalCount(); ++i) EXPECT_LT(std::fabs(c.ebv(i)), 1000.0);
 }
 
+// An evaluation the engine refuses (here a heritability outside 0..1, which the window never
+// passes) leaves the core as the last evaluation left it: the design, the values and the
+// results. Made again later, the change of sire shifts the progeny by half the difference once.
+TEST(ConnectCore, RefusedEvaluationKeepsThePreviousDesignAndResults)
+{
+    ScriptedUi ui;
+    Random random(5);
+    ConnectCore c(2);
+    c.simulate({10, -20, 0.4, 10}, random);
+    EXPECT_FALSE(c.evaluated());
+    ASSERT_EQ(c.evaluate(0.4, ui).status, BlupStatus::Solved);
+    EXPECT_TRUE(c.evaluated());
+    const int moved = c.animalOf(1, 1, 2);
+    auto values = [&] {
+        std::vector<double> v;
+        for (int i = 1; i <= c.animalCount(); ++i) v.insert(v.end(), {c.trueBV(i), c.phenotype(i), c.ebv(i), c.geneFraction(i)});
+        v.insert(v.end(), {c.lastEvaluation().estGenetic, c.lastEvaluation().estEnvironmental});
+        return v;
+    };
+    const std::vector<double> before = values();
+
+    c.clearSlot(1, 1, 2);
+    c.setSlotSire(1, 1, 2, 9);
+    EXPECT_EQ(c.evaluate(1.5, ui).status, BlupStatus::InvalidInput);
+    EXPECT_TRUE(c.evaluated());
+    EXPECT_EQ(c.slotSire(1, 1, 2), 2);
+    EXPECT_EQ(c.animalSire(moved), 2);
+    EXPECT_TRUE(c.isOriginal());
+    EXPECT_EQ(values(), before);
+    EXPECT_EQ(c.lastEvaluation().status, BlupStatus::Solved);
+
+    c.clearSlot(1, 1, 2);
+    c.setSlotSire(1, 1, 2, 9);
+    const ConnectEvaluation ev = c.evaluate(0.4, ui);
+    ASSERT_EQ(ev.status, BlupStatus::Solved);
+    EXPECT_TRUE(ev.covariateFitted);
+    EXPECT_NEAR(c.trueBV(moved) - before[4 * (moved - 1)], (c.trueBV(9) - c.trueBV(2)) / 2, 1e-4);
+    EXPECT_EQ(c.geneFraction(moved), 0.5);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST(ConnectCore, EvaluationWaitsForEverySlot)
 {
     ScriptedUi ui;

@@ -1,5 +1,6 @@
 #include "ConnectWindow.h"
 
+#include "BlupTestData.h"
 #include "Canvas.h"
 #include "ConnectLayout.h"
 #include "CoreData.h"
@@ -183,6 +184,29 @@ TEST(ConnectWindow, MovesSiresWithTheMouseAndReevaluates)
 
     EXPECT_TRUE(ui.answers.empty());
     EXPECT_EQ(ui.yields, 0);   // the event loop never runs nested inside a handler
+}
+
+// Another window's evaluation waiting for the external program holds only that route's work
+// files: a sire placed meanwhile is evaluated, with its estimates, and nothing is said.
+TEST(ConnectWindow, EvaluatesWhileAnotherWindowWaitsForTheExternalProgram)
+{
+    ensureGuiApp();
+    loadEnglish();
+    setFirstTrait(5, 0.25);
+    ScriptedUi ui;
+    ConnectWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    const BlupStatus waiting = blup_test::whileAnExternalEvaluationWaits([&] {
+        pressSlot(w, 1, 1);
+        pressSire(w, 7);
+    });
+    EXPECT_EQ(waiting, BlupStatus::Cancelled);
+    EXPECT_EQ(w.core().slotSire(1, 0, 1), 7);
+    EXPECT_EQ(w.core().lastEvaluation().status, BlupStatus::Solved);
+    EXPECT_TRUE(w.core().lastEvaluation().covariateFitted);
+    EXPECT_NE(w.core().lastEvaluation().estGenetic, 0.0);
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST(ConnectWindow, ClosingBeforeTheEvaluationRunsDropsIt)

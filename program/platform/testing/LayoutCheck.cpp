@@ -128,6 +128,33 @@ std::optional<QString> captionProblem(const QWidget* w)
     return std::nullopt;
 }
 
+// A check box's or option button's caption, which follows its mark: its left end is the mark's,
+// its right end where the caption ends as the style draws it (in w's own pixels), and the gap
+// the style leaves between mark and caption. Nothing for other controls, a mark box (it draws no
+// caption) or an empty caption.
+struct MarkedCaption {
+    int left = 0, right = 0, spacing = 0;
+};
+
+std::optional<MarkedCaption> markedCaption(const QWidget* w)
+{
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    const bool radio = qobject_cast<const QRadioButton*>(w) != nullptr;
+    if (!b || (!radio && !qobject_cast<const QCheckBox*>(w)) || qobject_cast<const MarkBox*>(w) || b->text().isEmpty())
+        return std::nullopt;
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    const QStyle* style = b->style();
+    const QRect mark = style->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &opt, b);
+    const QRect contents = style->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, b);
+    MarkedCaption c;
+    c.left = mark.left();
+    c.right = std::min(contents.left() + widest(b->fontMetrics(), shown(b->text())), contents.right());
+    c.spacing = style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
+    return c;
+}
+
 // Whether w is the contents of a scroll area, which the user scrolls to see whole.
 bool isScrolledContents(const QWidget* w)
 {
@@ -271,6 +298,30 @@ QStringList layoutProblems(const QWidget* window, const LayoutCheckOptions& opti
         if (!options.skipText.contains(w->objectName()))
             if (const auto why = captionProblem(w)) problems << QStringLiteral("%1: %2").arg(name(w), *why);
         controls.emplace_back(w, place);
+    }
+    // A caption after its mark must stand nearer its own mark than the next mark on its line: where
+    // the next check box or option button begins no farther from the caption's end than the
+    // caption from its own mark, the reader cannot tell which mark the caption belongs to, though
+    // nothing overlaps and every caption fits its control.
+    for (const auto& [a, pa] : controls) {
+        const auto caption = markedCaption(a);
+        if (!caption || options.mayOverlap.contains(a->objectName())) continue;
+        const QPoint at = a->mapTo(window, QPoint(0, 0));
+        const int end = at.x() + caption->right;
+        for (const auto& [b, pb] : controls) {
+            const auto next = markedCaption(b);
+            if (!next || a == b || options.mayOverlap.contains(b->objectName())) continue;
+            const QPoint bt = b->mapTo(window, QPoint(0, 0));
+            const int mark = std::max(pb.shown.left(), bt.x() + next->left);
+            const bool level = pb.shown.top() <= at.y() + a->height() - 1 && pb.shown.bottom() >= at.y();
+            // A mark on the caption itself is an overlap, told below.
+            if (!level || mark < end || mark - end > caption->spacing) continue;
+            problems << QStringLiteral("%1: the caption ends %2 px before the mark of %3, no farther than from its own mark (%4 px)")
+                            .arg(name(a))
+                            .arg(mark - end)
+                            .arg(name(b))
+                            .arg(caption->spacing);
+        }
     }
     for (std::size_t i = 0; i < controls.size(); ++i) {
         for (std::size_t j = i + 1; j < controls.size(); ++j) {

@@ -1,6 +1,7 @@
 #pragma once
-// A layout check for window tests: every visible control's caption fits it, and no control
-// overlaps another; and every text drawn on a canvas lies whole in its panel and on no other.
+// A layout check for window tests: every visible control's caption fits it, no control
+// overlaps another, and no caption stands as near another's mark as its own; and every text
+// drawn on a canvas lies whole in its panel and on no other.
 // Call them on a window shown at the size to check, naming what the drawing must show:
 //     EXPECT_EQ(layoutProblems(&window), QStringList());
 //     EXPECT_EQ(drawnTextProblems(&window, {{"Generation"}}, {exceptions}), QStringList());
@@ -27,8 +28,9 @@ struct LayoutCheckOptions {
 // One line per problem, naming the control(s); empty when the layout is sound. Controls are
 // labels, buttons, check and option boxes, text boxes, combo boxes, spin boxes and group
 // boxes; a control hidden, or wholly out of its window's view, is not checked, nor the caption
-// of a MarkBox, which never draws it. The contents of a scroll area are checked whole, as
-// scrolling shows them.
+// of a MarkBox, which never draws it. A check or option box's caption that ends no farther from
+// the next such box's mark on its line than from its own mark is a problem too. The contents
+// of a scroll area are checked whole, as scrolling shows them.
 QStringList layoutProblems(const QWidget* window, const LayoutCheckOptions& options = {});
 
 // A drawn-text problem a drawing makes on purpose.

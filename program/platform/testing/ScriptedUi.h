@@ -24,6 +24,7 @@ public:
     int busyDepth = 0;
     int yields = 0;
     bool documentsExist = true;     // what openDocument / editTextFile / startProgram return
+    HelpOutcome helpOutcome = HelpOutcome::Shown;   // what showHelp returns
 
     MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& def) override;
@@ -35,7 +36,10 @@ public:
         opened << (QStringList{program} + args).join(u' ');
         return documentsExist;
     }
-    void showHelp(const QString& file, long context) override { helpShown.emplace_back(file, context); }
+    HelpOutcome showHelp(const QString& file, long context, bool = true) override {
+        helpShown.emplace_back(file, context);
+        return helpOutcome;
+    }
     void beep() override { ++beeps; }
     void setBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
     void yieldPoint() override { ++yields; }

@@ -25,7 +25,10 @@ public:
     bool openDocument(const QString& path) override { return m_to.openDocument(path); }
     bool editTextFile(const QString& path) override { return m_to.editTextFile(path); }
     bool startProgram(const QString& p, const QStringList& a) override { return m_to.startProgram(p, a); }
-    void showHelp(const QString& file, long context) override { m_to.showHelp(file, context); }
+    HelpOutcome showHelp(const QString& file, long context, bool tellNotShown = true) override
+    {
+        return m_to.showHelp(file, context, tellNotShown);
+    }
     void beep() override { m_to.beep(); }
     void setBusy(bool busy) override { m_to.setBusy(busy); }
     void yieldPoint() override { m_to.yieldPoint(); }

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -534,4 +535,38 @@ TEST(DrawnTextCheck, ScrollAreaContentsAreCheckedWhole)
     // Scrolled down, the label lies under nothing; the button still meets only the view.
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     EXPECT_EQ(layoutProblems(&window), layout);
+}
+
+// Two option buttons side by side, each caption whole and no control over another: the check
+// still finds a caption that ends as near the next mark as its own mark stands before it, since
+// the reader cannot tell which mark it belongs to. A button or a bare mark after it, a mark on
+// another line or one a little farther off is no problem.
+TEST(LayoutCheck, CaptionAsNearTheNextMarkAsItsOwnIsFound)
+{
+    ensureGuiApp();
+    struct Row { const char* name; int gap; bool nextIsMark; int down; bool problem; } rows[] = {
+        {"next option at the end of the control", 0, true, 0, true},
+        {"next option a little farther", 20, true, 0, false},
+        {"next option on the line below", 0, true, 30, false},
+        {"a button at the end of the control", 0, false, 0, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QWidget window;
+        window.resize(400, 100);
+        auto* inb = new QRadioButton(QStringLiteral("Inbreeding"), &window);
+        inb->setObjectName(QStringLiteral("OptInb"));
+        inb->setGeometry(QRect(QPoint(0, 0), inb->sizeHint()));
+        QAbstractButton* next = r.nextIsMark ? static_cast<QAbstractButton*>(new QRadioButton(QStringLiteral("EBVs"), &window))
+                                             : new QPushButton(QStringLiteral("EBVs"), &window);
+        next->setGeometry(QRect(QPoint(inb->width() + r.gap, r.down), next->sizeHint()));
+        window.show();
+        const QStringList p = layoutProblems(&window);
+        if (r.problem) {
+            ASSERT_EQ(p.size(), 1) << p.join(u'\n').toStdString();
+            EXPECT_TRUE(p[0].startsWith(QStringLiteral("OptInb \"Inbreeding\": the caption ends"))) << p[0].toStdString();
+        } else {
+            EXPECT_EQ(p, QStringList());
+        }
+    }
 }

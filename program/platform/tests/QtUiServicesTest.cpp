@@ -120,3 +120,14 @@ TEST(QtUiServices, MissingDocumentsAndProgramsReportFalse)
     EXPECT_FALSE(ui.startProgram("", {}));
     EXPECT_FALSE(ui.startProgram(dir.filePath("no-such-program"), {"x"}));
 }
+
+// A help file found but not shown (here a folder of that name) is left to a caller that says
+// it tells it: no box stands in the way.
+TEST(QtUiServices, HelpFoundButNotShownIsLeftToTheCallerThatTellsIt)
+{
+    ensureGuiApp();
+    QtUiServices ui;
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("technotes.hlp"));
+    EXPECT_EQ(ui.showHelp(dir.filePath("technotes.hlp"), 0, false), HelpOutcome::NotShown);
+}

@@ -64,9 +64,7 @@ TEST_F(DataView, ListCoreDataMakesOneWindowAndKeepsTheScrollPosition)
 
     EXPECT_EQ(w->windowTitle(), LT("FV008_0001"));
     EXPECT_EQ(w->findChild<QPushButton*>("UpdateBut")->toolTip(), LT("FV008_0005"));
-    // It opens short, Expand with its designed caption.
-    EXPECT_EQ(w->findChild<QPushButton*>("Expand")->text(), LT("FV008_0002"));
-    EXPECT_LE(pixelsToTwips(w->height()), 3000);
+    // Expand toggles between tall and short (the short opening: OpensShortInARoomyAreaAndFollowsItsFrame).
     const int shortHeight = w->height();
     w->findChild<QPushButton*>("Expand")->click();
     EXPECT_GT(w->height(), shortHeight);

@@ -118,6 +118,31 @@ TEST_F(HelpMenu, TechnicalNotesTopics)
     EXPECT_EQ(ui.texts(), QStringList{LT("MV013_0151")});
 }
 
+// Notes that are there but cannot be shown get the handler's own plain box; missing notes are
+// told by the viewer alone.
+TEST_F(HelpMenu, TechnicalNotesThatCannotBeShown)
+{
+    struct Row { HelpOutcome outcome; const char* cls; QStringList texts; } rows[] = {
+        {HelpOutcome::NotShown, "Sel", {LT("MV013_0153")}},
+        {HelpOutcome::NotShown, "Index22", {LT("MV013_0120"), LT("MV013_0153")}},
+        {HelpOutcome::NotShown, "LangFrm", {LT("MV013_0153")}},
+        {HelpOutcome::Missing, "Sel", {}},
+        {HelpOutcome::Shown, "Sel", {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.cls) + " " + std::to_string(int(r.outcome)));
+        ui.messages.clear();
+        ui.helpOutcome = r.outcome;
+        TechNotesTopic(ui, QString::fromLatin1(r.cls));
+        EXPECT_EQ(ui.texts(), r.texts);
+        if (r.texts.isEmpty() || ui.messages.empty()) continue;
+        const ScriptedUi::Shown& box = ui.messages.back();
+        EXPECT_EQ(box.title, LT("MV013_0154"));
+        EXPECT_EQ(box.buttons, MsgButtons::Ok);
+        EXPECT_EQ(box.icon, MsgIcon::None);
+    }
+}
+
 TEST_F(HelpMenu, AboutBox)
 {
     showAboutBox(ui);

@@ -18,12 +18,17 @@ protected:
     {
         ASSERT_TRUE(prog.isValid());
         ASSERT_TRUE(conf.isValid());
+        ASSERT_TRUE(current.isValid());
+        m_old = QDir::currentPath();
+        QDir::setCurrent(current.path());
         writeTextLines(prog.filePath("Languages.lng"), {"0 = English", " 1= Spanish ", "2 = French"});
         writeTextLines(prog.filePath("English.lng"), {line("FV026_0002", "&Change"), line("FV026_0003", "Rerun")});
         writeTextLines(prog.filePath("Spanish.lng"), {line("FV026_0002", "&Cambiar")});
         writeTextLines(prog.filePath("LangSetting.lng"), {"LO:11"});
     }
-    QTemporaryDir prog, conf;
+    void TearDown() override { QDir::setCurrent(m_old); }
+    QTemporaryDir prog, conf, current;
+    QString m_old;
     ScriptedUi ui;
     LangTexts texts;
     LangModule lang{ui, texts, prog.path(), conf.path()};
@@ -79,14 +84,50 @@ TEST_F(Lang, MissingLanguageFallsBackToEnglish)
     EXPECT_EQ(saved, QStringList{"LO:10"});
 }
 
-TEST_F(Lang, PathInLanguageNameIsRefused)
+// The fallback "English.lng" is the current folder's, as its bare name says; where the current
+// folder has none, the one beside the program, then the copy built into the program.
+TEST_F(Lang, FallbackEnglishFromTheCurrentFolderFirst)
 {
-    writeTextLines(prog.filePath("Languages.lng"), {"0 = English", "1 = ../English"});
+    LangTexts builtIn;
+    ASSERT_TRUE(builtIn.loadBuiltInEnglish());
+    struct Row { const char* what; bool inCurrent, beside; QString text; } rows[] = {
+        {"current folder", true, true, "&Here"},
+        {"beside the program", false, true, "&Change"},
+        {"built in", false, false, builtIn.text("FV026_0002")},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QFile::remove(current.filePath("English.lng"));
+        QFile::remove(prog.filePath("English.lng"));
+        if (r.inCurrent) writeTextLines(current.filePath("English.lng"), {line("FV026_0002", "&Here")});
+        if (r.beside) writeTextLines(prog.filePath("English.lng"), {line("FV026_0002", "&Change")});
+        lang.LangNo = 2;
+        lang.FindLangName();
+        lang.LoadLangTexts();
+        EXPECT_EQ(lang.LangNo, 0);
+        EXPECT_EQ(texts.text("FV026_0002"), r.text);
+    }
+}
+
+// A language name is taken as the index gives it, after the program's folder: one in a folder
+// there loads; an empty one names no file, and the fallback says so.
+TEST_F(Lang, LanguageNameAsTheIndexGivesIt)
+{
+    writeTextLines(prog.filePath("Languages.lng"), {"0 = English", "1 = texts/Deutsch", "2 ="});
+    ASSERT_TRUE(QDir(prog.path()).mkdir("texts"));
+    writeTextLines(prog.filePath("texts/Deutsch.lng"), {line("FV026_0002", "&Wechseln")});
     lang.LangNo = 1;
     lang.FindLangName();
     lang.LoadLangTexts();
-    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(texts.text("FV026_0002"), "&Wechseln");
+    EXPECT_TRUE(ui.messages.empty());
+    lang.LangNo = 2;
+    lang.FindLangName();
+    EXPECT_EQ(lang.LangName, "");
+    lang.LoadLangTexts();
+    EXPECT_EQ(ui.texts(), QStringList{"Sorry,  is not yet supported in Tavir."});
     EXPECT_EQ(lang.LangNo, 0);
+    EXPECT_EQ(texts.text("FV026_0002"), "&Change");
 }
 
 // A missing index means English alone; an index that lists no language (empty, or lines
