@@ -9,6 +9,7 @@
 #include "ModuleWindows.h"
 #include "NumberText.h"
 #include "Palette.h"
+#include "ScrollFocus.h"
 #include "StrN.h"
 #include "Twips.h"
 #include "UiServices.h"
@@ -64,6 +65,7 @@ SireBrWindow::SireBrWindow(UiServices& ui, int number, QWidget* parent) : QWidge
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scrollWithFocus(scroll);
     auto* content = new QWidget;
     scroll->setWidget(content);
     auto* outer = new QVBoxLayout(this);

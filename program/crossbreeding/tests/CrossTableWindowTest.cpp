@@ -684,6 +684,9 @@ TEST_F(CrossTableWindowTest, ArrowKeysWithNoTargetKeepTheFocusAndTheView)
         r.cell->setCursorPosition(r.caret < 0 ? int(r.cell->text().size()) : r.caret);
         bar->setValue(bar->maximum() / 2);
         scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum() / 2);
+        // The cell whole in view, which a key would otherwise bring back first.
+        const QPoint middle = r.cell->mapTo(scroll->widget(), r.cell->rect().center());
+        scroll->ensureVisible(middle.x(), middle.y(), r.cell->width() / 2 + 1, r.cell->height() / 2 + 1);
         const int v = bar->value(), h = scroll->horizontalScrollBar()->value();
         QKeyEvent press(QEvent::KeyPress, r.key, Qt::NoModifier);
         QCoreApplication::sendEvent(r.cell, &press);
