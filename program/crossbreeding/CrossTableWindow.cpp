@@ -7,6 +7,7 @@
 #include "LangTexts.h"
 #include "MarkBox.h"
 #include "NumberText.h"
+#include "ScrollFocus.h"
 #include "ShellHost.h"
 #include "StrN.h"
 #include "Twips.h"
@@ -185,6 +186,7 @@ void CrossTableWindow::buildUi()
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
+    scrollWithFocus(m_scroll);
     auto* content = new QWidget;
     m_scroll->setWidget(content);
     auto* outer = new QVBoxLayout(this);

@@ -5,6 +5,7 @@
 #include "CoreData.h"
 #include "LangTexts.h"
 #include "Palette.h"
+#include "ScrollFocus.h"
 #include "ShellHost.h"
 #include "Twips.h"
 #include "UiServices.h"
@@ -44,6 +45,7 @@ CrossWindow::CrossWindow(UiServices& ui, int number, QWidget* parent) : QWidget(
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scrollWithFocus(scroll);
     auto* content = new QWidget;
     scroll->setWidget(content);
     auto* outer = new QVBoxLayout(this);

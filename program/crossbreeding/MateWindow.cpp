@@ -5,6 +5,7 @@
 #include "LangTexts.h"
 #include "LibraryCall.h"
 #include "MaskEdBox.h"
+#include "ScrollFocus.h"
 #include "ShellHost.h"
 #include "TextFile.h"
 #include "Twips.h"
@@ -49,6 +50,7 @@ MateWindow::MateWindow(UiServices& ui, QWidget* parent) : QWidget(parent), m_ui(
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scrollWithFocus(scroll);
     auto* content = new QWidget;
     scroll->setWidget(content);
     auto* outer = new QVBoxLayout(this);

@@ -132,6 +132,7 @@ double roundAxisLimit(double x, bool upward)
 SireBrHerd::SireBrHerd(const SireBrSetup& setup, const CoreData& data) : m_setup(setup)
 {
     for (int t = 1; t <= 4; ++t) {
+        m_setUpValues[t] = meritValues(t, data);
         // Merit axis: every pure breed, widened by negative heterosis below and positive
         // above, then by two standard deviations each side.
         double lo = 99999, hi = -99999;
@@ -162,37 +163,50 @@ SireBrHerd::SireBrHerd(const SireBrSetup& setup, const CoreData& data) : m_setup
     m_breederShare = breeders / sum;
 }
 
+bool sireBrYearAdvanced(SireBrYearEnd end)
+{
+    return end == SireBrYearEnd::Done || end == SireBrYearEnd::NoMeritRange || end == SireBrYearEnd::MeritOffAxis;
+}
+
 bool SireBrHerd::hasBreedingAges() const { return valid() && m_setup.firstDrop <= m_lastAge; }
 
-bool SireBrHerd::canRunYear(bool withDistributions, const CoreData& data) const
+std::array<double, 6> SireBrHerd::meritValues(int t, const CoreData& data) const
 {
-    if (!valid()) return false;
-    if (!hasBreedingAges()) return true;
-    if (!(m_breederShare > 0)) return false;
-    for (int t = 1; t <= 4; ++t) {
-        if (!(meritRange(t) > 0) || !std::isfinite(meritRange(t))) return false;
-        if (withDistributions && data.PhenSD.at(t) == 0) return false;
-    }
-    return true;
+    const int H = m_setup.homeBreed, O = m_setup.importedBreed;
+    return {data.DirectMeans.at(t).at(H), data.DirectMeans.at(t).at(O), data.MaternalDeviations.at(t).at(H),
+            data.MaternalDeviations.at(t).at(O), data.HeterosisDirect.at(t), data.HeterosisMaternal.at(t)};
 }
+
+namespace {
+
+// The merit of a daughter with share p of imported genes from a dam with share q, from the
+// home and imported breeds' direct means and maternal deviations and the two heterosis terms.
+double meritOf(const std::array<double, 6>& v, double p, double q)
+{
+    const auto [directH, directO, maternalH, maternalO, heterosisD, heterosisM] = v;
+    return directH + p * (directO - directH) + maternalH + q * (maternalO - maternalH)
+           + heterosisD * (1 - 2 * std::fabs(p - 0.5)) + heterosisM * (1 - 2 * std::fabs(q - 0.5));
+}
+
+} // namespace
 
 double SireBrHerd::merit(int t, double p, double q, const CoreData& data) const
 {
-    const int H = m_setup.homeBreed, O = m_setup.importedBreed;
-    const double directH = data.DirectMeans.at(t).at(H), directO = data.DirectMeans.at(t).at(O);
-    const double maternalH = data.MaternalDeviations.at(t).at(H), maternalO = data.MaternalDeviations.at(t).at(O);
-    return directH + p * (directO - directH) + maternalH + q * (maternalO - maternalH)
-           + data.HeterosisDirect.at(t) * (1 - 2 * std::fabs(p - 0.5)) + data.HeterosisMaternal.at(t) * (1 - 2 * std::fabs(q - 0.5));
+    return meritOf(meritValues(t, data), p, q);
 }
 
-bool SireBrHerd::nextYear(SireBrPolicy policy, int rotationFactor, const CoreData& data)
+SireBrYearEnd SireBrHerd::nextYear(SireBrPolicy policy, int rotationFactor, const CoreData& data)
 {
-    if (!canRunYear(false, data)) return false;
+    if (!valid()) return SireBrYearEnd::NoHerd;
+    if (hasBreedingAges() && !(m_breederShare > 0)) return SireBrYearEnd::NoBreeders;
 
     // 1. Mating: each breeding dam's share goes to her daughters' class, and the daughters'
     //    merit is binned here, where the sire's breed is known. The dam's share is taken
     //    back from the daughter's class: twice it under a home sire, twice it less one
-    //    under an imported sire.
+    //    under an imported sire. The first fault of the merit waits until the year is done.
+    SireBrYearEnd fault = SireBrYearEnd::Done;
+    std::array<std::array<double, 6>, 5> values{};
+    for (int t = 1; t <= 4; ++t) values[t] = meritValues(t, data);
     Row daughters{};
     std::array<Row, 5> merit{};
     for (int a = 1; a <= m_lastAge; ++a) {
@@ -206,10 +220,20 @@ bool SireBrHerd::nextYear(SireBrPolicy policy, int rotationFactor, const CoreDat
             const double q = imported ? d / 50.0 - 1 : d / 50.0;
             const double s = dams[c] * w;
             daughters[d] += s;
-            for (int t = 1; t <= 4; ++t) {
-                const double m = this->merit(t, d / 100.0, q, data);
-                // Halves to even; a merit beyond the axis counts in the bin at its end.
-                merit[t][static_cast<size_t>(roundedCount(100 * (m - m_meritMin[t]) / meritRange(t), 0, 100))] += s;
+            for (int t = 1; t <= 4 && fault == SireBrYearEnd::Done; ++t) {
+                const double range = meritRange(t);
+                if (!(range > 0) || !std::isfinite(range)) {
+                    fault = SireBrYearEnd::NoMeritRange;
+                    break;
+                }
+                const double p = d / 100.0, m = meritOf(values[t], p, q);
+                const double x = 100 * (m - m_meritMin[t]) / range;
+                const double bin = std::nearbyint(x);   // halves to even
+                if (!(bin >= 0 && bin <= 100) && m != meritOf(m_setUpValues[t], p, q)) {
+                    fault = SireBrYearEnd::MeritOffAxis;
+                    break;
+                }
+                merit[t][static_cast<size_t>(roundedCount(x, 0, 100))] += s;
             }
         }
     }
@@ -220,9 +244,19 @@ bool SireBrHerd::nextYear(SireBrPolicy policy, int rotationFactor, const CoreDat
         if (--m_ageRow[a] == 0) m_ageRow[a] = m_lastAge;
     m_share[0] = daughters;
     m_share[m_ageRow[1]] = daughters;
-    m_meritShare = merit;
     ++m_year;
-    return true;
+    m_meritShare = fault == SireBrYearEnd::Done ? merit : std::array<Row, 5>{};
+    return fault;
+}
+
+int SireBrHerd::traitWithoutSpread(const CoreData& data) const
+{
+    for (int t = 1; t <= 4; ++t) {
+        if (data.PhenSD.at(t) != 0) continue;
+        const Row& shares = m_meritShare.at(t);
+        if (std::any_of(shares.begin(), shares.end(), [](double s) { return s != 0; })) return t;
+    }
+    return 0;
 }
 
 double SireBrHerd::distribution(int t, int b, const CoreData& data) const

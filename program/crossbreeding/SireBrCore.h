@@ -22,8 +22,9 @@ struct SireBrInputs {
     std::array<bool, 5> breeds{};   // 1..4: breed box ticked
     double firstDrop = 2, lastDrop = 8, survival = 0.8;
     double homeBox = 1, rotationBox = 50;
-    // Whether the first-drop, last-drop and survival boxes hold a number (an empty or
-    // non-numeric box reads 0).
+    // Whether the prefix parse that reads the first-drop, last-drop and survival boxes finds
+    // a number in them ("12e", an exponent not yet typed, holds 12); an empty or non-numeric
+    // box, or one beyond the double range, reads 0.
     std::array<bool, 3> numbers{true, true, true};
 };
 
@@ -60,6 +61,19 @@ std::optional<int> sireBrRotationFactor(double box);
 // axis's middle to two significant digits.
 double roundAxisLimit(double x, bool upward);
 
+// How a year ended. A fault before the year advances changes nothing; one after it keeps
+// the aged herd with its new daughters and the year's count, and leaves the year with no
+// merit histogram.
+enum class SireBrYearEnd {
+    Done,
+    NoHerd,          // no set-up has passed its checks (before)
+    NoBreeders,      // breeding ages, but no female lives to them (before)
+    NoMeritRange,    // a trait's merit axis has no length (after)
+    MeritOffAxis,    // values changed since the set-up take a merit beyond its axis (after)
+};
+// Whether the year had advanced when it ended so.
+bool sireBrYearAdvanced(SireBrYearEnd end);
+
 class SireBrHerd {
 public:
     SireBrHerd() = default;
@@ -70,14 +84,15 @@ public:
     bool valid() const { return m_lastAge > 0; }
     // Whether some age from the first drop up to the last is kept for breeding.
     bool hasBreedingAges() const;
-    // Whether a year can be computed now. With breeding ages: breeding females, merit axes of
-    // some length and (with distributions) no standard deviation of 0 in data (a negative one
-    // is squared). Without, a year always runs: it has no daughters to mate for or to place.
-    bool canRunYear(bool withDistributions, const CoreData& data) const;
-    // One year: mating, ageing, replacement and the daughters' merit from data. Returns
-    // false and changes nothing when canRunYear(false, data) fails. Without breeding ages
-    // the herd ages and the year's age 1 is empty.
-    bool nextYear(SireBrPolicy policy, int rotationFactor, const CoreData& data);
+    // One year: mating, ageing, replacement, the year's count, then the daughters' merit
+    // from data. Without breeding ages the herd ages and the year's age 1 is empty. A merit
+    // beyond its axis that the set-up's values give as well counts in the bin at the axis
+    // end (the axis, rounded to two characters, may stop short of them); one that the
+    // values changed since the set-up take there is a fault.
+    SireBrYearEnd nextYear(SireBrPolicy policy, int rotationFactor, const CoreData& data);
+    // The first trait whose merit curve cannot be drawn, a standard deviation of 0 in data
+    // with daughters to spread (a negative one is squared); 0 when every curve can.
+    int traitWithoutSpread(const CoreData& data) const;
 
     int year() const { return m_year; }
     int lastAge() const { return m_lastAge; }
@@ -101,6 +116,9 @@ public:
     double merit(int t, double p, double q, const CoreData& data) const;
 
 private:
+    // The home and imported breeds' direct means and maternal deviations, and the direct and
+    // maternal heterosis, of trait t in data.
+    std::array<double, 6> meritValues(int t, const CoreData& data) const;
     using Row = std::array<double, SireBrClasses>;
     SireBrSetup m_setup;
     int m_year = 0;
@@ -111,6 +129,8 @@ private:
     std::array<Row, SireBrMaxAge + 1> m_share{};   // row 0: this year's daughters
     std::array<double, 5> m_meritMin{}, m_meritMax{};
     std::array<Row, 5> m_meritShare{};
+    // Per trait, the values a merit comes from, as the set-up found them.
+    std::array<std::array<double, 6>, 5> m_setUpValues{};
 };
 
 } // namespace tavir

@@ -9,6 +9,7 @@
 #include "ModuleWindows.h"
 #include "NumberText.h"
 #include "Palette.h"
+#include "ScrollFocus.h"
 #include "StrN.h"
 #include "Twips.h"
 #include "UiServices.h"
@@ -64,6 +65,7 @@ SireBrWindow::SireBrWindow(UiServices& ui, int number, QWidget* parent) : QWidge
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scrollWithFocus(scroll);
     auto* content = new QWidget;
     scroll->setWidget(content);
     auto* outer = new QVBoxLayout(this);
@@ -164,7 +166,7 @@ SireBrWindow::SireBrWindow(UiServices& ui, int number, QWidget* parent) : QWidge
     connect(m_gradeUp, &QPushButton::clicked, this, [this] { clickPolicy(SireBrPolicy::GradeUp); });
     connect(m_reset, &QPushButton::clicked, this, &SireBrWindow::clickReset);
     connect(m_showDist, &QCheckBox::toggled, this, [this](bool on) {
-        if (on && m_herd.year() > 0 && !m_loading.isLoading()) drawDistributions();
+        if (on && m_herd.year() > 0 && !m_loading.isLoading()) drawDistributions(4);
     });
 
     SetCaptionsSireBr(this);
@@ -230,7 +232,7 @@ bool SireBrWindow::setUpHerd()
     in.survival = m_boxes[2]->value();
     for (size_t i = 0; i < in.numbers.size(); ++i) {
         double typed = 0;
-        in.numbers[i] = parseNumber(m_boxes[i]->text(), typed);
+        in.numbers[i] = parseNumber(valPrefix(m_boxes[i]->text()), typed);
     }
     in.homeBox = m_boxes[3]->value();
     in.rotationBox = m_boxes[4]->value();
@@ -244,6 +246,7 @@ bool SireBrWindow::setUpHerd()
     }
     m_herd = SireBrHerd(setup, core());
     m_rotationFactor = setup.rotationFactor;
+    m_frameStrip = true;
     drawAll();
     return true;
 }
@@ -268,33 +271,46 @@ void SireBrWindow::clickPolicy(SireBrPolicy policy)
 
 bool SireBrWindow::runYear()
 {
-    if (!m_herd.canRunYear(m_showDist->isChecked(), core())) {
+    // A fault ends the run; its message follows once the run has ended (afterRun).
+    const SireBrYearEnd end = m_herd.nextYear(m_policy, m_rotationFactor, core());
+    if (end == SireBrYearEnd::NoHerd) {
         m_yearFailed = true;
-        m_ui.beep();
-        m_ui.message(LT("MV027_0017"), MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
-    m_herd.nextYear(m_policy, m_rotationFactor, core());
-    drawPanels();
-    if (m_showDist->isChecked()) drawDistributions();
+    m_frameStrip = false;
+    drawPanels();   // painted over, and the year's herd and merit where the year advanced
+    if (end != SireBrYearEnd::Done) {
+        m_yearFailed = true;
+        return false;
+    }
+    if (m_showDist->isChecked()) {
+        const int flat = m_herd.traitWithoutSpread(core());
+        drawDistributions(flat ? flat - 1 : 4);
+        if (flat) {
+            m_yearFailed = true;
+            return false;
+        }
+    }
     return m_zip->isChecked() && m_herd.year() < SireBrYears;
 }
 
 void SireBrWindow::afterRun()
 {
-    if (m_closeAfterRun) {
-        closeWindowLater(this);
-        return;
-    }
+    if (m_closing) return;
     if (m_resetAfterRun) {
         m_resetAfterRun = false;
         enablePolicies(true);
         setUpHerd();
         return;
     }
-    // A single year, or a zip run stopped by choosing "Stop each year", gives the buttons
-    // back; a finished zip run or a failed year waits for Reset.
-    if (!m_yearFailed && m_stopByYear->isChecked()) enablePolicies(true);
+    // A failed year keeps the buttons off until Reset, as does a finished zip run; a single
+    // year, or a zip run stopped by choosing "Stop each year", gives them back.
+    if (m_yearFailed) {
+        m_ui.beep();
+        m_ui.message(LT("MV027_0017"), MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
+    if (m_stopByYear->isChecked()) enablePolicies(true);
 }
 
 void SireBrWindow::clickReset()
@@ -311,11 +327,11 @@ void SireBrWindow::clickReset()
 
 void SireBrWindow::closeEvent(QCloseEvent* e)
 {
-    if (m_runner.isRunning()) {   // the year in progress ends first
-        m_closeAfterRun = true;
+    // Years run one per event-loop turn, so a close comes between two: the run ends here.
+    if (m_runner.isRunning()) {
+        m_closing = true;
         m_runner.requestStop();
-        e->ignore();
-        return;
+        m_runner.runToEnd();
     }
     e->accept();
 }
@@ -327,7 +343,7 @@ void SireBrWindow::drawAll()
     m_graph->clear();
     drawFrame();
     drawPanels();
-    if (m_showDist->isChecked() && m_herd.year() > 0 && m_herd.canRunYear(true, core())) drawDistributions();
+    if (m_showDist->isChecked() && m_herd.year() > 0) drawDistributions(4);
 }
 
 void SireBrWindow::drawFrame()
@@ -385,7 +401,7 @@ void SireBrWindow::drawPanels()
 
     // Merit panel: one histogram of the daughters' merit per trait.
     g.filledBox(0.79, 0.05, 1.31, 0.95, qbColor(7));
-    if (m_herd.year() == 0) drawMeritStrip(g);   // the frame's, until the first year
+    if (m_frameStrip) drawMeritStrip(g);   // the frame's, until a year paints the panel over
     const double numberHeight = g.textHeight();
     for (int t = 1; t <= 4; ++t) {
         const double y = traitRowY(t);
@@ -414,11 +430,11 @@ void SireBrWindow::drawPanels()
     g.update();
 }
 
-void SireBrWindow::drawDistributions()
+void SireBrWindow::drawDistributions(int traits)
 {
     Canvas& g = *m_graph;
     const QColor red = qbColor(4);
-    for (int t = 1; t <= 4; ++t) {
+    for (int t = 1; t <= traits; ++t) {
         const double y = traitRowY(t);
         g.setCurrent(0.8, y);
         for (int b = 0; b <= 100; b += 2) g.lineTo(0.8 + 0.005 * b, y + 0.15 * m_herd.distribution(t, b, core()), red);

@@ -1,7 +1,8 @@
 #pragma once
 // The Sire Breed window: breed, population and time-control boxes on the left, and the
 // graph of the herd's breed classes by age and of the daughters' merit by trait. Years run
-// one per event-loop turn, so Reset, the run options and closing act between years.
+// one per event-loop turn, so Reset, the run options and closing act between years; a
+// year's fault is told once its run has ended.
 
 #include "SireBrCore.h"
 #include "StepRunner.h"
@@ -55,7 +56,8 @@ private:
     void drawAll();
     void drawFrame();
     void drawPanels();
-    void drawDistributions();
+    // The smoothed curves of traits 1 to traits (a standard deviation of 0 draws a flat one).
+    void drawDistributions(int traits);
 
     UiServices& m_ui;
     int m_number;
@@ -66,7 +68,8 @@ private:
     StepRunner m_runner;
     bool m_yearFailed = false;
     bool m_resetAfterRun = false;
-    bool m_closeAfterRun = false;
+    bool m_closing = false;
+    bool m_frameStrip = false;   // the frame's strip under the merit panel, until a year
 
     std::array<QCheckBox*, 5> m_breeds{};
     std::array<MaskEdBox*, 5> m_boxes{};

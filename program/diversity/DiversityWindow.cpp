@@ -6,6 +6,7 @@
 #include "LangTexts.h"
 #include "NumberText.h"
 #include "Palette.h"
+#include "ScrollFocus.h"
 #include "StrN.h"
 #include "Twips.h"
 #include "UiServices.h"
@@ -154,6 +155,7 @@ void DiversityWindow::buildControls()
     sheetScroll->setObjectName(QStringLiteral("SheetArea"));
     sheetScroll->setFrameShape(QFrame::NoFrame);
     sheetScroll->setWidgetResizable(true);
+    scrollWithFocus(sheetScroll);
     m_sheet = new QWidget;
     m_sheet->setObjectName(QStringLiteral("Sheet"));
     m_sheet->installEventFilter(this);
@@ -190,6 +192,7 @@ void DiversityWindow::buildControls()
     m_rowsScroll->setObjectName(QStringLiteral("RowsArea"));
     m_rowsScroll->setFrameShape(QFrame::NoFrame);
     m_rowsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollWithFocus(m_rowsScroll);
     m_rowsHost = new QWidget;
     m_rowsScroll->setWidget(m_rowsHost);
     m_controlFrame = panel(m_rowsHost, "ControlFrame");

@@ -684,6 +684,9 @@ TEST_F(CrossTableWindowTest, ArrowKeysWithNoTargetKeepTheFocusAndTheView)
         r.cell->setCursorPosition(r.caret < 0 ? int(r.cell->text().size()) : r.caret);
         bar->setValue(bar->maximum() / 2);
         scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum() / 2);
+        // The cell whole in view, which a key would otherwise bring back first.
+        const QPoint middle = r.cell->mapTo(scroll->widget(), r.cell->rect().center());
+        scroll->ensureVisible(middle.x(), middle.y(), r.cell->width() / 2 + 1, r.cell->height() / 2 + 1);
         const int v = bar->value(), h = scroll->horizontalScrollBar()->value();
         QKeyEvent press(QEvent::KeyPress, r.key, Qt::NoModifier);
         QCoreApplication::sendEvent(r.cell, &press);
@@ -708,13 +711,19 @@ TEST_F(CrossTableWindowTest, MeritBeyondTheDoubleRangeShowsTheOverflowMark)
     w->typeCross(0, "own");
     ASSERT_EQ(w->rowKind(0), CrossTableWindow::RowKind::HandEntered);
     w->typeEffect(0, "1e300");
-    const struct { const char* coefficient; const QString& merit; } rows[] = {
-        {"1e10", large}, {"-1e10", small}, {"1e-10", " 1E+290"},
+    // Breed 2's effect is the other row's merit and a later column of the running sum; a mark
+    // read as 0 would be the best beside -20.
+    const struct { const char* coefficient; const char* effect; const QString& merit; } rows[] = {
+        {"1e10", "-20", large}, {"-1e10", "-20", small},
+        {"1e10", "20", large}, {"-1e10", "20", small}, {"1e-10", "20", " 1E+290"},
     };
     for (const auto& r : rows) {
-        SCOPED_TRACE(r.coefficient);
+        SCOPED_TRACE(std::string(r.coefficient) + " beside " + r.effect);
+        w->typeEffect(1, r.effect);
+        w->pressEnter(1);
+        ASSERT_EQ(w->meritCellText(1).trimmed(), r.effect);
         w->typeCoefficient(0, 0, r.coefficient);
-        w->typeCoefficient(0, 1, "1");   // a later column adds 20 to the running sum
+        w->typeCoefficient(0, 1, "1");
         EXPECT_EQ(w->meritCellText(0), r.merit);
         EXPECT_EQ(w->meritEmphasised(0), r.merit != large && r.merit != small);
         EXPECT_EQ(w->meritEmphasised(1), !w->meritEmphasised(0));

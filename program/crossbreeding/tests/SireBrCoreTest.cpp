@@ -48,7 +48,7 @@ TEST(SireBrCore, GradingUpReachesClassHundredInSevenYears)
     SireBrHerd h = herd(inputs(1, 1, 1));
     const int expected[] = {50, 75, 88, 94, 97, 99, 100};
     for (int c : expected) {
-        ASSERT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50, data()));
+        ASSERT_EQ(h.nextYear(SireBrPolicy::GradeUp, 50, data()), SireBrYearEnd::Done);
         EXPECT_EQ(onlyClass(h), c) << "year " << h.year();
     }
 }
@@ -56,9 +56,9 @@ TEST(SireBrCore, GradingUpReachesClassHundredInSevenYears)
 TEST(SireBrCore, TwoBreedRotationSettlesAt34And67)
 {
     SireBrHerd h = herd(inputs(1, 1, 1));
-    for (int y = 0; y < 40; ++y) ASSERT_TRUE(h.nextYear(SireBrPolicy::Rotate, 50, data()));
+    for (int y = 0; y < 40; ++y) ASSERT_EQ(h.nextYear(SireBrPolicy::Rotate, 50, data()), SireBrYearEnd::Done);
     const int a = onlyClass(h);
-    ASSERT_TRUE(h.nextYear(SireBrPolicy::Rotate, 50, data()));
+    ASSERT_EQ(h.nextYear(SireBrPolicy::Rotate, 50, data()), SireBrYearEnd::Done);
     const int b = onlyClass(h);
     EXPECT_EQ(std::min(a, b), 34);
     EXPECT_EQ(std::max(a, b), 67);
@@ -69,8 +69,8 @@ TEST(SireBrCore, RotationFactorsAtTheEnds)
     // Factor 0 is grading back; factor 100 grades up except for class-100 dams.
     SireBrHerd back = herd(inputs(1, 1, 1)), up = herd(inputs(1, 1, 1));
     for (int y = 0; y < 3; ++y) {
-        ASSERT_TRUE(back.nextYear(SireBrPolicy::Rotate, 0, data()));
-        ASSERT_TRUE(up.nextYear(SireBrPolicy::Rotate, 100, data()));
+        ASSERT_EQ(back.nextYear(SireBrPolicy::Rotate, 0, data()), SireBrYearEnd::Done);
+        ASSERT_EQ(up.nextYear(SireBrPolicy::Rotate, 100, data()), SireBrYearEnd::Done);
     }
     EXPECT_EQ(onlyClass(back), 0);
     EXPECT_EQ(onlyClass(up), 88);
@@ -94,11 +94,11 @@ TEST(SireBrCore, GradeUpOverThreeAges)
     // (from the class-50 dams of age 2) and half in class 50 (from the pure dams of age 3).
     SireBrHerd h = herd(inputs(2, 3, 1));
     EXPECT_DOUBLE_EQ(h.breederShare(), 2. / 3);
-    ASSERT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50, data()));
+    ASSERT_EQ(h.nextYear(SireBrPolicy::GradeUp, 50, data()), SireBrYearEnd::Done);
     EXPECT_DOUBLE_EQ(h.daughterShare(50), 1);
-    ASSERT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50, data()));
+    ASSERT_EQ(h.nextYear(SireBrPolicy::GradeUp, 50, data()), SireBrYearEnd::Done);
     EXPECT_DOUBLE_EQ(h.daughterShare(50), 1);
-    ASSERT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50, data()));
+    ASSERT_EQ(h.nextYear(SireBrPolicy::GradeUp, 50, data()), SireBrYearEnd::Done);
     EXPECT_DOUBLE_EQ(h.daughterShare(75), .5);
     EXPECT_DOUBLE_EQ(h.daughterShare(50), .5);
     double sum = 0;
@@ -126,9 +126,9 @@ TEST(SireBrCore, DamShareIsTakenBackFromTheDaughtersClassBySireBreed)
         ASSERT_EQ(checkSireBrInputs(inputs(1, 1, 1), s), SireBrRefusal::None);
         SireBrHerd h(s, d);
         ASSERT_EQ(h.meritRange(1), 100);
-        for (int y = 0; y < 2; ++y) ASSERT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50, d));
+        for (int y = 0; y < 2; ++y) ASSERT_EQ(h.nextYear(SireBrPolicy::GradeUp, 50, d), SireBrYearEnd::Done);
         ASSERT_EQ(onlyClass(h), 75);
-        ASSERT_TRUE(h.nextYear(r.policy, r.factor, d));
+        ASSERT_EQ(h.nextYear(r.policy, r.factor, d), SireBrYearEnd::Done);
         EXPECT_EQ(h.daughterShare(r.daughters), 1);
         EXPECT_EQ(h.meritShare(1, 76), 1);
     }
@@ -136,34 +136,90 @@ TEST(SireBrCore, DamShareIsTakenBackFromTheDaughtersClassBySireBreed)
 
 TEST(SireBrCore, EachYearReadsTheBreedsFromTheCoreData)
 {
-    // The axes stay those of the set-up; the merit follows the core data of the year, and a
-    // merit beyond an axis is counted in its end bin.
-    SireBrHerd h = herd(inputs(1, 1, 1));
-    // The first year's daughters are in class 50 from pure home dams.
-    struct Row { float shift; int bin; } rows[] = {{0, -1}, {1e4f, 100}, {-1e4f, 0}};
+    // The axes stay those of the set-up; the merit follows the core data of the year. A
+    // merit that an edit takes beyond its axis is a fault after the year has advanced: the
+    // herd ages and counts the year, with no merit histogram. Breed 3 takes no part.
+    struct Row { int breed; float shift; SireBrYearEnd end; } rows[] = {
+        {1, 0, SireBrYearEnd::Done}, {1, 10, SireBrYearEnd::Done}, {3, 1e4f, SireBrYearEnd::Done},
+        {1, 1e4f, SireBrYearEnd::MeritOffAxis}, {2, -1e4f, SireBrYearEnd::MeritOffAxis},
+    };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.shift);
+        SCOPED_TRACE(std::to_string(r.breed) + " " + std::to_string(r.shift));
+        SireBrHerd h = herd(inputs(1, 1, 1));
         CoreData d = data();
-        for (int b = 1; b <= 4; ++b) d.DirectMeans[1][b] += r.shift;
+        d.DirectMeans[1][r.breed] += r.shift;
         const double min = h.meritMin(1), range = h.meritRange(1);
-        ASSERT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50, d));
+        ASSERT_EQ(h.nextYear(SireBrPolicy::GradeUp, 50, d), r.end);
+        EXPECT_EQ(h.year(), 1);
+        EXPECT_EQ(onlyClass(h), 50);   // the daughters of pure home dams
         EXPECT_EQ(h.meritMin(1), min);
         EXPECT_EQ(h.meritRange(1), range);
-        const int bin = r.bin >= 0 ? r.bin : static_cast<int>(std::nearbyint(100 * (h.merit(1, .5, 0, d) - min) / range));
+        double shares = 0;
+        for (int b = 0; b < SireBrClasses; ++b) shares += h.meritShare(1, b);
+        if (r.end != SireBrYearEnd::Done) {
+            EXPECT_EQ(shares, 0);
+            continue;
+        }
+        const int bin = static_cast<int>(std::nearbyint(100 * (h.merit(1, .5, 0, d) - min) / range));
+        ASSERT_GE(bin, 0);
+        ASSERT_LE(bin, 100);
         EXPECT_EQ(h.meritShare(1, bin), 1);
     }
-    // The distributions take the standard deviations of the moment.
-    // Only an SD of 0 refuses them; a negative one is squared like a positive one.
+    // The distributions take the standard deviations of the moment. Only an SD of 0 with
+    // daughters to spread stops them; a negative one is squared like a positive one.
+    SireBrHerd h = herd(inputs(1, 1, 1));
+    ASSERT_EQ(h.nextYear(SireBrPolicy::GradeUp, 50, data()), SireBrYearEnd::Done);
     CoreData wide = data(), none = data(), negative = data();
     wide.PhenSD[1] *= 4;
     none.PhenSD[2] = 0;
+    none.PhenSD[4] = 0;
     negative.PhenSD[1] = -negative.PhenSD[1];
-    EXPECT_TRUE(h.canRunYear(true, data()));
-    EXPECT_FALSE(h.canRunYear(true, none));
-    EXPECT_TRUE(h.canRunYear(false, none));
-    EXPECT_TRUE(h.canRunYear(true, negative));
+    EXPECT_EQ(h.traitWithoutSpread(data()), 0);
+    EXPECT_EQ(h.traitWithoutSpread(none), 2);
+    EXPECT_EQ(h.traitWithoutSpread(negative), 0);
     EXPECT_GT(h.distribution(1, 20, wide), h.distribution(1, 20, data()));   // 20 bins off the daughters' bin 0
     EXPECT_EQ(h.distribution(1, 20, negative), h.distribution(1, 20, data()));
+}
+
+// The axis limits are rounded to the nearest: breeds of 330, 341, 335 and 336 with a standard
+// deviation of 1 give the axis 330..340, and a pure home breed of 341 has its daughters at
+// bin 110. The set-up's own values give that merit, so it counts at the axis end; a merit
+// that changed values take beyond the axis is a fault. Breed 3 takes no part.
+TEST(SireBrCore, AMeritBeyondItsAxisIsAFaultOnceTheBreedsHaveChanged)
+{
+    CoreData d = CoreData::builtInDefault();
+    const float means[5] = {0, 330, 341, 335, 336};
+    for (int b = 1; b <= 4; ++b) {
+        d.DirectMeans[1][b] = means[b];
+        d.MaternalDeviations[1][b] = 0;
+    }
+    d.HeterosisDirect[1] = d.HeterosisMaternal[1] = 0;
+    d.PhenSD[1] = 1;
+    SireBrSetup s;
+    ASSERT_EQ(checkSireBrInputs(inputs(1, 1, 1, 2), s), SireBrRefusal::None);
+    ASSERT_EQ(s.homeBreed, 2);
+    struct Row { int breed; float mean; SireBrYearEnd end; int bin; } rows[] = {
+        {2, 341, SireBrYearEnd::Done, 100},
+        {3, 400, SireBrYearEnd::Done, 100},
+        {2, 336, SireBrYearEnd::Done, 60},
+        {2, 341.5f, SireBrYearEnd::MeritOffAxis, -1},
+        {1, 320, SireBrYearEnd::Done, 100},          // the imported breed moves, the pure home daughters do not
+        {2, 341, SireBrYearEnd::Done, 100},          // back to the set-up's values
+    };
+    SireBrHerd h(s, d);
+    ASSERT_EQ(h.meritMin(1), 330);
+    ASSERT_EQ(h.meritMax(1), 340);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.breed) + " at " + std::to_string(r.mean));
+        CoreData now = d;
+        now.DirectMeans[1][r.breed] = r.mean;
+        const int year = h.year();
+        EXPECT_EQ(h.nextYear(SireBrPolicy::GradeBack, 50, now), r.end);
+        EXPECT_EQ(h.year(), year + 1);
+        if (r.bin >= 0) EXPECT_EQ(h.meritShare(1, r.bin), 1);
+        for (int t = 2; t <= 4 && r.bin < 0; ++t)
+            for (int b = 0; b < SireBrClasses; ++b) EXPECT_EQ(h.meritShare(t, b), 0);
+    }
 }
 
 TEST(SireBrCore, RefusalsInTheirOrder)
@@ -278,20 +334,44 @@ TEST(SireBrCore, AxisLimitsRoundToTwoCharactersOrOutwardWhereTheyOverflow)
     SireBrHerd h(s, d);
     EXPECT_LT(h.meritMin(1), -54);
     EXPECT_GT(h.meritRange(1), 0);
-    EXPECT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50, d));
+    EXPECT_EQ(h.nextYear(SireBrPolicy::GradeUp, 50, d), SireBrYearEnd::Done);
 }
 
-TEST(SireBrCore, YearWithoutBreedersChangesNothing)
+// A fault before the year advances changes nothing; one after it leaves the herd aged with
+// its new daughters, the year counted and no merit histogram.
+TEST(SireBrCore, FaultsBeforeAndAfterTheYearAdvances)
 {
-    SireBrHerd h = herd(inputs(2, 3, 0));   // every female dies before her first drop
-    EXPECT_FALSE(h.canRunYear(false, data()));
-    EXPECT_FALSE(h.nextYear(SireBrPolicy::GradeUp, 50, data()));
-    EXPECT_EQ(h.year(), 0);
-    EXPECT_EQ(onlyClass(h), 0);
+    CoreData noRange = data(), moved = data();
+    for (int b = 1; b <= 4; ++b) {
+        noRange.DirectMeans[2][b] = 300;
+        noRange.MaternalDeviations[2][b] = 0;
+        moved.DirectMeans[1][b] += 1e4f;
+    }
+    noRange.HeterosisDirect[2] = noRange.HeterosisMaternal[2] = noRange.PhenSD[2] = 0;
+    const auto built = [](const SireBrInputs& in, const CoreData& d) {
+        SireBrSetup s;
+        EXPECT_EQ(checkSireBrInputs(in, s), SireBrRefusal::None);
+        return SireBrHerd(s, d);
+    };
+    struct Row { const char* what; SireBrHerd herd; const CoreData& year; SireBrYearEnd end; int yearAfter; int classAfter; } rows[] = {
+        {"no set-up", SireBrHerd(), data(), SireBrYearEnd::NoHerd, 0, -1},
+        {"every female dies before her first drop", built(inputs(2, 3, 0), data()), data(), SireBrYearEnd::NoBreeders, 0, 0},
+        {"an axis of no length", built(inputs(1, 1, 1), noRange), noRange, SireBrYearEnd::NoMeritRange, 1, 50},
+        {"a merit moved off its axis", built(inputs(1, 1, 1), data()), moved, SireBrYearEnd::MeritOffAxis, 1, 50},
+    };
+    for (Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(r.herd.nextYear(SireBrPolicy::GradeUp, 50, r.year), r.end);
+        EXPECT_EQ(sireBrYearAdvanced(r.end), r.yearAfter == 1);
+        EXPECT_EQ(r.herd.year(), r.yearAfter);
+        if (r.classAfter >= 0) EXPECT_EQ(onlyClass(r.herd), r.classAfter);
+        for (int t = 1; t <= 4; ++t)
+            for (int b = 0; b < SireBrClasses; ++b) EXPECT_EQ(r.herd.meritShare(t, b), 0);
+    }
 }
 
 // A first drop after the last leaves no age to mate: every year ages the herd and brings an
-// empty age 1, whatever the merit axes and standard deviations.
+// empty age 1, whatever the breeds' means and standard deviations.
 TEST(SireBrCore, FirstDropAfterTheLastAgesTheHerdWithoutDaughters)
 {
     SireBrHerd h = herd(inputs(4, 3, .5));
@@ -299,10 +379,11 @@ TEST(SireBrCore, FirstDropAfterTheLastAgesTheHerdWithoutDaughters)
     EXPECT_EQ(h.breederShare(), 0);
     CoreData flat = data();
     flat.PhenSD[2] = 0;
-    EXPECT_TRUE(h.canRunYear(true, flat));
+    for (int b = 1; b <= 4; ++b) flat.DirectMeans[1][b] += 1e4f;
     for (int year = 1; year <= 3; ++year) {
         SCOPED_TRACE(year);
-        ASSERT_TRUE(h.nextYear(SireBrPolicy::GradeUp, 50, flat));
+        ASSERT_EQ(h.nextYear(SireBrPolicy::GradeUp, 50, flat), SireBrYearEnd::Done);
+        EXPECT_EQ(h.traitWithoutSpread(flat), 0);
         EXPECT_EQ(h.year(), year);
         for (int a = 1; a <= 3; ++a) EXPECT_EQ(h.herdShare(a, 0), a > year ? 1 : 0) << "age " << a;
         for (int c = 0; c < SireBrClasses; ++c) {

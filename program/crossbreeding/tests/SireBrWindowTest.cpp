@@ -1,6 +1,6 @@
 // Sire Breed window offscreen: set-up at load, years one per step and zipped to 100, Reset
 // during a run, refused set-ups that keep the herd and store the typed ages, the core data
-// read at each year, a year that cannot be computed, and closing during a run.
+// read at each year, faults before and after the year advances, and closing during a run.
 
 #include "Canvas.h"
 #include "CoreData.h"
@@ -9,6 +9,7 @@
 #include "LayoutCheck.h"
 #include "Palette.h"
 #include "ScriptedUi.h"
+#include "WatchingUi.h"
 #include "WindowSizes.h"
 #include "SireBrWindow.h"
 
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 using namespace tavir;
 
@@ -138,6 +141,7 @@ TEST_F(SireBrWindowTest, RefusedSetUpKeepsTheHerdAndStoresTheTypedAges)
         {0, 0, "", "MV027_0005", {0, 1, 2, 0, 0}, {2, 7, .7f}}, {0, 1, "-", "MV027_0006", {0, 1, 2, 0, 0}, {3, 6, .7f}},
         {0, 0, "1e39", "MV027_0005", {0, 1, 2, 0, 0}, {2, 7, .7f}}, {0, 2, "1.5", "MV027_0007", {0, 1, 2, 0, 0}, {3, 7, 1.5f}},
         {0, 3, "3", "MV027_0008", {0, 1, 2, 0, 0}, {3, 7, .7f}}, {0, 4, "120", "MV027_0009", {0, 1, 2, 0, 0}, {3, 7, .7f}},
+        {0, 1, "25e", "MV027_0006", {0, 1, 2, 0, 0}, {3, 25, .7f}},   // the check and the store read 25
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -165,19 +169,27 @@ TEST_F(SireBrWindowTest, RefusedSetUpKeepsTheHerdAndStoresTheTypedAges)
     }
 }
 
+// The year paints the panels over (the frame's strip under the merit panel goes), then
+// fails before it advances: the year stays, in single steps and in a zip run alike.
 TEST_F(SireBrWindowTest, YearWithoutBreedersEndsTheRun)
 {
     w->setBox(2, "0");   // no female lives to her first drop at age 2
-    w->clickReset();
-    ASSERT_TRUE(ui.messages.empty());
-    w->setZip(true);
-    w->clickPolicy(SireBrPolicy::GradeBack);
-    w->runner().runToEnd();
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, LT("MV027_0017"));
-    EXPECT_EQ(w->herd().year(), 0);
-    EXPECT_FALSE(w->running());
-    EXPECT_FALSE(w->policyButtonsEnabled());
+    for (const bool zip : {false, true}) {
+        SCOPED_TRACE(zip);
+        ui.messages.clear();
+        w->clickReset();
+        ASSERT_TRUE(ui.messages.empty());
+        ASSERT_EQ(w->graph()->pixelAt(1.05, 0.0565), qbColor(1));
+        w->setZip(zip);
+        w->clickPolicy(SireBrPolicy::GradeBack);
+        w->runner().runToEnd();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, LT("MV027_0017"));
+        EXPECT_EQ(w->herd().year(), 0);
+        EXPECT_EQ(w->graph()->pixelAt(1.05, 0.0565), qbColor(7));
+        EXPECT_FALSE(w->running());
+        EXPECT_FALSE(w->policyButtonsEnabled());
+    }
 }
 
 // A first drop after the last passes the set-up; its years have no daughters but run as any
@@ -208,35 +220,84 @@ TEST_F(SireBrWindowTest, FirstDropAfterTheLastRunsYearsWithoutDaughters)
 
 TEST_F(SireBrWindowTest, EachYearTakesTheCoreDataOfItsMoment)
 {
-    // An edit between years reaches the next year's merit (beyond the axis: its end bin);
-    // the first-drop age stays the set-up's, so the daughters still make up the whole herd;
-    // a standard deviation of 0 with the distributions shown refuses the year before it starts.
+    // An edit between years reaches the next year's merit; the first-drop age stays the
+    // set-up's, so the daughters still make up the whole herd.
     w->clickPolicy(SireBrPolicy::GradeUp);
     w->runner().runToEnd();
-    for (int b = 1; b <= 4; ++b) core().DirectMeans[1][b] += 1e4f;
+    const int before = static_cast<int>(std::nearbyint(100 * (w->herd().merit(1, .75, .5, core()) - w->herd().meritMin(1)) / w->herd().meritRange(1)));
+    for (int b = 1; b <= 4; ++b) core().DirectMeans[1][b] += 10;
     core().PopFemaleFirstDrop = 5;
     w->clickPolicy(SireBrPolicy::GradeUp);
     w->runner().runToEnd();
+    EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(w->herd().year(), 2);
-    EXPECT_EQ(w->herd().meritShare(1, 100), 1);
-    double daughters = 0;
+    double daughters = 0, atBefore = 0;
     for (int c = 0; c < SireBrClasses; ++c) daughters += w->herd().daughterShare(c);
     EXPECT_NEAR(daughters, 1, 1e-12);
-    core().PhenSD[3] = 0;
-    w->setShowDistributions(true);
-    w->clickPolicy(SireBrPolicy::GradeUp);
-    w->runner().runToEnd();
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, LT("MV027_0017"));
-    EXPECT_EQ(w->herd().year(), 2);
-    EXPECT_FALSE(w->policyButtonsEnabled());
+    for (int b = 0; b < SireBrClasses; ++b) atBefore += b == before ? w->herd().meritShare(1, b) : 0;
+    EXPECT_LT(atBefore, 1);   // the class-75 daughters moved up with the edit
+}
+
+// A fault after the year has advanced: the herd has aged and the year box counts the year,
+// the merit panel shows no bars of that year (a merit moved off its axis), or the curves
+// stop at the trait with a standard deviation of 0. The zip run ends there, and its message
+// comes once, after the run.
+TEST_F(SireBrWindowTest, AFaultAfterTheYearHasAdvancedEndsTheRun)
+{
+    struct Row { const char* what; std::function<void()> edit; bool curves; } rows[] = {
+        {"a merit moved off its axis", [] { for (int b = 1; b <= 4; ++b) core().DirectMeans[2][b] += 1e4f; }, false},
+        {"trait 3 with no spread", [] { core().PhenSD[3] = 0; }, true},
+    };
+    auto drawn = [&](QColor colour, int t) {
+        const double y = 0.95 - 0.82 * t / 4;
+        for (double x = 0.8; x < 1.3; x += 0.002)
+            for (double dy = 0.012; dy < 0.14; dy += 0.002)
+                if (w->graph()->pixelAt(x, y + dy) == colour) return true;
+        return false;
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        core().assignProductionSystem(CoreData::builtInDefault());
+        ScriptedUi seen;
+        bool runningAtMessage = true;
+        int yearAtMessage = -1;
+        WatchingUi watching(seen, [&] {
+            runningAtMessage = w->running();
+            yearAtMessage = w->herd().year();
+        });
+        delete w.data();
+        w = new SireBrWindow(watching, 1);
+        w->setShowDistributions(r.curves);
+        w->clickPolicy(SireBrPolicy::GradeUp);
+        w->runner().runToEnd();
+        r.edit();
+        w->setZip(true);
+        w->clickPolicy(SireBrPolicy::GradeUp);
+        w->runner().runToEnd();
+        ASSERT_EQ(seen.messages.size(), 1u);
+        EXPECT_EQ(seen.messages[0].text, LT("MV027_0017"));
+        EXPECT_EQ(seen.beeps, 1);
+        EXPECT_FALSE(runningAtMessage);
+        EXPECT_EQ(yearAtMessage, 2);
+        EXPECT_EQ(w->herd().year(), 2);
+        EXPECT_FALSE(w->running());
+        EXPECT_FALSE(w->policyButtonsEnabled());
+        EXPECT_EQ(w->herd().herdShare(1, 50), 1);   // the year's daughters from the pure age-2 dams
+        for (int t = 1; t <= 4; ++t) {
+            SCOPED_TRACE(t);
+            EXPECT_EQ(drawn(qbColor(0), t), r.curves);   // the bars of the daughters' merit
+            EXPECT_EQ(drawn(qbColor(4), t), r.curves && t < 3);
+        }
+        delete w.data();
+        w = new SireBrWindow(ui, 1);
+    }
 }
 
 TEST_F(SireBrWindowTest, AGoodYearAfterAFailedOneGivesTheButtonsBack)
 {
-    // A year refused for a standard deviation of 0, a refused Reset (which still gives the
-    // buttons back), then a good single year: the buttons come on again at its end. A
-    // negative standard deviation draws its curves like a positive one.
+    // A year that fails at the curves for a standard deviation of 0, a refused Reset (which
+    // still gives the buttons back), then a good single year: the buttons come on again at
+    // its end. A negative standard deviation draws its curves like a positive one.
     core().PhenSD[2] = 0;
     w->setShowDistributions(true);
     w->clickPolicy(SireBrPolicy::GradeUp);
@@ -253,7 +314,7 @@ TEST_F(SireBrWindowTest, AGoodYearAfterAFailedOneGivesTheButtonsBack)
     w->clickPolicy(SireBrPolicy::GradeUp);
     w->runner().runToEnd();
     EXPECT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(w->herd().year(), 1);
+    EXPECT_EQ(w->herd().year(), 2);
     EXPECT_TRUE(w->policyButtonsEnabled());
     bool red = false;   // trait 2's curve over its row
     for (double x = 0.8; x < 1.3 && !red; x += 0.002)
@@ -271,18 +332,23 @@ TEST_F(SireBrWindowTest, RefusedRotateClickGivesTheButtonsBack)
     EXPECT_TRUE(w->policyButtonsEnabled());
 }
 
-TEST_F(SireBrWindowTest, ClosingDuringARunWaitsForTheYearAndLeavesNoFrame)
+TEST_F(SireBrWindowTest, ClosingDuringARunClosesAtOnceAndLeavesNoFrame)
 {
-    // In an MDI frame, as the shell shows it: closing the frame during a run ends the run
-    // after its year, then the window and its frame close.
+    // In an MDI frame, as the shell shows it: years run one per event-loop turn, so a close
+    // comes between two; the run ends with no further year, and the window and its frame go.
     QMdiArea area;
     QPointer<QMdiSubWindow> frame = area.addSubWindow(w);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     area.show();
     w->setZip(true);
     w->clickPolicy(SireBrPolicy::GradeUp);
-    EXPECT_FALSE(frame->close());
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(w->running());
+    const int year = w->herd().year();
+    EXPECT_TRUE(frame->close());
     ASSERT_FALSE(w.isNull());
+    EXPECT_FALSE(w->running());
+    EXPECT_EQ(w->herd().year(), year);
     for (int i = 0; i < 20 && !frame.isNull(); ++i) {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -290,6 +356,7 @@ TEST_F(SireBrWindowTest, ClosingDuringARunWaitsForTheYearAndLeavesNoFrame)
     EXPECT_TRUE(w.isNull());
     EXPECT_TRUE(frame.isNull());
     EXPECT_TRUE(area.subWindowList().isEmpty());
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 } // namespace

@@ -11,9 +11,11 @@
 #include "Palette.h"
 #include "LociWindow.h"
 #include "ScriptedUi.h"
+#include "ScrollFocusCheck.h"
 #include "WindowSizes.h"
 #include "TextFile.h"
 #include "Twips.h"
+#include "UserInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,24 +44,7 @@
 
 using namespace tavir;
 
-// A click as the window system delivers it (the focus moves first), as the Qt test library
-// sends one.
-class QSpontaneKeyEvent {
-public:
-    static void setSpontaneous(QEvent* e) { e->setSpontaneous(); }
-};
-
 namespace {
-
-void userClick(QWidget* w, QPoint at)
-{
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QSpontaneKeyEvent::setSpontaneous(&e);
-        QApplication::instance()->notify(w, &e);   // sendEvent would clear the mark
-    }
-}
 
 class DiversityWindowTest : public testing::Test {
 protected:
@@ -653,6 +638,32 @@ TEST_F(DiversityWindowTest, ManyRowsAndColumnsStayInsideTheAreaAndScroll)
     EXPECT_TRUE(sheet->viewport()->geometry().contains(lastBox));
     EXPECT_TRUE(rows->viewport()->rect().contains(QRect(w->freqBox(19, 19)->mapTo(rows->viewport(), QPoint(0, 0)),
                                                         w->freqBox(19, 19)->size())));
+}
+
+// In a small tile the sheet scrolls, and with many populations the rows scroll inside it: a
+// click on either area's bar leaves the focus in the box, the typed digits reach the box and
+// bring it back into view, and Down leaves the view where it is.
+TEST_F(DiversityWindowTest, ScrollBarsLeaveTheFocusInTheBox)
+{
+    for (const int pops : {2, 20}) {
+        SCOPED_TRACE(pops);
+        QMdiArea area;
+        area.resize(pops == 2 ? QSize(500, 400) : QSize(960, 640));
+        auto* w = new DiversityWindow(ui, 1);
+        QMdiSubWindow* frame = area.addSubWindow(w);
+        area.show();
+        frame->show();
+        w->finishWork();
+        w->editBox(w->box(QStringLiteral("BreedsText")), QString::number(pops));
+        w->finishWork();
+        QApplication::setActiveWindow(&area);
+        QApplication::processEvents();
+        auto* scroll = w->findChild<QScrollArea*>(QLatin1String(pops == 2 ? "SheetArea" : "RowsArea"));
+        QLineEdit* box = w->box(QLatin1String(pops == 2 ? "LociText" : "MeritText(1)"));
+        const QStringList problems = scrollBarClickProblems(scroll, box, QStringLiteral("12"));
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        w->finishWork();
+    }
 }
 
 // Return in a box commits nothing: a box takes its value when the focus moves on to another
