@@ -101,7 +101,7 @@ std::optional<Results> parseMultiTraitResults(const QString& content, Population
         }
     });
     readAnimalRanges(r, res, n, maxAnimals);
-    readAnimals(r, res, n, maxAnimals, content.size(), 40, err, [&f](ItemReader& r, Animal& a) {
+    readAnimals(r, res, n, content.size(), 40, err, [&f](ItemReader& r, Animal& a) {
         a.Inbreeding = readInbreeding(r);
         a.CriterionCopy = r.realInSingleRange("CriterionCopy");
         if (f.readAnimal) f.readAnimal(r, a);

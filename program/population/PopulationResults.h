@@ -37,7 +37,7 @@ struct PopulationResultsError {
     // An animal record out of its place: its place (0: no such fault) and the number it carries,
     // with its sign position (" 7", "-1"), or as quoted when it is beyond any whole number.
     int numberDue = 0;
-    QString numberRead;
+    QString numberRead = {};
 };
 
 // Year effects, sex effects and means are kept in single-precision records: a run start
@@ -199,7 +199,7 @@ void readAnimalRanges(ItemReader& r, Results& res, int n, int maxAnimals)
 // An animal numbered other than its place is refused and named in err (the number read and
 // the one due).
 template <class Results, class ReadRest>
-void readAnimals(ItemReader& r, Results& res, int n, int maxAnimals, qsizetype contentSize, int bytesPerRecord,
+void readAnimals(ItemReader& r, Results& res, int n, qsizetype contentSize, int bytesPerRecord,
                  PopulationResultsError& err, ReadRest readRest)
 {
     using Animal = typename decltype(res.animals)::value_type;
