@@ -35,7 +35,8 @@ struct PopulationResultsError {
     int line = 0;
     QString text;               // "Inbreeding: '7' is outside 0..1"
     // An animal record out of its place: its place (0: no such fault) and the number it carries,
-    // with its sign position (" 7", "-1"), or as quoted when it is beyond any whole number.
+    // with its sign position (" 7", "-1"), or quoted after a blank when it is beyond any whole
+    // number (" '1E400'").
     int numberDue = 0;
     QString numberRead = {};
 };
@@ -216,7 +217,7 @@ void readAnimals(ItemReader& r, Results& res, int n, qsizetype contentSize, int 
         if (r.error().notDue) {
             err.numberDue = i;
             err.numberRead = read ? (number < 0 ? QString() : QStringLiteral(" ")) + QString::number(static_cast<long>(number))
-                                  : quotedItem(r.item());
+                                  : QLatin1Char(' ') + quotedItem(r.item());
             return;
         }
         a.AnimalSire = r.whole("AnimalSire", 0, i - 1);

@@ -93,7 +93,7 @@ TEST_F(PopsimWindowTest, RunNextZipSaveAndReadBack)
 
     // A damaged copy changes nothing. An animal out of its place is told before anything else
     // of its record: the last animal's line moved up to the third place (its parents lie
-    // beyond that place), and a number of -1.
+    // beyond that place), a number of -1 and one beyond any whole number.
     QStringList lines = saved.split(QStringLiteral("\r\n"));
     lines.removeLast();   // after the last line end
     const qsizetype third = lines.indexOf(QRegularExpression(QStringLiteral("^ 1  0  0  .*"))) + 2;
@@ -105,6 +105,7 @@ TEST_F(PopsimWindowTest, RunNextZipSaveAndReadBack)
     const struct { QString line; QString read; } cases[] = {
         {lines.last(), QLatin1Char(' ') + QString::number(last)},
         {QString(lines[third]).replace(0, 3, QStringLiteral("-1 ")), QStringLiteral("-1")},
+        {QString(lines[third]).replace(0, 3, QStringLiteral(" 1E400 ")), QStringLiteral(" '1E400'")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.read.toStdString());
