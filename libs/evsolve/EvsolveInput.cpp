@@ -10,6 +10,7 @@ namespace {
 
 using worknumbers::Field;
 using worknumbers::outOfRangeText;
+using worknumbers::quotedItem;
 using worknumbers::Reading;
 using worknumbers::readWhole;
 
@@ -42,7 +43,7 @@ public:
         if (r == Reading::OutOfRange)
             return fail(outOfRangeText(t, Field::Whole));
         if (r != Reading::Number)
-            return fail("'" + std::string(t) + "' is not a whole number");
+            return fail(quotedItem(t) + " is not a whole number");
         value = v;
         return true;
     }
@@ -58,7 +59,7 @@ public:
         if (r == Reading::OutOfRange)
             return fail(outOfRangeText(t, Field::Double));
         if (r != Reading::Number)
-            return fail("'" + std::string(t) + "' is not a number");
+            return fail(quotedItem(t) + " is not a number");
         return true;
     }
 

@@ -10,6 +10,7 @@ namespace tavir::mate {
 
 namespace {
 
+using tavir::worknumbers::quotedItem;
 using tavir::worknumbers::Reading;
 using tavir::worknumbers::readReal;
 
@@ -72,11 +73,11 @@ bool toReal(std::pair<std::string_view, int> field, double& value, ReadError& er
 {
     const Reading r = readReal(field.first, value);
     if (r == Reading::NotANumber) {
-        err.message = where(field.second) + "'" + std::string(field.first) + "' is not a number";
+        err.message = where(field.second) + quotedItem(field.first) + " is not a number";
         return false;
     }
     if (r == Reading::OutOfRange || std::fabs(value) > kMaxMagnitude) {
-        err.message = where(field.second) + "'" + std::string(field.first) + "' is out of range";
+        err.message = where(field.second) + quotedItem(field.first) + " is out of range";
         return false;
     }
     return true;
@@ -88,12 +89,12 @@ bool toWhole(std::pair<std::string_view, int> field, Int& value, ReadError& err)
     double v = 0;
     const Reading r = readReal(field.first, v);
     if (r == Reading::NotANumber || (r == Reading::Number && v != std::trunc(v))) {
-        err.message = where(field.second) + "'" + std::string(field.first) + "' is not a whole number";
+        err.message = where(field.second) + quotedItem(field.first) + " is not a whole number";
         return false;
     }
     if (r == Reading::OutOfRange || v < static_cast<double>(std::numeric_limits<Int>::min()) ||
         v > static_cast<double>(std::numeric_limits<Int>::max())) {
-        err.message = where(field.second) + "'" + std::string(field.first) + "' is out of range";
+        err.message = where(field.second) + quotedItem(field.first) + " is out of range";
         return false;
     }
     value = static_cast<Int>(v);

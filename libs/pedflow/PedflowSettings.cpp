@@ -17,6 +17,7 @@ void consoleLine(const std::string& line)
 namespace {
 
 using tavir::worknumbers::Field;
+using tavir::worknumbers::quotedItem;
 using tavir::worknumbers::Reading;
 using tavir::worknumbers::readReal;
 using tavir::worknumbers::readWhole;
@@ -105,7 +106,7 @@ private:
         const std::string where = std::string(WorkFile) + " line " + std::to_string(m_lineNo);
         if (r == Reading::OutOfRange)
             return PedflowStop(where + ", " + what + ": " + outOfRangeText(t, field));
-        return PedflowStop(where + ": '" + t + "' is not a valid value for " + what);
+        return PedflowStop(where + ": " + quotedItem(t) + " is not a valid value for " + what);
     }
 
     std::istream& m_in;

@@ -3,7 +3,8 @@
 // as the decimal sign whatever the process locale. A library runs inside a host whose C
 // locale it does not control (a desktop program takes the user's, which may want a decimal
 // comma), so nothing here goes through strtod, printf or a stream's locale.
-// Header-only plain C++, shared by evsolve, pedflow and mate.
+// Header-only plain C++, shared by evsolve, pedflow and mate; the program quotes the items
+// it refuses with the same routine.
 
 #include <algorithm>
 #include <charconv>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
 namespace tavir::worknumbers {
 
@@ -126,11 +128,65 @@ inline Reading readWhole(std::string_view token, std::int32_t& out)
     return Reading::Number;
 }
 
+// How a refusal quotes an item, in the libraries and in the program alike: between
+// apostrophes, each character that does not print (a control, format or unassigned character,
+// a space other than the blank) by its code, "<U+00A0>"; at most kQuotedLength characters are
+// shown, and a longer item is cut, the cut marked after the closing apostrophe with the item's
+// length: "'0000000000'... (10485760 characters)". An empty item is named as such. prints(c)
+// tells whether the character of code c shows as itself; Char is char for Windows-1252 bytes
+// (whose characters that do not print have their byte as their code) or char16_t.
+constexpr std::size_t kQuotedLength = 40;
+
+template <class Char, class Prints>
+std::basic_string<Char> quotedItem(std::basic_string_view<Char> item, Prints prints)
+{
+    auto text = [](const char* ascii) {
+        std::basic_string<Char> s;
+        for (; *ascii; ++ascii)
+            s += static_cast<Char>(*ascii);
+        return s;
+    };
+    if (item.empty())
+        return text("an empty item");
+    std::basic_string<Char> out(1, Char('\''));
+    std::size_t shown = 0, i = 0;
+    for (; i < item.size(); ++i) {
+        const auto code = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(item[i]));
+        std::basic_string<Char> piece(1, item[i]);
+        if (!prints(code)) {
+            constexpr char hex[] = "0123456789ABCDEF";
+            piece = text("<U+");
+            for (int shift = 12; shift >= 0; shift -= 4)
+                piece += static_cast<Char>(hex[(code >> shift) & 0xF]);
+            piece += Char('>');
+        }
+        if (shown + piece.size() > kQuotedLength)
+            break;
+        out += piece;
+        shown += piece.size();
+    }
+    out += Char('\'');
+    if (i < item.size())
+        out += text("... (") + text(std::to_string(item.size()).c_str()) + text(" characters)");
+    return out;
+}
+
+// An item of a library's work file quoted as above: its bytes are Windows-1252 characters.
+inline std::string quotedItem(std::string_view item)
+{
+    return quotedItem<char>(item, [](std::uint32_t b) {
+        // The controls, the five codes Windows-1252 leaves unused, the no-break space and the
+        // soft hyphen.
+        return b >= 0x20 && b != 0x7F && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D && b != 0xA0
+            && b != 0xAD;
+    });
+}
+
 // "'1E400' is outside the range of a double-precision number (-1.7976931348623157E+308 to
 // 1.7976931348623157E+308)", the token as written.
 inline std::string outOfRangeText(std::string_view token, Field field)
 {
-    std::string text = "'" + std::string(token) + "' is outside the range of ";
+    std::string text = quotedItem(token) + " is outside the range of ";
     switch (field) {
     case Field::Whole:
         return text + "a whole-number field (-2147483647 to 2147483647)";

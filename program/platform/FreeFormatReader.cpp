@@ -118,7 +118,7 @@ bool FreeFormatReader::readInt(long& out)
     double d = 0;
     if (!readNumber(d, NumberField::Whole)) return false;
     if (d != std::floor(d)) {
-        m_problem = QStringLiteral("'%1' is not a whole number").arg(item());
+        m_problem = quotedItem(item()) + QStringLiteral(" is not a whole number");
         return false;
     }
     if (std::fabs(d) > 2147483647.0) {

@@ -1,7 +1,8 @@
 #pragma once
-// Reads items free-format from text: numbers separated by blanks, commas or line ends,
+// Reads items free-format from text: numbers separated by blanks, tabs, commas or line ends,
 // and text items that end at a comma or the line end (a text in double quotes runs to
-// the closing quote). Line ends may be CRLF, LF or CR.
+// the closing quote). Line ends may be CRLF, LF or CR. Any other character, a no-break space
+// or a form feed among them, belongs to its item.
 
 #include "NumberText.h"
 

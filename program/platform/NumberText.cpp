@@ -1,5 +1,7 @@
 #include "NumberText.h"
 
+#include "WorkNumbers.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -50,8 +52,8 @@ Parsed parseToken(char* b, char* e, double& out)
         const char c = *p;
         if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e')) return Parsed::NotANumber;
     }
-    if (*b == '+') ++b;
-    if (b == e || *b == '+') return Parsed::NotANumber;
+    // One sign at most: after a "+", from_chars would take the "-5" of "+-5".
+    if (*b == '+' && (++b == e || *b == '+' || *b == '-')) return Parsed::NotANumber;
     double v = 0;
     const auto r = std::from_chars(b, e, v);
     if (r.ptr != e) return Parsed::NotANumber;
@@ -67,10 +69,35 @@ Parsed parseToken(char* b, char* e, double& out)
 
 QString refusal(Parsed p, const QString& token, NumberField field)
 {
-    return p == Parsed::TooLarge ? outOfRangeProblem(token, field) : QStringLiteral("'%1' is not a number").arg(token);
+    return p == Parsed::TooLarge ? outOfRangeProblem(token, field) : quotedItem(token) + QStringLiteral(" is not a number");
+}
+
+// The token without the blanks and tabs around it.
+QString withoutBlanks(const QString& token)
+{
+    qsizetype from = 0, to = token.size();
+    while (from < to && (token[from] == u' ' || token[from] == u'\t')) ++from;
+    while (to > from && (token[to - 1] == u' ' || token[to - 1] == u'\t')) --to;
+    return token.mid(from, to - from);
 }
 
 } // namespace
+
+QString quotedItem(const QString& item)
+{
+    const std::u16string quoted = worknumbers::quotedItem<char16_t>(
+        std::u16string_view(reinterpret_cast<const char16_t*>(item.utf16()), static_cast<std::size_t>(item.size())),
+        [](std::uint32_t code) {
+            const QChar c(static_cast<char16_t>(code));
+            return c.isPrint() && (c == u' ' || !c.isSpace());
+        });
+    return QString::fromStdU16String(quoted);
+}
+
+QString quotedNumber(const QString& item)
+{
+    return item.isEmpty() ? QStringLiteral("an empty item, read as 0,") : quotedItem(item);
+}
 
 bool parseNumber(const char* begin, const char* end, double& out, QString* problem, NumberField field, bool* tooLarge)
 {
@@ -92,7 +119,7 @@ bool parseNumber(const char* begin, const char* end, double& out, QString* probl
 
 bool parseNumber(const QString& token, double& out, QString* problem, NumberField field, bool* tooLarge)
 {
-    const QString t = token.trimmed();
+    const QString t = withoutBlanks(token);
     QByteArray latin = t.toLatin1();
     const Parsed p = parseToken(latin.data(), latin.data() + latin.size(), out);
     if (p != Parsed::Number && problem) *problem = refusal(p, t, field);
@@ -115,15 +142,16 @@ QString largestNumberText(bool single)
 QString outOfRangeProblem(const QString& token, NumberField field)
 {
     if (field == NumberField::Whole)
-        return QStringLiteral("'%1' is outside the range of a whole-number field (-2147483647 to 2147483647)").arg(token);
+        return quotedItem(token) + QStringLiteral(" is outside the range of a whole-number field (-2147483647 to 2147483647)");
     const bool single = field == NumberField::Single;
-    return QStringLiteral("'%1' is outside the range of a %2-precision number (-%3 to %3)")
-        .arg(token, single ? QStringLiteral("single") : QStringLiteral("double"), largestNumberText(single));
+    return quotedItem(token)
+        + QStringLiteral(" is outside the range of a %1-precision number (-%2 to %2)")
+              .arg(single ? QStringLiteral("single") : QStringLiteral("double"), largestNumberText(single));
 }
 
 QString outsideRangeProblem(const QString& token, double lo, double hi)
 {
-    return QStringLiteral("'%1' is outside %2..%3").arg(token, numberText(lo, 15), numberText(hi, 15));
+    return quotedNumber(token) + QStringLiteral(" is outside %1..%2").arg(numberText(lo, 15), numberText(hi, 15));
 }
 
 namespace {

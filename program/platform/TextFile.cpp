@@ -138,7 +138,8 @@ bool readTextFile(const QString& path, TextFileKind kind, QString& content, QStr
 
 QString fileProblemText(const QString& file, int line, const QString& problem)
 {
-    return line > 0 ? QStringLiteral("%1: line %2: %3").arg(file).arg(line).arg(problem)
+    // One arg() over all parts: a "%2" in a file's name is no place marker.
+    return line > 0 ? QStringLiteral("%1: line %2: %3").arg(file, QString::number(line), problem)
                     : QStringLiteral("%1: %2").arg(file, problem);
 }
 

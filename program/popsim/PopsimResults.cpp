@@ -39,7 +39,7 @@ std::optional<PopsimResults> parsePopsimResults(const QString& content, Populati
         y.YearMeanFemale = r.realInSingleRange("YearMeanFemale");
     });
     readAnimalRanges(r, res, n, kPopsimMaxAnimals);
-    readAnimals(r, res, n, kPopsimMaxAnimals, content.size(), 20, err, [](ItemReader& r, PopsimAnimal& a) {
+    readAnimals(r, res, n, content.size(), 20, err, [](ItemReader& r, PopsimAnimal& a) {
         a.TrueBV = r.realInSingleRange("TrueBV");
         a.Phenotype = r.single("Phenotype");
         a.CorrPhenotype = r.realInSingleRange("CorrPhenotype");

@@ -77,7 +77,7 @@ EvsolveOutcome EvsolveExchange::readResult(const QString& path, int animals, int
         return out;
     }
     if (animals < 0 || values < 1) {
-        out.why = QStringLiteral("The result file %1 was asked for %2 animals with %3 values each.").arg(path).arg(animals).arg(values);
+        out.why = QStringLiteral("The result file %1 was asked for %2 animals with %3 values each.").arg(path, QString::number(animals), QString::number(values));
         return out;
     }
     std::vector<std::vector<double>> rows(static_cast<size_t>(animals), std::vector<double>(static_cast<size_t>(values)));
@@ -88,7 +88,9 @@ EvsolveOutcome EvsolveExchange::readResult(const QString& path, int animals, int
     QStringList fields;
     for (int k = 1; k < values; ++k) fields << QStringLiteral("SOLN(%1)").arg(k);
     for (int i = 1; i <= animals; ++i) {
-        const double number = r.real("ANIMAL");
+        // A number beyond any double is no animal's: told against the animal due.
+        double number = 0;
+        r.animalNumber("ANIMAL", NumberField::Double, i, number);
         std::vector<double>& row = rows[static_cast<size_t>(i - 1)];
         for (int k = 0; k < values && r.ok(); ++k) {
             row[static_cast<size_t>(k)] = k == values - 1 ? r.real("FCOEF", 0, 1)

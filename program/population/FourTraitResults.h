@@ -79,7 +79,7 @@ std::optional<Results> parseMultiTraitResults(const QString& content, Population
     for (size_t t = 0; t < kMTTraits && r.ok(); ++t) {
         s.DirectMeans[t] = r.single("DirectMeans");
         s.PhenSD[t] = r.single("PhenSD");
-        if (r.ok() && !(s.PhenSD[t] >= 0)) r.fail(QStringLiteral("'%1' is below 0").arg(r.item()), "PhenSD");
+        if (r.ok() && !(s.PhenSD[t] >= 0)) r.fail(quotedNumber(r.item()) + QStringLiteral(" is below 0"), "PhenSD");
         s.Heritabilities[t] = r.single("Heritabilities", 0, 1);
         s.YSD[t] = r.real("YSD", 0, kMaxTraitValue);
         s.SexEff[t] = r.real("SexEff", -kMaxTraitValue, kMaxTraitValue);
@@ -101,7 +101,7 @@ std::optional<Results> parseMultiTraitResults(const QString& content, Population
         }
     });
     readAnimalRanges(r, res, n, maxAnimals);
-    readAnimals(r, res, n, maxAnimals, content.size(), 40, err, [&f](ItemReader& r, Animal& a) {
+    readAnimals(r, res, n, content.size(), 40, err, [&f](ItemReader& r, Animal& a) {
         a.Inbreeding = readInbreeding(r);
         a.CriterionCopy = r.realInSingleRange("CriterionCopy");
         if (f.readAnimal) f.readAnimal(r, a);

@@ -103,7 +103,8 @@ std::optional<Input> readFourTraitRest(ItemReader& r, Input& in, const QString& 
     if (in.CriterionCode == 1 || in.CriterionCode == 2 || in.CriterionCode == 4) return in;
     if (notes)
         *notes << QStringLiteral("%1, line %2: CriterionCode %3 is not one of 1 (random), 2 (selection index) "
-                                 "and 4 (4-trait BLUP); 1 is used.").arg(file).arg(criterionLine).arg(in.CriterionCode);
+                                 "and 4 (4-trait BLUP); 1 is used.")
+                      .arg(file, QString::number(criterionLine), QString::number(in.CriterionCode));
     in.CriterionCode = 1;
     return in;
 }

@@ -16,9 +16,19 @@ QString animalHead(int number, const PopulationAnimal& a)
 void readHerd(ItemReader& r, PopulationSettings& s, int maxAnimals)
 {
     s.nSires = r.whole("nSires", 1, maxAnimals);
+    const QString sires = r.item();
     s.nDams = r.whole("nDams", 1, maxAnimals);
+    const QString dams = r.item();
     s.Rseed = r.whole("Rseed");
-    if (r.ok() && double(s.nSires) * s.nDams > maxAnimals) r.fail(QStringLiteral("too many dams"), "nDams");
+    if (r.ok() && double(s.nSires) * s.nDams > maxAnimals)
+        r.fail(quotedNumber(dams) + QStringLiteral(" per sire for ") + fieldAsWritten("nSires", sires)
+                   + QStringLiteral(" is more than %1 dams").arg(maxAnimals),
+               "nDams");
+}
+
+QString fieldAsWritten(const char* field, const QString& item)
+{
+    return QLatin1String(field) + QLatin1Char(' ') + quotedNumber(item);
 }
 
 bool resultsRead(const ItemReader& r, PopulationResultsError& err)

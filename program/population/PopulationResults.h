@@ -34,8 +34,11 @@ struct PopulationResults {
 struct PopulationResultsError {
     int line = 0;
     QString text;               // "Inbreeding: '7' is outside 0..1"
-    // An animal record out of its place: the number it carries and its place (0: no such fault).
-    int numberRead = 0, numberDue = 0;
+    // An animal record out of its place: its place (0: no such fault) and the number it carries,
+    // with its sign position (" 7", "-1"), or quoted after a blank when it is beyond any whole
+    // number (" '1E400'").
+    int numberDue = 0;
+    QString numberRead = {};
 };
 
 // Year effects, sex effects and means are kept in single-precision records: a run start
@@ -82,6 +85,9 @@ void writeAnimalRanges(QStringList& out, const Core& core)
 
 void readHerd(ItemReader& r, PopulationSettings& s, int maxAnimals);
 
+// Another field and its item as written, for a refusal that compares fields: "YearGo '2000'".
+QString fieldAsWritten(const char* field, const QString& item);
+
 // The reverse of writeBreedingLines, with the run start's limits: litter sizes 0..1000,
 // probabilities 0..1 summing to 1, ages from 1 to 100 with the last not before the first,
 // survival 0..1. The mating and replacement codes are taken as a run holds them (any code
@@ -92,7 +98,7 @@ void readBreedingItems(ItemReader& r, PopulationSettings& s, std::array<P, 5>& m
 {
     s.CriterionCode = r.whole("CriterionCode");
     if (r.ok() && criteria.size() && std::find(criteria.begin(), criteria.end(), s.CriterionCode) == criteria.end())
-        r.fail(QStringLiteral("'%1' is not one of this window's criteria").arg(r.item()), "CriterionCode");
+        r.fail(quotedNumber(r.item()) + QStringLiteral(" is not one of this window's criteria"), "CriterionCode");
     s.MatingCode = r.whole("MatingCode");
     s.ReplacementPolicy = r.whole("ReplacementPolicy");
     for (double& v : s.LitterSize) v = r.real("LitterSize", 0, 1000);
@@ -107,15 +113,20 @@ void readBreedingItems(ItemReader& r, PopulationSettings& s, std::array<P, 5>& m
     };
     probabilities(maiden, "LitterProbMaiden");
     probabilities(adult, "LitterProbAdult");
-    s.MaleFirstDrop = r.single("MaleFirstDrop");
-    s.FemaleFirstDrop = r.single("FemaleFirstDrop");
-    s.MaleLastDrop = r.single("MaleLastDrop");
-    s.FemaleLastDrop = r.single("FemaleLastDrop");
+    s.MaleFirstDrop = r.single("MaleFirstDrop", 1, 100);
+    const QString maleFirst = r.item();
+    s.FemaleFirstDrop = r.single("FemaleFirstDrop", 1, 100);
+    const QString femaleFirst = r.item();
+    // The last drop not before the first, each named as written.
+    auto lastDrop = [&r](float& last, const char* field, float first, const char* firstField, const QString& firstItem) {
+        last = r.single(field, 1, 100);
+        if (r.ok() && last < first)
+            r.fail(quotedNumber(r.item()) + QStringLiteral(" is before ") + fieldAsWritten(firstField, firstItem), field);
+    };
+    lastDrop(s.MaleLastDrop, "MaleLastDrop", s.MaleFirstDrop, "MaleFirstDrop", maleFirst);
+    lastDrop(s.FemaleLastDrop, "FemaleLastDrop", s.FemaleFirstDrop, "FemaleFirstDrop", femaleFirst);
     s.MaleSurvival = r.single("MaleSurvival", 0, 1);
     s.FemaleSurvival = r.single("FemaleSurvival", 0, 1);
-    if (r.ok() && !(s.MaleFirstDrop >= 1 && s.FemaleFirstDrop >= 1 && s.MaleLastDrop >= s.MaleFirstDrop
-                    && s.FemaleLastDrop >= s.FemaleFirstDrop && s.MaleLastDrop <= 100 && s.FemaleLastDrop <= 100))
-        r.fail(QStringLiteral("the breeding ages do not fit together"));
 }
 
 // The years line; returns the number of animals.
@@ -123,19 +134,34 @@ template <class Results>
 int readYearsLine(ItemReader& r, Results& res, int maxAnimals)
 {
     auto& s = res.settings;
-    res.FirstYear = r.whole("FirstYear");
-    res.FirstAliveYear = r.whole("FirstAliveYear");
-    s.YearGo = r.whole("YearGo");
-    s.NumYears = r.whole("NumYears", 1);
-    res.CurrentYear = r.whole("CurrentYear");
+    // Each year as written, for the refusals that compare them.
+    QString firstYear, firstAlive, yearGo, numYears, currentYear;
+    auto year = [&r](const char* field, QString& written, long lo = -32768) {
+        const int v = r.whole(field, lo);
+        written = r.item();
+        return v;
+    };
+    res.FirstYear = year("FirstYear", firstYear);
+    res.FirstAliveYear = year("FirstAliveYear", firstAlive);
+    s.YearGo = year("YearGo", yearGo);
+    s.NumYears = year("NumYears", numYears, 1);
+    res.CurrentYear = year("CurrentYear", currentYear);
     const int n = r.whole("AnimalCount", 0, maxAnimals);
-    if (r.ok()) {
-        const long lastYear = static_cast<long>(s.YearGo) + s.NumYears;
-        if (!(res.FirstYear <= s.YearGo - 1 && s.YearGo - res.FirstYear <= 100 && lastYear <= 32767
-              && res.CurrentYear >= s.YearGo - 1 && res.CurrentYear <= lastYear && res.FirstAliveYear >= res.FirstYear
-              && res.FirstAliveYear <= res.CurrentYear))
-            r.fail(QStringLiteral("the years do not fit together"));
-    }
+    const long lastYear = static_cast<long>(s.YearGo) + s.NumYears;
+    auto check = [&r](bool holds, const char* field, const QString& item, const QString& why) {
+        if (r.ok() && !holds) r.fail(quotedNumber(item) + QLatin1Char(' ') + why, field);
+    };
+    const QString goes = fieldAsWritten("YearGo", yearGo);
+    check(res.FirstYear < s.YearGo, "FirstYear", firstYear, QStringLiteral("is not before ") + goes);
+    check(s.YearGo - res.FirstYear <= 100, "FirstYear", firstYear, QStringLiteral("is more than 100 years before ") + goes);
+    check(lastYear <= 32767, "NumYears", numYears, QStringLiteral("from ") + goes + QStringLiteral(" runs beyond the year 32767"));
+    check(res.CurrentYear >= s.YearGo - 1, "CurrentYear", currentYear, QStringLiteral("is before ") + goes + QStringLiteral(" - 1"));
+    check(res.CurrentYear <= lastYear, "CurrentYear", currentYear,
+          QStringLiteral("is beyond ") + goes + QStringLiteral(" + ") + fieldAsWritten("NumYears", numYears));
+    check(res.FirstAliveYear >= res.FirstYear, "FirstAliveYear", firstAlive,
+          QStringLiteral("is before ") + fieldAsWritten("FirstYear", firstYear));
+    check(res.FirstAliveYear <= res.CurrentYear, "FirstAliveYear", firstAlive,
+          QStringLiteral("is beyond ") + fieldAsWritten("CurrentYear", currentYear));
     if (r.ok()) res.years.assign(static_cast<size_t>(s.YearGo + s.NumYears - res.FirstYear + 1), {});
     return n;
 }
@@ -157,18 +183,24 @@ void readAnimalRanges(ItemReader& r, Results& res, int n, int maxAnimals)
     for (int y = res.FirstYear; y <= res.CurrentYear && r.ok(); ++y) {
         auto& yr = res.years[static_cast<size_t>(y - res.FirstYear)];
         yr.YearFirstAnimal = r.whole("YearFirstAnimal", lowest, maxAnimals + 1);
+        const QString first = r.item();
         yr.YearLastAnimal = r.whole("YearLastAnimal", lowest, maxAnimals);
-        if (r.ok() && !(yr.YearLastAnimal <= n && yr.YearFirstAnimal <= yr.YearLastAnimal + 1))
-            r.fail(QStringLiteral("the animal range %1..%2 does not fit %3 animals").arg(yr.YearFirstAnimal).arg(yr.YearLastAnimal).arg(n));
+        if (r.ok() && yr.YearLastAnimal > n)
+            r.fail(quotedNumber(r.item()) + QStringLiteral(" is beyond the %1 animals of AnimalCount").arg(n), "YearLastAnimal");
+        if (r.ok() && yr.YearFirstAnimal > yr.YearLastAnimal + 1)
+            r.fail(quotedNumber(first) + QStringLiteral(" is beyond ") + fieldAsWritten("YearLastAnimal", r.item())
+                       + QStringLiteral(" + 1"),
+                   "YearFirstAnimal");
     }
 }
 
 // n animal records: each one's head, then readRest(reader, animal) for the module's items.
 // bytesPerRecord: the least a record takes in the file (content.size() / it bounds the
 // memory claimed up front, so a damaged count cannot claim what the file does not fill).
-// An animal numbered other than its place is refused and named in err.
+// An animal numbered other than its place is refused and named in err (the number read and
+// the one due).
 template <class Results, class ReadRest>
-void readAnimals(ItemReader& r, Results& res, int n, int maxAnimals, qsizetype contentSize, int bytesPerRecord,
+void readAnimals(ItemReader& r, Results& res, int n, qsizetype contentSize, int bytesPerRecord,
                  PopulationResultsError& err, ReadRest readRest)
 {
     using Animal = typename decltype(res.animals)::value_type;
@@ -176,22 +208,24 @@ void readAnimals(ItemReader& r, Results& res, int n, int maxAnimals, qsizetype c
     res.animals.reserve(static_cast<size_t>(std::min<qsizetype>(n, contentSize / bytesPerRecord)) + 1);
     for (int i = 1; i <= n && r.ok(); ++i) {
         Animal& a = res.animals.emplace_back();
-        const int number = r.whole("animal number", 0, maxAnimals);
-        const int line = r.line();
-        const QString written = r.item();
+        // The number first, before anything else of the record: a record out of its place
+        // would point its parents at the wrong animals. A number beyond any whole number is
+        // out of place too.
+        double number = 0;
+        const bool read = r.animalNumber("animal number", NumberField::Whole, i, number);
+        if (read && number != i) r.failNotDue("animal number", i);
+        if (r.error().notDue) {
+            err.numberDue = i;
+            err.numberRead = read ? (number < 0 ? QString() : QStringLiteral(" ")) + QString::number(static_cast<long>(number))
+                                  : QLatin1Char(' ') + quotedItem(r.item());
+            return;
+        }
         a.AnimalSire = r.whole("AnimalSire", 0, i - 1);
         a.AnimalDam = r.whole("AnimalDam", 0, i - 1);
         a.BirthYear = r.whole("BirthYear", res.FirstYear, res.CurrentYear);
         a.AnimalSex = r.whole("AnimalSex", 0, 1);
         a.AnimalStatus = r.whole("AnimalStatus", 0, 2);
         readRest(r, a);
-        // Parents are checked against the animal's place: records out of order would point
-        // parents at the wrong animals.
-        if (r.ok() && number != i) {
-            err.numberRead = number;
-            err.numberDue = i;
-            r.fail(QStringLiteral("'%1' where %2 was due").arg(written).arg(i), "animal number", line);
-        }
     }
 }
 

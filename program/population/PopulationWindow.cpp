@@ -156,10 +156,8 @@ void PopulationWindow::refuseResults(const QString& path, const PopulationResult
 {
     m_ui.beep();
     if (err.numberDue > 0 && keys.beforeRead > 0) {
-        // The numbers as the window's texts name them, then the line; the reader's text would
-        // name them again.
-        m_ui.inform(path + key(keys.beforeRead) + signedNumber(err.numberRead) + key(keys.beforeDue)
-                    + signedNumber(err.numberDue) + QStringLiteral("\r(line %1)").arg(err.line));
+        // The numbers as the window's texts name them.
+        m_ui.inform(path + key(keys.beforeRead) + err.numberRead + key(keys.beforeDue) + signedNumber(err.numberDue));
         m_ui.editTextFile(path);
         return;
     }

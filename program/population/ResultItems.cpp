@@ -19,11 +19,7 @@ QString itemErrorText(const ItemError& err)
 
 QString ItemReader::outside(const Range& range) const
 {
-    // An empty item between two commas reads as 0.
-    const QString item = m_r.item();
-    return item.isEmpty() ? QStringLiteral("an empty item, read as 0, is outside %1..%2")
-                                .arg(numberText(range.lo, 15), numberText(range.hi, 15))
-                          : outsideRangeProblem(item, range.lo, range.hi);
+    return outsideRangeProblem(m_r.item(), range.lo, range.hi);
 }
 
 void ItemReader::refuseRead(QAnyStringView field, const Range* own)
@@ -88,6 +84,31 @@ int ItemReader::whole(QAnyStringView field, long lo, long hi)
     if (!m_r.readInt(v)) refuseRead(field, &range);
     else if (v < lo || v > hi) fail(outside(range), field);
     return m_ok ? static_cast<int>(v) : 0;
+}
+
+bool ItemReader::animalNumber(QAnyStringView field, NumberField kind, long due, double& number)
+{
+    number = 0;
+    if (!m_ok) return false;
+    bool read = false;
+    if (kind == NumberField::Whole) {
+        long v = 0;
+        read = m_r.readInt(v);
+        number = static_cast<double>(v);
+    } else {
+        read = m_r.readNumber(number, kind);
+    }
+    if (read) return true;
+    if (!m_r.endedEarly() && m_r.outOfRange()) failNotDue(field, due);
+    else refuseRead(field, nullptr);
+    return false;
+}
+
+void ItemReader::failNotDue(QAnyStringView field, long due)
+{
+    if (!m_ok) return;
+    fail(quotedNumber(m_r.item()) + QStringLiteral(" where %1 was due").arg(due), field);
+    m_err.notDue = true;
 }
 
 void ItemReader::fail(const QString& why, QAnyStringView field, int line)

@@ -23,6 +23,7 @@ struct ItemError {
     QString field;
     QString text;               // "Inbreeding: '1.0000001' is outside 0..1"
     bool endedEarly = false;    // the file ended where the field was due
+    bool notDue = false;        // an animal's number other than the one due
 };
 
 // "line 3: FCOEF: '5' is outside 0..1"
@@ -47,6 +48,13 @@ public:
     double real(QAnyStringView field, double lo, double hi);
     float single(QAnyStringView field, double lo, double hi);
     int whole(QAnyStringView field, long lo = -32768, long hi = 32767);
+    // The number of the animal whose record is due, read as kind (Whole or Double). A number
+    // beyond the kind's range names no animal: it is told against the one due, as failNotDue
+    // tells it, and false returned; any other item is refused as usual.
+    bool animalNumber(QAnyStringView field, NumberField kind, long due, double& number);
+    // Records that the item just read names another animal than the one due:
+    // "animal number: '7' where 5 was due".
+    void failNotDue(QAnyStringView field, long due);
     // Records a failure (the first one counts); line 0 means the current line.
     void fail(const QString& why, QAnyStringView field = {}, int line = 0);
 

@@ -151,6 +151,9 @@ TEST(EvsolveFiles, ReaderNamesItemsAsWritten)
         {"4.94065645841247E-324", std::numeric_limits<double>::denorm_min(), ""},
         {"1E400", 0, std::string("'1E400' ") + beyond}, {"-1D400", 0, std::string("'-1D400' ") + beyond},
         {"1D", 0, "'1D' is not a number"}, {"nan", 0, "'nan' is not a number"}, {"+-1", 0, "'+-1' is not a number"},
+        // Quoted short, what does not print by its code.
+        {"1\xA0", 0, "'1<U+00A0>' is not a number"},
+        {std::string(100000, '7') + "x", 0, "'7777777777777777777777777777777777777777'... (100001 characters) is not a number"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.observation);

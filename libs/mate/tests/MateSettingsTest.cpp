@@ -112,6 +112,8 @@ TEST(MateSettings, RefusesWhatCannotRun)
         const char* message;
     } texts[] = {
         {"1 150 0\n10 5 4\n10 50\nabc .3 0\n", "line 4: 'abc' is not a number"},
+        {"1 150 0\n10 5 4\n10 50\n" + std::string(1000, 'a') + " .3 0\n",
+         "line 4: 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa'... (1000 characters) is not a number"},
         {"1 150 0\n10 5 4\n10 50\n10 .3 0\n1 2 3 4\n", "ends before record 6"},
         {"", "ends before record 1"},
         {"1 150 0\n10 5 4\n10 50\n10 .3 0\n1 2 3 4\n0 0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n1 .3 1\n1\n1\n1 0\n0 0\n5 inf\n",

@@ -65,6 +65,10 @@ TEST(PedflowSettings, RefusedSettingsEndTheRunWithTheirConsoleLine)
         {"6\n1\n1\n2,4\n1.5\n1\n0.5\n1\n1\n", "sim_in.txt line 7: '1.5' is not a valid value for n_moff"},
         // A refused item is named as written; beyond its field's range it is out of range.
         {"6\n1\n1\n2,4\n1\n1\n1D-2x\n1\n1\n", "sim_in.txt line 9: '1D-2x' is not a valid value for heritab"},
+        // Quoted short, what does not print by its code.
+        {"6\n1\n1\n2,4\n1\n1\n.5\xA0\n1\n1\n", "sim_in.txt line 9: '.5<U+00A0>' is not a valid value for heritab"},
+        {"6\n1\n1\n2,4\n1\n1\n.5555555555555555555555555555555555555555555555x\n1\n1\n",
+         "sim_in.txt line 9: '.555555555555555555555555555555555555555'... (48 characters) is not a valid value for heritab"},
         {"6\n1\n1\n2,4\n1\n1\n1E400\n1\n1\n",
          "sim_in.txt line 9, heritab: '1E400' is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)"},
         {"6\n1\n1\n2,4\n1\n1\n0.5\n1\n2\n0\n1,-1D39,1\n",

@@ -94,6 +94,26 @@ TEST(WorkNumbers, ReadWholeTakesDigitsWithinThirtyTwoBits)
               "'2147483648' is outside the range of a whole-number field (-2147483647 to 2147483647)");
 }
 
+// An item is quoted short, a Windows-1252 character that does not print by its code.
+TEST(WorkNumbers, RefusalsQuoteAnItemShort)
+{
+    struct Row { std::string token; const char* quoted; } rows[] = {
+        {"1O", "'1O'"},
+        {"5\xA0", "'5<U+00A0>'"},
+        {"\x80\x81", "'\x80<U+0081>'"},   // the euro sign prints; 0x81 has no character
+        {std::string(3, '\0'), "'<U+0000><U+0000><U+0000>'"},
+        {std::string(40, '9'), "'9999999999999999999999999999999999999999'"},
+        {std::string(16 * 1024 * 1024, '9'), "'9999999999999999999999999999999999999999'... (16777216 characters)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.quoted);
+        EXPECT_EQ(quotedItem(row.token), row.quoted);
+    }
+    EXPECT_EQ(outOfRangeText(std::string(400, '9'), Field::Double),
+              std::string("'9999999999999999999999999999999999999999'... (400 characters) is outside the range of a "
+                          "double-precision number (") + Double + ")");
+}
+
 // The texts are those the libraries wrote with printf under the "C" locale, byte for byte,
 // ties and all.
 TEST(WorkNumbers, TextsAreThoseOfPrintfInTheCLocale)

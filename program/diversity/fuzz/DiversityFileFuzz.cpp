@@ -9,13 +9,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     tavir::DiversityReadError error;
     const auto s = tavir::readDiversityText(tavir::decodeWindows1252(bytes), error);
-    if (!s) return 0;
+    if (!s) {
+        if (error.problem.size() > 512) std::abort();   // a refusal quotes its item short
+        return 0;
+    }
     tavir::Random random(1);
     tavir::DiversityModel model;
     model.setScenario(*s);

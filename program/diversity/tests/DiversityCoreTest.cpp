@@ -521,6 +521,18 @@ TEST(DiversityFile, RefusalsNameLineFieldItemAndRange)
     DiversityReadError err;
     EXPECT_FALSE(readDiversityText(damaged.join(u'\n'), err));
     EXPECT_EQ(err.describe(QStringLiteral("x.div")).toStdString(), "x.div: line 7: the merit of population 1: 'O' is not a number");
+    // An empty count is called empty; a no-break space belongs to its item.
+    const struct { const char* first; const char* text; } counts[] = {
+        {", Number of populations", "x.div: line 1: the number of populations: an empty item, read as 0, is outside 2..20"},
+        {"2\xA0 Number of populations", "x.div: line 1: the number of populations: '2<U+00A0>' is not a number"},
+    };
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.first);
+        damaged = lines;
+        damaged[0] = QString::fromLatin1(c.first);
+        EXPECT_FALSE(readDiversityText(damaged.join(u'\n'), err));
+        EXPECT_EQ(err.describe(QStringLiteral("x.div")).toStdString(), c.text);
+    }
 }
 
 // Counts take the number rounded, halves to even, and only then meet their range.

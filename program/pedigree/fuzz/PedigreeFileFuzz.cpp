@@ -10,12 +10,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     tavir::PedigreeReadError error;
     const auto ped = tavir::parsePedigreeText(tavir::decodeWindows1252(bytes), error);
+    if (!ped && error.reason.size() > 512) std::abort();   // a refusal quotes its item short
     if (!ped || ped->count() > 300) return 0;
     tavir::LoopsCore core;
     core.setPedigree(*ped);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -31,8 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         default: ok = r.readLine(text); break;
         }
         (void)r.line();
-        (void)r.problem();
         (void)r.item();
+        // A refusal quotes its item short, however long the item.
+        if (r.problem().size() > 256)
+            std::abort();
         if (!ok && pick % 6 != 0 && pick % 6 != 5)
             (void)r.readLine(text);   // a refused item: go on on the next line
         pick = pick * 1103515245u + 12345u;

@@ -3,6 +3,7 @@
 #include "FreeFormatReader.h"
 #include "NumberText.h"
 #include "TextFile.h"
+#include "WorkNumbers.h"
 
 #include <QTemporaryDir>
 #include <cmath>
@@ -115,6 +116,16 @@ TEST(TextFile, ProblemTextNamesTheFileAndALineAboveZero)
         SCOPED_TRACE(r.line);
         EXPECT_EQ(fileProblemText("popsim.inp", r.line, QString::fromLatin1(r.problem)), QString::fromLatin1(r.text));
     }
+    // Neither a name nor a problem is taken as a place marker.
+    const struct { const char* file; int line; const char* problem; const char* text; } marked[] = {
+        {"50%2off.div", 1, "'%1' is not a number", "50%2off.div: line 1: '%1' is not a number"},
+        {"run%1%2.txt", 3, "'x' is not a number", "run%1%2.txt: line 3: 'x' is not a number"},
+        {"run%1%2.txt", 0, "%3 is missing", "run%1%2.txt: %3 is missing"},
+    };
+    for (const auto& r : marked) {
+        SCOPED_TRACE(r.file);
+        EXPECT_EQ(fileProblemText(QString::fromLatin1(r.file), r.line, QString::fromLatin1(r.problem)).toStdString(), r.text);
+    }
 }
 
 TEST(FreeFormatReader, TextAndNumberItems)
@@ -142,6 +153,95 @@ TEST(FreeFormatReader, RefusesWhatIsNotANumberAndNamesTheLine)
     EXPECT_FALSE(r.readNumber(d));
     EXPECT_EQ(r.line(), 3);
     EXPECT_EQ(r.problem(), "'1O' is not a number");
+}
+
+// A number has one sign at most, and only blanks, tabs, commas and line ends separate items:
+// any other character belongs to its item, which is then no number, and the refusal shows it
+// by its code.
+TEST(FreeFormatReader, OneSignAndOnlyBlanksTabsCommasAndLineEndsBetweenItems)
+{
+    struct Row { QString text; bool accepted; double value; const char* problem; } rows[] = {
+        {QStringLiteral("+5"), true, 5, ""},
+        {QStringLiteral("+-5"), false, 0, "'+-5' is not a number"},
+        {QStringLiteral("-+5"), false, 0, "'-+5' is not a number"},
+        {QStringLiteral("++5"), false, 0, "'++5' is not a number"},
+        {QStringLiteral("+-5E1"), false, 0, "'+-5E1' is not a number"},
+        {QStringLiteral("5E+-1"), false, 0, "'5E+-1' is not a number"},
+        {QStringLiteral("\t5\t,"), true, 5, ""},
+        {QStringLiteral("5\u00A0"), false, 0, "'5<U+00A0>' is not a number"},
+        {QStringLiteral("\u00A0"), false, 0, "'<U+00A0>' is not a number"},
+        {QStringLiteral("\f5"), false, 0, "'<U+000C>5' is not a number"},
+        {QStringLiteral("5\u00AD"), false, 0, "'5<U+00AD>' is not a number"},
+        {QStringLiteral("\u20AC5"), false, 0, "'\u20AC5' is not a number"},   // the euro sign prints
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        FreeFormatReader r(QStringLiteral("1 ") + row.text + QStringLiteral(" 2\r\n"));
+        double d = 7;
+        ASSERT_TRUE(r.readNumber(d));
+        d = 7;
+        EXPECT_EQ(r.readNumber(d), row.accepted);
+        EXPECT_EQ(d, row.accepted ? row.value : 7.0);
+        EXPECT_EQ(r.problem().toStdString(), row.problem);
+        if (row.accepted) {
+            ASSERT_TRUE(r.readNumber(d));
+            EXPECT_EQ(d, 2);
+        }
+    }
+}
+
+// A refusal quotes its item short: a file of one 10 MB item (or 16 MB of NUL bytes) gives a
+// message of a line, not one that takes minutes to show.
+TEST(NumberText, RefusalsQuoteAnItemShortAndShowWhatDoesNotPrintByItsCode)
+{
+    const QString forty(40, u'7');
+    struct Row { QString item; const char* quoted; } rows[] = {
+        {QString(), "an empty item"},
+        {QStringLiteral("1O"), "'1O'"},
+        {forty, "'7777777777777777777777777777777777777777'"},
+        {forty + u'x', "'7777777777777777777777777777777777777777'... (41 characters)"},
+        {QString(10 * 1024 * 1024, u'0') + u'x', "'0000000000000000000000000000000000000000'... (10485761 characters)"},
+        {QString(16 * 1024 * 1024, QChar(0)), "'<U+0000><U+0000><U+0000><U+0000><U+0000>'... (16777216 characters)"},
+        // A code is shown whole or not at all.
+        {QString(39, u'7') + QChar(0xA0), "'777777777777777777777777777777777777777'... (40 characters)"},
+        {QStringLiteral("a\rb\u0085\u2007\u200B"), "'a<U+000D>b<U+0085><U+2007><U+200B>'"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.quoted);
+        EXPECT_EQ(quotedItem(row.item).toStdString(), row.quoted);
+    }
+    EXPECT_EQ(quotedNumber(QString()).toStdString(), "an empty item, read as 0,");
+    EXPECT_EQ(quotedNumber(QStringLiteral("1O")).toStdString(), "'1O'");
+    EXPECT_EQ(outsideRangeProblem(QString(), 1, 100).toStdString(), "an empty item, read as 0, is outside 1..100");
+
+    // Through the reader, each kind of refusal.
+    const QString huge = QString(10 * 1024 * 1024, u'9');
+    const QString cut = QStringLiteral("'9999999999999999999999999999999999999999'... (10485760 characters)");
+    FreeFormatReader r(huge + u'x' + u' ' + huge + u' ' + QString(huge.size(), u'0') + QStringLiteral(".5"));
+    double d = 0;
+    float f = 0;
+    long l = 0;
+    EXPECT_FALSE(r.readNumber(d));
+    EXPECT_EQ(r.problem(), QStringLiteral("'9999999999999999999999999999999999999999'... (10485761 characters) is not a number"));
+    EXPECT_FALSE(r.readNumber(f));
+    EXPECT_EQ(r.problem(), cut + QStringLiteral(" is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)"));
+    EXPECT_FALSE(r.readInt(l));
+    EXPECT_EQ(r.problem(), QStringLiteral("'0000000000000000000000000000000000000000'... (10485762 characters) is not a whole number"));
+    EXPECT_EQ(outsideRangeProblem(huge, 0, 1), cut + QStringLiteral(" is outside 0..1"));
+}
+
+// The program quotes an item as the libraries do, byte for character.
+TEST(NumberText, TheProgramQuotesAsTheLibrariesDo)
+{
+    for (int b = 0; b < 256; ++b) {
+        const std::string bytes(3, static_cast<char>(b));
+        SCOPED_TRACE(b);
+        EXPECT_EQ(quotedItem(decodeWindows1252(QByteArray::fromStdString(bytes))),
+                  decodeWindows1252(QByteArray::fromStdString(worknumbers::quotedItem(bytes))));
+    }
+    const std::string longItem(100, '\xA0');
+    EXPECT_EQ(quotedItem(decodeWindows1252(QByteArray::fromStdString(longItem))).toStdString(),
+              worknumbers::quotedItem(longItem));
 }
 
 TEST(FreeFormatReader, WholeNumbersSayWhetherTheyAreFractionalOrOutOfRange)
@@ -320,7 +420,7 @@ TEST(FreeFormatReader, NumbersReadInPlaceAsParseNumberReadsThem)
         if (ok) {
             EXPECT_EQ(got, want);
         } else {
-            EXPECT_EQ(r.problem(), QStringLiteral("'%1' is not a number").arg(token));
+            EXPECT_EQ(r.problem(), quotedItem(token) + QStringLiteral(" is not a number"));
         }
     }
 }

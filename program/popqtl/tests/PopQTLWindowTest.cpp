@@ -81,6 +81,7 @@ TEST_F(PopQTLWindowTest, RunShowsTheQtlAndResultsReadBackAsAView)
 
     // A damaged file changes nothing.
     expectDamagedFileChangesNothing(w, ui, saved.left(saved.size() / 2) + QStringLiteral(" x\r\n"), "bad.pqt");
+    EXPECT_TRUE(ui.messages.back().text.contains(QLatin1String(": line "))) << ui.messages.back().text.toStdString();
 
     w.findChild<QCheckBox*>(QStringLiteral("QTLknown"))->setChecked(false);
     ui.answerText(inFolder("run.pqt"));

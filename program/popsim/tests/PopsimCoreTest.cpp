@@ -697,19 +697,44 @@ TEST(PopsimResults, MalformedFilesAreRefusedWithTheirLine)
     const QStringList good = popsimResultsLines(f.core);
     const int years = f.core.CurrentYear - f.core.FirstYear + 1;
     const int firstAnimalLine = 6 + 2 * years;       // index of animal 1's line
+    const int animals = f.core.AnimalCount();
+    // The last animal's record moved up to the third place: its parents lie beyond that place,
+    // but the number is told first.
+    const std::string movedUp = "animal number: '" + std::to_string(animals) + "' where 3 was due";
+    const std::string rangeBeyond = "YearLastAnimal: '" + std::to_string(animals + 1) + "' is beyond the "
+        + std::to_string(animals) + " animals of AnimalCount";
+    auto number = [&](const char* item) {
+        return [&, item](QStringList& l) { l[firstAnimalLine + 2].replace(0, 3, QLatin1Char(' ') + QLatin1String(item) + QLatin1Char(' ')); };
+    };
     expectDamageRefusedAtItsLine(good, {
-        {"animal out of sequence", [&](QStringList& l) { l[firstAnimalLine + 2].replace(0, 3, QStringLiteral(" 4 ")); }, firstAnimalLine + 3,
-         "animal number: '4' where 3 was due"},
+        {"animal out of sequence", number("4"), firstAnimalLine + 3, "animal number: '4' where 3 was due"},
+        {"animal moved up", [&](QStringList& l) { l[firstAnimalLine + 2] = l.last(); }, firstAnimalLine + 3, movedUp.c_str()},
+        {"animal number -1", number("-1"), firstAnimalLine + 3, "animal number: '-1' where 3 was due"},
+        {"animal number beyond the limit", number("40000"), firstAnimalLine + 3, "animal number: '40000' where 3 was due"},
+        {"animal number beyond any whole number", number("1E400"), firstAnimalLine + 3, "animal number: '1E400' where 3 was due"},
+        {"animal number empty", number(","), firstAnimalLine + 3, "animal number: an empty item, read as 0, where 3 was due"},
+        {"animal number a fraction", number("3.5"), firstAnimalLine + 3, "animal number: '3.5' is not a whole number"},
         {"parent not below offspring", [&](QStringList& l) { l[firstAnimalLine + 1] = QStringLiteral(" 2  5  0  1995  1  1  1  1  0  0  0 "); }, firstAnimalLine + 2},
         {"not a number", [&](QStringList& l) { l[0].replace(QLatin1Char('1'), QLatin1Char('x')); }, 1},
         {"ends early", [&](QStringList& l) { l = l.mid(0, firstAnimalLine + 3); }, firstAnimalLine + 3,
          "animal number: the file ends early"},
-        // Each field names its own range, whatever the item's kind of fault; an empty item as empty.
-        {"empty item", [](QStringList& l) { replaceItem(l[0], 5, ",,"); }, 1, "nSires: an empty item, read as 0, is outside 1..32767"},
-        {"exponent D", [](QStringList& l) { replaceItem(l[0], 5, "1D5"); }, 1, "nSires: '1D5' is outside 1..32767"},
+        // nSires' own range (the kinds of fault an item may have: ResultItems).
         {"beyond a double", [](QStringList& l) { replaceItem(l[0], 5, "1E400"); }, 1, "nSires: '1E400' is outside 1..32767"},
-        {"no number", [](QStringList& l) { replaceItem(l[0], 5, "0x10"); }, 1, "nSires: '0x10' is not a number"},
-        {"current year beyond the run", [&](QStringList& l) { l[5] = QStringLiteral(" 1995  1995  2000  6  2010  10 "); }, 6},
+        {"too many dams", [](QStringList& l) { replaceItem(l[0], 5, "200"); replaceItem(l[0], 6, "2E2"); }, 1,
+         "nDams: '2E2' per sire for nSires '200' is more than 32767 dams"},
+        // Checks that compare fields name them and their items as written.
+        {"first drop beyond its range", [](QStringList& l) { replaceItem(l[4], 0, "1D5"); }, 5, "MaleFirstDrop: '1D5' is outside 1..100"},
+        {"first drop below 1", [](QStringList& l) { replaceItem(l[4], 0, "1E-400"); }, 5, "MaleFirstDrop: '1E-400' is outside 1..100"},
+        {"last drop before the first", [](QStringList& l) { replaceItem(l[4], 3, "1.5"); }, 5,
+         "FemaleLastDrop: '1.5' is before FemaleFirstDrop '2'"},
+        {"current year beyond the run", [&](QStringList& l) { l[5] = QStringLiteral(" 1995  1995  2000  6  2010  10 "); }, 6,
+         "CurrentYear: '2010' is beyond YearGo '2000' + NumYears '6'"},
+        {"first year not before the start", [&](QStringList& l) { l[5] = QStringLiteral(" 2000  2000  2000  6  2000  10 "); }, 6,
+         "FirstYear: '2000' is not before YearGo '2000'"},
+        {"first alive year beyond the current", [&](QStringList& l) { l[5] = QStringLiteral(" 1995  2001  2000  6  2000  10 "); }, 6,
+         "FirstAliveYear: '2001' is beyond CurrentYear '2000'"},
+        {"animal range beyond the animals", [&](QStringList& l) { replaceItem(l[6 + years], 1, std::to_string(animals + 1).c_str()); },
+         7 + years, rangeBeyond.c_str()},
         {"single beyond float range", [&](QStringList& l) { l[firstAnimalLine] = QStringLiteral(" 1  0  0  1995  0  1  1  1E+39  0  0  0 "); }, firstAnimalLine + 1},
         {"single not finite", [&](QStringList& l) { l[4].replace(0, l[4].indexOf(QLatin1Char(' '), 1), QStringLiteral(" nan")); }, 5},
     }, parsePopsimResults);

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <memory>
 
 using namespace tavir;
@@ -90,23 +91,38 @@ TEST_F(PopsimWindowTest, RunNextZipSaveAndReadBack)
     const QString saved = saveRun(w, ui, "run.txt");
     ASSERT_FALSE(saved.isEmpty());
 
-    // A damaged copy changes nothing.
-    QString damaged = saved;
-    const qsizetype first = damaged.indexOf(QLatin1String("\r\n 1  0  0  "));
-    ASSERT_GT(first, 0);
-    damaged.replace(first + 2, 3, QStringLiteral(" 5 "));   // animal 1 numbered 5
+    // A damaged copy changes nothing. An animal out of its place is told before anything else
+    // of its record: the last animal's line moved up to the third place (its parents lie
+    // beyond that place), a number of -1 and one beyond any whole number.
+    QStringList lines = saved.split(QStringLiteral("\r\n"));
+    lines.removeLast();   // after the last line end
+    const qsizetype third = lines.indexOf(QRegularExpression(QStringLiteral("^ 1  0  0  .*"))) + 2;
+    ASSERT_GT(third, 2);
+    ASSERT_TRUE(lines[third].startsWith(QLatin1String(" 3  ")));
+    const int last = w.core().AnimalCount();
     const float maleSurvival = core().PopMaleSurvival;
     const auto animalsBefore = w.core().animals;
-    expectDamagedFileChangesNothing(w, ui, damaged, "bad.txt");
-    EXPECT_EQ(core().PopMaleSurvival, maleSurvival);
-    // The message names the number read and the number due once, then the line, and the file
-    // opens to be looked at.
-    const int badLine = static_cast<int>(damaged.left(first).count(QLatin1String("\r\n"))) + 2;
-    EXPECT_EQ(ui.messages.back().text.toStdString(),
-              (inFolder("bad.txt") + LT("MV023_0099") + QStringLiteral(" 5") + LT("MV023_0100")
-               + QStringLiteral(" 1\r(line %1)").arg(badLine)).toStdString());
-    ASSERT_FALSE(ui.opened.isEmpty());
-    EXPECT_EQ(ui.opened.back(), inFolder("bad.txt"));
+    const struct { QString line; QString read; } cases[] = {
+        {lines.last(), QLatin1Char(' ') + QString::number(last)},
+        {QString(lines[third]).replace(0, 3, QStringLiteral("-1 ")), QStringLiteral("-1")},
+        {QString(lines[third]).replace(0, 3, QStringLiteral(" 1E400 ")), QStringLiteral(" '1E400'")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read.toStdString());
+        QStringList damaged = lines;
+        damaged[third] = c.line;
+        const int beeps = ui.beeps;
+        expectDamagedFileChangesNothing(w, ui, damaged.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), "bad.txt");
+        EXPECT_EQ(core().PopMaleSurvival, maleSurvival);
+        // A beep, the file's name, the number read and the number due, and the file opens to
+        // be looked at.
+        EXPECT_EQ(ui.beeps, beeps + 1);
+        EXPECT_EQ(ui.messages.back().text.toStdString(),
+                  (inFolder("bad.txt") + LT("MV023_0099") + c.read + LT("MV023_0100") + QStringLiteral(" 3")).toStdString());
+        ASSERT_FALSE(ui.opened.isEmpty());
+        EXPECT_EQ(ui.opened.back(), inFolder("bad.txt"));
+        ui.opened.clear();
+    }
 
     // The saved file reads back and saves to the same bytes.
     ui.answerText(inFolder("run.txt"));

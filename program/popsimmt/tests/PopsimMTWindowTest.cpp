@@ -76,6 +76,7 @@ TEST_F(PopsimMTWindowTest, RunZipTraitsSaveAndReadBack)
     // A file damaged in its last line changes neither the window nor the core data.
     core().PhenSD[2] = 123.5f;
     expectDamagedFileChangesNothing(w, ui, saved.chopped(4) + QStringLiteral("x\r\n"), "bad.pmt");
+    EXPECT_TRUE(ui.messages.back().text.contains(QLatin1String(": line "))) << ui.messages.back().text.toStdString();
     EXPECT_EQ(core().PhenSD[2], 123.5f);
 
     // The saved file reads back: the core data takes the run's trait values, Run shows it.

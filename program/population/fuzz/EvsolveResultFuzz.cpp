@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         f.write(reinterpret_cast<const char*>(data) + 1, static_cast<qint64>(size - 1));
     }
     const tavir::EvsolveOutcome o = tavir::EvsolveExchange::readResult(path, animals, values, QStringLiteral("Error"));
+    if (o.why.size() > 512)   // a refusal quotes its item short
+        std::abort();
     // What a caller takes: the leading rows in their places, each checked against the limits.
     if (o.goodRows > animals || (o.kind == tavir::EvsolveOutcome::Kind::Read && o.goodRows != animals))
         std::abort();

@@ -1,6 +1,6 @@
 #pragma once
 // The fuzz target of a simulation's files: arbitrary text fed to its input-file and its
-// results-file parser, which refuse or accept it and never crash.
+// results-file parser, which refuse or accept it and never crash, and refuse in a short message.
 
 #include "PopulationInput.h"
 #include "PopulationResults.h"
@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace tavir {
 
@@ -21,6 +22,10 @@ int fuzzSimulationFiles(const std::uint8_t* data, std::size_t size, ParseInput p
     (void)parseInput(text, inErr, &notes);
     PopulationResultsError resErr;
     (void)parseResults(text, resErr);
+    // A refusal quotes its items short, however long they are.
+    if ((inErr.kind == PopulationInputError::Kind::BadItem && inErr.detail.size() > 512) || resErr.text.size() > 512
+        || resErr.numberRead.size() > 80)
+        std::abort();
     return 0;
 }
 

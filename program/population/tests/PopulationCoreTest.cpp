@@ -272,8 +272,11 @@ TEST(EvsolveExchange, ResultOutsideTheLibrarysLimitsIsRefused)
          "has no usable record for animal 2 (line 3: SOLN(1): '1E400' is outside -999999..999999)."},
         {"No Error\r\n 1 0 0 0\r\n 2 0 0x10 0\r\n", 3, EvsolveOutcome::Kind::Unreadable,
          "has no usable record for animal 2 (line 3: SOLN(2): '0x10' is not a number)."},
+        // An animal number beyond any double names what was due.
         {"No Error\r\n 1 0 0\r\n 1E400 0 0\r\n", 2, EvsolveOutcome::Kind::Unreadable,
-         "has no usable record for animal 2 (line 3: ANIMAL: '1E400' is outside the range of a double-precision number"},
+         "has no usable record for animal 2 (line 3: ANIMAL: '1E400' where 2 was due)."},
+        {"No Error\r\n 1 0 0\r\n 2x 0 0\r\n", 2, EvsolveOutcome::Kind::Unreadable,
+         "has no usable record for animal 2 (line 3: ANIMAL: '2x' is not a number)."},
         {"No Error\r\n 1 0 0\r\n 2 \"\" 0\r\n", 2, EvsolveOutcome::Kind::Unreadable,
          "has no usable record for animal 2 (line 3: SOLN(1): '\"\"' is not a number)."},
         // The file ends where an item is due: said, at the file's last line.
@@ -442,6 +445,14 @@ TEST(ResultItems, RefusalsNameTheItemAsWritten)
         {sires, "3E9", "nSires: '3E9' is outside 1..32767"},
         {seed, "-1E10", "Rseed: '-1E10' is outside -32768..32767"},
         {sires, "0x10", "nSires: '0x10' is not a number"},
+        {sexEff, "+-5", "SexEff: '+-5' is not a number"},
+        // Only blanks, tabs, commas and line ends part items; what does not print is shown by its code.
+        {sires, "\xA0", "nSires: '<U+00A0>' is not a number"},
+        {sires, "7\xA0", "nSires: '7<U+00A0>' is not a number"},
+        {sires, "\f7", "nSires: '<U+000C>7' is not a number"},
+        // A long item is cut.
+        {seed, "123456789012345678901234567890123456789012345678901234567890",
+         "Rseed: '1234567890123456789012345678901234567890'... (60 characters) is outside -32768..32767"},
         {sires, ",,", "nSires: an empty item, read as 0, is outside 1..32767"},   // between two commas
         {sires, "", "nSires: the file ends early", 1, true},
     };

@@ -125,7 +125,7 @@ protected:
         w.readResults();
         EXPECT_TRUE(w.core().animals == before);
         ASSERT_EQ(ui.messages.size(), shown + 1);
-        EXPECT_TRUE(ui.messages.back().text.contains(QLatin1String("line"))) << ui.messages.back().text.toStdString();
+        EXPECT_TRUE(ui.messages.back().text.startsWith(inFolder(name))) << ui.messages.back().text.toStdString();
     }
 
     // A run of three years started and one year simulated: a results save that fails is told

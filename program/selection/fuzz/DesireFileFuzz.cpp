@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     tavir::DesireReadError error;
     const auto traits = tavir::parseDesireFile(tavir::decodeWindows1252(bytes), error);
+    if (!traits && error.reason.size() > 512) std::abort();   // a refusal quotes its item short
     if (traits) {
         const auto again = tavir::parseDesireFile(tavir::desireFileText(*traits, QStringLiteral("fuzz")), error);
         if (!again) std::abort();

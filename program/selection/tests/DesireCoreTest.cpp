@@ -299,6 +299,8 @@ TEST(DesireFile, TraitCountRefusals)
         {"1E400", "'1E400' is outside 1..100"},
         {"1.5", "'1.5' is not a whole number"},
         {"x", "'x' is not a number"},
+        {",", "an empty item, read as 0, is outside 1..100"},
+        {"2\xA0", "'2<U+00A0>' is not a number"},   // a no-break space belongs to its item
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.count);

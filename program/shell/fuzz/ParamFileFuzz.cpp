@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     tavir::ParamReadError error;
-    (void)tavir::parseParamText(tavir::decodeWindows1252(bytes), error);
+    if (!tavir::parseParamText(tavir::decodeWindows1252(bytes), error) && error.problem.size() > 512)
+        std::abort();   // a refusal quotes its item short
     return 0;
 }
