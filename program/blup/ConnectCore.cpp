@@ -8,6 +8,19 @@
 
 namespace tavir {
 
+std::optional<QString> ConnectParams::problem() const
+{
+    // True values and records are kept in single precision, and sums of values near its
+    // limit overflow: superiorities of 3E+38 give an infinite estimate, a standard deviation
+    // of 3E+38 records and estimates that are no numbers. 1E+30 leaves room for every sum.
+    const auto tooLarge = [](double v) { return !(std::fabs(v) <= 1e30); };
+    if (tooLarge(genetic)) return QStringLiteral("The genetic superiority of herd 2 must lie between -1E+30 and 1E+30.");
+    if (tooLarge(environmental))
+        return QStringLiteral("The environmental superiority of herd 2 must lie between -1E+30 and 1E+30.");
+    if (tooLarge(sdPhenotypic)) return QStringLiteral("The standard deviation must be no larger than 1E+30 in size.");
+    return std::nullopt;
+}
+
 ConnectCore::ConnectCore(int sets)
     : m_sets(sets < 1 ? 1 : (sets > MaxSets ? MaxSets : sets))
 {
@@ -93,6 +106,7 @@ void ConnectCore::simulate(const ConnectParams& prm, Random& random)
     m_ebv.assign(m_ebv.size(), 0.0);
     m_eval = {};
     m_evaluated = false;
+    m_simulated = true;
     const float genSd = static_cast<float>(std::sqrt(prm.heritability) * prm.sdPhenotypic);
     // A progeny's value spreads around half its sire's by its dam's half and Mendelian sampling.
     const float mendelianSd = static_cast<float>(genSd * std::sqrt(0.75));

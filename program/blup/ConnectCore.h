@@ -8,6 +8,7 @@
 
 #include "BlupEngine.h"
 
+#include <optional>
 #include <vector>
 
 namespace tavir {
@@ -20,6 +21,10 @@ struct ConnectParams {
     double environmental = -20;   // environmental superiority of herd 2 over herd 1
     double heritability = 0.25;   // 0..1
     double sdPhenotypic = 1;      // above 0
+    // The superiorities and the standard deviation must be no larger than 1E+30 in size (the
+    // sign and a 0 of the standard deviation, and the heritability, are the window's to
+    // mend); nullopt when they are.
+    std::optional<QString> problem() const;
 };
 
 struct ConnectEvaluation {
@@ -61,7 +66,8 @@ public:
     // --- Simulation and evaluation ---
     // A new simulation of the current design: sires of each group average exactly -G/2 and
     // +G/2, the progeny of each herd have the mean of their herd's sires, records add the
-    // herd environments -E/2 and +E/2. The parameters must be usable (0 <= h² <= 1, sd > 0).
+    // herd environments -E/2 and +E/2. The parameters must be usable (0 <= h² <= 1, sd > 0,
+    // no problem()).
     // Earlier results go with the old values.
     void simulate(const ConnectParams& params, Random& random);
     // Carries changes of sire into the progeny and evaluates every animal with BLUP. When the
@@ -71,6 +77,8 @@ public:
     const ConnectEvaluation& lastEvaluation() const { return m_eval; }
     // Whether the EBVs and estimates belong to the values held.
     bool evaluated() const { return m_evaluated; }
+    // Whether true values and records have been simulated.
+    bool simulated() const { return m_simulated; }
     // Whether an evaluation with this status gave results.
     static bool answered(BlupStatus status) { return status == BlupStatus::Solved || status == BlupStatus::NotConverged; }
 
@@ -92,6 +100,7 @@ private:
     std::vector<int> m_settledSlotSire;
     std::vector<bool> m_settledSlotEdited;
     bool m_evaluated = false;
+    bool m_simulated = false;
     // Per animal, index 1..n (0 unused).
     std::vector<int> m_sire;
     std::vector<int> m_simulatedSire; // the sire the animal's values were last computed with

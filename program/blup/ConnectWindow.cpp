@@ -84,7 +84,8 @@ ConnectWindow::ConnectWindow(UiServices& ui, int number, QWidget* parent)
     m_stdDev->setText(strForm(cd.PhenSD[1]));
     m_sets->setCurrentIndex(4);
 
-    restartDesign(5, readParams());
+    if (refusedBoxes()) m_core.emplace(5);   // the design with nothing simulated
+    else restartDesign(5, readParams());
     loading.reset();
     DrawDiagram();
 }
@@ -244,6 +245,23 @@ void ConnectWindow::finishWork()
     if (m_runner.isRunning()) m_runner.runToEnd();
 }
 
+bool ConnectWindow::refusedBoxes()
+{
+    ConnectParams p;
+    p.genetic = Val(m_genetic->text());
+    p.environmental = Val(m_environmental->text());
+    p.sdPhenotypic = Val(m_stdDev->text());
+    const std::optional<QString> why = p.problem();
+    if (!why) return false;
+    if (m_core) {
+        m_sets->setEditText(QString::number(m_core->setCount()));
+        m_ui.warn(*why + QStringLiteral("\rThe design and its results stay as they were."));
+    } else {
+        m_ui.warn(*why + QStringLiteral("\rNothing is simulated until Run finds usable values."));
+    }
+    return true;
+}
+
 ConnectParams ConnectWindow::readParams()
 {
     ConnectParams p;
@@ -277,6 +295,7 @@ double ConnectWindow::heritabilityInUse()
 void ConnectWindow::NumberOfSets_Click()
 {
     finishWork();
+    if (refusedBoxes()) return;
     if (!m_core->isOriginal() && !m_ui.askYesNo(LT("MV004_0013"), LT("MV004_0014"), MsgIcon::None)) return;
     setCursor(Qt::WaitCursor);
     m_showFull->setText(LT("MV004_0015"));
@@ -286,6 +305,7 @@ void ConnectWindow::NumberOfSets_Click()
 void ConnectWindow::resetButton_Click()
 {
     finishWork();
+    if (refusedBoxes()) return;
     if (!m_core->isOriginal() && !m_ui.askYesNo(LT("MV004_0016"), LT("MV004_0017"), MsgIcon::None)) return;
     m_showFull->setText(LT("MV004_0018"));
     restartWithBoxes();
@@ -365,14 +385,16 @@ void ConnectWindow::DrawDiagram()
     };
     c.clear();
     c.setForeColor(Qt::black);
-    // A design never evaluated shows no estimates, rather than zeros that would read as results.
+    // A design never evaluated shows no estimates, and one never simulated no values, rather
+    // than zeros that would read as results.
     auto estimate = [&](double v) { return d.evaluated() ? num(v) : QString(); };
+    auto value = [&](double v) { return d.simulated() ? num(v) : QString(); };
 
     // Sires: true and estimated breeding values.
     for (int s = 1; s <= ConnectCore::Sires; ++s) {
         box(l.sireLeft(s), 900, l.sireRight(s), 1200, tbvColour());
         box(l.sireLeft(s), 1200, l.sireRight(s), 1500, ebvColour());
-        c.text(l.sireTextX(s), 960, num(d.trueBV(s)));
+        c.text(l.sireTextX(s), 960, value(d.trueBV(s)));
         c.text(l.sireTextX(s), 1260, estimate(d.ebv(s)));
     }
     c.text(W / 2 - 310, 650, LT("MV004_0008"));
@@ -430,9 +452,9 @@ void ConnectWindow::DrawDiagram()
             box(a, y0 + 300, b, y0 + 600, ebvColour());
             box(a, y0 + 600, b, y0 + 900, phenColour());
             const double tx = l.slotTextX(herd, j);
-            c.text(tx, y0 + 60, num(d.trueBV(n)));
+            c.text(tx, y0 + 60, value(d.trueBV(n)));
             c.text(tx, y0 + 360, estimate(d.ebv(n)));
-            c.text(tx, y0 + 660, num(d.phenotype(n)));
+            c.text(tx, y0 + 660, value(d.phenotype(n)));
         }
     }
 
@@ -455,7 +477,7 @@ void ConnectWindow::DrawDiagram()
         for (int i = 0; i < 3; ++i) {
             const double left = e - (3 - i) * P;
             box(left, yb, left + P, yb + 300, colours[i]);
-            c.text(left + 0.2 * P, yb + 60, i == 1 ? estimate(values[i]) : num(values[i]));
+            c.text(left + 0.2 * P, yb + 60, i == 1 ? estimate(values[i]) : value(values[i]));
         }
     }
     c.text(W / 2 - 175, y0 + 350, strForm(cur + 1));

@@ -65,6 +65,9 @@ private:
     void tellNotEvaluated(BlupStatus status);
     // The four parameter boxes, checked; the heritability box shows the value used.
     ConnectParams readParams();
+    // A superiority or standard deviation box beyond what a simulation can hold: told, with
+    // the sets box back at the number in use; nothing else changes.
+    bool refusedBoxes();
     // The heritability box's number, held to 0..1 with a beep and a message.
     double heritabilityInUse();
     // Runs work on the next turn of the event loop; a close before then drops it with the

@@ -147,6 +147,12 @@ SireBrHerd::SireBrHerd(const SireBrSetup& setup, const CoreData& data) : m_setup
         hi += 2 * sd;
         m_meritMin[t] = roundAxisLimit(lo, false);
         m_meritMax[t] = roundAxisLimit(hi, true);
+        // Limits that round to one value would leave no axis, and the set-up's own merits
+        // would fail every year for want of a range.
+        if (lo < hi && !(m_meritMin[t] < m_meritMax[t])) {
+            m_meritMin[t] = roundOutward(lo, false);
+            m_meritMax[t] = roundOutward(hi, true);
+        }
     }
 
     m_lastAge = std::clamp(static_cast<int>(std::floor(setup.lastDrop)), 1, SireBrMaxAge);

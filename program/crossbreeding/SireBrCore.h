@@ -58,7 +58,8 @@ std::optional<int> sireBrRotationFactor(double box);
 // 99.5 itself (a whole number from 1 up, tenths below 1, whole when negative), up to 999.5
 // in tens, beyond in hundreds. Where those characters show the overflow mark instead (a
 // limit in 99.4..99.5 or 994..999.5, above 9940 or below -9.4) it is rounded away from the
-// axis's middle to two significant digits.
+// axis's middle to two significant digits. A herd's two limits that round to one value are
+// both rounded that way instead.
 double roundAxisLimit(double x, bool upward);
 
 // How a year ended. A fault before the year advances changes nothing; one after it keeps

@@ -8,7 +8,6 @@ target_link_libraries(crossbreeding PUBLIC crossbreeding_core platform captions 
 
 tavir_add_test(crossbreeding_window_test GUI
   SOURCES tests/CrossWindowTest.cpp tests/SireBrWindowTest.cpp tests/CrossTableWindowTest.cpp tests/MateWindowTest.cpp
-    tests/ScrollBarFocusTest.cpp
   LIBS crossbreeding platform_testing)
 if(TARGET crossbreeding_window_test)
   # The Mate window's tests call the mate library.

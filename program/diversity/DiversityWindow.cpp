@@ -151,16 +151,17 @@ void DiversityWindow::buildControls()
     // is smaller (a small main window, many loci), the sheet scrolls.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* sheetScroll = new QScrollArea(this);
-    sheetScroll->setObjectName(QStringLiteral("SheetArea"));
-    sheetScroll->setFrameShape(QFrame::NoFrame);
-    sheetScroll->setWidgetResizable(true);
-    scrollWithFocus(sheetScroll);
+    m_sheetScroll = new QScrollArea(this);
+    m_sheetScroll->setObjectName(QStringLiteral("SheetArea"));
+    m_sheetScroll->setFrameShape(QFrame::NoFrame);
+    m_sheetScroll->setWidgetResizable(true);
+    scrollWithFocus(m_sheetScroll);
+    m_sheetScroll->installEventFilter(this);
     m_sheet = new QWidget;
     m_sheet->setObjectName(QStringLiteral("Sheet"));
     m_sheet->installEventFilter(this);
-    sheetScroll->setWidget(m_sheet);
-    outer->addWidget(sheetScroll);
+    m_sheetScroll->setWidget(m_sheet);
+    outer->addWidget(m_sheetScroll);
 
     label(m_sheet, "Label1", tw(2700, 110, 2760, 255), Qt::AlignRight | Qt::AlignVCenter);
     m_breeds = edit(m_sheet, "BreedsText", tw(5520, 75, 495, 285));
@@ -412,9 +413,12 @@ void DiversityWindow::layoutRows()
     const int fullHeight = kRowsTop + kRowPitch * n + 250 + kGap + kLowerHeight + kBottom;
     const int minHeight = kRowsTop + kRowPitch * std::min(n, 2) + 250 + kGap + kLowerHeight + kBottom;
     // Rows that the area cannot show scroll; their scroll bar gets room of its own.
-    const int width = std::max(contentWidth + (rowsScroll(n) ? kScrollBarRoom : 0), 11265);
+    m_rowsBarRoom = rowsScroll(n);
+    const int width = std::max(contentWidth + (m_rowsBarRoom ? kScrollBarRoom : 0), 11265);
     const QSize least(px(width), px(minHeight));
-    m_sheet->setMinimumSize(least);
+    m_sheetLeast = least;
+    m_sheetFullHeight = px(fullHeight);
+    fitSheet();
     // In its normal state the window is 453 twips a row over 5280 twips high (never less than
     // its controls need), as far as the main window's area holds it; the sheet scrolls what
     // the area cannot show.
@@ -422,6 +426,7 @@ void DiversityWindow::layoutRows()
     QMdiArea* area = frame ? frame->mdiArea() : nullptr;
     const QSize decoration = frame ? frame->size() - size() : QSize();
     setMinimumSize(area ? least.boundedTo(area->viewport()->size() - decoration).expandedTo(QSize(1, 1)) : least);
+    keepMinimumInArea();
     QWidget* outer = frame ? static_cast<QWidget*>(frame) : this;
     if (!outer->isMaximized() && !outer->isMinimized()) {
         // Before it has a frame, the window leaves room for the frame it will get.
@@ -434,6 +439,40 @@ void DiversityWindow::layoutRows()
         else resize(wanted);
     }
     placeLowerBoxes();
+}
+
+void DiversityWindow::fitSheet()
+{
+    // The rows' own scroll bar stands at the sheet's right edge, out of sight where the sheet
+    // scrolls across (and over the last column where the sheet left it no room): there the
+    // sheet holds every row and scrolls down, its bar at the window's edge.
+    const QSize room = m_sheetScroll->maximumViewportSize();
+    const bool whole = room.width() >= m_sheetLeast.width() && room.height() >= m_sheetLeast.height();
+    const int height = whole && m_rowsBarRoom ? m_sheetLeast.height() : std::max(m_sheetFullHeight, m_sheetLeast.height());
+    m_sheet->setMinimumSize(m_sheetLeast.width(), height);
+}
+
+void DiversityWindow::keepMinimumInArea()
+{
+    // Lowered as the area shrinks, so Tile and Cascade never keep the window at a size an
+    // area of another size allowed; raised again by the next rebuild.
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area) return;
+    if (m_areaViewport != area->viewport()) {
+        if (m_areaViewport) m_areaViewport->removeEventFilter(this);
+        m_areaViewport = area->viewport();
+        m_areaViewport->installEventFilter(this);
+    }
+    if (!frame->isMaximized() && !frame->isMinimized()) m_frameDecoration = frame->size() - size();
+    const QSize room = (area->viewport()->size() - m_frameDecoration).expandedTo(QSize(1, 1));
+    if (minimumWidth() > room.width() || minimumHeight() > room.height()) setMinimumSize(minimumSize().boundedTo(room));
+}
+
+void DiversityWindow::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    keepMinimumInArea();
 }
 
 bool DiversityWindow::rowsScroll(int pops) const
@@ -470,6 +509,8 @@ bool DiversityWindow::eventFilter(QObject* watched, QEvent* e)
             reaction();
         }
     }
+    if (e->type() == QEvent::Resize && watched == m_sheetScroll) fitSheet();
+    if (e->type() == QEvent::Resize && m_areaViewport && watched == m_areaViewport) keepMinimumInArea();
     if (watched == m_sheet && e->type() == QEvent::Resize) {
         placeLowerBoxes();
         refreshOverlay();

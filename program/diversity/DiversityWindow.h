@@ -17,6 +17,7 @@
 #include "DiversityOptimiser.h"
 #include "StepRunner.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <deque>
@@ -84,6 +85,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -116,6 +118,10 @@ private:
     void setRowCount(int n);
     void setFreqBoxes(int pops, int loci);
     void layoutRows();
+    // The rows scroll on their own only where the sheet shows whole; else the sheet takes them.
+    void fitSheet();
+    // The smallest size no larger than the main window's area as it is now.
+    void keepMinimumInArea();
 
     // Reports numbers saved that do not add up to the total to conserve, then showMeasures.
     void Calculate();
@@ -220,7 +226,13 @@ private:
     QFrame* m_vwTitleFrame = nullptr;
     QLabel* m_locusTitle = nullptr;
     QWidget* m_sheet = nullptr;            // every control; scrolls where the window is smaller
+    QScrollArea* m_sheetScroll = nullptr;
     QScrollArea* m_rowsScroll = nullptr;
+    QSize m_sheetLeast;                    // the sheet with two rows, the others scrolling
+    int m_sheetFullHeight = 0;             // the sheet with every row (pixels)
+    bool m_rowsBarRoom = false;            // the sheet's width leaves room for the rows' bar
+    QPointer<QWidget> m_areaViewport;      // the main window's area, followed as it changes
+    QSize m_frameDecoration{0, 0};         // the frame around the window in its normal state
     QWidget* m_rowsHost = nullptr;
     QFrame* m_controlFrame = nullptr;
     QFrame* m_locusFrame = nullptr;

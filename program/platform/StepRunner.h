@@ -3,8 +3,12 @@
 // so every click, close and repaint runs between steps, never inside one. Replaces loops
 // that call yieldPoint() from a click handler.
 //
-// A window that closes during a run asks the runner to stop, ignores the close event and
-// closes itself from the finished callback:
+// A close event comes between two steps unless a step turns the event loop itself (a message
+// box shown during the step). A window whose steps never do can end the run at once and close:
+// requestStop() then runToEnd() runs the finished callback and no further step (Sire Breed).
+// A window whose step can show a box must not be deleted under it: it asks the runner to stop,
+// ignores the close event and closes itself from the finished callback (the population
+// windows' YearDriver):
 //     void closeEvent(QCloseEvent* e) override {
 //         if (m_runner.isRunning()) { m_closeAfterRun = true; m_runner.requestStop(); e->ignore(); return; }
 //         ...

@@ -6,6 +6,7 @@
 #include "ModuleWindows.h"
 #include "NumberText.h"
 #include "Palette.h"
+#include "ScrollFocus.h"
 #include "ShellHost.h"
 #include "StrN.h"
 #include "TextFile.h"
@@ -224,6 +225,7 @@ void PopulationWindow::buildPages(QWidget* params, QGridLayout* paramsLayout, in
     scroll->setObjectName(QStringLiteral("PopsimScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scrollWithFocus(scroll);
     m_stack = new QStackedWidget;
     scroll->setWidget(m_stack);
     setCentralWidget(scroll);

@@ -8,6 +8,7 @@
 #include "ModuleWindows.h"
 #include "NumberText.h"
 #include "Palette.h"
+#include "ScrollFocus.h"
 #include "StrN.h"
 #include "Twips.h"
 #include "UiServices.h"
@@ -87,6 +88,7 @@ void NucleusWindow::buildControls()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollWithFocus(scroll);
     auto* panel = new QWidget;
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(4, 4, 4, 4);

@@ -167,6 +167,37 @@ TEST(ConnectCore, RefusedEvaluationKeepsThePreviousDesignAndResults)
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// The largest superiorities and standard deviation taken, all at once and either sign, give
+// values, EBVs and estimates that are numbers, linked or not; a little more is refused by name.
+TEST(ConnectCore, ParametersAtTheirLimitsKeepEveryValueANumber)
+{
+    for (const double g : {1e30, -1e30})
+        for (const double e : {1e30, -1e30}) {
+            SCOPED_TRACE(g);
+            SCOPED_TRACE(e);
+            const ConnectParams p{g, e, 0.5, 1e30};
+            ASSERT_FALSE(p.problem());
+            ScriptedUi ui;
+            Random random(7);
+            ConnectCore c(10);
+            c.simulate(p, random);
+            for (bool linked : {false, true}) {
+                if (linked) linkHerds(c);
+                const ConnectEvaluation ev = c.evaluate(p.heritability, ui);
+                ASSERT_TRUE(ConnectCore::answered(ev.status));
+                EXPECT_TRUE(std::isfinite(ev.estGenetic) && std::isfinite(ev.estEnvironmental));
+                for (int i = 1; i <= c.animalCount(); ++i)
+                    ASSERT_TRUE(std::isfinite(c.trueBV(i)) && std::isfinite(c.phenotype(i)) && std::isfinite(c.ebv(i))) << i;
+            }
+        }
+    const struct { ConnectParams p; const char* named; } refused[] = {
+        {{1.01e30, -20, 0.25, 10}, "genetic"},
+        {{10, -1.01e30, 0.25, 10}, "environmental"},
+        {{10, -20, 0.25, -1.01e30}, "standard deviation"},
+    };
+    for (const auto& r : refused) EXPECT_TRUE(r.p.problem().value_or(QString()).contains(QLatin1String(r.named))) << r.named;
+}
+
 TEST(ConnectCore, EvaluationWaitsForEverySlot)
 {
     ScriptedUi ui;

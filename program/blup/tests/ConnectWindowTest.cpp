@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tavir;
 
 namespace {
@@ -350,4 +352,91 @@ TEST(ConnectWindow, LowerRowLinesAreDrawnInTheOrderOfTheSets)
         for (double below : {0.0, 60.0})
             EXPECT_EQ(w.canvas()->pixelAt(l.anchorX(1), ConnectLayout::AnchorY + below), qbColor(0)) << below;
     }
+}
+
+// A superiority or standard deviation beyond 1E+30 in size is refused before Run or a new
+// number of sets asks or changes anything: true values and records are kept in single
+// precision, and 1E39 gave values and estimates that are no numbers. The design, its values
+// and results stay, and the typed text stays for the user to mend.
+TEST(ConnectWindow, SuperioritiesAndDeviationsBeyondWhatRecordsHoldAreRefused)
+{
+    ensureGuiApp();
+    loadEnglish();
+    setFirstTrait(5, 0.25);
+    const QString kept = QStringLiteral("\rThe design and its results stay as they were.");
+    const QString genetic = QStringLiteral("The genetic superiority of herd 2 must lie between -1E+30 and 1E+30.");
+    const QString environmental = QStringLiteral("The environmental superiority of herd 2 must lie between -1E+30 and 1E+30.");
+    const QString deviation = QStringLiteral("The standard deviation must be no larger than 1E+30 in size.");
+    struct Row { const char* box; const char* typed; QString refusal; } rows[] = {
+        {"GeneticTextBox", "1E39", genetic},
+        {"GeneticTextBox", "-2E30", genetic},
+        {"EnvironmentalTextBox", "3E38", environmental},
+        {"StdDevTextBox", "1E39", deviation},
+        {"StdDevTextBox", "-3E38", deviation},   // its sign alone is mended
+        {"GeneticTextBox", "1E30", {}},
+        {"StdDevTextBox", "-1E30", {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.box) + " " + r.typed);
+        ScriptedUi ui;
+        ConnectWindow w(ui, 1);
+        w.show();
+        QApplication::processEvents();
+        pressSlot(w, 1, 1);
+        pressSire(w, 7);
+        const ConnectCore before = w.core();
+        auto* box = w.findChild<QLineEdit*>(QLatin1String(r.box));
+        box->setText(QString::fromLatin1(r.typed));
+        auto* sets = w.findChild<QComboBox*>(QStringLiteral("NumberOfSets"));
+        if (r.refusal.isEmpty()) {
+            ui.answer(MsgAnswer::Yes);
+            w.resetButton_Click();
+            w.finishWork();
+            EXPECT_EQ(ui.texts(), QStringList{LT("MV004_0016")});
+            ASSERT_TRUE(w.core().simulated() && w.core().evaluated());
+            for (int i = 1; i <= w.core().animalCount(); ++i) {
+                EXPECT_TRUE(std::isfinite(w.core().trueBV(i)) && std::isfinite(w.core().phenotype(i))) << i;
+                EXPECT_TRUE(std::isfinite(w.core().ebv(i))) << i;
+            }
+            EXPECT_TRUE(std::isfinite(w.core().lastEvaluation().estEnvironmental));
+            continue;
+        }
+        sets->setCurrentIndex(2);
+        w.NumberOfSets_Click();
+        w.resetButton_Click();
+        EXPECT_FALSE(w.isWorking());
+        EXPECT_EQ(ui.texts(), QStringList(2, r.refusal + kept));   // no question first
+        EXPECT_EQ(sets->currentText(), QStringLiteral("5"));
+        EXPECT_EQ(box->text(), QString::fromLatin1(r.typed));
+        EXPECT_EQ(w.core().slotSire(1, 0, 1), 7);
+        for (int i = 1; i <= w.core().animalCount(); ++i) {
+            EXPECT_EQ(w.core().trueBV(i), before.trueBV(i)) << i;
+            EXPECT_EQ(w.core().phenotype(i), before.phenotype(i)) << i;
+            EXPECT_EQ(w.core().ebv(i), before.ebv(i)) << i;
+        }
+        EXPECT_EQ(w.core().lastEvaluation().estGenetic, before.lastEvaluation().estGenetic);
+        EXPECT_EQ(w.core().lastEvaluation().estEnvironmental, before.lastEvaluation().estEnvironmental);
+    }
+
+    // Such a standard deviation in the core data: the window opens on its design with nothing
+    // simulated, and no value drawn, until Run finds usable boxes.
+    setFirstTrait(3e38, 0.25);
+    ScriptedUi ui;
+    ConnectWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.texts(), QStringList{deviation + QStringLiteral("\rNothing is simulated until Run finds usable values.")});
+    EXPECT_FALSE(w.core().simulated());
+    EXPECT_FALSE(w.core().evaluated());
+    const ConnectLayout l = w.layout();
+    const QRect firstTbv = QRectF(w.canvas()->userToPixel(l.sireLeft(1), 900), w.canvas()->userToPixel(l.sireRight(1), 1200))
+                               .normalized().toAlignedRect().adjusted(2, 2, -2, -2);
+    for (int y = firstTbv.top(); y <= firstTbv.bottom(); ++y)
+        for (int x = firstTbv.left(); x <= firstTbv.right(); ++x)
+            ASSERT_EQ(w.canvas()->image().pixelColor(x, y), qbColor(11)) << x << "," << y;   // no text on the box
+    w.findChild<QLineEdit*>(QStringLiteral("StdDevTextBox"))->setText(QStringLiteral("20"));
+    w.resetButton_Click();
+    w.finishWork();
+    EXPECT_TRUE(w.core().simulated() && w.core().evaluated());
+    setFirstTrait(5, 0.25);
 }

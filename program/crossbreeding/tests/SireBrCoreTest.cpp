@@ -337,6 +337,38 @@ TEST(SireBrCore, AxisLimitsRoundToTwoCharactersOrOutwardWhereTheyOverflow)
     EXPECT_EQ(h.nextYear(SireBrPolicy::GradeUp, 50, d), SireBrYearEnd::Done);
 }
 
+// Two limits that round to one value would leave no axis, and every year (again after each
+// Reset) would end in the zero-range fault: both are then rounded outward to two significant
+// digits. Breeds of one merit and no spread have no axis to keep.
+TEST(SireBrCore, LimitsThatRoundToOneValueKeepTheirAxis)
+{
+    struct Row { double merit, sd, min, max; SireBrYearEnd year; } rows[] = {
+        {11 / 256.0, 1 / 512.0, .039, .047, SireBrYearEnd::Done},   // .039 and .047: both 0 as two characters show them
+        {100.3, .05, 100, 110, SireBrYearEnd::Done},                 // both 100 in tens
+        {-11 / 256.0, 1 / 512.0, -.047, -.039, SireBrYearEnd::Done},
+        {.3, .1, .1, .5, SireBrYearEnd::Done},              // apart: to the nearest, as before
+        {37.6, 0, 38, 38, SireBrYearEnd::NoMeritRange},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.merit);
+        CoreData d = CoreData::builtInDefault();
+        for (int b = 1; b <= 4; ++b) {
+            d.DirectMeans[1][b] = static_cast<float>(r.merit);
+            d.MaternalDeviations[1][b] = 0;
+        }
+        d.HeterosisDirect[1] = d.HeterosisMaternal[1] = 0;
+        d.PhenSD[1] = static_cast<float>(r.sd);
+        SireBrSetup s;
+        ASSERT_EQ(checkSireBrInputs(inputs(1, 3, .8), s), SireBrRefusal::None);
+        for (int reset = 0; reset < 2; ++reset) {
+            SireBrHerd h(s, d);
+            EXPECT_NEAR(h.meritMin(1), r.min, 1e-6);
+            EXPECT_NEAR(h.meritMax(1), r.max, 1e-6);
+            EXPECT_EQ(h.nextYear(SireBrPolicy::GradeUp, 50, d), r.year);
+        }
+    }
+}
+
 // A fault before the year advances changes nothing; one after it leaves the herd aged with
 // its new daughters, the year counted and no merit histogram.
 TEST(SireBrCore, FaultsBeforeAndAfterTheYearAdvances)

@@ -629,10 +629,12 @@ TEST_F(DiversityWindowTest, ManyRowsAndColumnsStayInsideTheAreaAndScroll)
         const QRect inWindow(c->mapTo(w, QPoint(0, 0)), c->size());
         EXPECT_TRUE(sheet->viewport()->geometry().contains(inWindow));
     }
-    // The last population's row and the last locus's box scroll into view as well.
+    // The last population's row and the last locus's box scroll into view as well (the sheet,
+    // which scrolls across, holds every row).
     auto* rows = w->findChild<QScrollArea*>(QStringLiteral("RowsArea"));
     rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum());
     sheet->horizontalScrollBar()->setValue(sheet->horizontalScrollBar()->maximum());
+    sheet->verticalScrollBar()->setValue(sheet->verticalScrollBar()->maximum());
     QApplication::processEvents();
     const QRect lastBox(w->freqBox(19, 19)->mapTo(w, QPoint(0, 0)), w->freqBox(19, 19)->size());
     EXPECT_TRUE(sheet->viewport()->geometry().contains(lastBox));
@@ -661,6 +663,68 @@ TEST_F(DiversityWindowTest, ScrollBarsLeaveTheFocusInTheBox)
         auto* scroll = w->findChild<QScrollArea*>(QLatin1String(pops == 2 ? "SheetArea" : "RowsArea"));
         QLineEdit* box = w->box(QLatin1String(pops == 2 ? "LociText" : "MeritText(1)"));
         const QStringList problems = scrollBarClickProblems(scroll, box, QStringLiteral("12"));
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        w->finishWork();
+    }
+}
+
+// Seven populations in a small main window, opened there or tiled there after the area has
+// shrunk: the window fits the area, and every row comes into view with the scroll bars in
+// sight. The rows' own bar stands at the sheet's right edge, so where the sheet scrolls across
+// the sheet takes every row and scrolls down instead. They were out of sight, with no bar.
+TEST_F(DiversityWindowTest, EveryRowComesIntoViewInASmallArea)
+{
+    const auto rowsOutOfReach = [](DiversityWindow* w) {
+        auto* sheet = w->findChild<QScrollArea*>(QStringLiteral("SheetArea"));
+        auto* rows = w->findChild<QScrollArea*>(QStringLiteral("RowsArea"));
+        sheet->horizontalScrollBar()->setValue(0);
+        sheet->verticalScrollBar()->setValue(0);
+        QApplication::processEvents();
+        QStringList problems;
+        QScrollBar* bar = rows->verticalScrollBar();
+        const QRect barShown(bar->mapTo(sheet->viewport(), QPoint(0, 0)), bar->size());
+        if (bar->maximum() > 0 && !(bar->isVisible() && sheet->viewport()->rect().contains(barShown)))
+            problems << QStringLiteral("the rows scroll, their bar out of sight");
+        bar->setValue(bar->maximum());
+        sheet->verticalScrollBar()->setValue(sheet->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        QLineEdit* last = w->box(QStringLiteral("MeritText(%1)").arg(w->model().numPops()));
+        const QRect inRows(last->mapTo(rows->viewport(), QPoint(0, 0)), last->size());
+        const QRect inSheet(last->mapTo(sheet->viewport(), QPoint(0, 0)), last->size());
+        if (!rows->viewport()->rect().contains(inRows) || !sheet->viewport()->rect().contains(inSheet))
+            problems << QStringLiteral("the last row does not come into view");
+        return problems;
+    };
+    const QSize small(700, 460);
+    for (const bool shrunk : {false, true}) {
+        SCOPED_TRACE(shrunk ? "tiled after the area shrank" : "opened in the small area");
+        QMdiArea area;
+        area.resize(shrunk ? QSize(1400, 1100) : small);
+        area.show();
+        auto* w = new DiversityWindow(ui, 1);
+        // As the main window adds a child: its own size, kept inside the area.
+        const QSize wanted = w->size();
+        QMdiSubWindow* frame = area.addSubWindow(w);
+        frame->show();
+        placeInside(frame, wanted + (frame->size() - w->size()), area.viewport()->rect());
+        w->finishWork();
+        EXPECT_TRUE(area.viewport()->rect().contains(frame->geometry())) << "as it opens: " << frame->width() << "x" << frame->height();
+        w->editBox(w->box(QStringLiteral("BreedsText")), QStringLiteral("7"));
+        w->finishWork();
+        QApplication::processEvents();
+        if (shrunk) {
+            area.resize(small);
+            QApplication::processEvents();
+            // Tile keeps each window at least at this size; a lone window gets the area.
+            const QSize least = usableMinimumSize(frame);
+            EXPECT_TRUE(least.width() <= area.viewport()->width() && least.height() <= area.viewport()->height())
+                << least.width() << "x" << least.height();
+            frame->setGeometry(QRect(QPoint(0, 0), area.viewport()->size().expandedTo(least)));
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(area.viewport()->rect().contains(frame->geometry()))
+            << frame->x() << "," << frame->y() << " " << frame->width() << "x" << frame->height();
+        const QStringList problems = rowsOutOfReach(w);
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
         w->finishWork();
     }
