@@ -10,6 +10,7 @@
 #include "NumberText.h"
 #include "Palette.h"
 #include "LociWindow.h"
+#include "Random.h"
 #include "ScriptedUi.h"
 #include "ScrollFocusCheck.h"
 #include "WindowSizes.h"
@@ -839,6 +840,9 @@ TEST_F(DiversityWindowTest, CancelledFileDialogsLeaveTheBareCaption)
 // saved, and the green one around the target: moving a ring leaves the dots beneath it.
 TEST_F(DiversityWindowTest, RingsMarkTheSavedPointAndTheTargetOnAnOverlay)
 {
+    // One scenario whatever ran before: in some the search ends on the target itself, and the
+    // white ring then covers the green one.
+    Random::global().seed(5489u);
     DiversityWindow w(ui, 1);
     w.show();
     w.finishWork();
