@@ -17,9 +17,9 @@
 #include <QMdiSubWindow>
 #include <QMdiArea>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 
 #include <QRegularExpression>
+#include "UserInput.h"
 #include <gtest/gtest.h>
 
 using namespace tavir;
@@ -131,14 +131,13 @@ TEST_F(ContributionsWindowTest, HeritabilityMessageNamesWhatTheBoxTakes)
 {
     ContributionsWindow w(ui, 1);
     w.show();
+    QApplication::setActiveWindow(&w);
     QApplication::processEvents();
     MaskEdBox* hh = w.box("HH");
     const auto type = [hh](const QString& keys) {
         hh->clear();
-        for (QChar c : keys) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(hh, &press);
-        }
+        hh->setFocus();
+        EXPECT_TRUE(userType(keys));
         return hh->text();
     };
     EXPECT_EQ(type(QStringLiteral("100")), QStringLiteral("10"));
