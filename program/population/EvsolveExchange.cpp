@@ -32,10 +32,9 @@ EvsolveOutcome EvsolveExchange::run(const QStringList& workLines, int animals, i
     if (out.kind == EvsolveOutcome::Kind::Unreadable && readAttempts > 1) {
         if (onRetry) onRetry(1);
         if (retryWaitMs > 0) {
-            if (wait) wait(retryWaitMs);
-            else
-                waitByTheClock(retryWaitMs, [] { return QTime::currentTime().msecsSinceStartOfDay(); },
-                               [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); });
+            const auto clock = timeOfDay ? timeOfDay : [] { return QTime::currentTime().msecsSinceStartOfDay(); };
+            const auto nap = sleep ? sleep : [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+            waitByTheClock(retryWaitMs, clock, nap);
         }
         out = readResult(ResultFile, animals, values, errorWord);
     }

@@ -38,9 +38,10 @@ public:
     // The library call; tests put a stand-in here. Empty: `evsolve` in `folder`.
     std::function<LibraryCallResult()> call;
     QString folder;                     // where the library lies; empty: beside the program
-    // The wait before the second reading; tests put a stand-in here. Empty: waitByTheClock
-    // on the time of day, the thread sleeping between readings of the clock.
-    std::function<void(int ms)> wait;
+    // The clock and the sleep of the wait before the second reading, which always runs through
+    // waitByTheClock; tests put stand-ins here. Empty: the time of day, and the thread sleeping.
+    std::function<int()> timeOfDay;
+    std::function<void(int ms)> sleep;
     // Readings of the result: 2 reads an unreadable result once more, 1 never.
     int readAttempts = 2;
     // Told before the second attempt at reading, with the attempt number (1).

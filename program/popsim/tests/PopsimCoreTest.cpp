@@ -830,7 +830,8 @@ TEST(PopsimYearLoop, LibraryFailuresSayWhatFailedByKey)
         for (auto& a : f.core.animals) { a.Inbreeding = 0.5f; a.EBV = 0.5; }
         const int values = c.route == Route::Blup ? 2 : 1;
         int misplaced = 0;
-        f.core.library.wait = [](int) {};
+        StandInClock clock;
+        clock.fit(f.core.library);
         f.core.library.call = [&] {
             if (c.result == Result::NotCalled) return LibraryCallResult{LibraryCallStatus::LibraryMissing, QStringLiteral("gone")};
             const int n = f.core.AnimalCount();

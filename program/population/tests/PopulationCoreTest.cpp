@@ -7,6 +7,7 @@
 #include "PopulationResults.h"
 #include "PopulationRun.h"
 #include "ResultItems.h"
+#include "StandInClock.h"
 #include "TextFile.h"
 
 #include <QDir>
@@ -305,8 +306,8 @@ TEST(EvsolveExchange, ReadsOnceMoreAfterTheWaitAskedForWithoutCallingAgain)
     const QString old = QDir::currentPath();
     QDir::setCurrent(dir.path());
     EvsolveExchange x;
-    QList<int> waits;
-    x.wait = [&](int ms) { waits << ms; };
+    StandInClock clock;
+    clock.fit(x);
     int calls = 0, retries = 0;
     x.call = [&] { ++calls; return LibraryCallResult{}; };   // the library wrote nothing yet
     x.onRetry = [&](int attempt) {
@@ -319,13 +320,13 @@ TEST(EvsolveExchange, ReadsOnceMoreAfterTheWaitAskedForWithoutCallingAgain)
     EXPECT_EQ(o.rows.at(0).at(0), 0.75);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(retries, 1);
-    EXPECT_EQ(waits, QList<int>{2000});
+    EXPECT_EQ(clock.slept, 2000);
     // Still nothing after the retry: unreadable, one retry only, read again at once.
     QFile::remove(EvsolveExchange::ResultFile);
     x.onRetry = [&](int) { ++retries; };
     EXPECT_EQ(x.run({}, 1, 1).kind, EvsolveOutcome::Kind::Unreadable);
     EXPECT_EQ(retries, 2);
-    EXPECT_EQ(waits, QList<int>{2000});
+    EXPECT_EQ(clock.slept, 2000);
     QDir::setCurrent(old);
 }
 
@@ -353,6 +354,24 @@ TEST(EvsolveExchange, RetryWaitFollowsTheTimeOfDay)
         });
         EXPECT_EQ(slept, r.slept);
     }
+
+    // run() waits by the clock it is given before it reads again.
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    for (const Row& r : {rows[0], rows[1]}) {
+        SCOPED_TRACE(std::string("run() at ") + r.name);
+        EvsolveExchange x;
+        StandInClock clock;
+        clock.now = r.start;
+        clock.fit(x);
+        x.call = [] { return LibraryCallResult{}; };
+        x.onRetry = [](int) { writeTextFile(EvsolveExchange::ResultFile, QStringLiteral("No Error\r\n 1 .75\r\n")); };
+        EXPECT_TRUE(x.run({QStringLiteral(" 2 ")}, 1, 1, 2000).ok());
+        EXPECT_EQ(clock.slept, r.slept);
+        EXPECT_EQ(clock.now, r.start + r.slept);
+    }
+    QDir::setCurrent(old);
 }
 
 // Regression: the ranges of the years a pedigree window dropped fell without bound, and a

@@ -13,6 +13,7 @@
 #include "PopulationRun.h"
 #include "Random.h"
 #include "ScriptedUi.h"
+#include "StandInClock.h"
 #include "TextFile.h"
 
 #include <QFile>
@@ -21,6 +22,8 @@
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <limits>
@@ -338,9 +341,9 @@ void expectUnreadableResultsReadAgain(const Settings& blup, const QString& blupR
                                       const Settings& inbreeding, const QString& inbreedingRetry)
 {
     ensureCoreApp();
-    struct Case { const char* name; const Settings& s; QString said; bool inTitle; QList<int> waits; } cases[] = {
-        {"BLUP", blup, blupRetry + QLatin1Char('1'), false, blupWait > 0 ? QList<int>{blupWait} : QList<int>{}},
-        {"inbreeding", inbreeding, inbreedingRetry + QStringLiteral(" 1"), true, {}},
+    struct Case { const char* name; const Settings& s; QString said; bool inTitle; int waited; } cases[] = {
+        {"BLUP", blup, blupRetry + QLatin1Char('1'), false, std::max(blupWait, 0)},
+        {"inbreeding", inbreeding, inbreedingRetry + QStringLiteral(" 1"), true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -357,17 +360,17 @@ void expectUnreadableResultsReadAgain(const Settings& blup, const QString& blupR
             return r;
         };
         QStringList captions, titles;
-        QList<int> waits;
+        StandInClock clock;
         auto appear = [] { QFile::rename(QStringLiteral("evsolve.later"), QStringLiteral("evsolve.out")); };
         f.core.progress = [&](const QString& t) { captions << t; if (t == c.said) appear(); };
         f.core.titleShown = [&](const QString& t) { titles << t; appear(); };
-        f.core.library.wait = [&waits](int ms) { waits << ms; };
+        clock.fit(f.core.library);
         const YearReport r = f.core.simulateYear();
         EXPECT_FALSE(r.failed) << r.messages.join(u'\n').toStdString();
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(titles, c.inTitle ? QStringList{c.said} : QStringList{});
         EXPECT_EQ(captions.contains(c.said), !c.inTitle) << captions.join(u'|').toStdString();
-        EXPECT_EQ(waits, c.waits);
+        EXPECT_EQ(clock.slept, c.waited);
     }
 }
 
