@@ -150,6 +150,8 @@ ConnectEvaluation ConnectCore::evaluate(double heritability, UiServices& ui)
         ev.status = BlupStatus::InvalidInput;
         return ev;
     }
+    // Records never simulated are no data: their zeros would come back as EBVs and estimates.
+    if (!m_simulated) return ev;
     buildPedigree();
     const int n = animalCount();
     // The progeny's values under the new design, taken only when the evaluation answers.

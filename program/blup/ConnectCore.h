@@ -72,7 +72,8 @@ public:
     void simulate(const ConnectParams& params, Random& random);
     // Carries changes of sire into the progeny and evaluates every animal with BLUP. When the
     // engine refuses or fails, the core stays as it was before the changes of sire: the design
-    // its values belong to, those values and the last results (the status says why).
+    // its values belong to, those values and the last results (the status says why). A core
+    // never simulated evaluates nothing (NotSolved) and keeps its design.
     ConnectEvaluation evaluate(double heritability, UiServices& ui);
     const ConnectEvaluation& lastEvaluation() const { return m_eval; }
     // Whether the EBVs and estimates belong to the values held.

@@ -253,11 +253,12 @@ bool ConnectWindow::refusedBoxes()
     p.sdPhenotypic = Val(m_stdDev->text());
     const std::optional<QString> why = p.problem();
     if (!why) return false;
-    if (m_core) {
-        m_sets->setEditText(QString::number(m_core->setCount()));
+    if (m_core) m_sets->setEditText(QString::number(m_core->setCount()));
+    if (m_core && m_core->simulated()) {
         m_ui.warn(*why + QStringLiteral("\rThe design and its results stay as they were."));
     } else {
-        m_ui.warn(*why + QStringLiteral("\rNothing is simulated until Run finds usable values."));
+        m_notSimulated = *why + QStringLiteral("\rNothing is simulated until Run finds usable values.");
+        m_ui.warn(m_notSimulated);
     }
     return true;
 }
@@ -353,6 +354,14 @@ void ConnectWindow::placeSire(int sire)
         m_core->setSlotSire(m_pending.herd, m_pending.set, m_pending.slot, sire);
     } else {
         for (int j = 1; j <= ConnectCore::Slots; ++j) m_core->setSlotSire(m_pending.herd, m_pending.set, j, sire);
+    }
+    // With nothing simulated the design takes the sire, and there is nothing to evaluate.
+    if (!m_core->simulated()) {
+        m_pending = {};
+        m_showFull->setEnabled(true);
+        DrawDiagram();
+        m_ui.warn(m_notSimulated);
+        return;
     }
     // The heritability as typed now, its box left as it stands. Nothing is drawn until the
     // new design is evaluated: a message stands over the picture as it was.

@@ -93,6 +93,7 @@ private:
     int m_currentSet = 0;
     Pending m_pending;
     QString m_herd1Label, m_herd2Label, m_herd1MeansLabel, m_herd2MeansLabel;
+    QString m_notSimulated;           // why nothing is simulated, as last told
 };
 
 } // namespace tavir

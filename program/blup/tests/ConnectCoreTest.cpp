@@ -198,13 +198,19 @@ TEST(ConnectCore, ParametersAtTheirLimitsKeepEveryValueANumber)
     for (const auto& r : refused) EXPECT_TRUE(r.p.problem().value_or(QString()).contains(QLatin1String(r.named))) << r.named;
 }
 
-TEST(ConnectCore, EvaluationWaitsForEverySlot)
+// Nothing is evaluated before every slot has a sire, nor before values are simulated.
+TEST(ConnectCore, EvaluationWaitsForEverySlotAndForValues)
 {
     ScriptedUi ui;
     ConnectCore c(1);
     c.clearSlot(2, 0, 4);
     EXPECT_FALSE(c.isComplete());
     EXPECT_EQ(c.evaluate(0.25, ui).status, BlupStatus::InvalidInput);
+    c.setSlotSire(2, 0, 4, 7);
+    EXPECT_EQ(c.evaluate(0.25, ui).status, BlupStatus::NotSolved);
+    EXPECT_FALSE(c.evaluated());
+    EXPECT_EQ(c.slotSire(2, 0, 4), 7);
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 // Replicated simulations of a linked design: the estimates average the entered differences.

@@ -428,13 +428,57 @@ TEST(ConnectWindow, SuperioritiesAndDeviationsBeyondWhatRecordsHoldAreRefused)
     EXPECT_EQ(ui.texts(), QStringList{deviation + QStringLiteral("\rNothing is simulated until Run finds usable values.")});
     EXPECT_FALSE(w.core().simulated());
     EXPECT_FALSE(w.core().evaluated());
+    const QString opening = deviation + QStringLiteral("\rNothing is simulated until Run finds usable values.");
     const ConnectLayout l = w.layout();
-    const QRect firstTbv = QRectF(w.canvas()->userToPixel(l.sireLeft(1), 900), w.canvas()->userToPixel(l.sireRight(1), 1200))
-                               .normalized().toAlignedRect().adjusted(2, 2, -2, -2);
-    for (int y = firstTbv.top(); y <= firstTbv.bottom(); ++y)
-        for (int x = firstTbv.left(); x <= firstTbv.right(); ++x)
-            ASSERT_EQ(w.canvas()->image().pixelColor(x, y), qbColor(11)) << x << "," << y;   // no text on the box
+    // The first sire's value boxes keep their colour alone: no text on them.
+    auto noSireValue = [&] {
+        for (const auto& [top, colour] : {std::pair{900, 11}, std::pair{1200, 14}}) {
+            const QRect r = QRectF(w.canvas()->userToPixel(l.sireLeft(1), top), w.canvas()->userToPixel(l.sireRight(1), top + 300))
+                                .normalized().toAlignedRect().adjusted(2, 2, -2, -2);
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    ASSERT_EQ(w.canvas()->image().pixelColor(x, y), qbColor(colour)) << top << ": " << x << "," << y;
+        }
+    };
+    auto drawn = [&] {
+        QStringList texts;
+        for (const Canvas::DrawnText& t : w.canvas()->drawnTexts()) texts << t.text;
+        texts.sort();
+        return texts;
+    };
+    noSireValue();
+    const QStringList openingTexts = drawn();
+    EXPECT_TRUE(openingTexts.contains(LT("MV004_0011").trimmed()) && openingTexts.contains(LT("MV004_0012").trimmed()))
+        << openingTexts.join(u'|').toStdString();
+
+    // Whatever the user does, nothing is evaluated and no value drawn. A sire placed, also after
+    // a heritability the evaluation would refuse, takes its slot and repeats the opening's
+    // message; so do a set chosen and Reset with the boxes as they stand.
+    auto placeSire = [&](int sire) {
+        pressSlot(w, 1, 2);
+        const ConnectLayout now = w.layout();
+        press(w.canvas(), (now.sireLeft(sire) + now.sireRight(sire)) / 2, 1000);
+        EXPECT_FALSE(w.isWorking());
+        QApplication::processEvents();
+        EXPECT_EQ(w.core().slotSire(1, 0, 2), sire);
+    };
+    placeSire(7);
+    w.findChild<QLineEdit*>(QStringLiteral("HeritabilityTextBox"))->setText(QStringLiteral("5"));
+    placeSire(8);
+    w.ShowFull_Click();
+    w.ShowFull_Click();
+    auto* sets = w.findChild<QComboBox*>(QStringLiteral("NumberOfSets"));
+    sets->setCurrentIndex(2);
+    w.NumberOfSets_Click();
+    w.resetButton_Click();
+    EXPECT_EQ(ui.texts(), QStringList(5, opening));
+    EXPECT_FALSE(w.core().simulated() || w.core().evaluated());
+    noSireValue();
+    EXPECT_EQ(drawn(), openingTexts);
+
+    w.findChild<QLineEdit*>(QStringLiteral("HeritabilityTextBox"))->setText(QStringLiteral(".25"));
     w.findChild<QLineEdit*>(QStringLiteral("StdDevTextBox"))->setText(QStringLiteral("20"));
+    ui.answer(MsgAnswer::Yes);   // the design was changed
     w.resetButton_Click();
     w.finishWork();
     EXPECT_TRUE(w.core().simulated() && w.core().evaluated());
