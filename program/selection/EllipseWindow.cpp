@@ -242,6 +242,9 @@ void EllipseWindow::run(bool onResize)
     const EllipseTraits traits{d.PhenSD[t1], d.PhenSD[t2], d.Heritabilities[t1], d.Heritabilities[t2],
                                d.PhenCorr[t1][t2], d.GenCorr[t1][t2]};
     EllipseCore model(traits);
+    // Before any run has got past its checks the boxes would show their starting texts: they
+    // show the ticked pair's values, which an edit then changes.
+    if (m_shown[1] == 0) showKeyParameters(t1, t2, traits);
     if (model.status() == EllipseCore::Status::ZeroVariance || model.status() == EllipseCore::Status::NegativeHeritability) {
         refuse("MV012_0008", true, onResize, traits);
         return;
@@ -264,16 +267,7 @@ void EllipseWindow::run(bool onResize)
     m_plotEcon1 = d.EconWeights[t1];
     m_plotEcon2 = d.EconWeights[t2];
 
-    m_eco1->setText(LT("MV012_0010") + d.TraitNames[t1][0]);
-    m_eco2->setText(d.TraitNames[t2][0]);
-    m_herit1->setText(LT("MV012_0011") + d.TraitNames[t1][0]);
-    m_herit2->setText(d.TraitNames[t2][0]);
-    m_eco1Text->setText(strN(5, d.EconWeights[t1]));
-    m_eco2Text->setText(strN(5, d.EconWeights[t2]));
-    m_h21Text->setText(strN(5, traits.h1));
-    m_h22Text->setText(strN(5, traits.h2));
-    m_raText->setText(strN(5, traits.rG));
-    m_rpText->setText(strN(5, traits.rP));
+    showKeyParameters(t1, t2, traits);
 
     // IndexSD follows every index computed: the current weights', or the last ellipse point's.
     const std::vector<QPointF> points = model.ellipsePoints();
@@ -335,6 +329,21 @@ void EllipseWindow::run(bool onResize)
                     + LT("MV012_0013") + strN(5, current.b1).trimmed() + QStringLiteral(", ") + strN(5, current.b2) + u')');
         cv.setLineWidth(1);
     }
+}
+
+void EllipseWindow::showKeyParameters(int t1, int t2, const EllipseTraits& traits)
+{
+    const CoreData& d = core();
+    m_eco1->setText(LT("MV012_0010") + d.TraitNames[t1][0]);
+    m_eco2->setText(d.TraitNames[t2][0]);
+    m_herit1->setText(LT("MV012_0011") + d.TraitNames[t1][0]);
+    m_herit2->setText(d.TraitNames[t2][0]);
+    m_eco1Text->setText(strN(5, d.EconWeights[t1]));
+    m_eco2Text->setText(strN(5, d.EconWeights[t2]));
+    m_h21Text->setText(strN(5, traits.h1));
+    m_h22Text->setText(strN(5, traits.h2));
+    m_raText->setText(strN(5, traits.rG));
+    m_rpText->setText(strN(5, traits.rP));
 }
 
 void EllipseWindow::clickEconLines()

@@ -63,6 +63,8 @@ private:
     void run(bool onResize);
     // Tells a refused run; on a resize only when the data differ from the last one told.
     void refuse(const char* key, bool beep, bool onResize, const EllipseTraits& traits = {});
+    // The labels and boxes of the key parameters for the pair t1, t2.
+    void showKeyParameters(int t1, int t2, const EllipseTraits& traits);
     void drawEconLines();
     bool drawable() const;
 

@@ -847,25 +847,46 @@ TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
     EXPECT_EQ(w.shownPair(), (std::array<int, 3>{0, 2, 3}));
 }
 
-// Refused from the start, the window still takes an edit: it goes to the ticked pair the
-// labels name, and the redraw that follows draws it.
+// Refused from the start, the window shows the ticked pair's values in its boxes, under
+// labels naming the pair, and takes an edit: it goes to that pair, and the redraw that
+// follows draws it.
 TEST_F(SelectionWindowTest, EllipseEditBeforeAnyDrawingGoesToTheTickedPair)
 {
-    core().Heritabilities[2] = 0;
-    EllipseWindow w(ui, 1);
-    w.setAttribute(Qt::WA_DeleteOnClose, false);
-    w.show();
-    pump();
-    ASSERT_EQ(ui.texts(), QStringList{LT("MV012_0008")});
-    ASSERT_EQ(w.shownPair(), (std::array<int, 3>{0, 0, 0}));
-    QLineEdit* h2 = w.box("h22Text");
-    h2->setText(QStringLiteral(".3"));
-    h2->setModified(true);
-    w.boxFinished(h2);
-    EXPECT_EQ(core().Heritabilities[2], 0.3f);
-    EXPECT_EQ(w.shownPair(), (std::array<int, 3>{0, 1, 2}));
-    EXPECT_EQ(h2->text(), QStringLiteral("   .3"));
-    EXPECT_EQ(ui.messages.size(), 1u);
+    using Set = void (*)();
+    const struct { const char* key; Set refused; const char* box; const char* typed; } rows[] = {
+        {"MV012_0008", [] { core().Heritabilities[2] = 0; }, "h22Text", ".3"},
+        {"MV012_0009", [] { core().PhenCorr[1][2] = core().PhenCorr[2][1] = 1; }, "RpText", ".3"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.key);
+        core().assignProductionSystem(CoreData::builtInDefault());
+        ui.messages.clear();
+        r.refused();
+        EllipseWindow w(ui, 1);
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        pump();
+        ASSERT_EQ(ui.texts(), QStringList{LT(r.key)});
+        ASSERT_EQ(w.shownPair(), (std::array<int, 3>{0, 0, 0}));
+        const CoreData& d = core();
+        const std::pair<const char*, QString> shown[] = {
+            {"Eco1Text", strN(5, d.EconWeights[1])}, {"Eco2Text", strN(5, d.EconWeights[2])},
+            {"h21Text", strN(5, d.Heritabilities[1])}, {"h22Text", strN(5, d.Heritabilities[2])},
+            {"RaText", strN(5, d.GenCorr[1][2])}, {"RpText", strN(5, d.PhenCorr[1][2])},
+        };
+        for (const auto& [box, text] : shown) EXPECT_EQ(w.box(box)->text(), text) << box;
+        EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Eco1"))->text(), LT("MV012_0010") + d.TraitNames[1][0]);
+        EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Herit2"))->text(), d.TraitNames[2][0]);
+
+        QLineEdit* box = w.box(r.box);
+        box->setText(QString::fromLatin1(r.typed));
+        box->setModified(true);
+        w.boxFinished(box);
+        EXPECT_EQ(w.shownPair(), (std::array<int, 3>{0, 1, 2}));
+        EXPECT_EQ(box->text(), QStringLiteral("   .3"));
+        EXPECT_EQ(ui.messages.size(), 1u);
+    }
+    EXPECT_EQ(core().PhenCorr[1][2], 0.3f);
 }
 
 TEST_F(SelectionWindowTest, EllipseClickAimsTheIndexAndFailuresAreMessages)
