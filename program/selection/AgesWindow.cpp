@@ -337,6 +337,13 @@ QStringList AgesWindow::inputState() const
 void AgesWindow::calcAges(bool onResize)
 {
     if (m_running) return;
+    // Opened on core data with no breeding males, the load fills no box: nothing runs until
+    // the boxes hold values (Change, or the user's own), which spares five messages about
+    // boxes the user never filled after MV001_0048.
+    if (std::all_of(m_boxes.begin(), m_boxes.end(), [](const auto& b) { return b.second->text().trimmed().isEmpty(); })) {
+        if (!onResize) m_ui.beep();
+        return;
+    }
     m_running = true;
     // Every resize meets the same inputs again: their messages were told once, by the run
     // that left the boxes so.

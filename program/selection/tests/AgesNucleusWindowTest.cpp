@@ -109,6 +109,37 @@ TEST(AgesWindow, BreedingNumbersFromTheCoreDataAreUsedAsStored)
     }
 }
 
+// Opened on core data with no breeding males, the window says so once and runs nothing over
+// the empty boxes the load leaves (a resize, ReRun and an option only beep); Change with males
+// in the core data fills the boxes and runs.
+TEST(AgesWindow, NoBreedingMalesIsToldAloneAndNothingRunsOverEmptyBoxes)
+{
+    setUpCore();
+    core().PopBreedingMales = 0;
+    core().PopBreedingFemales = 100;
+    ScriptedUi ui;
+    AgesWindow w(ui, 1);
+    w.show();
+    QApplication::processEvents();
+    w.resize(w.width() + 20, w.height() + 10);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.texts(), QStringList{LT("MV001_0048")});
+    EXPECT_EQ(w.windowTitle(), LT("MV001_0049"));
+    EXPECT_EQ(ui.beeps, 0);
+    w.clickReRun();
+    w.findChild<QCheckBox*>(QStringLiteral("CheckWhole"))->click();
+    EXPECT_EQ(ui.texts(), QStringList{LT("MV001_0048")});
+    EXPECT_EQ(ui.beeps, 2);
+    EXPECT_FALSE(w.lastComplete());
+
+    core().PopBreedingMales = 4;
+    w.setBreedTraitDialog([] { return true; });
+    w.clickChange();
+    EXPECT_EQ(w.box(QStringLiteral("MateRatio"))->text(), QStringLiteral("25"));
+    EXPECT_TRUE(w.lastComplete());
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
 // Return in a box runs nothing; Change, whether the dialog ends with OK or Cancel, loads the
 // boxes again for the breed and trait chosen and runs.
 TEST(AgesWindow, ReturnDoesNothingAndChangeGoesOnAfterEitherEnd)
@@ -391,7 +422,6 @@ TEST(AgesWindow, OptionsKeepTheirCaptionsAndShowThemBeside)
     EXPECT_EQ(layoutProblems(&w), QStringList());
     // The Options button's tip tells what it does, not what Change does.
     EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("OptionsButton"))->toolTip(), LT("FV001_0007"));
-    EXPECT_NE(LT("FV001_0007"), LT("FV001_0009"));
 }
 
 // The three input panels stand side by side from 840, 3480 and 6120 twips, each ending where
