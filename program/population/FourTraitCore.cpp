@@ -77,6 +77,10 @@ std::optional<PopulationRefusal> prepareTraits(const FourTraitSettings& s, const
         out.genSD[i] = s.PhenSD[i] * std::sqrt(h2);
         out.resSD[i] = s.PhenSD[i] * std::sqrt(1 - h2);
         if (!(out.resSD[i] > 0)) return plainRefusal(LT(keys.noResidualBefore) + traitNumber(t) + LT(keys.noResidualAfter));
+        // Records are kept in single precision.
+        if (!(s.PhenSD[i] <= kMaxEffect))
+            return plainRefusal(QStringLiteral("The phenotypic standard deviation of trait %1 (%2) cannot exceed 1E+30 in size. "
+                                               "Correct it in the core data.").arg(t).arg(s.PhenSD[i]));
     }
     // The results file carries the phenotypic correlations, and its reader takes them within -1..1.
     for (int t = 0; t < kMTTraits; ++t)
@@ -84,10 +88,11 @@ std::optional<PopulationRefusal> prepareTraits(const FourTraitSettings& s, const
             if (!(std::fabs(s.PhenCorr[t][u]) <= 1))
                 return plainRefusal(QStringLiteral("The phenotypic correlation of traits %1 and %2 (%3) must lie between -1 "
                                                    "and 1. Correct it in the core data.").arg(t + 1).arg(u + 1).arg(s.PhenCorr[t][u]));
-    // Residual correlations from the phenotypic and genetic covariances.
+    // Residual correlations from the phenotypic and genetic covariances, formed in double
+    // precision: squared, a standard deviation above about 1.8E+19 is beyond a float.
     for (int t = 0; t < kMTTraits; ++t) {
         for (int u = 0; u < kMTTraits; ++u) {
-            const float P = static_cast<float>(s.PhenSD[t] * s.PhenCorr[t][u] * s.PhenSD[u]);
+            const double P = s.PhenSD[t] * s.PhenCorr[t][u] * s.PhenSD[u];
             const double G = s.GenCorr[t][u] * out.genSD[t] * out.genSD[u];
             double r = static_cast<float>((P - G) / (out.resSD[t] * out.resSD[u]));
             if (t == u) r = 1;

@@ -358,6 +358,13 @@ TEST(PopQTLYear, CoreDataReadAsTheRunGoes)
     expectCoreDataReadAsTheRunGoes<PopQTLCore>(baseSettings(), popQTLResultsLines);
 }
 
+// Standard deviations up to 1E+30 run without a false warning; beyond, refused by name.
+TEST(PopQTLRunStart, LargeStandardDeviationsRunOrAreRefusedByName)
+{
+    Fixture f;
+    expectLargeDeviationsRunOrAreRefusedByName(f.core, baseSettings());
+}
+
 TEST(PopQTLRunStart, EmptyBaseYearsHoldNoRange)
 {
     expectEmptyBaseYearsHoldNoRange<PopQTLCore>(baseSettings(), popQTLResultsLines, parsePopQTLResults);

@@ -295,6 +295,13 @@ TEST(PopsimMTYearLoop, CoreDataReadAsTheRunGoes)
     expectCoreDataReadAsTheRunGoes<PopsimMTCore>(baseSettings(), popsimMTResultsLines);
 }
 
+// Standard deviations up to 1E+30 run without a false warning; beyond, refused by name.
+TEST(PopsimMTRunStart, LargeStandardDeviationsRunOrAreRefusedByName)
+{
+    Fixture f;
+    expectLargeDeviationsRunOrAreRefusedByName(f.core, baseSettings());
+}
+
 TEST(PopsimMTRunStart, EmptyBaseYearsHoldNoRange)
 {
     expectEmptyBaseYearsHoldNoRange<PopsimMTCore>(baseSettings(), popsimMTResultsLines, parsePopsimMTResults);

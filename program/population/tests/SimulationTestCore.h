@@ -576,4 +576,40 @@ void expectShortfallNamesTheCounts(Core& core)
     EXPECT_GE(told, 1);
 }
 
+// Four traits: a phenotypic standard deviation beyond 1E+30 is refused by name before any
+// warning; up to 1E+30 the run goes on (squared, such deviations are beyond a float, which
+// gave a false residual-correlation warning per pair), every record and yearly mean a number.
+template <class Core, class Settings>
+void expectLargeDeviationsRunOrAreRefusedByName(Core& core, const Settings& base)
+{
+    {
+        Settings s = base;
+        s.PhenSD[2] = 1.01e30;
+        YearReport warnings;
+        const auto why = core.startRun(s, warnings);
+        ASSERT_TRUE(why);
+        EXPECT_TRUE(why->text.contains(QLatin1String("standard deviation of trait 3"))) << why->text.toStdString();
+        EXPECT_TRUE(warnings.messages.empty());
+        EXPECT_FALSE(core.hasRun());
+    }
+    auto allFinite = [](const auto& values) {
+        return std::all_of(std::begin(values), std::end(values), [](double v) { return std::isfinite(v); });
+    };
+    for (const double sd : {1e20, 1e30}) {
+        SCOPED_TRACE(sd);
+        Settings s = base;
+        for (double& v : s.PhenSD) v = sd;
+        YearReport warnings;
+        ASSERT_FALSE(core.startRun(s, warnings));
+        EXPECT_TRUE(warnings.messages.empty()) << warnings.messages.join(u'|').toStdString();
+        core.computeBaseCriterion();
+        for (int y = 0; y < 2; ++y) ASSERT_FALSE(core.simulateYear().failed);
+        for (size_t i = 1; i < core.animals.size(); ++i) {
+            const auto& a = core.animals[i];
+            ASSERT_TRUE(allFinite(a.Phenotype) && allFinite(a.TrueBV) && std::isfinite(a.SelCriterion)) << i;
+        }
+        for (const auto& yr : core.years) ASSERT_TRUE(allFinite(yr.YearMeanMale) && allFinite(yr.YearMeanFemale));
+    }
+}
+
 } // namespace tavir
