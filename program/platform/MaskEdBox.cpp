@@ -3,6 +3,8 @@
 #include "NumberText.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPointer>
 
 namespace tavir {
@@ -96,8 +98,16 @@ void MaskEdBox::asUserEdit(const std::function<void()>& edit)
 void MaskEdBox::keyPressEvent(QKeyEvent* event) { asUserEdit([&] { QLineEdit::keyPressEvent(event); }); }
 void MaskEdBox::inputMethodEvent(QInputMethodEvent* event) { asUserEdit([&] { QLineEdit::inputMethodEvent(event); }); }
 void MaskEdBox::dropEvent(QDropEvent* event) { asUserEdit([&] { QLineEdit::dropEvent(event); }); }
-// The menu's Paste and Insert act while the menu runs inside this call.
-void MaskEdBox::contextMenuEvent(QContextMenuEvent* event) { asUserEdit([&] { QLineEdit::contextMenuEvent(event); }); }
+// The standard menu, run to its end inside this call so that its Paste and Insert act as the
+// user's edits (QLineEdit only pops it up, and they would act after the call).
+void MaskEdBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPointer<QMenu> menu = createStandardContextMenu();
+    if (!menu) return;
+    asUserEdit([&] { menu->exec(event->globalPos()); });
+    delete menu.data();
+}
+void MaskEdBox::mouseReleaseEvent(QMouseEvent* event) { asUserEdit([&] { QLineEdit::mouseReleaseEvent(event); }); }
 
 void MaskEdBox::setRefusalSound(std::function<void()> sound) { refusalSound() = std::move(sound); }
 

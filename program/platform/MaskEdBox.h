@@ -70,6 +70,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;   // the middle button pastes the selection
 
 private:
     void asUserEdit(const std::function<void()>& edit);

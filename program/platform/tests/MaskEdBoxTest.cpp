@@ -1,9 +1,18 @@
 #include "GuiTestApp.h"
 #include "MaskEdBox.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tavir;
 
@@ -102,6 +111,73 @@ TEST(MaskEdBox, ARefusedKeySoundsTheRefusal)
         named.insert(QStringLiteral("x"));
     }
     EXPECT_EQ(beeps, 0);
+    MaskEdBox::setRefusalSound({});
+}
+
+// Every way the user puts text into a box besides a key sounds a refused text once and leaves
+// the box as it was: Ctrl+V, the context menu's Paste, a drop and an input method's commit.
+// (The middle button's paste of the X11 selection takes the same path on its release; the
+// offscreen platform has no selection to paste.)
+TEST(MaskEdBox, EveryEditRouteSoundsARefusedTextOnce)
+{
+    ensureGuiApp();
+    int beeps = 0;
+    MaskEdBox::setRefusalSound([&] { ++beeps; });
+    using Route = std::function<void(MaskEdBox&, const QString&)>;
+    const struct { const char* name; Route edit; } routes[] = {
+        {"Ctrl+V", [](MaskEdBox& box, const QString& text) {
+             QGuiApplication::clipboard()->setText(text);
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+             QCoreApplication::sendEvent(&box, &press);
+         }},
+        {"context menu", [](MaskEdBox& box, const QString& text) {
+             QGuiApplication::clipboard()->setText(text);
+             // The menu runs inside the event: its Paste is chosen from a timer, and any popup
+             // left open is closed, so the test never waits on it.
+             bool pasted = false;
+             QTimer chooser;
+             QObject::connect(&chooser, &QTimer::timeout, [&] {
+                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                 if (!menu) return;
+                 for (QAction* a : menu->actions())
+                     if (!pasted && a->text().remove(u'&').startsWith(QLatin1String("Paste"))) {
+                         pasted = true;
+                         a->trigger();
+                     }
+                 menu->close();
+             });
+             chooser.start(10);
+             QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), box.mapToGlobal(QPoint(2, 2)));
+             QCoreApplication::sendEvent(&box, &menu);
+             EXPECT_TRUE(pasted);
+         }},
+        {"drop", [](MaskEdBox& box, const QString& text) {
+             QMimeData data;
+             data.setText(text);
+             // A drop reaches only the widget that took the drag's entry.
+             QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(&box, &enter);
+             QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(&box, &drop);
+         }},
+        {"input method", [](MaskEdBox& box, const QString& text) {
+             QInputMethodEvent commit;
+             commit.setCommitString(text);
+             QCoreApplication::sendEvent(&box, &commit);
+         }},
+    };
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.name);
+        MaskEdBox box;
+        box.show();
+        beeps = 0;
+        r.edit(box, QStringLiteral("0,5"));
+        EXPECT_EQ(box.text(), QString());
+        EXPECT_EQ(beeps, 1);
+        r.edit(box, QStringLiteral("0.5"));   // a number goes in without a sound
+        EXPECT_EQ(box.text(), QStringLiteral("0.5"));
+        EXPECT_EQ(beeps, 1);
+    }
     MaskEdBox::setRefusalSound({});
 }
 
