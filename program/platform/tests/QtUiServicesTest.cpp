@@ -2,9 +2,12 @@
 #include "QtUiServices.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tavir;
@@ -122,12 +125,24 @@ TEST(QtUiServices, MissingDocumentsAndProgramsReportFalse)
 }
 
 // A help file found but not shown (here a folder of that name) is left to a caller that says
-// it tells it: no box stands in the way.
+// it tells it: no box stands in the way. A box shown all the same is closed and named, so the
+// test fails instead of waiting on it.
 TEST(QtUiServices, HelpFoundButNotShownIsLeftToTheCallerThatTellsIt)
 {
     ensureGuiApp();
     QtUiServices ui;
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("technotes.hlp"));
+    QStringList boxes;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            const auto* m = qobject_cast<QMessageBox*>(box);
+            boxes << (m ? m->text() : box->windowTitle());
+            box->reject();
+        }
+    });
+    closer.start(20);
     EXPECT_EQ(ui.showHelp(dir.filePath("technotes.hlp"), 0, false), HelpOutcome::NotShown);
+    EXPECT_EQ(boxes, QStringList());
 }
