@@ -136,30 +136,20 @@ TEST(SireBrCore, DamShareIsTakenBackFromTheDaughtersClassBySireBreed)
 
 TEST(SireBrCore, EachYearReadsTheBreedsFromTheCoreData)
 {
-    // The axes stay those of the set-up; the merit follows the core data of the year. A
-    // merit that an edit takes beyond its axis is a fault after the year has advanced: the
-    // herd ages and counts the year, with no merit histogram. Breed 3 takes no part.
-    struct Row { int breed; float shift; SireBrYearEnd end; } rows[] = {
-        {1, 0, SireBrYearEnd::Done}, {1, 10, SireBrYearEnd::Done}, {3, 1e4f, SireBrYearEnd::Done},
-        {1, 1e4f, SireBrYearEnd::MeritOffAxis}, {2, -1e4f, SireBrYearEnd::MeritOffAxis},
-    };
+    // The axes stay those of the set-up; the merit follows the core data of the year. Breed 3
+    // takes no part.
+    struct Row { int breed; float shift; } rows[] = {{1, 0}, {1, 10}, {3, 1e4f}};
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.breed) + " " + std::to_string(r.shift));
         SireBrHerd h = herd(inputs(1, 1, 1));
         CoreData d = data();
         d.DirectMeans[1][r.breed] += r.shift;
         const double min = h.meritMin(1), range = h.meritRange(1);
-        ASSERT_EQ(h.nextYear(SireBrPolicy::GradeUp, 50, d), r.end);
+        ASSERT_EQ(h.nextYear(SireBrPolicy::GradeUp, 50, d), SireBrYearEnd::Done);
         EXPECT_EQ(h.year(), 1);
         EXPECT_EQ(onlyClass(h), 50);   // the daughters of pure home dams
         EXPECT_EQ(h.meritMin(1), min);
         EXPECT_EQ(h.meritRange(1), range);
-        double shares = 0;
-        for (int b = 0; b < SireBrClasses; ++b) shares += h.meritShare(1, b);
-        if (r.end != SireBrYearEnd::Done) {
-            EXPECT_EQ(shares, 0);
-            continue;
-        }
         const int bin = static_cast<int>(std::nearbyint(100 * (h.merit(1, .5, 0, d) - min) / range));
         ASSERT_GE(bin, 0);
         ASSERT_LE(bin, 100);
@@ -184,7 +174,9 @@ TEST(SireBrCore, EachYearReadsTheBreedsFromTheCoreData)
 // The axis limits are rounded to the nearest: breeds of 330, 341, 335 and 336 with a standard
 // deviation of 1 give the axis 330..340, and a pure home breed of 341 has its daughters at
 // bin 110. The set-up's own values give that merit, so it counts at the axis end; a merit
-// that changed values take beyond the axis is a fault. Breed 3 takes no part.
+// that changed values take beyond either end of the axis is a fault after the year has
+// advanced: the herd ages and counts the year, with no merit histogram of any trait. Breed 3
+// takes no part.
 TEST(SireBrCore, AMeritBeyondItsAxisIsAFaultOnceTheBreedsHaveChanged)
 {
     CoreData d = CoreData::builtInDefault();
@@ -203,6 +195,7 @@ TEST(SireBrCore, AMeritBeyondItsAxisIsAFaultOnceTheBreedsHaveChanged)
         {3, 400, SireBrYearEnd::Done, 100},
         {2, 336, SireBrYearEnd::Done, 60},
         {2, 341.5f, SireBrYearEnd::MeritOffAxis, -1},
+        {2, -1e4f, SireBrYearEnd::MeritOffAxis, -1},
         {1, 320, SireBrYearEnd::Done, 100},          // the imported breed moves, the pure home daughters do not
         {2, 341, SireBrYearEnd::Done, 100},          // back to the set-up's values
     };
@@ -215,9 +208,12 @@ TEST(SireBrCore, AMeritBeyondItsAxisIsAFaultOnceTheBreedsHaveChanged)
         now.DirectMeans[1][r.breed] = r.mean;
         const int year = h.year();
         EXPECT_EQ(h.nextYear(SireBrPolicy::GradeBack, 50, now), r.end);
+        EXPECT_TRUE(sireBrYearAdvanced(r.end));
         EXPECT_EQ(h.year(), year + 1);
-        if (r.bin >= 0) EXPECT_EQ(h.meritShare(1, r.bin), 1);
-        for (int t = 2; t <= 4 && r.bin < 0; ++t)
+        if (r.bin >= 0) {
+            EXPECT_EQ(h.meritShare(1, r.bin), 1);
+        }
+        for (int t = 1; t <= 4 && r.bin < 0; ++t)
             for (int b = 0; b < SireBrClasses; ++b) EXPECT_EQ(h.meritShare(t, b), 0);
     }
 }
@@ -373,11 +369,10 @@ TEST(SireBrCore, LimitsThatRoundToOneValueKeepTheirAxis)
 // its new daughters, the year counted and no merit histogram.
 TEST(SireBrCore, FaultsBeforeAndAfterTheYearAdvances)
 {
-    CoreData noRange = data(), moved = data();
+    CoreData noRange = data();
     for (int b = 1; b <= 4; ++b) {
         noRange.DirectMeans[2][b] = 300;
         noRange.MaternalDeviations[2][b] = 0;
-        moved.DirectMeans[1][b] += 1e4f;
     }
     noRange.HeterosisDirect[2] = noRange.HeterosisMaternal[2] = noRange.PhenSD[2] = 0;
     const auto built = [](const SireBrInputs& in, const CoreData& d) {
@@ -389,14 +384,15 @@ TEST(SireBrCore, FaultsBeforeAndAfterTheYearAdvances)
         {"no set-up", SireBrHerd(), data(), SireBrYearEnd::NoHerd, 0, -1},
         {"every female dies before her first drop", built(inputs(2, 3, 0), data()), data(), SireBrYearEnd::NoBreeders, 0, 0},
         {"an axis of no length", built(inputs(1, 1, 1), noRange), noRange, SireBrYearEnd::NoMeritRange, 1, 50},
-        {"a merit moved off its axis", built(inputs(1, 1, 1), data()), moved, SireBrYearEnd::MeritOffAxis, 1, 50},
     };
     for (Row& r : rows) {
         SCOPED_TRACE(r.what);
         EXPECT_EQ(r.herd.nextYear(SireBrPolicy::GradeUp, 50, r.year), r.end);
         EXPECT_EQ(sireBrYearAdvanced(r.end), r.yearAfter == 1);
         EXPECT_EQ(r.herd.year(), r.yearAfter);
-        if (r.classAfter >= 0) EXPECT_EQ(onlyClass(r.herd), r.classAfter);
+        if (r.classAfter >= 0) {
+            EXPECT_EQ(onlyClass(r.herd), r.classAfter);
+        }
         for (int t = 1; t <= 4; ++t)
             for (int b = 0; b < SireBrClasses; ++b) EXPECT_EQ(r.herd.meritShare(t, b), 0);
     }

@@ -142,7 +142,11 @@ TEST_F(ContributionsWindowTest, HeritabilityMessageNamesWhatTheBoxTakes)
     };
     EXPECT_EQ(type(QStringLiteral("100")), QStringLiteral("10"));
     EXPECT_EQ(type(QStringLiteral("99")), QStringLiteral("99"));
-    EXPECT_TRUE(LT("MV005_0007").contains(QStringLiteral(" from 1 to 99."))) << LT("MV005_0007").toStdString();
+    ui.messages.clear();
+    type(QStringLiteral("0"));
+    w.Run_dll_Click();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("The heritability must be a whole percentage from 1 to 99. The run uses 70 %.")});
+    EXPECT_EQ(hh->text(), QStringLiteral("70"));
 }
 
 // Regression: all four boxes were corrected before the first message, so "70" already stood
