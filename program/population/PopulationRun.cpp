@@ -70,7 +70,8 @@ void reportLibraryFailure(const EvsolveOutcome& r, YearReport& report, const QSt
 {
     switch (r.kind) {
     case EvsolveOutcome::Kind::LibraryError:
-        // The library's own answer: told, and the year goes on with the values kept.
+        // The library's own answer: told, and the year goes on with what the caller took of
+        // the result (Popsim's BLUP has set the breeding values it did not take to 0).
         report.tell(libraryError);
         return;
     case EvsolveOutcome::Kind::Mismatch:
