@@ -52,10 +52,10 @@ std::optional<CoreData> parseParamText(const QString& content, ParamReadError& e
 {
     FreeFormatReader r(content);
     CoreData d;
-    QString skip;
     bool ok = true;
     QString field;   // the field of a refused number
     auto text = [&](QString& s) { if (ok && !r.readText(s)) ok = false; };
+    auto skip = [&] { if (ok && !r.skipText()) ok = false; };
     auto number = [&](float& f, const char* name, int i, int j = 0) {
         if (ok && !r.readNumber(f)) {
             ok = false;
@@ -75,29 +75,29 @@ std::optional<CoreData> parseParamText(const QString& content, ParamReadError& e
     for (int t = 1; t <= 4; ++t) text(d.TraitNames[t][0]);
     for (int b = 1; b <= 4; ++b) text(d.BreedNames[b]);
     for (int t = 1; t <= 4; ++t) text(d.TraitUnits[t]);
-    text(skip);
+    skip();
     for (int b = 1; b <= 4; ++b) {
         for (int t = 1; t <= 4; ++t) number(d.DirectMeans[t][b], "DirectMeans", t, b);
         for (int t = 1; t <= 4; ++t) number(d.MaternalDeviations[t][b], "MaternalDeviations", t, b);
     }
-    text(skip);
-    text(skip);
+    skip();
+    skip();
     for (int t = 1; t <= 4; ++t) number(d.PhenSD[t], "PhenSD", t);
-    text(skip);
+    skip();
     for (int t = 1; t <= 4; ++t) number(d.Heritabilities[t], "Heritabilities", t);
-    text(skip);
+    skip();
     for (int t = 1; t <= 4; ++t) real(d.EconWeights[t], "EconWeights", t);
-    text(skip);
+    skip();
     for (int t = 1; t <= 4; ++t) real(d.IndexWeights[t], "IndexWeights", t);
-    text(skip);
+    skip();
     for (const auto& p : kPairs) number(d.PhenCorr[p[0]][p[1]], "PhenCorr", p[0], p[1]);
     for (const auto& p : kPairs) number(d.GenCorr[p[0]][p[1]], "GenCorr", p[0], p[1]);
-    text(skip);
+    skip();
     for (int t = 1; t <= 4; ++t) {
         number(d.HeterosisDirect[t], "HeterosisDirect", t);
         number(d.HeterosisMaternal[t], "HeterosisMaternal", t);
     }
-    text(skip);
+    skip();
     number(d.PopBreedingMales, "PopBreedingMales", 0);
     number(d.PopBreedingFemales, "PopBreedingFemales", 0);
     number(d.PopWeaningRate, "PopWeaningRate", 0);

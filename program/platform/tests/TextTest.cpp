@@ -328,7 +328,7 @@ TEST(FreeFormatReader, DoublePrecisionRangeEdges)
         EXPECT_EQ(r.outOfRange(), beyond);
         double parsed = 7;
         bool parsedBeyond = !beyond;
-        EXPECT_EQ(parseNumber(QLatin1String(row.text), parsed, nullptr, NumberField::Double, &parsedBeyond), row.accepted);   // without a reader the same
+        EXPECT_EQ(parseNumber(QString::fromLatin1(row.text), parsed, nullptr, NumberField::Double, &parsedBeyond), row.accepted);   // without a reader the same
         EXPECT_EQ(parsed, d);
         EXPECT_EQ(parsedBeyond, beyond);
     }
@@ -425,6 +425,32 @@ TEST(FreeFormatReader, NumbersReadInPlaceAsParseNumberReadsThem)
     }
 }
 
+// The reader shares the caller's text and never writes to it, so the text of a file is held
+// once, and an item is read where it lies in it, however long.
+TEST(FreeFormatReader, ReadsTheCallersTextInPlace)
+{
+    const QString longItem(1000, u'9');
+    QString content = QStringLiteral("1 ") + longItem + QStringLiteral(" 7x\r\nBeef, cattle\r\nlast line\r\n");
+    const QChar* const text = content.constData();
+    FreeFormatReader r(content);
+    double d = 0;
+    QString name;
+    QStringView line;
+    ASSERT_TRUE(r.readNumber(d));
+    EXPECT_FALSE(r.readNumber(d));
+    EXPECT_EQ(r.item().constData(), text + 2);
+    EXPECT_EQ(r.item().size(), longItem.size());
+    EXPECT_FALSE(r.readNumber(d));
+    EXPECT_EQ(r.item().constData(), text + 3 + longItem.size());
+    ASSERT_TRUE(r.readText(name) && r.skipText());
+    EXPECT_EQ(name, QStringLiteral("Beef"));
+    ASSERT_TRUE(r.readLine(line));
+    EXPECT_EQ(line, QStringLiteral("last line"));
+    EXPECT_EQ(line.constData(), content.constData() + content.indexOf(QStringLiteral("last")));
+    EXPECT_FALSE(content.isDetached());   // still shared with the reader
+    EXPECT_EQ(content.constData(), text);
+}
+
 TEST(NumberText, ValIsAPrefixParse)
 {
     // prefix: the number text Val reads, which a reader parses to refuse one beyond its field.
@@ -436,7 +462,7 @@ TEST(NumberText, ValIsAPrefixParse)
         for (const Row& r : rows) {
             SCOPED_TRACE(r.text);
             EXPECT_DOUBLE_EQ(Val(r.text), r.value);
-            EXPECT_EQ(valPrefix(r.text), QString::fromLatin1(r.prefix));
+            EXPECT_EQ(valPrefix(QString::fromLatin1(r.text)), QString::fromLatin1(r.prefix));
         }
     };
     check();
