@@ -217,7 +217,8 @@ TEST(NumberText, RefusalsQuoteAnItemShortAndShowWhatDoesNotPrintByItsCode)
     // Through the reader, each kind of refusal.
     const QString huge = QString(10 * 1024 * 1024, u'9');
     const QString cut = QStringLiteral("'9999999999999999999999999999999999999999'... (10485760 characters)");
-    FreeFormatReader r(huge + u'x' + u' ' + huge + u' ' + QString(huge.size(), u'0') + QStringLiteral(".5"));
+    const QString sixty = QStringLiteral("123456789012345678901234567890123456789012345678901234567890");
+    FreeFormatReader r(huge + u'x' + u' ' + huge + u' ' + QString(huge.size(), u'0') + QStringLiteral(".5 ") + sixty);
     double d = 0;
     float f = 0;
     long l = 0;
@@ -227,6 +228,9 @@ TEST(NumberText, RefusalsQuoteAnItemShortAndShowWhatDoesNotPrintByItsCode)
     EXPECT_EQ(r.problem(), cut + QStringLiteral(" is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)"));
     EXPECT_FALSE(r.readInt(l));
     EXPECT_EQ(r.problem(), QStringLiteral("'0000000000000000000000000000000000000000'... (10485762 characters) is not a whole number"));
+    EXPECT_FALSE(r.readInt(l));
+    EXPECT_EQ(r.problem(), QStringLiteral("'1234567890123456789012345678901234567890'... (60 characters) is outside the range "
+                                          "of a whole-number field (-2147483647 to 2147483647)"));
     EXPECT_EQ(outsideRangeProblem(huge, 0, 1), cut + QStringLiteral(" is outside 0..1"));
 }
 
@@ -409,19 +413,28 @@ TEST(NumberText, RoundingToTheFieldMatchesPrintf)
 
 TEST(FreeFormatReader, NumbersReadInPlaceAsParseNumberReadsThem)
 {
-    const QStringList tokens = {"1", "-.5", "+2.5E+03", "1D-2", "7d1", "++1", "1e", "inf", "nan", "0x10", ".", "-",
-                                "1.5.2", QString(70, u'9'), QString(70, u'9') + QStringLiteral("x"), QStringLiteral("3\u00A0")};
-    for (const QString& token : tokens) {
-        SCOPED_TRACE(token.toStdString());
+    const QString nines(70, u'9');
+    struct Row { QString token; const char* problem; } rows[] = {
+        {QStringLiteral("1"), ""}, {QStringLiteral("-.5"), ""}, {QStringLiteral("+2.5E+03"), ""},
+        {QStringLiteral("1D-2"), ""}, {QStringLiteral("7d1"), ""}, {nines, ""},
+        {QStringLiteral("++1"), "'++1' is not a number"}, {QStringLiteral("1e"), "'1e' is not a number"},
+        {QStringLiteral("inf"), "'inf' is not a number"}, {QStringLiteral("nan"), "'nan' is not a number"},
+        {QStringLiteral("0x10"), "'0x10' is not a number"}, {QStringLiteral("."), "'.' is not a number"},
+        {QStringLiteral("-"), "'-' is not a number"}, {QStringLiteral("1.5.2"), "'1.5.2' is not a number"},
+        {nines + u'x', "'9999999999999999999999999999999999999999'... (71 characters) is not a number"},
+        {QStringLiteral("3\u00A0"), "'3<U+00A0>' is not a number"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.token.toStdString());
+        const bool ok = !*row.problem;
         double want = -1, got = -1;
-        const bool ok = parseNumber(token, want);
-        FreeFormatReader r(QStringLiteral(" ") + token + QStringLiteral("\r\n"));
+        QString problem;
+        EXPECT_EQ(parseNumber(row.token, want, &problem), ok);
+        EXPECT_EQ(problem.toStdString(), row.problem);
+        FreeFormatReader r(QStringLiteral(" ") + row.token + QStringLiteral("\r\n"));
         EXPECT_EQ(r.readNumber(got), ok);
-        if (ok) {
-            EXPECT_EQ(got, want);
-        } else {
-            EXPECT_EQ(r.problem(), quotedItem(token) + QStringLiteral(" is not a number"));
-        }
+        EXPECT_EQ(r.problem().toStdString(), row.problem);
+        EXPECT_EQ(got, ok ? want : -1);
     }
 }
 
