@@ -82,8 +82,7 @@ public:
     // A label or heading, discarded.
     bool label(const QString& what)
     {
-        QString ignored;
-        return m_r.readText(ignored) || fail(QString(), QStringLiteral("the file ends before ") + what);
+        return m_r.skipText() || fail(QString(), QStringLiteral("the file ends before ") + what);
     }
 
 private:

@@ -23,7 +23,7 @@ void FreeFormatReader::consumeLineEnd()
     ++m_nextLine;
 }
 
-bool FreeFormatReader::readText(QString& out)
+bool FreeFormatReader::startItem()
 {
     m_problem.clear();
     m_endedEarly = false;
@@ -33,69 +33,78 @@ bool FreeFormatReader::readText(QString& out)
         return false;
     }
     m_line = m_nextLine;
-    while (m_pos < m_text.size() && (m_text[m_pos] == u' ' || m_text[m_pos] == u'\t')) ++m_pos;
-    out.clear();
-    if (m_pos < m_text.size() && m_text[m_pos] == u'"') {
-        ++m_pos;
-        while (m_pos < m_text.size() && m_text[m_pos] != u'"') {
-            if (isLineEnd(m_pos)) { consumeLineEnd(); out.append(u'\n'); continue; }
-            out.append(m_text[m_pos++]);
+    return true;
+}
+
+// A text item into out, or passed over when out is null.
+bool FreeFormatReader::text(QString* out)
+{
+    if (!startItem()) return false;
+    const QStringView all(m_text);
+    while (m_pos < all.size() && (all[m_pos] == u' ' || all[m_pos] == u'\t')) ++m_pos;
+    if (out) out->clear();
+    if (m_pos < all.size() && all[m_pos] == u'"') {
+        // Line ends inside the quotes are kept, each as one LF.
+        qsizetype from = ++m_pos;
+        while (m_pos < all.size() && all[m_pos] != u'"') {
+            if (!isLineEnd(m_pos)) {
+                ++m_pos;
+                continue;
+            }
+            if (out) out->append(all.sliced(from, m_pos - from)).append(u'\n');
+            consumeLineEnd();
+            from = m_pos;
         }
-        if (m_pos < m_text.size()) ++m_pos;   // closing quote
-        while (m_pos < m_text.size() && m_text[m_pos] != u',' && !isLineEnd(m_pos)) ++m_pos;
+        if (out) out->append(all.sliced(from, m_pos - from));
+        if (m_pos < all.size()) ++m_pos;   // closing quote
+        while (m_pos < all.size() && all[m_pos] != u',' && !isLineEnd(m_pos)) ++m_pos;
     } else {
-        while (m_pos < m_text.size() && m_text[m_pos] != u',' && !isLineEnd(m_pos))
-            out.append(m_text[m_pos++]);
+        const qsizetype from = m_pos;
+        while (m_pos < all.size() && all[m_pos] != u',' && !isLineEnd(m_pos)) ++m_pos;
+        if (out) *out = all.sliced(from, m_pos - from).toString();
     }
-    if (m_pos < m_text.size() && m_text[m_pos] == u',') ++m_pos;
+    if (m_pos < all.size() && all[m_pos] == u',') ++m_pos;
     else if (isLineEnd(m_pos)) consumeLineEnd();
     return true;
 }
 
+bool FreeFormatReader::readText(QString& out)
+{
+    return text(&out);
+}
+
+bool FreeFormatReader::skipText()
+{
+    return text(nullptr);
+}
+
 bool FreeFormatReader::readNumber(double& out, NumberField field)
 {
-    m_problem.clear();
-    m_endedEarly = false;
     m_outOfRange = false;
-    while (m_pos < m_text.size()) {
-        const QChar c = m_text[m_pos];
-        if (c == u' ' || c == u'\t') ++m_pos;
+    const QStringView all(m_text);
+    while (m_pos < all.size()) {
+        if (all[m_pos] == u' ' || all[m_pos] == u'\t') ++m_pos;
         else if (isLineEnd(m_pos)) consumeLineEnd();
         else break;
     }
-    if (atEnd()) {
-        m_problem = QStringLiteral("unexpected end of file");
-        m_endedEarly = true;
-        return false;
-    }
-    m_line = m_nextLine;
-    // The token is taken in place; one of plain Latin-1 characters (every number) is parsed
-    // from a small buffer without building a string.
-    const QChar* text = m_text.constData();
+    if (!startItem()) return false;
     const qsizetype start = m_pos;
-    char latin[64];
-    bool plain = true;
-    while (m_pos < m_text.size()) {
-        const char16_t c = text[m_pos].unicode();
+    while (m_pos < all.size()) {
+        const QChar c = all[m_pos];
         if (c == u' ' || c == u'\t' || c == u',' || c == u'\r' || c == u'\n') break;
-        const qsizetype k = m_pos - start;
-        if (c > 0x20 && c < 0x7F && k < qsizetype(sizeof latin)) latin[k] = static_cast<char>(c);
-        else plain = false;
         ++m_pos;
     }
-    const qsizetype length = m_pos - start;
     m_itemStart = start;
-    m_itemLength = length;
-    while (m_pos < m_text.size() && (text[m_pos] == u' ' || text[m_pos] == u'\t')) ++m_pos;
-    if (m_pos < m_text.size() && text[m_pos] == u',') ++m_pos;
+    m_itemLength = m_pos - start;
+    while (m_pos < all.size() && (all[m_pos] == u' ' || all[m_pos] == u'\t')) ++m_pos;
+    if (m_pos < all.size() && all[m_pos] == u',') ++m_pos;
     else if (isLineEnd(m_pos)) consumeLineEnd();
 
-    if (length == 0) {   // an empty item between two commas
+    if (m_itemLength == 0) {   // an empty item between two commas
         out = 0;
         return true;
     }
-    return plain ? parseNumber(latin, latin + length, out, &m_problem, field, &m_outOfRange)
-                 : parseNumber(item(), out, &m_problem, field, &m_outOfRange);
+    return parseNumber(item(), out, &m_problem, field, &m_outOfRange);
 }
 
 bool FreeFormatReader::readNumber(float& out)
@@ -138,18 +147,12 @@ bool FreeFormatReader::readInt(int& out)
     return true;
 }
 
-bool FreeFormatReader::readLine(QString& out)
+bool FreeFormatReader::readLine(QStringView& out)
 {
-    m_problem.clear();
-    m_endedEarly = false;
-    if (atEnd()) {
-        m_problem = QStringLiteral("unexpected end of file");
-        m_endedEarly = true;
-        return false;
-    }
-    m_line = m_nextLine;
-    out.clear();
-    while (m_pos < m_text.size() && !isLineEnd(m_pos)) out.append(m_text[m_pos++]);
+    if (!startItem()) return false;
+    const qsizetype from = m_pos;
+    while (m_pos < m_text.size() && !isLineEnd(m_pos)) ++m_pos;
+    out = QStringView(m_text).sliced(from, m_pos - from);
     if (isLineEnd(m_pos)) consumeLineEnd();
     return true;
 }

@@ -3,7 +3,6 @@
 #include "WorkNumbers.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -42,16 +41,23 @@ bool beyondLargest(const char* b, const char* e)
     return first >= 0 && before - 1 - first + (negative ? -exponent : exponent) >= 0;
 }
 
-// The token in [b, e), rewritten in place (D exponents become E).
-Parsed parseToken(char* b, char* e, double& out)
+// Whether every character of t is one a number is written with: digits, sign, point, exponent
+// letter (no hex, no "inf"/"nan", no locale).
+bool numberCharsOnly(QStringView t)
+{
+    for (const QChar ch : t) {
+        const char16_t c = ch.unicode();
+        if (!((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'E' || c == u'e' || c == u'D'
+              || c == u'd'))
+            return false;
+    }
+    return true;
+}
+
+// The token in [b, e), of number characters only, with E exponents.
+Parsed parseToken(const char* b, const char* e, double& out)
 {
     if (b == e) return Parsed::NotANumber;
-    // Only digits, sign, point and exponent: no hex, no "inf"/"nan", no locale.
-    for (char* p = b; p != e; ++p) {
-        if (*p == 'd' || *p == 'D') *p = 'E';
-        const char c = *p;
-        if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e')) return Parsed::NotANumber;
-    }
     // One sign at most: after a "+", from_chars would take the "-5" of "+-5".
     if (*b == '+' && (++b == e || *b == '+' || *b == '-')) return Parsed::NotANumber;
     double v = 0;
@@ -67,23 +73,40 @@ Parsed parseToken(char* b, char* e, double& out)
     return Parsed::Number;
 }
 
-QString refusal(Parsed p, const QString& token, NumberField field)
+// A token of number characters only, copied to Latin-1 (D exponents as E) and parsed: on the
+// stack when short, else in one buffer of the token's length.
+Parsed parseToken(QStringView token, double& out)
+{
+    const std::size_t n = static_cast<std::size_t>(token.size());
+    char small[64];
+    std::string large;
+    char* b = small;
+    if (n > sizeof small) {
+        large.resize(n);
+        b = large.data();
+    }
+    const char16_t* from = token.utf16();
+    for (std::size_t i = 0; i < n; ++i) b[i] = from[i] == u'd' || from[i] == u'D' ? 'E' : static_cast<char>(from[i]);
+    return parseToken(b, b + n, out);
+}
+
+QString refusal(Parsed p, QStringView token, NumberField field)
 {
     return p == Parsed::TooLarge ? outOfRangeProblem(token, field) : quotedItem(token) + QStringLiteral(" is not a number");
 }
 
 // The token without the blanks and tabs around it.
-QString withoutBlanks(const QString& token)
+QStringView withoutBlanks(QStringView token)
 {
     qsizetype from = 0, to = token.size();
     while (from < to && (token[from] == u' ' || token[from] == u'\t')) ++from;
     while (to > from && (token[to - 1] == u' ' || token[to - 1] == u'\t')) --to;
-    return token.mid(from, to - from);
+    return token.sliced(from, to - from);
 }
 
 } // namespace
 
-QString quotedItem(const QString& item)
+QString quotedItem(QStringView item)
 {
     const std::u16string quoted = worknumbers::quotedItem<char16_t>(
         std::u16string_view(reinterpret_cast<const char16_t*>(item.utf16()), static_cast<std::size_t>(item.size())),
@@ -94,34 +117,15 @@ QString quotedItem(const QString& item)
     return QString::fromStdU16String(quoted);
 }
 
-QString quotedNumber(const QString& item)
+QString quotedNumber(QStringView item)
 {
     return item.isEmpty() ? QStringLiteral("an empty item, read as 0,") : quotedItem(item);
 }
 
-bool parseNumber(const char* begin, const char* end, double& out, QString* problem, NumberField field, bool* tooLarge)
+bool parseNumber(QStringView token, double& out, QString* problem, NumberField field, bool* tooLarge)
 {
-    const std::size_t n = static_cast<std::size_t>(end - begin);
-    char small[64];
-    std::string large;
-    char* b = small;
-    if (n <= sizeof small) {
-        std::memcpy(small, begin, n);
-    } else {
-        large.assign(begin, end);
-        b = large.data();
-    }
-    const Parsed p = parseToken(b, b + n, out);
-    if (p != Parsed::Number && problem) *problem = refusal(p, QString::fromLatin1(begin, static_cast<qsizetype>(n)), field);
-    if (tooLarge) *tooLarge = p == Parsed::TooLarge;
-    return p == Parsed::Number;
-}
-
-bool parseNumber(const QString& token, double& out, QString* problem, NumberField field, bool* tooLarge)
-{
-    const QString t = withoutBlanks(token);
-    QByteArray latin = t.toLatin1();
-    const Parsed p = parseToken(latin.data(), latin.data() + latin.size(), out);
+    const QStringView t = withoutBlanks(token);
+    const Parsed p = numberCharsOnly(t) ? parseToken(t, out) : Parsed::NotANumber;
     if (p != Parsed::Number && problem) *problem = refusal(p, t, field);
     if (tooLarge) *tooLarge = p == Parsed::TooLarge;
     return p == Parsed::Number;
@@ -139,7 +143,7 @@ QString largestNumberText(bool single)
                   : numberText(std::numeric_limits<double>::max(), 17);
 }
 
-QString outOfRangeProblem(const QString& token, NumberField field)
+QString outOfRangeProblem(QStringView token, NumberField field)
 {
     if (field == NumberField::Whole)
         return quotedItem(token) + QStringLiteral(" is outside the range of a whole-number field (-2147483647 to 2147483647)");
@@ -149,56 +153,61 @@ QString outOfRangeProblem(const QString& token, NumberField field)
               .arg(single ? QStringLiteral("single") : QStringLiteral("double"), largestNumberText(single));
 }
 
-QString outsideRangeProblem(const QString& token, double lo, double hi)
+QString outsideRangeProblem(QStringView token, double lo, double hi)
 {
     return quotedNumber(token) + QStringLiteral(" is outside %1..%2").arg(numberText(lo, 15), numberText(hi, 15));
 }
 
 namespace {
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 // The span [start, end) of the number at the front of t that Val reads (empty when none).
-std::pair<qsizetype, qsizetype> valSpan(const QByteArray& t)
+std::pair<qsizetype, qsizetype> valSpan(QStringView t)
 {
     qsizetype i = 0;
     const qsizetype n = t.size();
-    while (i < n && (t[i] == ' ' || t[i] == '\t')) ++i;
+    while (i < n && (t[i] == u' ' || t[i] == u'\t')) ++i;
     const qsizetype start = i;
-    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    if (i < n && (t[i] == u'+' || t[i] == u'-')) ++i;
     qsizetype digits = 0;
-    while (i < n && std::isdigit(static_cast<unsigned char>(t[i]))) { ++i; ++digits; }
-    if (i < n && t[i] == '.') {
+    while (i < n && isDigit(t[i])) { ++i; ++digits; }
+    if (i < n && t[i] == u'.') {
         ++i;
-        while (i < n && std::isdigit(static_cast<unsigned char>(t[i]))) { ++i; ++digits; }
+        while (i < n && isDigit(t[i])) { ++i; ++digits; }
     }
     if (digits == 0) return {start, start};
     qsizetype end = i;
-    if (i < n && (t[i] == 'e' || t[i] == 'E' || t[i] == 'd' || t[i] == 'D')) {
+    if (i < n && (t[i] == u'e' || t[i] == u'E' || t[i] == u'd' || t[i] == u'D')) {
         qsizetype j = i + 1;
-        if (j < n && (t[j] == '+' || t[j] == '-')) ++j;
+        if (j < n && (t[j] == u'+' || t[j] == u'-')) ++j;
         qsizetype expDigits = 0;
-        while (j < n && std::isdigit(static_cast<unsigned char>(t[j]))) { ++j; ++expDigits; }
+        while (j < n && isDigit(t[j])) { ++j; ++expDigits; }
         if (expDigits > 0) end = j;
     }
     return {start, end};
 }
 } // namespace
 
-QString valPrefix(const QString& text)
+QStringView valPrefix(QStringView text)
 {
-    const QByteArray t = text.toLatin1();
-    const auto [start, end] = valSpan(t);
-    return QString::fromLatin1(t.constData() + start, end - start);
+    const auto [start, end] = valSpan(text);
+    return text.sliced(start, end - start);
 }
 
 double Val(const QString& text)
 {
-    const QByteArray t = text.toLatin1();
-    const auto [start, end] = valSpan(t);
-    if (start == end) return 0.0;
+    const QStringView number = valPrefix(text);
+    if (number.isEmpty()) return 0.0;
     // from_chars, not strtod: the C library's locale (set from the user's by Qt) may want a
     // decimal comma, which would cut "1.5" to 1.
-    std::string s(t.constData() + start, static_cast<size_t>(end - start));
-    for (char& c : s)
-        if (c == 'd' || c == 'D') c = 'E';
+    std::string s(static_cast<size_t>(number.size()), '0');
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const char c = static_cast<char>(number[i].unicode());
+        s[static_cast<size_t>(i)] = c == 'd' || c == 'D' ? 'E' : c;
+    }
     const char* b = s.data();
     if (*b == '+') ++b;
     double v = 0;

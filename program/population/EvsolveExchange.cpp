@@ -63,12 +63,12 @@ EvsolveOutcome EvsolveExchange::readResult(const QString& path, int animals, int
         return out;
     }
     ItemReader r(content);
-    QString status;
+    QStringView status;
     if (!r.reader().readLine(status)) {
         out.why = QStringLiteral("The result file %1 is empty.").arg(path);
         return out;
     }
-    while (status.startsWith(QLatin1Char(' '))) status.remove(0, 1);
+    while (status.startsWith(u' ')) status = status.sliced(1);
     // The library writes its status word in any case; " error" is its failure too.
     const QString word = errorWord.isEmpty() ? QStringLiteral("Error") : errorWord;
     if (status.left(5).compare(word.left(5), Qt::CaseInsensitive) == 0) {

@@ -7,7 +7,7 @@ namespace tavir {
 bool readInputHead(ItemReader& r, const char* tag, PopulationInputError& err)
 {
     err = {};
-    QString line;
+    QStringView line;
     for (int n = 1; n <= 3; ++n) {
         if (!r.reader().readLine(line)) {
             err = {n == 3 ? PopulationInputError::Kind::WrongTag : PopulationInputError::Kind::BadItem, n,
@@ -16,7 +16,7 @@ bool readInputHead(ItemReader& r, const char* tag, PopulationInputError& err)
         }
     }
     if (line != QLatin1String(tag)) {
-        err = {PopulationInputError::Kind::WrongTag, 3, line};
+        err = {PopulationInputError::Kind::WrongTag, 3, quotedItem(line)};
         return false;
     }
     return true;

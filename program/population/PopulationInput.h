@@ -16,7 +16,7 @@ namespace tavir {
 struct PopulationInputError {
     enum class Kind { None, Unreadable, WrongTag, BadItem } kind = Kind::None;
     int line = 0;
-    QString detail;
+    QString detail;             // for a wrong tag, the line as written, quoted short
 };
 
 // Lines 1 to 3: false with err set when the file ends before line 3 or line 3 is not tag.

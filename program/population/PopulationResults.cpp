@@ -16,9 +16,9 @@ QString animalHead(int number, const PopulationAnimal& a)
 void readHerd(ItemReader& r, PopulationSettings& s, int maxAnimals)
 {
     s.nSires = r.whole("nSires", 1, maxAnimals);
-    const QString sires = r.item();
+    const QStringView sires = r.item();
     s.nDams = r.whole("nDams", 1, maxAnimals);
-    const QString dams = r.item();
+    const QStringView dams = r.item();
     s.Rseed = r.whole("Rseed");
     if (r.ok() && double(s.nSires) * s.nDams > maxAnimals)
         r.fail(quotedNumber(dams) + QStringLiteral(" per sire for ") + fieldAsWritten("nSires", sires)
@@ -26,7 +26,7 @@ void readHerd(ItemReader& r, PopulationSettings& s, int maxAnimals)
                "nDams");
 }
 
-QString fieldAsWritten(const char* field, const QString& item)
+QString fieldAsWritten(const char* field, QStringView item)
 {
     return QLatin1String(field) + QLatin1Char(' ') + quotedNumber(item);
 }

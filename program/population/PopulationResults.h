@@ -86,7 +86,7 @@ void writeAnimalRanges(QStringList& out, const Core& core)
 void readHerd(ItemReader& r, PopulationSettings& s, int maxAnimals);
 
 // Another field and its item as written, for a refusal that compares fields: "YearGo '2000'".
-QString fieldAsWritten(const char* field, const QString& item);
+QString fieldAsWritten(const char* field, QStringView item);
 
 // The reverse of writeBreedingLines, with the run start's limits: litter sizes 0..1000,
 // probabilities 0..1 summing to 1, ages from 1 to 100 with the last not before the first,
@@ -114,11 +114,11 @@ void readBreedingItems(ItemReader& r, PopulationSettings& s, std::array<P, 5>& m
     probabilities(maiden, "LitterProbMaiden");
     probabilities(adult, "LitterProbAdult");
     s.MaleFirstDrop = r.single("MaleFirstDrop", 1, 100);
-    const QString maleFirst = r.item();
+    const QStringView maleFirst = r.item();
     s.FemaleFirstDrop = r.single("FemaleFirstDrop", 1, 100);
-    const QString femaleFirst = r.item();
+    const QStringView femaleFirst = r.item();
     // The last drop not before the first, each named as written.
-    auto lastDrop = [&r](float& last, const char* field, float first, const char* firstField, const QString& firstItem) {
+    auto lastDrop = [&r](float& last, const char* field, float first, const char* firstField, QStringView firstItem) {
         last = r.single(field, 1, 100);
         if (r.ok() && last < first)
             r.fail(quotedNumber(r.item()) + QStringLiteral(" is before ") + fieldAsWritten(firstField, firstItem), field);
@@ -135,8 +135,8 @@ int readYearsLine(ItemReader& r, Results& res, int maxAnimals)
 {
     auto& s = res.settings;
     // Each year as written, for the refusals that compare them.
-    QString firstYear, firstAlive, yearGo, numYears, currentYear;
-    auto year = [&r](const char* field, QString& written, long lo = -32768) {
+    QStringView firstYear, firstAlive, yearGo, numYears, currentYear;
+    auto year = [&r](const char* field, QStringView& written, long lo = -32768) {
         const int v = r.whole(field, lo);
         written = r.item();
         return v;
@@ -147,8 +147,9 @@ int readYearsLine(ItemReader& r, Results& res, int maxAnimals)
     s.NumYears = year("NumYears", numYears, 1);
     res.CurrentYear = year("CurrentYear", currentYear);
     const int n = r.whole("AnimalCount", 0, maxAnimals);
+    if (!r.ok()) return 0;
     const long lastYear = static_cast<long>(s.YearGo) + s.NumYears;
-    auto check = [&r](bool holds, const char* field, const QString& item, const QString& why) {
+    auto check = [&r](bool holds, const char* field, QStringView item, const QString& why) {
         if (r.ok() && !holds) r.fail(quotedNumber(item) + QLatin1Char(' ') + why, field);
     };
     const QString goes = fieldAsWritten("YearGo", yearGo);
@@ -183,7 +184,7 @@ void readAnimalRanges(ItemReader& r, Results& res, int n, int maxAnimals)
     for (int y = res.FirstYear; y <= res.CurrentYear && r.ok(); ++y) {
         auto& yr = res.years[static_cast<size_t>(y - res.FirstYear)];
         yr.YearFirstAnimal = r.whole("YearFirstAnimal", lowest, maxAnimals + 1);
-        const QString first = r.item();
+        const QStringView first = r.item();
         yr.YearLastAnimal = r.whole("YearLastAnimal", lowest, maxAnimals);
         if (r.ok() && yr.YearLastAnimal > n)
             r.fail(quotedNumber(r.item()) + QStringLiteral(" is beyond the %1 animals of AnimalCount").arg(n), "YearLastAnimal");

@@ -31,12 +31,13 @@ QString itemErrorText(const ItemError& err);
 
 class ItemReader {
 public:
+    // Shares content's text, as the free-format reader does.
     explicit ItemReader(const QString& content) : m_r(content) {}
     bool ok() const { return m_ok; }
     const ItemError& error() const { return m_err; }
     int line() const { return m_r.line(); }
-    // The last item as written.
-    QString item() const { return m_r.item(); }
+    // The last item as written, a view into the text.
+    QStringView item() const { return m_r.item(); }
     FreeFormatReader& reader() { return m_r; }
 
     double real(QAnyStringView field);

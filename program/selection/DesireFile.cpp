@@ -61,17 +61,17 @@ QString DesireReadError::describe() const
     return line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(reason) : reason;
 }
 
-bool splitCorrelationRow(const QString& rawLine, int row, DesireTraits& t, QString* problem)
+bool splitCorrelationRow(QStringView rawLine, int row, DesireTraits& t, QString* problem)
 {
     const int n = t.n;
     // Blanks at either end go; tabs stay and make fields.
     qsizetype from = 0, to = rawLine.size();
     while (from < to && rawLine.at(from) == u' ') ++from;
     while (to > from && rawLine.at(to - 1) == u' ') --to;
-    const QString line = rawLine.mid(from, to - from);
+    const QStringView line = rawLine.sliced(from, to - from);
     // A field's number as Val reads it; one beyond a single-precision number is refused.
-    auto value = [&](const QString& field, double& v) {
-        const QString number = valPrefix(field);
+    auto value = [&](QStringView field, double& v) {
+        const QStringView number = valPrefix(field);
         v = 0;
         if (number.isEmpty()) return true;
         QString why;
@@ -83,7 +83,7 @@ bool splitCorrelationRow(const QString& rawLine, int row, DesireTraits& t, QStri
         if (problem) *problem = outOfRangeProblem(number, NumberField::Single);
         return false;
     };
-    auto store = [&](int j, const QString& field) {
+    auto store = [&](int j, QStringView field) {
         double v = 0;
         if (j == row) return true;
         if (!value(field, v)) {
@@ -96,25 +96,28 @@ bool splitCorrelationRow(const QString& rawLine, int row, DesireTraits& t, QStri
         (j > row ? t.corrP(row, j) : t.corrG(row, j)) = v;
         return true;
     };
-    QString field;
+    // A field runs from after one separator to the next; a blank after a blank separates nothing.
+    qsizetype fieldStart = 0;
     int j = 1;
     QChar previous;
-    for (const QChar c : line) {
-        if (c == u' ' && previous == u' ') continue;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u' ' && previous == u' ') {
+            fieldStart = i + 1;
+            continue;
+        }
         previous = c;
         if (c == u' ' || c == u',' || c == u'\t') {
             if (j > n) {
                 if (problem) *problem = QStringLiteral("the row has more than %1 correlations").arg(n);
                 return false;
             }
-            if (!store(j, field)) return false;
+            if (!store(j, line.sliced(fieldStart, i - fieldStart))) return false;
             ++j;
-            field.clear();
-            continue;
+            fieldStart = i + 1;
         }
-        field += c;
     }
-    return j <= row || store(n, field);
+    return j <= row || store(n, line.sliced(fieldStart));
 }
 
 std::optional<DesireTraits> parseDesireFile(const QString& content, DesireReadError& err)
@@ -125,7 +128,7 @@ std::optional<DesireTraits> parseDesireFile(const QString& content, DesireReadEr
         err.reason = reason;
         return std::nullopt;
     };
-    QString text;
+    QStringView text;
     if (!r.readLine(text) || !r.readLine(text)) return fail(QStringLiteral("the file ends before the number of traits"));
     QString problem;
     int count = 0;
@@ -134,8 +137,10 @@ std::optional<DesireTraits> parseDesireFile(const QString& content, DesireReadEr
     t.resize(count);
     const int n = t.n;
     if (!r.readLine(text)) return fail(QStringLiteral("the file ends before the trait names"));
-    for (int i = 1; i <= n; ++i)
-        if (!r.readLine(t.label[static_cast<size_t>(i)])) return fail(QStringLiteral("the file ends before the trait names"));
+    for (int i = 1; i <= n; ++i) {
+        if (!r.readLine(text)) return fail(QStringLiteral("the file ends before the trait names"));
+        t.label[static_cast<size_t>(i)] = text.toString();
+    }
     const struct { std::vector<double>* values; const char* field; } groups[] = {
         {&t.econ, "the economic value of trait %1"},
         {&t.h2, "the heritability of trait %1"},

@@ -11,6 +11,7 @@
 #include "DesireIndex.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -33,7 +34,7 @@ std::optional<DesireTraits> readDesireFile(const QString& path, DesireReadError&
 // diagonal. A field reads as Val reads it (an empty or non-numeric one is 0). False, with the
 // reason in problem, when a separator ends a field beyond column n or a number lies beyond the
 // range of a single-precision number (named with its correlation and as written).
-bool splitCorrelationRow(const QString& line, int row, DesireTraits& t, QString* problem = nullptr);
+bool splitCorrelationRow(QStringView line, int row, DesireTraits& t, QString* problem = nullptr);
 
 // The text of a Desire file for the traits; parseDesireFile reads it back the same. The
 // program never writes a Desire file: tests and the fuzz target build their files with it.

@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <utility>
+
 namespace tavir {
 namespace {
 
@@ -37,6 +39,14 @@ QString savedName(const QString& name)
     return s;
 }
 
+// A field as the file format names it: "SystemName", "PhenSD(1)", "TraitNames(1, 0)".
+QString fieldName(const char* name, int i = 0, int j = -1)
+{
+    if (i == 0) return QLatin1String(name);
+    return j < 0 ? QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i)
+                 : QStringLiteral("%1(%2, %3)").arg(QLatin1String(name)).arg(i).arg(j);
+}
+
 // The texts of the production system that the parameter file keeps.
 QStringList namesOf(const CoreData& d)
 {
@@ -52,52 +62,54 @@ std::optional<CoreData> parseParamText(const QString& content, ParamReadError& e
 {
     FreeFormatReader r(content);
     CoreData d;
-    QString skip;
     bool ok = true;
-    QString field;   // the field of a refused number
-    auto text = [&](QString& s) { if (ok && !r.readText(s)) ok = false; };
-    auto number = [&](float& f, const char* name, int i, int j = 0) {
-        if (ok && !r.readNumber(f)) {
-            ok = false;
-            field = j ? QStringLiteral("%1(%2, %3)").arg(QLatin1String(name)).arg(i).arg(j)
-                      : i ? QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i) : QLatin1String(name);
-        }
+    QString field;   // the field the reader failed on
+    auto failed = [&](QString name) {
+        ok = false;
+        field = std::move(name);
+    };
+    auto text = [&](QString& s, const char* name, int i = 0, int j = -1) {
+        if (ok && !r.readText(s)) failed(fieldName(name, i, j));
+    };
+    // A line the reader passes over, named by what it holds.
+    auto skip = [&](const char* what) {
+        if (ok && !r.skipText()) failed(QString::fromLatin1(what));
+    };
+    auto number = [&](float& f, const char* name, int i, int j = -1) {
+        if (ok && !r.readNumber(f)) failed(fieldName(name, i, j));
     };
     auto real = [&](double& f, const char* name, int i) {
-        if (ok && !r.readNumber(f)) {
-            ok = false;
-            field = QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-        }
+        if (ok && !r.readNumber(f)) failed(fieldName(name, i));
     };
 
-    text(d.SystemName);
-    for (int t = 1; t <= 4; ++t) text(d.TraitNames[t][1]);
-    for (int t = 1; t <= 4; ++t) text(d.TraitNames[t][0]);
-    for (int b = 1; b <= 4; ++b) text(d.BreedNames[b]);
-    for (int t = 1; t <= 4; ++t) text(d.TraitUnits[t]);
-    text(skip);
+    text(d.SystemName, "SystemName");
+    for (int t = 1; t <= 4; ++t) text(d.TraitNames[t][1], "TraitNames", t, 1);
+    for (int t = 1; t <= 4; ++t) text(d.TraitNames[t][0], "TraitNames", t, 0);
+    for (int b = 1; b <= 4; ++b) text(d.BreedNames[b], "BreedNames", b);
+    for (int t = 1; t <= 4; ++t) text(d.TraitUnits[t], "TraitUnits", t);
+    skip("the empty line 18");
     for (int b = 1; b <= 4; ++b) {
         for (int t = 1; t <= 4; ++t) number(d.DirectMeans[t][b], "DirectMeans", t, b);
         for (int t = 1; t <= 4; ++t) number(d.MaternalDeviations[t][b], "MaternalDeviations", t, b);
     }
-    text(skip);
-    text(skip);
+    skip("the empty line 23");
+    skip("the label \"Standard Deviations\"");
     for (int t = 1; t <= 4; ++t) number(d.PhenSD[t], "PhenSD", t);
-    text(skip);
+    skip("the label \"Heritabilities\"");
     for (int t = 1; t <= 4; ++t) number(d.Heritabilities[t], "Heritabilities", t);
-    text(skip);
+    skip("the label \"Economic weights\"");
     for (int t = 1; t <= 4; ++t) real(d.EconWeights[t], "EconWeights", t);
-    text(skip);
+    skip("the label \"Selection Index weights\"");
     for (int t = 1; t <= 4; ++t) real(d.IndexWeights[t], "IndexWeights", t);
-    text(skip);
+    skip("the empty line 32");
     for (const auto& p : kPairs) number(d.PhenCorr[p[0]][p[1]], "PhenCorr", p[0], p[1]);
     for (const auto& p : kPairs) number(d.GenCorr[p[0]][p[1]], "GenCorr", p[0], p[1]);
-    text(skip);
+    skip("the empty line 35");
     for (int t = 1; t <= 4; ++t) {
         number(d.HeterosisDirect[t], "HeterosisDirect", t);
         number(d.HeterosisMaternal[t], "HeterosisMaternal", t);
     }
-    text(skip);
+    skip("the empty line 40");
     number(d.PopBreedingMales, "PopBreedingMales", 0);
     number(d.PopBreedingFemales, "PopBreedingFemales", 0);
     number(d.PopWeaningRate, "PopWeaningRate", 0);
@@ -109,7 +121,7 @@ std::optional<CoreData> parseParamText(const QString& content, ParamReadError& e
     number(d.PopFemaleSurvival, "PopFemaleSurvival", 0);
     if (!ok) {
         error.line = r.line();
-        error.problem = field.isEmpty() || r.problem().isEmpty() ? r.problem() : field + QStringLiteral(": ") + r.problem();
+        error.problem = field + QStringLiteral(": ") + r.problem();
         return std::nullopt;
     }
     d.symmetriseCorrelations();

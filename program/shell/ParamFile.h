@@ -18,7 +18,8 @@ struct ParamReadError {
 
 // Reads the text of a whole parameter file into a fresh record (production-system fields
 // only, correlation tables made symmetric). nullopt, with the line and the reason, when the
-// text ends early or an item is not a number.
+// text ends early or an item is not a number; the reason names the field due (a skipped line by
+// what it holds): "PhenSD(1): unexpected end of file".
 std::optional<CoreData> parseParamText(const QString& content, ParamReadError& error);
 // The 43 lines of a parameter file for data.
 QStringList paramFileLines(const CoreData& data);

@@ -217,7 +217,8 @@ TEST(NumberText, RefusalsQuoteAnItemShortAndShowWhatDoesNotPrintByItsCode)
     // Through the reader, each kind of refusal.
     const QString huge = QString(10 * 1024 * 1024, u'9');
     const QString cut = QStringLiteral("'9999999999999999999999999999999999999999'... (10485760 characters)");
-    FreeFormatReader r(huge + u'x' + u' ' + huge + u' ' + QString(huge.size(), u'0') + QStringLiteral(".5"));
+    const QString sixty = QStringLiteral("123456789012345678901234567890123456789012345678901234567890");
+    FreeFormatReader r(huge + u'x' + u' ' + huge + u' ' + QString(huge.size(), u'0') + QStringLiteral(".5 ") + sixty);
     double d = 0;
     float f = 0;
     long l = 0;
@@ -227,6 +228,9 @@ TEST(NumberText, RefusalsQuoteAnItemShortAndShowWhatDoesNotPrintByItsCode)
     EXPECT_EQ(r.problem(), cut + QStringLiteral(" is outside the range of a single-precision number (-3.4028235E+38 to 3.4028235E+38)"));
     EXPECT_FALSE(r.readInt(l));
     EXPECT_EQ(r.problem(), QStringLiteral("'0000000000000000000000000000000000000000'... (10485762 characters) is not a whole number"));
+    EXPECT_FALSE(r.readInt(l));
+    EXPECT_EQ(r.problem(), QStringLiteral("'1234567890123456789012345678901234567890'... (60 characters) is outside the range "
+                                          "of a whole-number field (-2147483647 to 2147483647)"));
     EXPECT_EQ(outsideRangeProblem(huge, 0, 1), cut + QStringLiteral(" is outside 0..1"));
 }
 
@@ -328,7 +332,7 @@ TEST(FreeFormatReader, DoublePrecisionRangeEdges)
         EXPECT_EQ(r.outOfRange(), beyond);
         double parsed = 7;
         bool parsedBeyond = !beyond;
-        EXPECT_EQ(parseNumber(QLatin1String(row.text), parsed, nullptr, NumberField::Double, &parsedBeyond), row.accepted);   // without a reader the same
+        EXPECT_EQ(parseNumber(QString::fromLatin1(row.text), parsed, nullptr, NumberField::Double, &parsedBeyond), row.accepted);   // without a reader the same
         EXPECT_EQ(parsed, d);
         EXPECT_EQ(parsedBeyond, beyond);
     }
@@ -409,20 +413,55 @@ TEST(NumberText, RoundingToTheFieldMatchesPrintf)
 
 TEST(FreeFormatReader, NumbersReadInPlaceAsParseNumberReadsThem)
 {
-    const QStringList tokens = {"1", "-.5", "+2.5E+03", "1D-2", "7d1", "++1", "1e", "inf", "nan", "0x10", ".", "-",
-                                "1.5.2", QString(70, u'9'), QString(70, u'9') + QStringLiteral("x"), QStringLiteral("3\u00A0")};
-    for (const QString& token : tokens) {
-        SCOPED_TRACE(token.toStdString());
+    const QString nines(70, u'9');
+    struct Row { QString token; const char* problem; } rows[] = {
+        {QStringLiteral("1"), ""}, {QStringLiteral("-.5"), ""}, {QStringLiteral("+2.5E+03"), ""},
+        {QStringLiteral("1D-2"), ""}, {QStringLiteral("7d1"), ""}, {nines, ""},
+        {QStringLiteral("++1"), "'++1' is not a number"}, {QStringLiteral("1e"), "'1e' is not a number"},
+        {QStringLiteral("inf"), "'inf' is not a number"}, {QStringLiteral("nan"), "'nan' is not a number"},
+        {QStringLiteral("0x10"), "'0x10' is not a number"}, {QStringLiteral("."), "'.' is not a number"},
+        {QStringLiteral("-"), "'-' is not a number"}, {QStringLiteral("1.5.2"), "'1.5.2' is not a number"},
+        {nines + u'x', "'9999999999999999999999999999999999999999'... (71 characters) is not a number"},
+        {QStringLiteral("3\u00A0"), "'3<U+00A0>' is not a number"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.token.toStdString());
+        const bool ok = !*row.problem;
         double want = -1, got = -1;
-        const bool ok = parseNumber(token, want);
-        FreeFormatReader r(QStringLiteral(" ") + token + QStringLiteral("\r\n"));
+        QString problem;
+        EXPECT_EQ(parseNumber(row.token, want, &problem), ok);
+        EXPECT_EQ(problem.toStdString(), row.problem);
+        FreeFormatReader r(QStringLiteral(" ") + row.token + QStringLiteral("\r\n"));
         EXPECT_EQ(r.readNumber(got), ok);
-        if (ok) {
-            EXPECT_EQ(got, want);
-        } else {
-            EXPECT_EQ(r.problem(), quotedItem(token) + QStringLiteral(" is not a number"));
-        }
+        EXPECT_EQ(r.problem().toStdString(), row.problem);
+        EXPECT_EQ(got, ok ? want : -1);
     }
+}
+
+// The reader shares the caller's text and never writes to it, so the text of a file is held
+// once, and an item is read where it lies in it, however long.
+TEST(FreeFormatReader, ReadsTheCallersTextInPlace)
+{
+    const QString longItem(1000, u'9');
+    QString content = QStringLiteral("1 ") + longItem + QStringLiteral(" 7x\r\nBeef, cattle\r\nlast line\r\n");
+    const QChar* const text = content.constData();
+    FreeFormatReader r(content);
+    double d = 0;
+    QString name;
+    QStringView line;
+    ASSERT_TRUE(r.readNumber(d));
+    EXPECT_FALSE(r.readNumber(d));
+    EXPECT_EQ(r.item().constData(), text + 2);
+    EXPECT_EQ(r.item().size(), longItem.size());
+    EXPECT_FALSE(r.readNumber(d));
+    EXPECT_EQ(r.item().constData(), text + 3 + longItem.size());
+    ASSERT_TRUE(r.readText(name) && r.skipText());
+    EXPECT_EQ(name, QStringLiteral("Beef"));
+    ASSERT_TRUE(r.readLine(line));
+    EXPECT_EQ(line, QStringLiteral("last line"));
+    EXPECT_EQ(line.constData(), content.constData() + content.indexOf(QStringLiteral("last")));
+    EXPECT_FALSE(content.isDetached());   // still shared with the reader
+    EXPECT_EQ(content.constData(), text);
 }
 
 TEST(NumberText, ValIsAPrefixParse)
@@ -436,7 +475,7 @@ TEST(NumberText, ValIsAPrefixParse)
         for (const Row& r : rows) {
             SCOPED_TRACE(r.text);
             EXPECT_DOUBLE_EQ(Val(r.text), r.value);
-            EXPECT_EQ(valPrefix(r.text), QString::fromLatin1(r.prefix));
+            EXPECT_EQ(valPrefix(QString::fromLatin1(r.text)), QString::fromLatin1(r.prefix));
         }
     };
     check();

@@ -464,14 +464,6 @@ TEST(ResultItems, RefusalsNameTheItemAsWritten)
         {sires, "3E9", "nSires: '3E9' is outside 1..32767"},
         {seed, "-1E10", "Rseed: '-1E10' is outside -32768..32767"},
         {sires, "0x10", "nSires: '0x10' is not a number"},
-        {sexEff, "+-5", "SexEff: '+-5' is not a number"},
-        // Only blanks, tabs, commas and line ends part items; what does not print is shown by its code.
-        {sires, "\xA0", "nSires: '<U+00A0>' is not a number"},
-        {sires, "7\xA0", "nSires: '7<U+00A0>' is not a number"},
-        {sires, "\f7", "nSires: '<U+000C>7' is not a number"},
-        // A long item is cut.
-        {seed, "123456789012345678901234567890123456789012345678901234567890",
-         "Rseed: '1234567890123456789012345678901234567890'... (60 characters) is outside -32768..32767"},
         {sires, ",,", "nSires: an empty item, read as 0, is outside 1..32767"},   // between two commas
         {sires, "", "nSires: the file ends early", 1, true},
     };

@@ -387,7 +387,7 @@ TEST(AgesWindow, ValuesBeyondSinglePrecisionAreRefusedBeforeStoring)
         w.clickReRun();
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text, LT(row.label).trimmed() + QStringLiteral(": ")
-                                           + outOfRangeProblem(QLatin1String(row.text), NumberField::Single));
+                                           + outOfRangeProblem(QString::fromLatin1(row.text), NumberField::Single));
         for (auto field : {&CoreData::PopWeaningRate, &CoreData::PopMaleSurvival, &CoreData::PopFemaleSurvival,
                            &CoreData::PopMaleFirstDrop, &CoreData::PopFemaleFirstDrop, &CoreData::PopMaleLastDrop,
                            &CoreData::PopFemaleLastDrop})

@@ -62,20 +62,26 @@ TEST(ParamFile, LayoutOfZonedLines)
     EXPECT_EQ(l[42], " .8 " + QString(10, ' ') + " .85 ");
 }
 
-TEST(ParamFile, DamagedFilesAreRefusedWithTheirLine)
+// The reason names the field due, a text field too, and a line read past by what it holds; where
+// the file ends, the line is its last one.
+TEST(ParamFile, DamagedFilesAreRefusedWithTheirLineAndField)
 {
     const QStringList good = paramFileLines(CoreData::builtInDefault());
-    struct Row { QString text; int line; } rows[] = {
-        {good.mid(0, 40).join("\r\n"), 40},                         // ends after line 40
-        {QStringList(good).replaceInStrings(" 350 ", " 3S0 ").join("\r\n"), 19},
-        {QString(), 1},
+    struct Row { QString text; int line; const char* problem; } rows[] = {
+        {good.mid(0, 40).join("\r\n"), 39, "the empty line 40: unexpected end of file"},   // line 40 not there
+        {QStringList(good).replaceInStrings(" 350 ", " 3S0 ").join("\r\n"), 19, "DirectMeans(2, 1): '3S0' is not a number"},
+        {good.mid(0, 10).join("\r\n"), 10, "BreedNames(2): unexpected end of file"},        // inside the texts
+        {good.mid(0, 17).join("\r\n"), 17, "the empty line 18: unexpected end of file"},
+        {good.mid(0, 25).join("\r\n"), 25, "the label \"Heritabilities\": unexpected end of file"},
+        {QString(), 1, "SystemName: unexpected end of file"},
+        {QString(1000, QChar(0)), 1, "TraitNames(1, 1): unexpected end of file"},   // one text item
     };
     for (const Row& r : rows) {
+        SCOPED_TRACE(r.problem);
         ParamReadError err;
         EXPECT_FALSE(parseParamText(r.text, err));
-        EXPECT_GE(err.line, r.line - 1);
-        EXPECT_LE(err.line, r.line);
-        EXPECT_FALSE(err.problem.isEmpty());
+        EXPECT_EQ(err.line, r.line);
+        EXPECT_EQ(err.problem.toStdString(), r.problem);
     }
     // Numbers of a group may be spread over lines differently.
     QStringList split = good;
