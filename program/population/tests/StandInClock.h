@@ -9,14 +9,12 @@ namespace tavir {
 struct StandInClock {
     int now = 12 * 3600000;
     int slept = 0;
-    int sleeps = 0;
     void fit(EvsolveExchange& x)
     {
         x.timeOfDay = [this] { return now; };
         x.sleep = [this](int ms) {
             now += ms;
             slept += ms;
-            ++sleeps;
         };
     }
 };
