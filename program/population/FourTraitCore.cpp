@@ -3,6 +3,7 @@
 #include "CoreData.h"
 
 #include "LangTexts.h"
+#include "NumberText.h"
 #include "Random.h"
 
 #include <algorithm>
@@ -12,6 +13,9 @@ namespace tavir {
 namespace {
 
 constexpr double kMaxEffect = 1e30;
+// The same limit for what the core data keep in single precision (standard deviations, means,
+// maternal deviations), where 1E+30 is 1.0000000150E+30.
+constexpr float kMaxSingleEffect = 1e30f;
 
 QString traitNumber(int t) { return QLatin1Char(' ') + QString::number(t); }
 
@@ -78,9 +82,9 @@ std::optional<PopulationRefusal> prepareTraits(const FourTraitSettings& s, const
         out.resSD[i] = s.PhenSD[i] * std::sqrt(1 - h2);
         if (!(out.resSD[i] > 0)) return plainRefusal(LT(keys.noResidualBefore) + traitNumber(t) + LT(keys.noResidualAfter));
         // Records are kept in single precision.
-        if (!(s.PhenSD[i] <= kMaxEffect))
+        if (!(s.PhenSD[i] <= kMaxSingleEffect))
             return plainRefusal(QStringLiteral("The phenotypic standard deviation of trait %1 (%2) cannot exceed 1E+30 in size. "
-                                               "Correct it in the core data.").arg(t).arg(s.PhenSD[i]));
+                                               "Correct it in the core data.").arg(t).arg(numberText(s.PhenSD[i])));
     }
     // The results file carries the phenotypic correlations, and its reader takes them within -1..1.
     for (int t = 0; t < kMTTraits; ++t)
@@ -126,7 +130,7 @@ std::optional<PopulationRefusal> checkYearAndSexEffects(const FourTraitSettings&
         if (!(s.YSD[t] <= kMaxEffect && std::fabs(s.SexEff[t]) <= kMaxEffect))
             return plainRefusal(QStringLiteral("Year-effect standard deviations and sex effects cannot exceed 1E+30 in size."));
     for (size_t t = 0; t < kMTTraits; ++t)
-        if (!(std::fabs(s.DirectMeans[t]) <= kMaxEffect && std::fabs(s.MaternalDeviations[t]) <= kMaxEffect))
+        if (!(std::fabs(s.DirectMeans[t]) <= kMaxSingleEffect && std::fabs(s.MaternalDeviations[t]) <= kMaxSingleEffect))
             return plainRefusal(QStringLiteral("The first breed's means and maternal deviations in the core data cannot exceed "
                                                "1E+30 in size."));
     return std::nullopt;
@@ -143,7 +147,7 @@ void takeLiveWeights(FourTraitSettings& s, const CoreData& d)
 bool takeLiveMaternalDeviations(FourTraitSettings& s, const CoreData& d)
 {
     for (int t = 1; t <= kMTTraits; ++t)
-        if (!(std::fabs(d.MaternalDeviations[t][1]) <= kMaxEffect)) return false;
+        if (!(std::fabs(d.MaternalDeviations[t][1]) <= kMaxSingleEffect)) return false;
     for (int t = 1; t <= kMTTraits; ++t) s.MaternalDeviations[static_cast<size_t>(t - 1)] = d.MaternalDeviations[t][1];
     return true;
 }

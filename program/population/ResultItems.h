@@ -19,7 +19,7 @@ QString itemSingle(float v);    // up to 7
 QString itemWhole(long v);
 
 struct ItemError {
-    int line = 0;               // the item's line; where the file ended, its last line
+    int line = 0;               // the item's line; where the file ended, the last item's (1 when none was read)
     QString field;
     QString text;               // "Inbreeding: '1.0000001' is outside 0..1"
     bool endedEarly = false;    // the file ended where the field was due

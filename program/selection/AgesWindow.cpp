@@ -241,7 +241,8 @@ void AgesWindow::loadInputs()
     m_units = d.TraitUnits[m_trait];
     m_h2 = d.Heritabilities[m_trait];
     m_sd = d.PhenSD[m_trait];
-    if (d.PopBreedingMales <= 0) {
+    m_boxesAwaited = d.PopBreedingMales <= 0;
+    if (m_boxesAwaited) {
         m_ui.message(LT("MV001_0048"));
         setWindowTitle(LT("MV001_0049"));
         return;
@@ -337,12 +338,15 @@ QStringList AgesWindow::inputState() const
 void AgesWindow::calcAges(bool onResize)
 {
     if (m_running) return;
-    // Opened on core data with no breeding males, the load fills no box: nothing runs until
-    // the boxes hold values (Change, or the user's own), which spares five messages about
-    // boxes the user never filled after MV001_0048.
-    if (std::all_of(m_boxes.begin(), m_boxes.end(), [](const auto& b) { return b.second->text().trimmed().isEmpty(); })) {
-        if (!onResize) m_ui.beep();
-        return;
+    // Loaded with no breeding males, the boxes stay empty: nothing runs or is stored until
+    // every one holds a value (Change, or the user's own). An empty box reads as 0, which the
+    // run would tell about and then store over the core data's ages and survival.
+    if (m_boxesAwaited) {
+        if (std::any_of(m_boxes.begin(), m_boxes.end(), [](const auto& b) { return b.second->text().trimmed().isEmpty(); })) {
+            if (!onResize) m_ui.beep();
+            return;
+        }
+        m_boxesAwaited = false;
     }
     m_running = true;
     // Every resize meets the same inputs again: their messages were told once, by the run

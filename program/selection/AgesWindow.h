@@ -74,6 +74,7 @@ private:
     // Diagram positions of the alternatives 1..10 of the last complete run.
     std::array<double, AgesMaxClasses + 1> m_maleAltX{}, m_maleAltY{}, m_femaleAltX{}, m_femaleAltY{};
     bool m_running = false;
+    bool m_boxesAwaited = false;   // loaded with no breeding males: no run until every box holds a value
     QStringList m_toldState;   // the boxes and options as the last run left them
 
     std::map<QString, MaskEdBox*> m_boxes;

@@ -334,6 +334,7 @@ void EllipseWindow::run(bool onResize)
 void EllipseWindow::showKeyParameters(int t1, int t2, const EllipseTraits& traits)
 {
     const CoreData& d = core();
+    m_boxPair = {0, t1, t2};
     m_eco1->setText(LT("MV012_0010") + d.TraitNames[t1][0]);
     m_eco2->setText(d.TraitNames[t2][0]);
     m_herit1->setText(LT("MV012_0011") + d.TraitNames[t1][0]);
@@ -418,9 +419,8 @@ void EllipseWindow::boxFinished(QLineEdit* box)
 {
     if (!box->isModified()) return;
     box->setModified(false);
-    // The pair the boxes show; before any drawing, the ticked pair the labels name.
-    const std::array<int, 3>& pair = m_shown[1] != 0 ? m_shown : m_pair;
-    const int t1 = pair[1], t2 = pair[2];
+    // The pair the labels name: a run refused after them changes neither.
+    const int t1 = m_boxPair[1], t2 = m_boxPair[2];
     if (t1 == 0) return;
     // Stored as typed: the run's own checks answer a value it cannot use.
     const double v = Val(box->text());

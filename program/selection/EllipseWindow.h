@@ -40,8 +40,8 @@ public:
     void clickKeyData();
     // A press on the drawing at (x, y) in the drawing's units.
     void clickDrawing(double x, double y);
-    // A parameter box loses the focus: its value goes to the traits last shown (before any
-    // drawing, the ticked pair last counted) when the user edited it. Return does nothing.
+    // A parameter box loses the focus: its value goes to the traits the labels name when the
+    // user edited it. Return does nothing.
     void boxFinished(QLineEdit* box);
 
     Canvas* canvas() const { return m_canvas; }
@@ -74,6 +74,7 @@ private:
     bool m_placed = false;
     std::array<int, 3> m_pair{};       // TraitPair: the ticked traits as last counted
     std::array<int, 3> m_shown{};      // the pair of the last run that got past its checks
+    std::array<int, 3> m_boxPair{};    // the pair the key-parameter labels and boxes name, 0 before any
     std::optional<EllipseCore> m_model;
     struct Refusal {
         QString key;

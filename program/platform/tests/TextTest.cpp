@@ -411,30 +411,26 @@ TEST(NumberText, RoundingToTheFieldMatchesPrintf)
     }
 }
 
-TEST(FreeFormatReader, NumbersReadInPlaceAsParseNumberReadsThem)
+// Number items of forms no other reader test holds: the D exponent reads, and what is no
+// decimal number (infinity, NaN, hexadecimal, a sign or point alone, two points, an empty
+// exponent) is refused as written.
+TEST(FreeFormatReader, NumberItemsOfOddFormsReadOrAreRefused)
 {
-    const QString nines(70, u'9');
-    struct Row { QString token; const char* problem; } rows[] = {
-        {QStringLiteral("1"), ""}, {QStringLiteral("-.5"), ""}, {QStringLiteral("+2.5E+03"), ""},
-        {QStringLiteral("1D-2"), ""}, {QStringLiteral("7d1"), ""}, {nines, ""},
-        {QStringLiteral("++1"), "'++1' is not a number"}, {QStringLiteral("1e"), "'1e' is not a number"},
-        {QStringLiteral("inf"), "'inf' is not a number"}, {QStringLiteral("nan"), "'nan' is not a number"},
-        {QStringLiteral("0x10"), "'0x10' is not a number"}, {QStringLiteral("."), "'.' is not a number"},
-        {QStringLiteral("-"), "'-' is not a number"}, {QStringLiteral("1.5.2"), "'1.5.2' is not a number"},
-        {nines + u'x', "'9999999999999999999999999999999999999999'... (71 characters) is not a number"},
-        {QStringLiteral("3\u00A0"), "'3<U+00A0>' is not a number"},
+    struct Row { const char* item; double value; const char* problem; } rows[] = {
+        {"1D-2", 0.01, ""}, {"7d1", 70, ""},
+        {"inf", 0, "'inf' is not a number"}, {"nan", 0, "'nan' is not a number"},
+        {"0x10", 0, "'0x10' is not a number"}, {".", 0, "'.' is not a number"},
+        {"-", 0, "'-' is not a number"}, {"1.5.2", 0, "'1.5.2' is not a number"},
+        {"1e", 0, "'1e' is not a number"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.token.toStdString());
+        SCOPED_TRACE(row.item);
         const bool ok = !*row.problem;
-        double want = -1, got = -1;
-        QString problem;
-        EXPECT_EQ(parseNumber(row.token, want, &problem), ok);
-        EXPECT_EQ(problem.toStdString(), row.problem);
-        FreeFormatReader r(QStringLiteral(" ") + row.token + QStringLiteral("\r\n"));
+        double got = -1;
+        FreeFormatReader r(QStringLiteral(" ") + QLatin1String(row.item) + QStringLiteral("\r\n"));
         EXPECT_EQ(r.readNumber(got), ok);
         EXPECT_EQ(r.problem().toStdString(), row.problem);
-        EXPECT_EQ(got, ok ? want : -1);
+        EXPECT_EQ(got, ok ? row.value : -1);
     }
 }
 

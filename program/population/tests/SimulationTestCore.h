@@ -579,6 +579,8 @@ void expectShortfallNamesTheCounts(Core& core)
 // Four traits: a phenotypic standard deviation beyond 1E+30 is refused by name before any
 // warning; up to 1E+30 the run goes on (squared, such deviations are beyond a float, which
 // gave a false residual-correlation warning per pair), every record and yearly mean a number.
+// 1E+30 kept in the core data's single precision (1.0000000150E+30) is 1E+30 there, for the
+// first breed's means and maternal deviations too.
 template <class Core, class Settings>
 void expectLargeDeviationsRunOrAreRefusedByName(Core& core, const Settings& base)
 {
@@ -588,19 +590,33 @@ void expectLargeDeviationsRunOrAreRefusedByName(Core& core, const Settings& base
         YearReport warnings;
         const auto why = core.startRun(s, warnings);
         ASSERT_TRUE(why);
-        EXPECT_TRUE(why->text.contains(QLatin1String("standard deviation of trait 3"))) << why->text.toStdString();
+        EXPECT_TRUE(why->text.contains(QLatin1String("standard deviation of trait 3 (1.01E+30) cannot exceed 1E+30")))
+            << why->text.toStdString();
         EXPECT_TRUE(warnings.messages.empty());
         EXPECT_FALSE(core.hasRun());
     }
     auto allFinite = [](const auto& values) {
         return std::all_of(std::begin(values), std::end(values), [](double v) { return std::isfinite(v); });
     };
-    for (const double sd : {1e20, 1e30}) {
-        SCOPED_TRACE(sd);
+    const struct { const char* how; double sd; bool inCoreData; } rows[] = {
+        {"1E+20 in the run's settings", 1e20, false},
+        {"1E+30 in the run's settings", 1e30, false},
+        {"1E+30 in the core data", 1e30, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.how);
         Settings s = base;
-        for (double& v : s.PhenSD) v = sd;
+        if (r.inCoreData) {
+            CoreData d = CoreData::builtInDefault();
+            for (int t = 1; t <= 4; ++t) d.PhenSD[t] = d.DirectMeans[t][1] = d.MaternalDeviations[t][1] = 1e30f;
+            s.takeTraits(d);
+            ASSERT_GT(s.PhenSD[0], 1e30);
+        } else {
+            for (double& v : s.PhenSD) v = r.sd;
+        }
         YearReport warnings;
-        ASSERT_FALSE(core.startRun(s, warnings));
+        const auto why = core.startRun(s, warnings);
+        ASSERT_FALSE(why) << why->text.toStdString();
         EXPECT_TRUE(warnings.messages.empty()) << warnings.messages.join(u'|').toStdString();
         core.computeBaseCriterion();
         for (int y = 0; y < 2; ++y) ASSERT_FALSE(core.simulateYear().failed);

@@ -24,10 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <tuple>
+#include <vector>
 
 using namespace tavir;
 
@@ -110,34 +112,65 @@ TEST(AgesWindow, BreedingNumbersFromTheCoreDataAreUsedAsStored)
 }
 
 // Opened on core data with no breeding males, the window says so once and runs nothing over
-// the empty boxes the load leaves (a resize, ReRun and an option only beep); Change with males
-// in the core data fills the boxes and runs.
+// the empty boxes the load leaves: a resize, ReRun and an option only beep, and the core data
+// keep their ages and survival, until every box holds a value. Change with males in the core
+// data fills the boxes and runs.
 TEST(AgesWindow, NoBreedingMalesIsToldAloneAndNothingRunsOverEmptyBoxes)
 {
-    setUpCore();
-    core().PopBreedingMales = 0;
-    core().PopBreedingFemales = 100;
-    ScriptedUi ui;
-    AgesWindow w(ui, 1);
-    w.show();
-    QApplication::processEvents();
-    w.resize(w.width() + 20, w.height() + 10);
-    QApplication::processEvents();
-    EXPECT_EQ(ui.texts(), QStringList{LT("MV001_0048")});
-    EXPECT_EQ(w.windowTitle(), LT("MV001_0049"));
-    EXPECT_EQ(ui.beeps, 0);
-    w.clickReRun();
-    w.findChild<QCheckBox*>(QStringLiteral("CheckWhole"))->click();
-    EXPECT_EQ(ui.texts(), QStringList{LT("MV001_0048")});
-    EXPECT_EQ(ui.beeps, 2);
-    EXPECT_FALSE(w.lastComplete());
+    using Typed = std::vector<std::pair<const char*, const char*>>;
+    const Typed everyBox = {{"Heritability", ".3"}, {"StdDev", "20"}, {"Weaningrate", ".9"}, {"MateRatio", "25"},
+                            {"FirstDropm", "2"},    {"FirstDropf", "2"}, {"LastDropm", "4"},  {"LastDropf", "8"},
+                            {"SurvM", ".7"},        {"SurvF", ".75"},    {"PopSize", "100"},  {"SexRatio", "50"}};
+    const struct { const char* typed; Typed boxes; } rows[] = {
+        {"nothing", {}},
+        {"one box", {{"Heritability", ".25"}}},
+        {"every box", everyBox},
+    };
+    auto stored = [] {
+        const CoreData& d = core();
+        return std::array<float, 7>{d.PopWeaningRate,    d.PopMaleFirstDrop, d.PopFemaleFirstDrop, d.PopMaleLastDrop,
+                                    d.PopFemaleLastDrop, d.PopMaleSurvival,  d.PopFemaleSurvival};
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        setUpCore();
+        core().PopBreedingMales = 0;
+        core().PopBreedingFemales = 100;
+        const std::array<float, 7> before = stored();
+        ScriptedUi ui;
+        AgesWindow w(ui, 1);
+        w.show();
+        QApplication::processEvents();
+        w.resize(w.width() + 20, w.height() + 10);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.texts(), QStringList{LT("MV001_0048")});
+        EXPECT_EQ(w.windowTitle(), LT("MV001_0049"));
+        EXPECT_EQ(ui.beeps, 0);
 
-    core().PopBreedingMales = 4;
-    w.setBreedTraitDialog([] { return true; });
-    w.clickChange();
-    EXPECT_EQ(w.box(QStringLiteral("MateRatio"))->text(), QStringLiteral("25"));
-    EXPECT_TRUE(w.lastComplete());
-    EXPECT_EQ(ui.messages.size(), 1u);
+        for (const auto& [box, text] : r.boxes) typeInto(w.box(QString::fromLatin1(box)), QString::fromLatin1(text));
+        w.clickReRun();
+        EXPECT_EQ(ui.texts(), QStringList{LT("MV001_0048")});
+        if (r.boxes.size() < everyBox.size()) {
+            w.findChild<QCheckBox*>(QStringLiteral("CheckWhole"))->click();
+            EXPECT_EQ(ui.texts(), QStringList{LT("MV001_0048")});
+            EXPECT_EQ(ui.beeps, 2);
+            EXPECT_FALSE(w.lastComplete());
+            EXPECT_EQ(stored(), before);
+        } else {
+            EXPECT_EQ(ui.beeps, 0);
+            ASSERT_TRUE(w.lastComplete());
+            EXPECT_EQ(w.lastComplete()->N, 100);
+            EXPECT_EQ(stored(), (std::array<float, 7>{.9f, 2, 2, 4, 8, .7f, .75f}));
+        }
+
+        core().PopBreedingMales = 4;
+        w.setBreedTraitDialog([] { return true; });
+        w.clickChange();
+        EXPECT_EQ(w.box(QStringLiteral("MateRatio"))->text(), QStringLiteral("25"));
+        EXPECT_EQ(w.box(QStringLiteral("Weaningrate"))->text(), numberText(core().PopWeaningRate));
+        EXPECT_TRUE(w.lastComplete());
+        EXPECT_EQ(ui.messages.size(), 1u);
+    }
 }
 
 // Return in a box runs nothing; Change, whether the dialog ends with OK or Cancel, loads the

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace tavir;
 
@@ -847,18 +848,49 @@ TEST_F(SelectionWindowTest, EllipseDrawsTheShownPairAndWritesEditsBackToIt)
     EXPECT_EQ(w.shownPair(), (std::array<int, 3>{0, 2, 3}));
 }
 
-// Refused from the start, the window shows the ticked pair's values in its boxes, under
-// labels naming the pair, and takes an edit: it goes to that pair, and the redraw that
-// follows draws it.
+// Before any drawing the boxes show the ticked pair's values under labels naming it, and an
+// edit goes to the pair the labels name: a later refusal that changes the ticked pair (three
+// ticks) leaves the labels, and after a drawing a refused pair leaves the drawn pair's boxes.
 TEST_F(SelectionWindowTest, EllipseEditBeforeAnyDrawingGoesToTheTickedPair)
 {
-    using Set = void (*)();
-    const struct { const char* key; Set refused; const char* box; const char* typed; } rows[] = {
-        {"MV012_0008", [] { core().Heritabilities[2] = 0; }, "h22Text", ".3"},
-        {"MV012_0009", [] { core().PhenCorr[1][2] = core().PhenCorr[2][1] = 1; }, "RpText", ".3"},
+    using Field = float& (*)();
+    const struct {
+        const char* name;
+        void (*refused)();
+        std::vector<std::vector<int>> ticks;   // each ticked and run after the opening
+        QStringList told;                      // by the opening and those runs
+        QStringList labels;                    // Eco1, Eco2, Herit1, Herit2
+        QStringList boxes;                     // Eco1Text, Eco2Text, h21Text, h22Text, RaText, RpText
+        const char* box;
+        const char* typed;
+        Field edited;
+        float editedTo;
+        Field kept;
+        float keptAt;
+        std::array<int, 3> drawn;              // after the edit's run
+    } rows[] = {
+        {"no heritability (MV012_0008)", [] { core().Heritabilities[2] = 0; }, {}, {LT("MV012_0008")},
+         {"Econ. wt. WWT", "YWT", "Herit. WWT", "YWT"}, {"  1.5", "    1", "  .25", "    0", "   .8", "   .7"},
+         "h22Text", ".3", [] () -> float& { return core().Heritabilities[2]; }, .3f,
+         [] () -> float& { return core().Heritabilities[3]; }, .35f, {0, 1, 2}},
+        {"a singular P (MV012_0009)", [] { core().PhenCorr[1][2] = core().PhenCorr[2][1] = 1; }, {}, {LT("MV012_0009")},
+         {"Econ. wt. WWT", "YWT", "Herit. WWT", "YWT"}, {"  1.5", "    1", "  .25", "  .35", "   .8", "    1"},
+         "RpText", ".3", [] () -> float& { return core().PhenCorr[1][2]; }, .3f,
+         [] () -> float& { return core().PhenCorr[1][3]; }, .1f, {0, 1, 2}},
+        {"three ticked after a refused pair", [] { core().PhenSD[1] = 0; }, {{1, 3}, {1, 2, 3}},
+         {LT("MV012_0008"), LT("MV012_0008"), LT("MV012_0007")},
+         {"Econ. wt. WWT", "FAT", "Herit. WWT", "FAT"}, {"  1.5", "   -5", "  .25", "  .35", "   .1", "   .1"},
+         "h22Text", ".9", [] () -> float& { return core().Heritabilities[3]; }, .9f,
+         [] () -> float& { return core().Heritabilities[2]; }, .35f, {0, 0, 0}},
+        {"a refused pair after a drawing", [] { core().Heritabilities[3] = 0; }, {{1, 3}}, {LT("MV012_0008")},
+         {"Econ. wt. WWT", "YWT", "Herit. WWT", "YWT"}, {"  1.5", "    1", "  .25", "  .35", "   .8", "   .7"},
+         "h22Text", ".4", [] () -> float& { return core().Heritabilities[2]; }, .4f,
+         [] () -> float& { return core().Heritabilities[3]; }, 0, {0, 1, 2}},
     };
+    const char* labelNames[] = {"Eco1", "Eco2", "Herit1", "Herit2"};
+    const char* boxNames[] = {"Eco1Text", "Eco2Text", "h21Text", "h22Text", "RaText", "RpText"};
     for (const auto& r : rows) {
-        SCOPED_TRACE(r.key);
+        SCOPED_TRACE(r.name);
         core().assignProductionSystem(CoreData::builtInDefault());
         ui.messages.clear();
         r.refused();
@@ -866,27 +898,29 @@ TEST_F(SelectionWindowTest, EllipseEditBeforeAnyDrawingGoesToTheTickedPair)
         w.setAttribute(Qt::WA_DeleteOnClose, false);
         w.show();
         pump();
-        ASSERT_EQ(ui.texts(), QStringList{LT(r.key)});
-        ASSERT_EQ(w.shownPair(), (std::array<int, 3>{0, 0, 0}));
-        const CoreData& d = core();
-        const std::pair<const char*, QString> shown[] = {
-            {"Eco1Text", strN(5, d.EconWeights[1])}, {"Eco2Text", strN(5, d.EconWeights[2])},
-            {"h21Text", strN(5, d.Heritabilities[1])}, {"h22Text", strN(5, d.Heritabilities[2])},
-            {"RaText", strN(5, d.GenCorr[1][2])}, {"RpText", strN(5, d.PhenCorr[1][2])},
-        };
-        for (const auto& [box, text] : shown) EXPECT_EQ(w.box(box)->text(), text) << box;
-        EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Eco1"))->text(), LT("MV012_0010") + d.TraitNames[1][0]);
-        EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Herit2"))->text(), d.TraitNames[2][0]);
+        for (const auto& ticked : r.ticks) {
+            for (int t = 1; t <= 4; ++t) w.traitBox(t)->setChecked(std::count(ticked.begin(), ticked.end(), t) > 0);
+            w.clickRun();
+        }
+        QStringList labels, boxes;
+        for (const char* name : labelNames) labels << w.findChild<QLabel*>(QLatin1String(name))->text();
+        for (const char* name : boxNames) boxes << w.box(name)->text();
+        EXPECT_EQ(labels, r.labels);
+        EXPECT_EQ(boxes, r.boxes);
 
         QLineEdit* box = w.box(r.box);
         box->setText(QString::fromLatin1(r.typed));
         box->setModified(true);
         w.boxFinished(box);
-        EXPECT_EQ(w.shownPair(), (std::array<int, 3>{0, 1, 2}));
-        EXPECT_EQ(box->text(), QStringLiteral("   .3"));
-        EXPECT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(r.edited(), r.editedTo);
+        EXPECT_EQ(r.kept(), r.keptAt);
+        EXPECT_EQ(w.shownPair(), r.drawn);
+        // The edit's run tells the ticked pair's refusal again, or draws and shows the value as strN does.
+        QStringList told = r.told;
+        if (!r.ticks.empty()) told << told.last();
+        EXPECT_EQ(ui.texts(), told);
+        EXPECT_EQ(box->text(), (r.ticks.empty() ? QStringLiteral("   ") : QString()) + QLatin1String(r.typed));
     }
-    EXPECT_EQ(core().PhenCorr[1][2], 0.3f);
 }
 
 TEST_F(SelectionWindowTest, EllipseClickAimsTheIndexAndFailuresAreMessages)
