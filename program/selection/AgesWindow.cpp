@@ -338,8 +338,8 @@ QStringList AgesWindow::inputState() const
 void AgesWindow::calcAges(bool onResize)
 {
     if (m_running) return;
-    // Loaded with no breeding males, the boxes stay empty: nothing runs or is stored until
-    // every one holds a value (Change, or the user's own). An empty box reads as 0, which the
+    // After a load with no breeding males, which fills no box, nothing runs or is stored until
+    // every box holds a value (Change, or the user's own). An empty box reads as 0, which the
     // run would tell about and then store over the core data's ages and survival.
     if (m_boxesAwaited) {
         if (std::any_of(m_boxes.begin(), m_boxes.end(), [](const auto& b) { return b.second->text().trimmed().isEmpty(); })) {
