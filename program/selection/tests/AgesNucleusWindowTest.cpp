@@ -112,9 +112,9 @@ TEST(AgesWindow, BreedingNumbersFromTheCoreDataAreUsedAsStored)
 }
 
 // Opened on core data with no breeding males, the window says so once and runs nothing over
-// the empty boxes the load leaves: a resize, ReRun and an option only beep, and the core data
-// keep their ages and survival, until every box holds a value. Change with males in the core
-// data fills the boxes and runs.
+// the empty boxes the load leaves (a resize does nothing, ReRun and an option only beep, and
+// the core data keep their ages and survival) until every box holds a value. Change with
+// males in the core data fills the boxes and runs.
 TEST(AgesWindow, NoBreedingMalesIsToldAloneAndNothingRunsOverEmptyBoxes)
 {
     using Typed = std::vector<std::pair<const char*, const char*>>;
